@@ -1,0 +1,118 @@
+// Tolvane: the game executable.
+//   tolvane [--user-data DIR] [--frames N] [--screenshot FILE]
+// With SDL_VIDEODRIVER=dummy it runs without a display, drawing off-screen.
+
+#include <cmath>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/app.h"
+#include "platform/font.h"
+#include "services/services.h"
+
+namespace {
+
+using namespace tolvane;
+
+struct Options {
+    std::optional<std::filesystem::path> user_data;
+    std::int64_t frames = 0;
+    std::optional<std::filesystem::path> screenshot;
+};
+
+bool parse_options(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= argc) return std::nullopt;
+            return std::string(argv[++i]);
+        };
+        if (arg == "--user-data") {
+            auto v = value();
+            if (!v) return false;
+            options.user_data = *v;
+        } else if (arg == "--frames") {
+            auto v = value();
+            if (!v) return false;
+            char* end = nullptr;
+            const long long frames = std::strtoll(v->c_str(), &end, 10);
+            if (!end || *end != '\0' || frames < 0) return false;
+            options.frames = frames;
+        } else if (arg == "--screenshot") {
+            auto v = value();
+            if (!v) return false;
+            options.screenshot = *v;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Until the shell lands, the app shows a plain title frame.
+class TitleFrame final : public AppHandler {
+public:
+    TitleFrame(Services& services) : services_(services) {
+        font_ = Font::load(services.platform.content, "assets/fonts/GameFont");
+    }
+    void resized(Vec2 size) override { size_ = size; }
+    void step() override { ++ticks_; }
+    void draw(Canvas& canvas) override {
+        const Color accent = Color::from_hex("#82CFE5");
+        const Vec2 center(size_.x * 0.5f, size_.y * 0.42f);
+        const float pulse = 0.5f + 0.5f * static_cast<float>(std::sin(static_cast<double>(ticks_) / 40.0));
+        canvas.draw_ring(center, 54.0f, 58.0f, accent.with_alpha(0.35f + 0.4f * pulse));
+        const Vec2 hull[] = {{center.x, center.y - 34}, {center.x + 26, center.y + 22}, {center.x, center.y + 10},
+                             {center.x - 26, center.y + 22}};
+        const Color hull_colors[] = {Color::from_hex("#ECF1F5"), accent, Color::from_hex("#506B7E"), accent};
+        canvas.draw_polygon(hull, hull_colors);
+        if (font_) {
+            const std::string title = "TOLVANE";
+            const float width = font_->width(title, 34);
+            canvas.draw_text(*font_, title, {center.x - width * 0.5f, center.y + 80}, 34, Color::from_hex("#ECF1F5"));
+        }
+    }
+
+private:
+    Services& services_;
+    std::shared_ptr<Font> font_;
+    Vec2 size_{360, 640};
+    std::int64_t ticks_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parse_options(argc, argv, options)) {
+        std::fprintf(stderr, "usage: tolvane [--user-data DIR] [--frames N] [--screenshot FILE]\n");
+        return 2;
+    }
+    Log log;
+    log.capture_sdl_messages();
+    Host host;
+    const std::filesystem::path user_root = options.user_data ? *options.user_data : default_user_data_path(host.app_name());
+    std::error_code ignored;
+    std::filesystem::create_directories(user_root, ignored);
+    log.open_file(user_root);
+
+    SystemClock clock;
+    RandomHub random;
+    ContentFiles content(TOLVANE_CONTENT_DIR);
+    UserData user_data(user_root);
+
+    AppConfig config;
+    config.title = host.app_name();
+    config.max_frames = options.frames;
+    config.screenshot = options.screenshot;
+    App app(config, host, log);
+    if (!app.open()) return 1;
+
+    Services services(PlatformContext{log, host, clock, random, content, user_data});
+    TitleFrame frame(services);
+    return app.run(frame);
+}

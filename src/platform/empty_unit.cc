@@ -1,0 +1,1 @@
+// Keeps a game folder that has no module yet a valid library.

@@ -1,0 +1,36 @@
+#include "platform/host.h"
+
+#include "build_config.h"
+
+namespace tolvane {
+
+Host::Host() {
+#if defined(__ANDROID__)
+    mobile_ = true;
+    android_ = true;
+#elif defined(_WIN32)
+    windows_ = true;
+#endif
+    debug_ = build_config::debug_build;
+}
+
+Json Host::setting(std::string_view key) const {
+    if (json_has(setting_overrides_, key)) return json_at(setting_overrides_, key);
+    if (key == "application/config/name") return build_config::app_name;
+    if (key == "application/config/version") return build_config::app_version;
+    if (key == "diagnostics/enabled") return build_config::diagnostics_enabled;
+    return nullptr;
+}
+
+std::string Host::app_name() const { return json_string(setting("application/config/name"), "Tolvane"); }
+std::string Host::app_version() const { return json_string(setting("application/config/version"), ""); }
+bool Host::diagnostics_enabled() const { return json_bool(setting("diagnostics/enabled"), false); }
+
+void Host::vibrate(int milliseconds) {
+    // Desktop hosts have no vibration motor; the count lets tests see the request.
+    if (milliseconds > 0) ++vibrations_;
+}
+
+void Host::override_setting(std::string_view key, Json value) { setting_overrides_[std::string(key)] = std::move(value); }
+
+}  // namespace tolvane
