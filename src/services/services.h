@@ -23,7 +23,7 @@ struct PlatformContext {
 };
 
 class Services {
-public:
+  public:
     explicit Services(PlatformContext platform);
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
