@@ -1,0 +1,192 @@
+#include "platform/render3d.h"
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+
+#include "platform/canvas.h"
+
+namespace tolvane {
+
+Mat3 Mat3::rotation_x(float radians) {
+    const float c = std::cos(radians), s = std::sin(radians);
+    return {{1, 0, 0, 0, c, -s, 0, s, c}};
+}
+
+Mat3 Mat3::rotation_y(float radians) {
+    const float c = std::cos(radians), s = std::sin(radians);
+    return {{c, 0, s, 0, 1, 0, -s, 0, c}};
+}
+
+Mat3 Mat3::rotation_z(float radians) {
+    const float c = std::cos(radians), s = std::sin(radians);
+    return {{c, -s, 0, s, c, 0, 0, 0, 1}};
+}
+
+Mat3 Mat3::pitch_then_roll(float pitch, float roll) {
+    return rotation_y(roll) * rotation_x(pitch);
+}
+
+Mat3 Mat3::operator*(const Mat3& inner) const {
+    Mat3 out;
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            float sum = 0.0f;
+            for (int k = 0; k < 3; ++k) sum += m[row * 3 + k] * inner.m[k * 3 + col];
+            out.m[row * 3 + col] = sum;
+        }
+    }
+    return out;
+}
+
+Mat3 Mat3::transposed() const {
+    return {{m[0], m[3], m[6], m[1], m[4], m[7], m[2], m[5], m[8]}};
+}
+
+int Mesh::add_vertex(Vec3 point) {
+    vertices.push_back(point);
+    return static_cast<int>(vertices.size()) - 1;
+}
+
+void Mesh::add_triangle(int a, int b, int c, Color color, float gloss, float glow) {
+    faces.push_back({{a, b, c}, color, gloss, glow});
+}
+
+void Mesh::add_quad(int a, int b, int c, int d, Color color, float gloss, float glow) {
+    add_triangle(a, b, c, color, gloss, glow);
+    add_triangle(a, c, d, color, gloss, glow);
+}
+
+void Mesh::append(const Mesh& other, const Mat3& rotation, Vec3 offset) {
+    const int base = static_cast<int>(vertices.size());
+    for (const Vec3& v : other.vertices) vertices.push_back(rotation.apply(v) + offset);
+    for (MeshFace face : other.faces) {
+        for (int& corner : face.corners) corner += base;
+        faces.push_back(face);
+    }
+}
+
+Vec3 Mesh::face_normal(std::size_t face) const {
+    const auto& corners = faces[face].corners;
+    const Vec3 a = vertices[corners[0]], b = vertices[corners[1]], c = vertices[corners[2]];
+    return (b - a).cross(c - a).normalized();
+}
+
+Color Lighting::shade(const MeshFace& face, Vec3 normal) const {
+    const float lambert = std::max(0.0f, normal.dot(toward_light));
+    const Vec3 half = (toward_light + Vec3{0, 0, 1}).normalized();
+    const float highlight =
+        face.gloss > 0.0f ? specular * face.gloss * std::pow(std::max(0.0f, normal.dot(half)), shininess)
+                          : 0.0f;
+    auto channel = [&](float base, float tint) {
+        const float lit = base * (ambient * tint + diffuse * lambert) + highlight;
+        const float kept = base * face.glow + lit * (1.0f - face.glow);
+        return std::clamp(std::max(lit, kept), 0.0f, 1.0f);
+    };
+    return {channel(face.color.r, ambient_tint.r), channel(face.color.g, ambient_tint.g),
+            channel(face.color.b, ambient_tint.b), face.color.a};
+}
+
+std::vector<ScreenTriangle> project(const Mesh& mesh, const OrthoCamera& camera, const Lighting& lighting,
+                                    FaceCulling culling) {
+    std::vector<Vec3> turned(mesh.vertices.size());
+    for (std::size_t i = 0; i < mesh.vertices.size(); ++i) turned[i] = camera.turn(mesh.vertices[i]);
+
+    std::vector<ScreenTriangle> out;
+    out.reserve(mesh.faces.size());
+    for (const MeshFace& face : mesh.faces) {
+        const Vec3 a = turned[face.corners[0]], b = turned[face.corners[1]], c = turned[face.corners[2]];
+        Vec3 normal = (b - a).cross(c - a).normalized();
+        if (normal == Vec3{}) continue;
+        if (normal.z <= 0.0f) {
+            if (culling == FaceCulling::back) continue;
+            normal = -normal;
+        }
+        ScreenTriangle tri;
+        tri.points = {camera.to_screen(a), camera.to_screen(b), camera.to_screen(c)};
+        tri.depth = {a.z, b.z, c.z};
+        tri.color = lighting.shade(face, normal);
+        out.push_back(tri);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const ScreenTriangle& l, const ScreenTriangle& r) {
+        return l.mean_depth() < r.mean_depth();
+    });
+    return out;
+}
+
+void draw_triangles(Canvas& canvas, std::span<const ScreenTriangle> triangles) {
+    std::vector<Vertex> vertices;
+    vertices.reserve(triangles.size() * 3);
+    for (const ScreenTriangle& tri : triangles) {
+        for (const Vec2& p : tri.points) vertices.push_back({p, tri.color, {}});
+    }
+    if (!vertices.empty()) canvas.draw_triangles(vertices, {});
+}
+
+Image rasterize(std::span<const ScreenTriangle> triangles, int width, int height, int supersample) {
+    Image image(width, height);
+    if (image.empty()) return image;
+    const int ss = std::max(1, supersample);
+    const int sw = width * ss, sh = height * ss;
+    const std::size_t samples = static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh);
+    std::vector<float> depth(samples, -std::numeric_limits<float>::infinity());
+    std::vector<Color> colour(samples, Color::transparent());
+    std::vector<std::uint8_t> covered(samples, 0);
+
+    for (const ScreenTriangle& tri : triangles) {
+        // Work in sample units; sample (i, j) sits at its centre.
+        std::array<Vec2, 3> p;
+        for (int k = 0; k < 3; ++k) p[k] = tri.points[k] * static_cast<float>(ss);
+        const float area = (p[1] - p[0]).cross(p[2] - p[0]);
+        if (std::fabs(area) < 1e-9f) continue;
+        const float min_x = std::min({p[0].x, p[1].x, p[2].x}), max_x = std::max({p[0].x, p[1].x, p[2].x});
+        const float min_y = std::min({p[0].y, p[1].y, p[2].y}), max_y = std::max({p[0].y, p[1].y, p[2].y});
+        const int x0 = std::max(0, static_cast<int>(std::floor(min_x - 0.5f)));
+        const int x1 = std::min(sw - 1, static_cast<int>(std::ceil(max_x - 0.5f)));
+        const int y0 = std::max(0, static_cast<int>(std::floor(min_y - 0.5f)));
+        const int y1 = std::min(sh - 1, static_cast<int>(std::ceil(max_y - 0.5f)));
+        const float inv_area = 1.0f / area;
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                const Vec2 s{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+                // Barycentric weights, signed so that they are all >= 0 inside for either winding.
+                const float w0 = (p[2] - p[1]).cross(s - p[1]) * inv_area;
+                const float w1 = (p[0] - p[2]).cross(s - p[2]) * inv_area;
+                const float w2 = 1.0f - w0 - w1;
+                if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f) continue;
+                const float z = w0 * tri.depth[0] + w1 * tri.depth[1] + w2 * tri.depth[2];
+                const std::size_t at = static_cast<std::size_t>(y) * sw + x;
+                if (z < depth[at]) continue;
+                depth[at] = z;
+                colour[at] = tri.color;
+                covered[at] = 1;
+            }
+        }
+    }
+
+    auto to_byte = [](float v) {
+        return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    };
+    const float per_pixel = static_cast<float>(ss * ss);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            float r = 0, g = 0, b = 0, a = 0;
+            for (int j = 0; j < ss; ++j) {
+                for (int i = 0; i < ss; ++i) {
+                    const std::size_t at = static_cast<std::size_t>(y * ss + j) * sw + (x * ss + i);
+                    if (!covered[at]) continue;
+                    const Color& c = colour[at];
+                    r += c.r * c.a;
+                    g += c.g * c.a;
+                    b += c.b * c.a;
+                    a += c.a;
+                }
+            }
+            if (a <= 0.0f) continue;
+            image.set_pixel(x, y, {to_byte(r / a), to_byte(g / a), to_byte(b / a), to_byte(a / per_pixel)});
+        }
+    }
+    return image;
+}
+
+}  // namespace tolvane
