@@ -1,0 +1,286 @@
+#include "services/save_store.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tolvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each test gets a user-data folder of its own, named after the test and the process.
+class SaveStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root_ = fs::temp_directory_path() / (std::string("tolvane_") + info->test_suite_name() + "_" +
+                                             info->name() + "_" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    void put(std::string_view name, std::string_view text) const {
+        const UserData files = data();  // the open file refers to it
+        auto file = files.open(name);
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(file->write(text));
+        ASSERT_TRUE(file->close());
+    }
+    // The coins of the save in a file: how the tests tell saves apart. -1 when unreadable.
+    std::int64_t coins_in(std::string_view name) const {
+        const auto text = data().read_text(name);
+        if (!text) return -1;
+        const auto value = parse_json(*text);
+        if (!value || !is_acceptable_save(*value)) return -1;
+        return json_int(*value, "coins", -1);
+    }
+    static std::string save_with_coins(std::int64_t coins) {
+        Json state = default_save_state();
+        state["coins"] = coins;
+        return dump_json(state);
+    }
+    UserData data() const { return UserData(root_); }
+
+    fs::path root_;
+};
+
+TEST_F(SaveStoreTest, FreshDefaultsKeepTheirOrder) {
+    const Json state = default_save_state();
+    ASSERT_EQ(state.size(), 40u);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : state.items()) keys.push_back(key);
+    EXPECT_EQ(keys.front(), "prologue_wave");
+    EXPECT_EQ(keys[3], "schema");
+    EXPECT_EQ(keys[16], "aircraft");
+    EXPECT_EQ(keys.back(), "first_drone_claimed");
+    EXPECT_EQ(state["music_volume"], DEFAULT_AUDIO_VOLUME);
+    EXPECT_EQ(state["daily_last_day"], -1);
+
+    UserData files = data();
+    SaveStore store(files);
+    EXPECT_EQ(store.load(), state);
+    EXPECT_EQ(store.source(), SaveSource::fresh);
+}
+
+TEST_F(SaveStoreTest, LoadMergesOverDefaultsAndKeepsUnknownKeys) {
+    put(SAVE_FILE, R"({"schema":2.0,"cleared":["S01"],"owned":[],"receipts":[],"coins":12.0,)"
+                   R"("prologue_wave":3,"training":{"PL01":{"level":2}},"future_key":{"a":[1,2]}})");
+    UserData files = data();
+    SaveStore store(files);
+    const Json state = store.load();
+    EXPECT_EQ(store.source(), SaveSource::save_file);
+    EXPECT_EQ(json_int(state, "coins", 0), 12);
+    EXPECT_EQ(state["prologue_wave"], 3);
+    EXPECT_EQ(state["aircraft"], "PL01");  // a default the file lacks stays
+    EXPECT_EQ(state["future_key"], Json::parse(R"({"a":[1,2]})"));
+    ASSERT_TRUE(store.write(state));
+    const auto written = parse_json(*files.read_text(SAVE_FILE));
+    ASSERT_TRUE(written);
+    EXPECT_EQ((*written)["future_key"], state["future_key"]);
+    // Nested records come from the file whole.
+    EXPECT_EQ((*written)["training"], Json::parse(R"({"PL01":{"level":2}})"));
+}
+
+TEST_F(SaveStoreTest, AFileFromBeforeThePrologueResumesWithThePrologueComplete) {
+    put(SAVE_FILE, R"({"schema":1,"cleared":[],"owned":[],"receipts":[]})");
+    UserData files = data();
+    SaveStore store(files);
+    EXPECT_EQ(store.load()["prologue_wave"], PROLOGUE_COMPLETE);
+}
+
+// A damaged main file, with and without a good backup behind it: nothing readable is ever lost.
+TEST_F(SaveStoreTest, DamagedMainFiles) {
+    const std::string good_header = R"({"schema":2,"cleared":[],"owned":[],"receipts":[])";
+    const struct {
+        const char* name;
+        std::string text;
+    } rows[] = {
+        {"zero length", ""},
+        {"cut mid-token", save_with_coins(5).substr(0, 37)},
+        {"invalid UTF-8", good_header + ",\"aircraft\":\"\xC3\x28\"}"},
+        {"wrong type", "[1,2,3]"},
+        {"a bare number", "7"},
+        {"future schema", R"({"schema":3,"cleared":[],"owned":[],"receipts":[]})"},
+        {"no schema", R"({"cleared":[],"owned":[],"receipts":[]})"},
+        {"owned not a list", R"({"schema":2,"cleared":[],"owned":{"GE01":true},"receipts":[]})"},
+        {"owned missing", R"({"schema":2,"cleared":[],"receipts":[]})"},
+        {"cleared a text", R"({"schema":2,"cleared":"S01","owned":[],"receipts":[]})"},
+    };
+    for (const auto& row : rows) {
+        for (const bool with_backup : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (with_backup ? " with a backup" : " alone"));
+            fs::remove_all(root_);
+            fs::create_directories(root_);
+            put(SAVE_FILE, row.text);
+            if (with_backup) put(BACKUP_FILE, save_with_coins(77));
+            // A stale staging file from a write cut short is never read.
+            put(STAGING_FILE, save_with_coins(999));
+            UserData files = data();
+            SaveStore store(files);
+            const Json state = store.load();
+            if (with_backup) {
+                EXPECT_EQ(store.source(), SaveSource::backup_file);
+                EXPECT_EQ(json_int(state, "coins", 0), 77);
+            } else {
+                EXPECT_EQ(store.source(), SaveSource::fresh);
+                EXPECT_EQ(state, default_save_state());
+            }
+            // The first write keeps the good backup; the unreadable save never becomes it.
+            Json next = state;
+            next["coins"] = 78;
+            ASSERT_TRUE(store.write(next));
+            EXPECT_EQ(coins_in(SAVE_FILE), 78);
+            if (with_backup) {
+                EXPECT_EQ(coins_in(BACKUP_FILE), 77);
+                EXPECT_EQ(*files.read_text(DAMAGED_FILE), row.text);
+            } else {
+                // A fresh profile: the unreadable file becomes the backup, as nothing better exists.
+                EXPECT_EQ(*files.read_text(BACKUP_FILE), row.text);
+            }
+            // Later writes rotate as usual.
+            next["coins"] = 79;
+            ASSERT_TRUE(store.write(next));
+            EXPECT_EQ(coins_in(SAVE_FILE), 79);
+            EXPECT_EQ(coins_in(BACKUP_FILE), 78);
+        }
+    }
+}
+
+TEST_F(SaveStoreTest, ADamagedBackupBehindAGoodSaveIsIgnored) {
+    put(SAVE_FILE, save_with_coins(10));
+    put(BACKUP_FILE, "{\"schema\":");
+    UserData files = data();
+    SaveStore store(files);
+    EXPECT_EQ(json_int(store.load(), "coins", 0), 10);
+    EXPECT_EQ(store.source(), SaveSource::save_file);
+}
+
+TEST_F(SaveStoreTest, AMissingSaveWithABackupLoadsTheBackupAndKeepsIt) {
+    put(BACKUP_FILE, save_with_coins(33));
+    UserData files = data();
+    SaveStore store(files);
+    EXPECT_EQ(json_int(store.load(), "coins", 0), 33);
+    Json next = default_save_state();
+    next["coins"] = 34;
+    ASSERT_TRUE(store.write(next));
+    EXPECT_EQ(coins_in(SAVE_FILE), 34);
+    EXPECT_EQ(coins_in(BACKUP_FILE), 33);
+}
+
+struct FailingStep {
+    const char* name;
+    FileStep step;
+    std::string_view file;  // the file the step works on (the source of a rename)
+};
+
+bool fails_at(const FailingStep& failing, FileStep step, std::string_view file) {
+    return step == failing.step && file == failing.file;
+}
+
+// A write that fails at each step in turn, from a save (coins 2) with a backup (coins 1).
+TEST_F(SaveStoreTest, AFailureAtEachWriteStepKeepsTheLastGoodSave) {
+    const struct {
+        FailingStep failing;
+        std::int64_t save, backup;  // coins on disk afterwards, -1 for no readable file
+        bool staged;                // the staging file holds the complete new save
+    } rows[] = {
+        {{"open staging", FileStep::open, STAGING_FILE}, 2, 1, false},
+        {{"write", FileStep::write, STAGING_FILE}, 2, 1, false},
+        {{"flush", FileStep::flush, STAGING_FILE}, 2, 1, true},
+        {{"sync", FileStep::sync, STAGING_FILE}, 2, 1, true},
+        {{"close", FileStep::close, STAGING_FILE}, 2, 1, true},
+        {{"delete old backup", FileStep::remove, BACKUP_FILE}, 2, 1, true},
+        {{"move save to backup", FileStep::rename, SAVE_FILE}, 2, -1, true},
+        {{"move staging to save", FileStep::rename, STAGING_FILE}, 2, -1, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.failing.name);
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        put(SAVE_FILE, save_with_coins(2));
+        put(BACKUP_FILE, save_with_coins(1));
+        UserData files = data();
+        SaveStore store(files);
+        Json next = store.load();
+        next["coins"] = 3;
+        const FailingStep failing = row.failing;
+        files.set_fault_hook(
+            [failing](FileStep step, std::string_view file) { return fails_at(failing, step, file); });
+        EXPECT_FALSE(store.write(next));
+        EXPECT_EQ(coins_in(SAVE_FILE), row.save);
+        EXPECT_EQ(coins_in(BACKUP_FILE), row.backup);
+        if (row.staged) {
+            EXPECT_EQ(coins_in(STAGING_FILE), 3);
+        }
+
+        // A restart loads the newest good state, and the next write goes through.
+        files.set_fault_hook({});
+        SaveStore restarted(files);
+        EXPECT_EQ(json_int(restarted.load(), "coins", 0), 2);
+        ASSERT_TRUE(restarted.write(next));
+        EXPECT_EQ(coins_in(SAVE_FILE), 3);
+        EXPECT_EQ(coins_in(BACKUP_FILE), 2);
+        EXPECT_FALSE(files.exists(STAGING_FILE));
+    }
+}
+
+// The same after a start that had to load the backup: the backup is the only good copy, and no
+// failing step may take it away.
+TEST_F(SaveStoreTest, AFailureAtEachWriteStepAfterLoadingTheBackupKeepsTheBackup) {
+    const FailingStep rows[] = {
+        {"open staging", FileStep::open, STAGING_FILE},
+        {"write", FileStep::write, STAGING_FILE},
+        {"flush", FileStep::flush, STAGING_FILE},
+        {"set the damaged save aside", FileStep::rename, SAVE_FILE},
+        {"move staging to save", FileStep::rename, STAGING_FILE},
+        {"any delete", FileStep::remove, BACKUP_FILE},
+    };
+    for (const auto& failing : rows) {
+        SCOPED_TRACE(failing.name);
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        put(SAVE_FILE, "{\"schema\":2,\"coi");
+        put(BACKUP_FILE, save_with_coins(1));
+        UserData files = data();
+        SaveStore store(files);
+        Json next = store.load();
+        ASSERT_EQ(store.source(), SaveSource::backup_file);
+        next["coins"] = 3;
+        files.set_fault_hook(
+            [failing](FileStep step, std::string_view file) { return fails_at(failing, step, file); });
+        const bool written = store.write(next);
+        // Deleting the backup is no step of this write, so that row succeeds.
+        EXPECT_EQ(written, failing.step == FileStep::remove);
+        EXPECT_EQ(coins_in(BACKUP_FILE), 1);
+
+        files.set_fault_hook({});
+        SaveStore restarted(files);
+        EXPECT_EQ(json_int(restarted.load(), "coins", 0), written ? 3 : 1);
+    }
+}
+
+TEST_F(SaveStoreTest, ARetryAfterAFailedWriteInTheKeptBackupCaseStillKeepsIt) {
+    put(SAVE_FILE, "garbage");
+    put(BACKUP_FILE, save_with_coins(1));
+    UserData files = data();
+    SaveStore store(files);
+    Json next = store.load();
+    next["coins"] = 3;
+    files.set_fault_hook([](FileStep step, std::string_view file) {
+        return step == FileStep::rename && file == STAGING_FILE;
+    });
+    EXPECT_FALSE(store.write(next));
+    EXPECT_FALSE(files.exists(SAVE_FILE));
+    files.set_fault_hook({});
+    ASSERT_TRUE(store.write(next));
+    EXPECT_EQ(coins_in(SAVE_FILE), 3);
+    EXPECT_EQ(coins_in(BACKUP_FILE), 1);
+}
+
+}  // namespace
+}  // namespace tolvane
