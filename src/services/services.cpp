@@ -2,7 +2,12 @@
 
 namespace tolvane {
 
-Services::Services(PlatformContext platform_context) : platform(platform_context) {}
+Services::Services(PlatformContext platform_context) : platform(platform_context) {
+    diagnostics = std::make_unique<RuntimeDiagnostics>();
+    flight_data = std::make_unique<FlightData>(platform.content, platform.log, *diagnostics);
+    locale = std::make_unique<GameLocale>(platform.content, platform.log);
+    flight_data->use_locale(locale.get());
+}
 
 Services::~Services() = default;
 

@@ -10,6 +10,9 @@
 #include "platform/host.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "services/flight_data.h"
+#include "services/game_locale.h"
+#include "services/runtime_diagnostics.h"
 
 namespace tolvane {
 
@@ -30,6 +33,10 @@ class Services {
     ~Services();
 
     PlatformContext platform;
+    // In start-up order: diagnostics first so every later service can report to it.
+    std::unique_ptr<RuntimeDiagnostics> diagnostics;
+    std::unique_ptr<FlightData> flight_data;
+    std::unique_ptr<GameLocale> locale;
 };
 
 }  // namespace tolvane

@@ -1,0 +1,87 @@
+#pragma once
+// The text service. Every text of the screens is written as its Chinese source text, which is
+// also the key of its translations. The service keeps the player's language choice, resolves it
+// to one of the offered languages and gives the screens translated and filled-in texts.
+//
+// So far no language pack is read: every text shows its source text, patterns are filled as they
+// are, and large numbers are written in full.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace tolvane {
+
+class ContentFiles;
+class Log;
+
+class GameLocale {
+  public:
+    static constexpr std::string_view AUTOMATIC = "auto";
+    static constexpr std::string_view FALLBACK = "en";
+    static constexpr std::string_view SOURCE = "zh_CN";
+
+    struct Language {
+        std::string_view code;
+        std::string_view label;  // in the language itself
+    };
+    // The languages offered, in the order of the language page.
+    static constexpr std::array<Language, 10> LANGUAGES = {{
+        {"en", "English"},
+        {"zh_CN", "简体中文"},
+        {"zh_TW", "繁體中文"},
+        {"ja", "日本語"},
+        {"ko", "한국어"},
+        {"es", "Español"},
+        {"pt", "Português"},
+        {"fr", "Français"},
+        {"de", "Deutsch"},
+        {"ru", "Русский"},
+    }};
+    static bool is_language(std::string_view code);
+
+    // One argument of a pattern: texts are translated before they are filled in.
+    using Value = std::variant<std::string, std::int64_t, double>;
+
+    GameLocale(const ContentFiles& content, Log& log);
+    GameLocale(const GameLocale&) = delete;
+    GameLocale& operator=(const GameLocale&) = delete;
+
+    const std::string& active() const { return active_; }
+    const std::string& preference() const { return preference_; }
+
+    // The translation of a source text in the active language; "" stays "".
+    std::string text(std::string_view source) const;
+    // The translated pattern (its short form when `compact` and one exists) with the arguments
+    // filled into its placeholders (%s %d %02d %03d %.1f %.2f, and %% for a percent sign) in
+    // order. A placeholder without an argument is left as written; extra arguments are ignored.
+    std::string format_text(std::string_view source, const std::vector<Value>& values,
+                            bool compact = false) const;
+    std::string format_text(std::string_view source, const Value& value, bool compact = false) const;
+    // The short form of a label for tight places, "" when there is none.
+    std::string compact_text(std::string_view source) const;
+    // A large number in the short form of the language.
+    std::string compact_number(double value) const;
+    // The display name of an enemy model; `source_name` is the Chinese name of its definition.
+    std::string enemy_name(std::string_view id, std::string_view source_name = "") const;
+
+    // Switches the language (the language page); false when the choice is refused.
+    bool choose(std::string_view choice);
+    // The language code for a choice ("auto" or a code) on a device with the given locale.
+    static std::string resolve(std::string_view choice, std::string_view device_locale);
+
+    // A number rounded to at most `decimals` decimals, its trailing zeros and a bare point cut
+    // (3.456 -> "3.46", 2.50 -> "2.5", 2.0 -> "2"); the sign is kept.
+    static std::string trimmed_number(double value, int decimals);
+
+  private:
+    const ContentFiles& content_;
+    Log& log_;
+    std::string preference_{AUTOMATIC};
+    std::string active_{FALLBACK};
+};
+
+}  // namespace tolvane

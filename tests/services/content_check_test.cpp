@@ -1,0 +1,265 @@
+// The packaged game data: it loads cleanly, every id a table refers to exists, every constant
+// the code asks for is set, and the committed files are what the generator writes.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <set>
+
+#include "platform/files.h"
+#include "platform/log.h"
+#include "services/flight_data.h"
+#include "services/runtime_diagnostics.h"
+
+namespace tolvane {
+namespace {
+
+// The record kinds and constants the code asks for by name.
+const std::vector<std::string> KINDS = {
+    "aircraft",
+    "aircraft_growth",
+    "assets",
+    "attacks",
+    "boss_encounters",
+    "boss_fleet",
+    "boss_transformations",
+    "capital_encounters",
+    "chapters",
+    "constants",
+    "debris_palettes",
+    "drone_catalog",
+    "encounter_system",
+    "enemies",
+    "enemy_bounces",
+    "enemy_density",
+    "enemy_exhaust_ports",
+    "enemy_expansion_slots",
+    "enemy_projectile_style",
+    "equipment",
+    "equipment_progression",
+    "formations",
+    "growth",
+    "maps",
+    "meta_progression",
+    "motions",
+    "pickups",
+    "pools",
+    "progression_v2",
+    "projectiles",
+    "rescue_progression",
+    "upgrades",
+    "waves",
+    "weapon_upgrades",
+    "weapons",
+};
+const std::vector<std::string> CONSTANTS = {
+    "blink_cooldown_ticks",
+    "body_hit_factor",
+    "boss_score",
+    "bottom_safe_margin",
+    "combat_points_per_unit",
+    "combo_score_cap",
+    "combo_score_step",
+    "combo_window_ticks",
+    "elite_score",
+    "enemy_bullet_cap",
+    "enemy_cap",
+    "enemy_kill_energy",
+    "energy_max",
+    "graze_energy",
+    "graze_extra_radius",
+    "hit_invuln_ticks",
+    "kill_score",
+    "pickup_drop_chance_max",
+    "pickup_fall_speed",
+    "pickup_life_ticks",
+    "player_atk_base",
+    "player_bullet_cap",
+    "player_fire_ticks",
+    "player_hp_base",
+    "player_radius",
+    "player_speed",
+    "pulse_area_scale",
+    "pulse_expand_ticks",
+    "pulse_fragment_ticks",
+    "pulse_hold_ticks",
+    "pulse_max_area_scale",
+    "pulse_vertical_scale",
+    "return_delay_ticks",
+    "ring_rotate_deg",
+    "rng_attack_salt",
+    "rng_spawn_salt",
+    "rng_upgrade_salt",
+    "score_cap",
+    "score_start",
+    "score_step",
+    "weapon_slots",
+};
+
+class PackagedContentTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        log_ = new Log;
+        log_->set_stderr_enabled(false);
+        log_->set_capture([](LogLevel level, std::string_view message) {
+            std::lock_guard lock(mutex_);
+            if (level != LogLevel::info) problems_.emplace_back(message);
+        });
+        files_ = new ContentFiles(TOLVANE_CONTENT_DIR);
+        diagnostics_ = new RuntimeDiagnostics;
+        data_ = new FlightData(*files_, *log_, *diagnostics_);
+    }
+    static void TearDownTestSuite() {
+        delete data_;
+        delete diagnostics_;
+        delete files_;
+        delete log_;
+    }
+    static const FlightData& data() { return *data_; }
+
+    // Collects "what refers to a missing id" rather than stopping at the first.
+    void expect_id(std::set<std::string>& missing, const std::string& kind, const Json& id,
+                   const std::string& from) {
+        if (!id.is_string() || data().entry(kind, id.get<std::string>()).is_null()) {
+            missing.insert(from + " -> " + kind + " " + id.dump());
+        }
+    }
+
+    static inline Log* log_ = nullptr;
+    static inline ContentFiles* files_ = nullptr;
+    static inline RuntimeDiagnostics* diagnostics_ = nullptr;
+    static inline FlightData* data_ = nullptr;
+    static inline std::mutex mutex_;
+    static inline std::vector<std::string> problems_;
+};
+
+TEST_F(PackagedContentTest, LoadsWithoutErrorsAndHoldsEveryKindAndConstant) {
+    EXPECT_TRUE(problems_.empty()) << problems_.front();
+    for (const std::string& kind : KINDS) {
+        EXPECT_TRUE(data().content().contains(kind)) << kind;
+        EXPECT_FALSE(data().records(kind).empty()) << kind;
+    }
+    for (const std::string& name : CONSTANTS) {
+        EXPECT_TRUE(data().entry("constants", name).is_number()) << name;
+    }
+    EXPECT_EQ(data().records("constants").size(), CONSTANTS.size());
+}
+
+TEST_F(PackagedContentTest, TheCampaignRunsFromS01ToS109AndEveryChapterEndsWithItsBoss) {
+    const Json& chapters = data().records("chapters");
+    ASSERT_EQ(chapters.size(), 109u);
+    int index = 0;
+    for (const auto& [id, chapter] : chapters.items()) {
+        ++index;
+        EXPECT_EQ(id, (index < 10 ? "S0" : "S") + std::to_string(index));
+        EXPECT_EQ(json_int(chapter, "index", 0), index) << id;
+        const Json& waves = json_at(chapter, "waves");
+        ASSERT_TRUE(waves.is_array() && !waves.empty()) << id;
+        for (std::size_t w = 0; w < waves.size(); ++w) {
+            const Json& wave = data().entry("waves", json_string(waves[w], ""));
+            ASSERT_TRUE(wave.is_object()) << id << " wave " << waves[w];
+            const bool last = w + 1 == waves.size();
+            EXPECT_EQ(json_string(wave, "end", "clear") == "boss", last) << id << " wave " << w;
+        }
+        const std::string boss = json_string(chapter, "boss", "");
+        EXPECT_EQ(json_string(data().entry("enemies", boss), "kind", ""), "首领") << id;
+        // The boss arrives in the chapter's last wave.
+        bool boss_arrives = false;
+        for (const Json& event : json_at(data().entry("waves", json_string(waves.back(), "")), "events")) {
+            boss_arrives = boss_arrives || json_string(event, "enemy", "") == boss;
+        }
+        EXPECT_TRUE(boss_arrives) << id;
+    }
+    EXPECT_EQ(json_string(chapters["S109"], "boss", ""), "B20");
+}
+
+TEST_F(PackagedContentTest, EveryReferencedIdExists) {
+    std::set<std::string> missing;
+    for (const auto& [id, wave] : data().records("waves").items()) {
+        for (const Json& event : json_at(wave, "events")) {
+            if (json_string(event, "kind", "") == "pool") {
+                expect_id(missing, "pools", json_at(event, "pool"), id);
+            } else {
+                expect_id(missing, "enemies", json_at(event, "enemy"), id);
+                expect_id(missing, "formations", json_at(event, "formation"), id);
+            }
+        }
+        for (const auto& [attack, override_record] : json_at(wave, "enemy_attack_overrides").items()) {
+            expect_id(missing, "attacks", Json(attack), id);
+        }
+    }
+    for (const auto& [id, pool] : data().records("pools").items()) {
+        std::int64_t weights = 0;
+        for (const Json& candidate : pool) {
+            expect_id(missing, "enemies", json_at(candidate, "enemy"), "pool " + id);
+            expect_id(missing, "formations", json_at(candidate, "formation"), "pool " + id);
+            weights += json_int(candidate, "weight", 0);
+        }
+        EXPECT_EQ(weights, 1000) << "pool " << id;
+    }
+    for (const auto& [id, enemy] : data().records("enemies").items()) {
+        expect_id(missing, "motions", json_at(enemy, "motion"), "enemy " + id);
+        expect_id(missing, "attacks", json_at(enemy, "attack1"), "enemy " + id);
+        if (json_has(enemy, "attack2"))
+            expect_id(missing, "attacks", json_at(enemy, "attack2"), "enemy " + id);
+        expect_id(missing, "assets", Json(json_string(enemy, "asset", id)), "enemy " + id);
+    }
+    for (const auto& [id, attack] : data().records("attacks").items()) {
+        expect_id(missing, "projectiles", json_at(attack, "projectile"), "attack " + id);
+    }
+    for (const auto& [id, weapon] : data().records("weapons").items()) {
+        expect_id(missing, "projectiles", json_at(weapon, "projectile"), "weapon " + id);
+        expect_id(missing, "assets", Json(json_string(weapon, "asset", id)), "weapon " + id);
+    }
+    for (const auto& [id, card] : data().records("weapon_upgrades").items()) {
+        expect_id(missing, "weapons", json_at(card, "weapon"), "card " + id);
+    }
+    for (const auto& [id, projectile] : data().records("projectiles").items()) {
+        expect_id(missing, "assets", Json(id), "projectile " + id);
+    }
+    for (const auto& [id, pickup] : data().records("pickups").items()) {
+        expect_id(missing, "assets", Json(id), "pickup " + id);
+    }
+    for (const auto& [id, aircraft] : data().records("aircraft").items()) {
+        expect_id(missing, "assets", Json(id), "aircraft " + id);
+    }
+    for (const auto& [chapter, map] : data().records("maps").items()) {
+        expect_id(missing, "chapters", Json(chapter), "map");
+        expect_id(missing, "assets", map, "map of " + chapter);
+    }
+    for (const auto& [chapter, encounter] : data().records("boss_encounters").items()) {
+        expect_id(missing, "chapters", Json(chapter), "boss encounter");
+        expect_id(missing, "enemies", json_at(encounter, "boss"), "boss encounter " + chapter);
+    }
+    for (const auto& [wave, slot] : data().records("enemy_expansion_slots").items()) {
+        expect_id(missing, "waves", Json(wave), "expansion slot");
+        expect_id(missing, "enemies", json_at(slot, "enemy"), "expansion slot " + wave);
+    }
+    for (const auto& [wave, encounters] : data().records("capital_encounters").items()) {
+        expect_id(missing, "waves", Json(wave), "capital encounter");
+        for (const Json& encounter : encounters) {
+            expect_id(missing, "enemies", json_at(encounter, "enemy"), "capital encounter " + wave);
+        }
+    }
+    const std::optional<Json> fallbacks =
+        parse_json(files_->read_text("data/visual_fallbacks.json").value_or(""));
+    ASSERT_TRUE(fallbacks && fallbacks->is_object());
+    for (const auto& [asset, fallback] : fallbacks->items()) {
+        expect_id(missing, "assets", Json(asset), "visual fallback");
+        EXPECT_TRUE(files_->exists("assets/" + json_string(fallback, ""))) << asset << " -> " << fallback;
+    }
+    std::string list;
+    for (const std::string& line : missing) list += "\n  " + line;
+    EXPECT_TRUE(missing.empty()) << missing.size() << " missing:" << list;
+}
+
+TEST(GeneratedContentTest, CommittedFilesMatchTheGenerator) {
+    if (std::system("python3 --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
+    const std::string command =
+        std::string("python3 \"") + TOLVANE_SOURCE_DIR + "/tools/generate_content.py\" --check";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+}  // namespace
+}  // namespace tolvane

@@ -1,0 +1,1 @@
+"""Tolvane's content generator: the game-data tables, written by tools/generate_content.py."""

@@ -1,0 +1,119 @@
+"""Asset records: image path, suggested size, view box, anchor and collision outline of every
+drawn thing. Outlines are in view-box units (64 x 64, anchor at the centre); enemies face down
+the screen, the player's aircraft faces up.
+
+Other generators extend the records (hull poses add `hardpoints`, `deck_height`,
+`dome_height`): add keys through `extend_asset` rather than editing the shapes here.
+"""
+
+from collections import OrderedDict
+
+from .common import AIRCRAFT_IDS, PICKUP_IDS
+from .enemies import BOSSES, HULLS
+
+# Outline shapes, in a 64 x 64 view box, nose toward +y (down the screen).
+SHAPES = {
+    # A slim dart: interceptors and scouts.
+    "dart": [[[32, 60], [44, 30], [56, 20], [40, 16], [32, 4], [24, 16], [8, 20], [20, 30]]],
+    # Broad wings: bombers and gunships.
+    "wing": [[[32, 58], [50, 38], [62, 30], [58, 18], [36, 14], [32, 6], [28, 14], [6, 18], [2, 30], [14, 38]]],
+    # A long hull with side pods: escorts and destroyers.
+    "hull": [[[32, 62], [42, 48], [42, 14], [32, 2], [22, 14], [22, 48]],
+             [[42, 26], [58, 32], [58, 44], [42, 40]], [[22, 26], [6, 32], [6, 44], [22, 40]]],
+    # A capital ship's wide armoured body.
+    "capital": [[[32, 62], [52, 50], [60, 30], [54, 8], [32, 2], [10, 8], [4, 30], [12, 50]]],
+    # A boss flagship: body and two wing batteries.
+    "boss": [[[32, 62], [46, 46], [46, 10], [32, 2], [18, 10], [18, 46]],
+             [[46, 20], [62, 28], [60, 46], [46, 40]], [[18, 20], [2, 28], [4, 46], [18, 40]]],
+    # The player's fighter, nose up.
+    "player": [[[32, 2], [38, 22], [60, 44], [58, 52], [38, 48], [36, 60], [28, 60], [26, 48], [6, 52], [4, 44],
+                [26, 22]]],
+}
+
+KIND_SHAPE = {"normal": "dart", "light": "dart", "elite": "hull", "capital": "capital", "boss": "boss"}
+HEAVY_DARTS = {"E04", "E08", "E10", "E18"}
+
+
+def _extent(radius):
+    side = int(radius * 2.6)
+    return [side, side]
+
+
+def enemy_assets():
+    table = OrderedDict()
+    for eid, name, _kind, tier, radius, *_ in HULLS:
+        shape = "wing" if eid in HEAVY_DARTS else KIND_SHAPE[tier]
+        table[eid] = {
+            "name": name,
+            "path": "enemies/%s.png" % eid.lower(),
+            "suggested_size_LU": _extent(radius),
+            "view_box": [0, 0, 64, 64],
+            "anchor": [32, 32],
+            "body_polygons": SHAPES[shape],
+            "body_stroke_margin": 1.5,
+        }
+    for bid, name, *_ in BOSSES:
+        radius = 58 if bid == "B20" else 46
+        for suffix in ("", "_P2"):
+            table[bid + suffix] = {
+                "name": name if not suffix else name + "·二阶段",
+                "path": "bosses/%s%s.png" % (bid.lower(), suffix.lower()),
+                "suggested_size_LU": _extent(radius),
+                "view_box": [0, 0, 64, 64],
+                "anchor": [32, 32],
+                "body_polygons": SHAPES["boss"],
+                "body_stroke_margin": 1.0,
+            }
+    return table
+
+
+def aircraft_assets():
+    table = OrderedDict()
+    for aid in AIRCRAFT_IDS:
+        table[aid] = {
+            "path": "aircraft/%s.png" % aid.lower(),
+            "suggested_size_LU": [44, 44],
+            "view_box": [0, 0, 64, 64],
+            "anchor": [32, 32],
+            "body_polygons": SHAPES["player"],
+        }
+    return table
+
+
+def round_assets(projectile_table, prefix_folder):
+    """Bullets and shots: round bodies from the round's radius, as fractions of the drawn size."""
+    table = OrderedDict()
+    for pid, spec in projectile_table.items():
+        size = max(8, int(spec["radius"] * 4))
+        table[pid] = {
+            "path": "%s/%s.png" % (prefix_folder, pid.lower()),
+            "suggested_size_LU": [size, size],
+            "normalized_body": [_octagon(0.25)],
+        }
+    return table
+
+
+def _octagon(r):
+    k = round(r * 0.4142, 4)
+    return [[r, -k], [r, k], [k, r], [-k, r], [-r, k], [-r, -k], [-k, -r], [k, -r]]
+
+
+def pickup_assets():
+    table = OrderedDict()
+    for pid in PICKUP_IDS + ["ITEM_COIN"]:
+        table[pid] = {
+            "path": "pickups/%s.png" % pid.lower(),
+            "suggested_size_LU": [28, 28],
+            "normalized_body": [_octagon(0.5)],
+        }
+    return table
+
+
+def map_assets(map_ids):
+    return OrderedDict((mid, {"path": "maps/%s.png" % mid.lower(), "suggested_size_LU": [360, 640]})
+                       for mid in map_ids)
+
+
+def extend_asset(table, asset_id, **keys):
+    """Adds keys to one asset record (hull poses, deck heights ...); the id must exist."""
+    table[asset_id].update(keys)

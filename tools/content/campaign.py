@@ -1,0 +1,255 @@
+"""The campaign: 109 chapters of waves that end with a boss, the wave events, pools,
+formations, the backdrop of each chapter and the boss encounters.
+
+A chapter's strength comes from its hit-point and attack factors (thousandths); the per-chapter
+`enemy_stats` write the same scaling out for the chapter's own roster so the planners can read
+them directly.
+"""
+
+from collections import OrderedDict
+
+from .common import CHAPTER_COUNT, chapter_id, round_to
+from .enemies import BOSS_IDS, HULLS
+
+REGIONS = [
+    # first chapter, name, backdrop
+    (1, "近地轨道", "M01"),
+    (13, "赤砂荒原", "M02"),
+    (25, "冰封海峡", "M03"),
+    (37, "雷暴云层", "M04"),
+    (49, "毒雾沼泽", "M05"),
+    (61, "极光高原", "M06"),
+    (73, "深渊裂谷", "M07"),
+    (85, "天穹要塞", "M08"),
+    (97, "终焉星门", "M09"),
+]
+
+CHAPTER_NAMES = [
+    "破晓", "余烬", "回声", "裂隙", "潮汐", "孤星", "铁幕", "流火", "霜痕", "暗涌", "苍穹", "决断",
+]
+
+# Ordinary hulls unlock as the campaign goes on: (first chapter, hull ids).
+ROSTER_STEPS = [
+    (1, ["E01", "E02", "E15"]),
+    (3, ["E03", "E16"]),
+    (5, ["E04", "E19"]),
+    (8, ["E05", "E07"]),
+    (12, ["E08", "E17"]),
+    (18, ["E09", "E18"]),
+    (26, ["E10"]),
+    (34, ["E06", "E11"]),
+    (44, ["E12", "E20"]),
+    (56, ["E21"]),
+]
+ELITES = ["E06", "E11", "E12", "E20", "E21"]
+CAPITALS = ["E13", "E14", "E22", "E23", "E24", "E25", "E26"]
+
+HULL_STATS = {row[0]: {"hp": row[5], "attack": row[6], "speed": row[7]} for row in HULLS}
+
+
+def region_of(index):
+    current = REGIONS[0]
+    for region in REGIONS:
+        if index >= region[0]:
+            current = region
+    return current
+
+
+def roster(index):
+    hulls = []
+    for first, ids in ROSTER_STEPS:
+        if index >= first:
+            hulls.extend(ids)
+    return hulls
+
+
+def hp_factor(index):
+    step = index - 1
+    return int(1000 + 90 * step + 0.9 * step * step)
+
+
+def attack_factor(index):
+    return int(1000 + 36 * (index - 1))
+
+
+def boss_of(index):
+    if index == CHAPTER_COUNT:
+        return "B20"
+    return BOSS_IDS[(index - 1) % 10]
+
+
+def wave_count(index):
+    return 5 + min(3, (index - 1) // 24)
+
+
+def formations():
+    """Entry formations: column x positions on the 360-wide design frame and their spacing."""
+    return OrderedDict([
+        ("F_LINE3", {"xs": [110, 180, 250], "row_gap": 36, "interval": 10}),
+        ("F_LINE5", {"xs": [60, 120, 180, 240, 300], "row_gap": 34, "interval": 8}),
+        ("F_WEDGE5", {"xs": [80, 130, 180, 230, 280], "row_gap": 30, "interval": 6, "entry_shape": "wedge"}),
+        ("F_VEE5", {"xs": [80, 130, 180, 230, 280], "row_gap": 30, "interval": 6, "entry_shape": "inverse_wedge"}),
+        ("F_DIAG4", {"xs": [70, 140, 220, 290], "row_gap": 28, "interval": 12, "entry_shape": "diagonal"}),
+        ("F_STAGGER6", {"xs": [60, 108, 156, 204, 252, 300], "row_gap": 40, "interval": 6, "entry_shape": "stagger"}),
+        ("F_PAIR", {"xs": [130, 230], "row_gap": 40, "interval": 14}),
+        ("F_LEFT3", {"xs": [60, 100, 140], "row_gap": 36, "interval": 12, "entry_shape": "diagonal"}),
+        ("F_RIGHT3", {"xs": [300, 260, 220], "row_gap": 36, "interval": 12, "entry_shape": "diagonal"}),
+        ("F_CENTER", {"xs": [180], "row_gap": 0, "interval": 0}),
+        ("F_FLANKS", {"xs": [70, 290], "row_gap": 48, "interval": 20}),
+    ])
+
+
+SMALL_FORMATIONS = ["F_LINE3", "F_PAIR", "F_LEFT3", "F_RIGHT3"]
+WIDE_FORMATIONS = ["F_LINE5", "F_WEDGE5", "F_VEE5", "F_DIAG4", "F_STAGGER6"]
+
+
+def pools():
+    """Pools a pool event draws from: weights cover rolls 0..999."""
+    table = OrderedDict()
+    for first, _ in ROSTER_STEPS:
+        hulls = roster(first)
+        recent = hulls[-4:]
+        weights = _split(1000, len(recent))
+        table["P%02d" % first] = [
+            {"weight": w, "enemy": e, "formation": WIDE_FORMATIONS[i % len(WIDE_FORMATIONS)], "min": 3, "max": 5}
+            for i, (w, e) in enumerate(zip(weights, recent))
+        ]
+    table["P_ELITE"] = [
+        {"weight": w, "enemy": e, "formation": "F_PAIR", "min": 1, "max": 2}
+        for w, e in zip(_split(1000, len(ELITES)), ELITES)
+    ]
+    return table
+
+
+def _split(total, parts):
+    base = total // parts
+    weights = [base] * parts
+    weights[-1] += total - base * parts
+    return weights
+
+
+def _pool_for(index):
+    chosen = "P01"
+    for first, _ in ROSTER_STEPS:
+        if index >= first:
+            chosen = "P%02d" % first
+    return chosen
+
+
+def _stats(enemy_id, index):
+    base = HULL_STATS.get(enemy_id)
+    if base is None:
+        return None
+    return {
+        "hp": round_to(base["hp"] * hp_factor(index) / 1000.0, 2),
+        "attack": round_to(base["attack"] * attack_factor(index) / 1000.0, 2),
+        "speed": round_to(base["speed"] * min(1.25, 1.0 + 0.0025 * (index - 1)), 1),
+    }
+
+
+def _wave_events(index, number, count, hulls):
+    """Events of an ordinary wave: groups of the chapter's hulls arriving through the wave."""
+    events = []
+    groups = 3 + min(3, (index - 1) // 20) + (1 if number == count - 1 else 0)
+    at = 30
+    for g in range(groups):
+        enemy = hulls[(index * 7 + number * 3 + g * 5) % len(hulls)]
+        if (g + number) % 3 == 2:
+            events.append({"id": "W%d_G%d" % (number, g + 1), "kind": "pool", "pool": _pool_for(index),
+                           "count": 3 + (index + g) % 3, "at": at})
+        else:
+            wide = (g + index) % 2 == 0
+            names = WIDE_FORMATIONS if wide else SMALL_FORMATIONS
+            formation = names[(index + number + g) % len(names)]
+            events.append({"id": "W%d_G%d" % (number, g + 1), "enemy": enemy, "formation": formation,
+                           "count": len(formations()[formation]["xs"]), "at": at})
+        at += 150 - min(60, index // 2)
+    if index >= 10 and number % 2 == 1:
+        elite = ELITES[(index + number) % len(ELITES)]
+        events.append({"id": "W%d_ELITE" % number, "enemy": elite, "formation": "F_CENTER", "count": 1,
+                       "at": at, "experience_count": 3})
+    return events
+
+
+def chapters_and_waves():
+    chapters = OrderedDict()
+    waves = OrderedDict()
+    for index in range(1, CHAPTER_COUNT + 1):
+        cid = chapter_id(index)
+        _, region, _ = region_of(index)
+        hulls = roster(index)
+        count = wave_count(index)
+        boss = boss_of(index)
+        wave_ids = []
+        for number in range(1, count + 1):
+            wid = "%s_W%02d" % (cid, number)
+            wave_ids.append(wid)
+            last = number == count
+            mid = not last and index >= 4 and number == count // 2 + 1
+            if last:
+                escorts = hulls[-2:]
+                events = [
+                    {"id": "BOSS_ESCORT_L", "enemy": escorts[0], "formation": "F_LEFT3", "count": 3, "at": 20},
+                    {"id": "BOSS_ESCORT_R", "enemy": escorts[-1], "formation": "F_RIGHT3", "count": 3, "at": 20},
+                    {"id": "BOSS", "enemy": boss, "formation": "F_CENTER", "count": 1, "at": 120,
+                     "experience_count": 10},
+                ]
+                wave = {"events": events, "end": "boss", "encounter": "boss",
+                        "hp_factor": 1000, "attack_factor": 1000}
+            else:
+                events = _wave_events(index, number, count, hulls)
+                wave = {"events": events, "end": "clear", "encounter": "miniboss" if mid else "ordinary",
+                        "hp_factor": 1000 + 40 * (number - 1), "attack_factor": 1000 + 20 * (number - 1)}
+                if mid:
+                    capital = CAPITALS[(index // 4) % len(CAPITALS)] if index >= 20 else ELITES[index % len(ELITES)]
+                    events.append({"id": "MID", "enemy": capital, "formation": "F_CENTER", "count": 1,
+                                   "at": events[-1]["at"] + 120, "experience_count": 5})
+            if number > 1:
+                wave["enemy_speed_permille"] = 1000 + min(200, 2 * index)
+            waves[wid] = wave
+        present = []
+        for wid in wave_ids:
+            for event in waves[wid]["events"]:
+                enemy = event.get("enemy")
+                if enemy and enemy not in present:
+                    present.append(enemy)
+        stats = OrderedDict()
+        for enemy in present:
+            row = _stats(enemy, index)
+            if row:
+                stats[enemy] = row
+        chapters[cid] = {
+            "id": cid,
+            "name": "%s · %s %d" % (region, CHAPTER_NAMES[(index - 1) % len(CHAPTER_NAMES)], index),
+            "index": index,
+            "region": region,
+            "boss": boss,
+            "hp_factor": hp_factor(index),
+            "attack_factor": attack_factor(index),
+            "waves": wave_ids,
+            "wave_count": count,
+            "miniboss_count": 1 if index >= 4 else 0,
+            "enemy_stats": stats,
+            "normal_roster": [h for h in hulls if h not in ELITES],
+        }
+        if index == CHAPTER_COUNT:
+            chapters[cid]["ultimate"] = True
+    return chapters, waves
+
+
+def maps():
+    return OrderedDict((chapter_id(i), region_of(i)[2]) for i in range(1, CHAPTER_COUNT + 1))
+
+
+def boss_encounters(chapters):
+    """The boss each chapter ends with, its title and the share of hit points of each phase."""
+    table = OrderedDict()
+    for cid, chapter in chapters.items():
+        index = chapter["index"]
+        table[cid] = {
+            "boss": chapter["boss"],
+            "phase_hp_permille": [1000, 500],
+            "intro_ticks": 90,
+            "fleet": index % 10 == 0 or index == CHAPTER_COUNT,
+        }
+    return table

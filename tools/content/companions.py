@@ -1,0 +1,110 @@
+"""The five data files beside flight.json: reinforcement hulls and capital encounters, the
+expansion hull family and its wave slots, engine exhaust sockets, the boss fleet and the boss
+transformations."""
+
+from collections import OrderedDict
+
+from .assets import SHAPES
+from .enemies import BOSSES, HULLS
+
+# Reinforcement hulls: id, name, tier, radius, hp, attack, speed, motion, attack
+REINFORCEMENTS = [
+    ("R01", "护卫炮艇", "normal", 16, 9.0, 7.0, 80, "RAIL", "A17"),
+    ("R02", "重装护卫舰", "elite", 24, 32.0, 10.0, 44, "HOLD_SLIP", "A20"),
+]
+
+# Expansion hulls: id, name, radius, hp, attack, speed
+EXPANSION = [
+    ("X01", "裂隙先锋", 15, 7.5, 7.0, 96),
+    ("X02", "裂隙重锤", 21, 22.0, 9.0, 52),
+    ("X03", "裂隙织网者", 18, 14.0, 8.0, 70),
+]
+
+PALETTES = {
+    "normal": ["#6F8597", "#A9BCCB", "#3B4A57"],
+    "light": ["#8FA7B6", "#D1DEE6", "#4E6170"],
+    "elite": ["#9C6B4E", "#D9A57C", "#4F3426"],
+    "capital": ["#5E6B8C", "#A4B1D1", "#2C3450"],
+    "boss": ["#8C4B5E", "#D48AA0", "#3F1E29"],
+}
+
+
+def _asset(folder, aid, radius, shape):
+    side = int(radius * 2.6)
+    return {"path": "%s/%s.png" % (folder, aid.lower()), "suggested_size_LU": [side, side],
+            "view_box": [0, 0, 64, 64], "anchor": [32, 32], "body_polygons": SHAPES[shape],
+            "body_stroke_margin": 1.5}
+
+
+def enemy_reinforcements(chapters, waves):
+    assets = OrderedDict()
+    enemies = OrderedDict()
+    for rid, name, tier, radius, hp, attack, speed, motion, attack_id in REINFORCEMENTS:
+        assets[rid] = _asset("enemies", rid, radius, "hull" if tier == "elite" else "dart")
+        enemies[rid] = {"name": name, "kind": "精英" if tier == "elite" else "普通", "tier": tier,
+                        "radius": radius, "hp": hp, "attack": attack, "speed": speed, "motion": motion,
+                        "attack1": attack_id}
+    capital = OrderedDict()
+    for cid, chapter in chapters.items():
+        index = chapter["index"]
+        if index < 20 or index % 3:
+            continue
+        wave_id = chapter["waves"][1]
+        capital[wave_id] = [{"enemy": "R02", "count": 1 + index // 60, "at": 240}]
+    palettes = OrderedDict()
+    for eid, _name, _kind, tier, *_ in HULLS:
+        palettes[eid] = PALETTES[tier]
+    for rid, _name, tier, *_ in REINFORCEMENTS:
+        palettes[rid] = PALETTES[tier]
+    for bid, *_ in BOSSES:
+        palettes[bid] = PALETTES["boss"]
+    return OrderedDict([("assets", assets), ("enemies", enemies), ("attacks", OrderedDict()),
+                        ("capital_encounters", capital), ("debris_palettes", palettes)])
+
+
+def enemy_expansion(chapters):
+    assets = OrderedDict()
+    enemies = OrderedDict()
+    palettes = OrderedDict()
+    for xid, name, radius, hp, attack, speed in EXPANSION:
+        assets[xid] = _asset("enemies", xid, radius, "wing" if radius > 20 else "dart")
+        enemies[xid] = {"name": name, "kind": "普通", "tier": "normal", "radius": radius, "hp": hp,
+                        "attack": attack, "speed": speed, "motion": "SINE", "attack1": "A18", "expansion": True}
+        palettes[xid] = ["#4E8C7A", "#9FD9C4", "#234238"]
+    slots = OrderedDict()
+    for cid, chapter in chapters.items():
+        index = chapter["index"]
+        if index < 30:
+            continue
+        wave_id = chapter["waves"][(index % (len(chapter["waves"]) - 1))]
+        slots[wave_id] = {"enemy": EXPANSION[index % len(EXPANSION)][0], "count": 2 + index // 40, "at": 300}
+    return OrderedDict([("assets", assets), ("enemies", enemies), ("attacks", OrderedDict()),
+                        ("debris_palettes", palettes), ("slots", slots)])
+
+
+def enemy_exhaust_ports():
+    """Engine sockets of each hull, in view-box units, with the flame's width."""
+    table = OrderedDict()
+    for eid, _name, _kind, tier, radius, *_ in HULLS:
+        if tier in ("capital",):
+            table[eid] = [{"pos": [22, 6], "width": 5.0}, {"pos": [42, 6], "width": 5.0}]
+        else:
+            table[eid] = [{"pos": [32, 6], "width": 3.5}]
+    for bid, *_ in BOSSES:
+        table[bid] = [{"pos": [24, 6], "width": 6.0}, {"pos": [40, 6], "width": 6.0}]
+    return table
+
+
+def boss_fleet(chapters):
+    """The flagships that close every tenth chapter and the last one."""
+    placements = []
+    for cid, chapter in chapters.items():
+        index = chapter["index"]
+        if index % 10 == 0 or cid == "S109":
+            placements.append({"chapter": index, "chapter_id": cid, "boss_id": chapter["boss"]})
+    return OrderedDict([("placements", placements), ("final_health_multiplier", 2)])
+
+
+def boss_transformations():
+    return OrderedDict((bid, {"asset": bid + "_P2", "phase_percent": phase, "transform_ticks": 90})
+                       for bid, _name, _hp, _attack, phase, *_ in BOSSES)

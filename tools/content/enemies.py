@@ -1,0 +1,246 @@
+"""Enemy tables: hulls, their motions and attacks, enemy rounds and their bounce rules.
+
+Hit points and attack are in data units (the game turns them into combat points); speeds are
+design units per second; ticks are 1/60 s.
+"""
+
+from collections import OrderedDict
+
+# id, name, kind, tier, radius, hp, attack, speed, motion, attack1, attack2
+HULLS = [
+    ("E01", "游隼侦察机", "普通", "normal", 14, 3.0, 6.0, 78, "RAIL", "A01", None),
+    ("E02", "蜂群截击机", "普通", "normal", 14, 4.0, 6.0, 84, "SWEEP", "A02", None),
+    ("E03", "旋刃战机", "普通", "normal", 15, 5.5, 7.0, 92, "SINE", "A03", None),
+    ("E04", "重炮艇", "普通", "normal", 19, 13.0, 8.0, 46, "HOLD_SLIP", "A04", None),
+    ("E05", "雷鸣突击机", "普通", "normal", 16, 7.0, 7.0, 88, "TURN_ONCE", "A05", None),
+    ("E06", "装甲护卫舰", "精英", "elite", 22, 24.0, 9.0, 40, "RAIL", "A06", None),
+    ("E07", "猎手战机", "普通", "normal", 15, 6.5, 7.0, 96, "SWEEP", "A03", None),
+    ("E08", "轰炸机", "普通", "normal", 20, 12.0, 9.0, 52, "HOLD_SLIP", "A07", None),
+    ("E09", "幻影战机", "普通", "normal", 16, 8.5, 7.0, 90, "ORBIT", "A05", None),
+    ("E10", "布雷艇", "普通", "normal", 19, 15.0, 8.0, 44, "RAIL", "A08", None),
+    ("E11", "蜂巢炮台", "精英", "elite", 22, 20.0, 8.0, 38, "HOLD_SLIP", "A09", None),
+    ("E12", "长枪驱逐舰", "精英", "elite", 24, 26.0, 10.0, 42, "RAIL", "A10", None),
+    ("E13", "堡垒母舰", "精英", "capital", 34, 90.0, 11.0, 26, "HOLD_SLIP", "A16", None),
+    ("E14", "光矛巡洋舰", "精英", "capital", 32, 80.0, 12.0, 28, "HOLD_SLIP", "A_E14_BEAM", None),
+    ("E15", "轻型炮艇", "普通", "light", 13, 4.5, 6.0, 70, "RAIL", "A17", None),
+    ("E16", "护航拦截机", "普通", "normal", 14, 5.0, 6.0, 110, "RAIL", "A01", None),
+    ("E17", "猎鹰突击机", "普通", "normal", 16, 9.0, 8.0, 98, "SINE", "A18", None),
+    ("E18", "毒雾散布艇", "普通", "normal", 18, 11.0, 8.0, 56, "SWEEP", "A19", None),
+    ("E19", "轻型侧舷炮艇", "普通", "light", 13, 5.0, 6.0, 72, "RAIL", "A17", None),
+    ("E20", "重甲突击艇", "精英", "elite", 23, 30.0, 10.0, 48, "HOLD_SLIP", "A20", None),
+    ("E21", "指挥舰", "精英", "elite", 26, 40.0, 10.0, 40, "HOLD_SLIP", "A21", None),
+    ("E22", "航母", "精英", "capital", 36, 110.0, 10.0, 24, "HOLD_SLIP", "A22", None),
+    ("E23", "重炮巡洋舰", "精英", "capital", 34, 100.0, 12.0, 26, "HOLD_SLIP", "A23", None),
+    ("E24", "旋光战列舰", "精英", "capital", 36, 120.0, 13.0, 24, "HOLD_SLIP", "A_E24_ROLL", None),
+    ("E25", "雷霆战列舰", "精英", "capital", 36, 130.0, 13.0, 24, "HOLD_SLIP", "A24", None),
+    ("E26", "深渊旗舰", "精英", "capital", 38, 150.0, 14.0, 22, "HOLD_SLIP", "A25", None),
+]
+
+# Chapter bosses: id, name, hp, attack, phase_percent, attack1, attack2, cycle of phase one.
+BOSSES = [
+    ("B01", "铁砧号", 300.0, 10.0, 50, "A30", "A31"),
+    ("B02", "风暴号", 360.0, 11.0, 50, "A32", "A33"),
+    ("B03", "熔炉号", 420.0, 12.0, 55, "A34", "A35"),
+    ("B04", "冰川号", 480.0, 12.0, 50, "A36", "A37"),
+    ("B05", "雷霆号", 540.0, 13.0, 50, "A38", "A39"),
+    ("B06", "毒牙号", 600.0, 13.0, 55, "A40", "A41"),
+    ("B07", "极光号", 660.0, 14.0, 50, "A42", "A43"),
+    ("B08", "暗潮号", 720.0, 14.0, 50, "A44", "A45"),
+    ("B09", "天穹号", 800.0, 15.0, 55, "A46", "A47"),
+    ("B10", "审判号", 880.0, 15.0, 50, "A48", "A49"),
+    ("B20", "终焉旗舰", 1200.0, 16.0, 50, "A14", "A15"),
+]
+BOSS_IDS = [row[0] for row in BOSSES]
+
+
+def enemies():
+    """Enemy definitions by id: the wave hulls first, then the chapter bosses."""
+    table = OrderedDict()
+    for eid, name, kind, tier, radius, hp, attack, speed, motion, attack1, attack2 in HULLS:
+        entry = {
+            "name": name,
+            "kind": kind,
+            "tier": tier,
+            "radius": radius,
+            "hp": hp,
+            "attack": attack,
+            "speed": speed,
+            "motion": motion,
+            "attack1": attack1,
+        }
+        if attack2:
+            entry["attack2"] = attack2
+        if eid == "E22":
+            # Carrier decks, left to right, as fractions of the hull width.
+            entry["hangars"] = [-0.32, -0.12, 0.12, 0.32]
+        table[eid] = entry
+    for bid, name, hp, attack, phase, attack1, attack2 in BOSSES:
+        table[bid] = {
+            "name": name,
+            "kind": "首领",
+            "tier": "boss",
+            "radius": 46 if bid != "B20" else 58,
+            "hp": hp,
+            "attack": attack,
+            "speed": 40,
+            "motion": "BOSS_SLIDE",
+            "attack1": attack1,
+            "attack2": attack2,
+            "phase_percent": phase,
+        }
+    return table
+
+
+def motions():
+    """Motion records by id; the id names the kind of movement."""
+    return {
+        "RAIL": {"duration": 0},
+        "SWEEP": {"amplitude": 70.0, "period": 200, "speed_factor": 1000},
+        "SINE": {"amplitude": 46.0, "period": 150, "speed_factor": 1000},
+        "HOLD_SLIP": {"target_y": 150.0, "hold": 240, "speed_factor": 1000, "angle": 18.0},
+        "TURN_ONCE": {"target_y": 190.0, "hold": 40, "speed_factor": 1100, "angle": 28.0},
+        "ORBIT": {"target_y": 170.0, "hold": 200, "speed_factor": 1000, "amplitude": 52.0, "period": 180},
+        "BOSS_SLIDE": {"duration": 150, "target_y": 132.0, "target_y_ratio": 0.21, "min_target_y": 110.0,
+                       "amplitude": 96.0, "speed_factor": 600},
+    }
+
+
+def _attack(first, period, count, pattern="FAN", angle=0.0, aim="DOWN", projectile="BP01",
+            warning=0, bursts=1, interval=0, show_warning=False, **extra):
+    record = {
+        "first": first,
+        "period": period,
+        "count": count,
+        "bursts": bursts,
+        "interval": interval,
+        "pattern": pattern,
+        "angle": angle,
+        "aim": aim,
+        "projectile": projectile,
+        "warning": warning,
+        "show_warning": show_warning,
+    }
+    record.update(extra)
+    return record
+
+
+def attacks():
+    """Attack profiles by id: salvo pattern, cadence and the round they fire."""
+    a = OrderedDict()
+    a["A01"] = _attack(60, 150, 1, projectile="BP01")
+    a["A02"] = _attack(50, 130, 3, angle=24.0, aim="SNAP_AIM", projectile="BP01")
+    a["A03"] = _attack(40, 110, 1, aim="SNAP_AIM", projectile="BP02", bursts=2, interval=8)
+    a["A04"] = _attack(70, 170, 5, angle=60.0, projectile="BP03", warning=18, show_warning=True)
+    a["A05"] = _attack(60, 180, 7, pattern="RING", projectile="BP01")
+    a["A06"] = _attack(80, 200, 4, pattern="LANE_GAP", projectile="BP04", warning=24, show_warning=True)
+    a["A07"] = _attack(60, 160, 3, angle=30.0, projectile="BP03", bursts=3, interval=10)
+    a["A08"] = _attack(70, 190, 2, angle=40.0, projectile="BP05")
+    a["A09"] = _attack(60, 170, 9, pattern="RING", projectile="BP02")
+    a["A10"] = _attack(60, 150, 1, aim="SNAP_AIM", projectile="BP06", bursts=3, interval=6,
+                       warning=20, show_warning=True)
+    a["A14"] = _attack(90, 120, 9, angle=90.0, aim="SNAP_AIM", projectile="BP07", warning=30,
+                       show_warning=True, cycle_patterns=["FAN", "RING", "FAN", "LANE_GAP"],
+                       pattern_counts={"FAN": 9, "RING": 15, "LANE_GAP": 5})
+    a["A15"] = _attack(60, 100, 12, pattern="RING", projectile="BP08", warning=30, show_warning=True,
+                       cycle_patterns=["RING", "FAN", "RING", "LANE_GAP"],
+                       pattern_counts={"RING": 17, "FAN": 11, "LANE_GAP": 6})
+    a["A16"] = _attack(90, 210, 11, pattern="RING", projectile="BP03", warning=30, show_warning=True)
+    a["A17"] = _attack(50, 120, 2, angle=10.0, projectile="BP01")
+    a["A18"] = _attack(40, 120, 3, angle=20.0, aim="SNAP_AIM", projectile="BP02")
+    a["A19"] = _attack(70, 180, 5, angle=70.0, projectile="BP09")
+    a["A20"] = _attack(70, 170, 6, angle=50.0, aim="SNAP_AIM", projectile="BP03", bursts=2, interval=12)
+    a["A21"] = _attack(60, 160, 5, pattern="LANE_GAP", projectile="BP04", warning=24, show_warning=True)
+    a["A22"] = _attack(90, 220, 13, pattern="RING", projectile="BP02", warning=30, show_warning=True)
+    a["A23"] = _attack(80, 190, 7, angle=80.0, aim="SNAP_AIM", projectile="BP06", warning=30, show_warning=True)
+    a["A24"] = _attack(80, 200, 6, pattern="LANE_GAP", projectile="BP06", warning=30, show_warning=True)
+    a["A25"] = _attack(80, 180, 15, pattern="RING", projectile="BP08", warning=30, show_warning=True)
+    # The lance cruiser's beam, and the light battleship's rolling beam built on it.
+    a["A_E14_BEAM"] = _attack(100, 260, 1, aim="SNAP_AIM", projectile="BP10", warning=45,
+                              show_warning=True, capital_mode="beam")
+    a["A_E24_ROLL"] = _attack(100, 240, 3, aim="SNAP_AIM", projectile="BP10", warning=45,
+                              show_warning=True, capital_mode="roll_beam")
+    # Boss attacks: phase one, then phase two.
+    boss_rows = [
+        ("A30", "A31", "BP03", "BP02", 7, 9),
+        ("A32", "A33", "BP02", "BP04", 7, 11),
+        ("A34", "A35", "BP09", "BP03", 8, 11),
+        ("A36", "A37", "BP04", "BP05", 8, 13),
+        ("A38", "A39", "BP06", "BP02", 9, 13),
+        ("A40", "A41", "BP09", "BP08", 9, 13),
+        ("A42", "A43", "BP07", "BP06", 9, 15),
+        ("A44", "A45", "BP08", "BP09", 10, 15),
+        ("A46", "A47", "BP07", "BP08", 10, 15),
+        ("A48", "A49", "BP06", "BP07", 11, 17),
+    ]
+    for step, (first_id, second_id, first_round, second_round, fan, ring) in enumerate(boss_rows):
+        a[first_id] = _attack(90, 150 - step * 3, fan, angle=70.0 + step * 4, aim="SNAP_AIM",
+                              projectile=first_round, warning=30, show_warning=True,
+                              cycle_patterns=["FAN", "FAN", "RING"], pattern_counts={"FAN": fan, "RING": ring})
+        a[second_id] = _attack(60, 120 - step * 3, ring, pattern="RING", projectile=second_round,
+                               warning=30, show_warning=True, bursts=2, interval=14,
+                               cycle_patterns=["RING", "FAN", "LANE_GAP"],
+                               pattern_counts={"RING": ring, "FAN": fan + 2, "LANE_GAP": 4 + step // 3})
+    return a
+
+
+def damage_types(attack_table):
+    """Damage type of each enemy attack (physical unless its round says otherwise)."""
+    by_round = {"BP05": "ice", "BP06": "light", "BP07": "thunder", "BP08": "dark", "BP09": "poison", "BP10": "light"}
+    table = OrderedDict()
+    for attack_id, record in attack_table.items():
+        table[attack_id] = by_round.get(record["projectile"], "physical")
+    return table
+
+
+def enemy_projectiles():
+    """Enemy rounds: speed, radius, motion and the share of the owner's attack they deal."""
+    return OrderedDict([
+        ("BP01", {"speed": 170.0, "radius": 4.0, "motion": "linear", "factor": 1000}),
+        ("BP02", {"speed": 220.0, "radius": 3.5, "motion": "linear", "factor": 800}),
+        ("BP03", {"speed": 140.0, "radius": 6.0, "motion": "linear", "factor": 1200}),
+        ("BP04", {"speed": 155.0, "radius": 5.0, "motion": "sine", "amplitude": 14.0, "parameter": 3.2,
+                  "factor": 1000}),
+        ("BP05", {"speed": 120.0, "radius": 6.5, "motion": "delay_speed", "threshold": 40, "parameter": 350,
+                  "side_bounces": 1, "factor": 1100}),
+        ("BP06", {"speed": 260.0, "radius": 3.5, "motion": "linear", "factor": 900}),
+        ("BP07", {"speed": 150.0, "radius": 5.0, "motion": "weak_homing", "threshold": 70, "parameter": 60.0,
+                  "factor": 1000}),
+        ("BP08", {"speed": 130.0, "radius": 7.0, "motion": "linear", "bottom_bounces": 1,
+                  "bottom_return_speed": 0.6, "factor": 1300}),
+        ("BP09", {"speed": 125.0, "radius": 6.0, "motion": "delay_speed", "threshold": 30, "parameter": 500,
+                  "factor": 900}),
+        ("BP10", {"speed": 600.0, "radius": 5.0, "motion": "linear", "life_ticks": 90, "factor": 1500}),
+    ])
+
+
+def enemy_bounces():
+    """Bounce rules per hull and round, laid over the round's own spec."""
+    return {
+        "E10": {"BP05": {"side_bounces": 2}},
+        "E18": {"BP09": {"side_bounces": 1}},
+        "E20": {"BP03": {"bottom_bounces": 1, "bottom_return_speed": 0.5}},
+        "B04": {"BP05": {"side_bounces": 2, "speed": 135.0}},
+        "B08": {"BP08": {"bottom_bounces": 2, "bottom_return_speed": 0.7}},
+    }
+
+
+def enemy_projectile_style():
+    return {"boss_scale": 1.5}
+
+
+def encounter_system():
+    """Ordinary fire budget bands by chapter (the waves' planners read these)."""
+    return {
+        "first_chapter": 3,
+        "initial_spawn_time_scale": 0.85,
+        "ordinary_fire_bands": [
+            {"first_chapter": 1, "sway_shooters": 1, "shots_per_second": 6, "count": 2},
+            {"first_chapter": 12, "sway_shooters": 2, "shots_per_second": 8, "count": 3},
+            {"first_chapter": 36, "sway_shooters": 2, "shots_per_second": 10, "count": 3},
+            {"first_chapter": 72, "sway_shooters": 3, "shots_per_second": 12, "count": 4},
+        ],
+    }
+
+
+def enemy_density():
+    return {"start_delay_ticks": 240, "group_gap_ticks": 90}

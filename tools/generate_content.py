@@ -1,0 +1,134 @@
+#!/usr/bin/env python3
+"""Writes the game-data tables of content/data/ from the modules in tools/content/.
+
+    python3 tools/generate_content.py          write the files
+    python3 tools/generate_content.py --check  fail when a committed file differs
+
+The output depends on nothing but this code (no clock, no randomness without a fixed seed), so
+running it again gives the same bytes.
+"""
+
+import argparse
+import json
+import os
+import sys
+from collections import OrderedDict
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from content import arsenal, assets, campaign, companions, constants, enemies, profile  # noqa: E402
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+DATA = os.path.join(ROOT, "content", "data")
+
+
+def build():
+    """All files as path (below content/) -> JSON value."""
+    chapters, waves = campaign.chapters_and_waves()
+    attack_table = enemies.attacks()
+    projectiles = OrderedDict()
+    projectiles.update(enemies.enemy_projectiles())
+    projectiles.update(arsenal.player_projectiles())
+    drone_catalog = profile.drone_catalog()
+    map_ids = sorted(set(campaign.maps().values()))
+
+    asset_table = OrderedDict()
+    asset_table.update(assets.enemy_assets())
+    asset_table.update(assets.aircraft_assets())
+    asset_table.update(assets.round_assets(enemies.enemy_projectiles(), "bullets"))
+    asset_table.update(assets.round_assets(arsenal.player_projectiles(), "shots"))
+    asset_table.update(assets.pickup_assets())
+    asset_table.update(assets.map_assets(map_ids))
+
+    flight = OrderedDict([
+        ("constants", constants.constants()),
+        ("chapters", chapters),
+        ("waves", waves),
+        ("pools", campaign.pools()),
+        ("formations", campaign.formations()),
+        ("maps", campaign.maps()),
+        ("boss_encounters", campaign.boss_encounters(chapters)),
+        ("enemies", enemies.enemies()),
+        ("motions", enemies.motions()),
+        ("attacks", attack_table),
+        ("enemy_bounces", enemies.enemy_bounces()),
+        ("enemy_projectile_style", enemies.enemy_projectile_style()),
+        ("encounter_system", enemies.encounter_system()),
+        ("enemy_density", enemies.enemy_density()),
+        ("projectiles", projectiles),
+        ("weapons", arsenal.weapons()),
+        ("weapon_upgrades", arsenal.weapon_upgrades()),
+        ("upgrades", arsenal.upgrades()),
+        ("pickups", arsenal.pickups()),
+        ("assets", asset_table),
+        ("aircraft", profile.aircraft()),
+        ("aircraft_growth", profile.aircraft_growth()),
+        ("progression_v2", profile.progression_v2(enemies.damage_types(attack_table))),
+        ("equipment", profile.equipment()),
+        ("equipment_progression", profile.equipment_progression()),
+        ("growth", profile.growth(drone_catalog)),
+        ("rescue_progression", profile.rescue_progression()),
+        ("meta_progression", profile.meta_progression()),
+        ("drone_catalog", drone_catalog),
+    ])
+    fallbacks = visual_fallbacks(asset_table)
+    return OrderedDict([
+        ("data/flight.json", flight),
+        ("data/enemy_reinforcements.json", companions.enemy_reinforcements(chapters, waves)),
+        ("data/enemy_expansion.json", companions.enemy_expansion(chapters)),
+        ("data/enemy_exhaust_ports.json", companions.enemy_exhaust_ports()),
+        ("data/boss_fleet.json", companions.boss_fleet(chapters)),
+        ("data/boss_transformations.json", companions.boss_transformations()),
+        ("data/visual_fallbacks.json", fallbacks),
+    ])
+
+
+def visual_fallbacks(asset_table):
+    """Every registered asset whose own picture is not packaged draws a stand-in of its family."""
+    family = {"enemies": "enemies/e01.png", "bosses": "bosses/b01.png", "aircraft": "aircraft/pl01.png",
+              "bullets": "bullets/bp01.png", "shots": "shots/pp01.png", "pickups": "pickups/pk_chance.png",
+              "maps": "maps/m01.png"}
+    table = OrderedDict()
+    for aid, record in asset_table.items():
+        folder = record["path"].split("/")[0]
+        stand_in = family.get(folder)
+        if stand_in and stand_in != record["path"] and packaged(stand_in) and not packaged(record["path"]):
+            table[aid] = stand_in
+    return table
+
+
+def packaged(path):
+    return os.path.exists(os.path.join(ROOT, "content", "assets", path))
+
+
+def encode(value):
+    return json.dumps(value, ensure_ascii=False, indent=1) + "\n"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--check", action="store_true", help="compare with the committed files instead")
+    args = parser.parse_args()
+    stale = []
+    for relative, value in build().items():
+        path = os.path.join(ROOT, "content", relative)
+        text = encode(value)
+        if args.check:
+            try:
+                with open(path, encoding="utf-8") as handle:
+                    if handle.read() != text:
+                        stale.append(relative)
+            except FileNotFoundError:
+                stale.append(relative)
+            continue
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8", newline="\n") as handle:
+            handle.write(text)
+    if stale:
+        print("out of date: " + ", ".join(stale), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
