@@ -128,7 +128,7 @@ void Canvas::fill_transformed(std::span<const Vec2> points, std::span<const Colo
             indices.insert(indices.end(), {i, j, n + j, i, n + j, n + i});
         }
     }
-    submit(nullptr, vertices, indices);
+    send(nullptr, vertices, indices);
 }
 
 void Canvas::stroke_transformed(std::span<const Vec2> points, std::span<const Color> colors, float width,
@@ -178,7 +178,7 @@ void Canvas::stroke_transformed(std::span<const Vec2> points, std::span<const Co
             indices.insert(indices.end(), {a + 1, a + 3, b + 3, a + 1, b + 3, b + 1});
         }
     }
-    submit(nullptr, vertices, indices);
+    send(nullptr, vertices, indices);
 }
 
 void Canvas::draw_line(Vec2 from, Vec2 to, Color color, float width) {
@@ -272,7 +272,7 @@ void Canvas::draw_texture_region(const TextureRef& texture, const Rect2& destina
         {transform().apply({p0.x, p1.y}), modulate, {uv0.x, uv1.y}},
     };
     const int indices[6] = {0, 1, 2, 0, 2, 3};
-    submit(texture, quad, indices);
+    send(texture, quad, indices);
 }
 
 void Canvas::draw_region(const TextureRegion& region, const Rect2& destination, Color modulate) {
@@ -294,7 +294,7 @@ void Canvas::draw_triangles(std::span<const Vertex> vertices, std::span<const in
         auto& sequential = scratch_indices_;
         sequential.resize(transformed.size() / 3 * 3);
         for (std::size_t i = 0; i < sequential.size(); ++i) sequential[i] = static_cast<int>(i);
-        submit(texture, transformed, sequential);
+        send(texture, transformed, sequential);
         return;
     }
     // Indices that point past the vertices are dropped with their triangle.
@@ -307,7 +307,7 @@ void Canvas::draw_triangles(std::span<const Vertex> vertices, std::span<const in
             continue;
         valid.insert(valid.end(), {indices[i], indices[i + 1], indices[i + 2]});
     }
-    submit(texture, transformed, valid);
+    send(texture, transformed, valid);
 }
 
 void Canvas::draw_text(Font& font, std::string_view text, Vec2 position, int size, Color color) {
@@ -317,13 +317,63 @@ void Canvas::draw_text(Font& font, std::string_view text, Vec2 position, int siz
     draw_texture(run, Rect2(position, run->size() / font.oversample()), color);
 }
 
-void Canvas::begin_frame(Color) { reset_stats(); }
+void Canvas::push_modulate(Color tint) {
+    modulates_.push_back(modulates_.back() * tint);
+}
+
+void Canvas::pop_modulate() {
+    if (modulates_.size() > 1) modulates_.pop_back();
+}
+
+void Canvas::push_clip(const Rect2& rect) {
+    const Vec2 corners[4] = {
+        transform().apply(rect.position), transform().apply({rect.end().x, rect.position.y}),
+        transform().apply(rect.end()), transform().apply({rect.position.x, rect.end().y})};
+    Vec2 low = corners[0], high = corners[0];
+    for (const Vec2& c : corners) {
+        low = {std::min(low.x, c.x), std::min(low.y, c.y)};
+        high = {std::max(high.x, c.x), std::max(high.y, c.y)};
+    }
+    if (!clips_.empty()) {
+        const Rect2& outer = clips_.back();
+        low = {std::max(low.x, outer.position.x), std::max(low.y, outer.position.y)};
+        high = {std::min(high.x, outer.end().x), std::min(high.y, outer.end().y)};
+    }
+    clips_.push_back(Rect2(low, {std::max(0.0f, high.x - low.x), std::max(0.0f, high.y - low.y)}));
+    clip_changed();
+}
+
+void Canvas::pop_clip() {
+    if (clips_.empty()) return;
+    clips_.pop_back();
+    clip_changed();
+}
+
+void Canvas::send(const TextureRef& texture, std::span<const Vertex> vertices, std::span<const int> indices) {
+    const Color tint = modulates_.back();
+    if (tint == Color::white()) {
+        submit(texture, vertices, indices);
+        return;
+    }
+    tinted_vertices_.assign(vertices.begin(), vertices.end());
+    for (auto& vertex : tinted_vertices_) vertex.color = vertex.color * tint;
+    submit(texture, tinted_vertices_, indices);
+}
+
+void Canvas::begin_frame(Color) {
+    reset_stats();
+    modulates_.assign(1, Color::white());
+    if (!clips_.empty()) {
+        clips_.clear();
+        clip_changed();
+    }
+}
 
 void Canvas::end_frame() {}
 
 RecordingCanvas::Command& RecordingCanvas::record(Kind kind) {
     ++stats_.geometry_calls;
-    commands_.push_back(Command{kind, {}, {}, 0.0f, 0.0f, nullptr, {}, {}, 0});
+    commands_.push_back(Command{kind, {}, {}, 0.0f, 0.0f, nullptr, {}, {}, 0, clip()});
     return commands_.back();
 }
 
@@ -335,7 +385,7 @@ std::size_t RecordingCanvas::count(Kind kind) const {
 void RecordingCanvas::draw_line(Vec2 from, Vec2 to, Color color, float width) {
     auto& c = record(Kind::line);
     c.points = {transform().apply(from), transform().apply(to)};
-    c.colors = {color};
+    c.colors = {color * Canvas::modulate()};
     c.width = width;
 }
 
@@ -343,7 +393,7 @@ void RecordingCanvas::draw_polyline(std::span<const Vec2> points, std::span<cons
                                     bool closed) {
     auto& c = record(Kind::polyline);
     for (Vec2 p : points) c.points.push_back(transform().apply(p));
-    c.colors.assign(colors.begin(), colors.end());
+    for (const Color& color : colors) c.colors.push_back(color * Canvas::modulate());
     c.width = width;
     c.radius = closed ? 1.0f : 0.0f;
 }
@@ -351,20 +401,20 @@ void RecordingCanvas::draw_polyline(std::span<const Vec2> points, std::span<cons
 void RecordingCanvas::draw_polygon(std::span<const Vec2> points, std::span<const Color> colors) {
     auto& c = record(Kind::polygon);
     for (Vec2 p : points) c.points.push_back(transform().apply(p));
-    c.colors.assign(colors.begin(), colors.end());
+    for (const Color& color : colors) c.colors.push_back(color * Canvas::modulate());
 }
 
 void RecordingCanvas::draw_circle(Vec2 center, float radius, Color color, int) {
     auto& c = record(Kind::circle);
     c.points = {transform().apply(center)};
-    c.colors = {color};
+    c.colors = {color * Canvas::modulate()};
     c.radius = radius * transform().mean_scale();
 }
 
 void RecordingCanvas::draw_arc(Vec2 center, float radius, float start, float end, int, Color color, float width) {
     auto& c = record(Kind::arc);
     c.points = {transform().apply(center), {start, end}};
-    c.colors = {color};
+    c.colors = {color * Canvas::modulate()};
     c.radius = radius * transform().mean_scale();
     c.width = width;
 }
@@ -372,7 +422,7 @@ void RecordingCanvas::draw_arc(Vec2 center, float radius, float start, float end
 void RecordingCanvas::draw_ring(Vec2 center, float inner_radius, float outer_radius, Color color, int) {
     auto& c = record(Kind::ring);
     c.points = {transform().apply(center)};
-    c.colors = {color};
+    c.colors = {color * Canvas::modulate()};
     c.radius = outer_radius * transform().mean_scale();
     c.width = (outer_radius - inner_radius) * transform().mean_scale();
 }
@@ -380,7 +430,7 @@ void RecordingCanvas::draw_ring(Vec2 center, float inner_radius, float outer_rad
 void RecordingCanvas::draw_rect(const Rect2& rect, Color color, bool filled, float width) {
     auto& c = record(Kind::rect);
     c.points = {transform().apply(rect.position), transform().apply(rect.end())};
-    c.colors = {color};
+    c.colors = {color * Canvas::modulate()};
     c.width = filled ? 0.0f : width;
 }
 
@@ -389,7 +439,7 @@ void RecordingCanvas::draw_texture_region(const TextureRef& texture, const Rect2
     auto& c = record(Kind::texture);
     c.points = {transform().apply(destination.position), transform().apply({destination.end().x, destination.position.y}),
                 transform().apply(destination.end()), transform().apply({destination.position.x, destination.end().y})};
-    c.colors = {modulate};
+    c.colors = {modulate * Canvas::modulate()};
     c.texture = texture;
     c.source = source;
 }
@@ -403,7 +453,7 @@ void RecordingCanvas::draw_triangles(std::span<const Vertex> vertices, std::span
     auto& c = record(Kind::triangles);
     for (const auto& v : vertices) {
         c.points.push_back(transform().apply(v.position));
-        c.colors.push_back(v.color);
+        c.colors.push_back(v.color * Canvas::modulate());
     }
     c.texture = texture;
 }
@@ -411,7 +461,7 @@ void RecordingCanvas::draw_triangles(std::span<const Vertex> vertices, std::span
 void RecordingCanvas::draw_text(Font&, std::string_view text, Vec2 position, int size, Color color) {
     auto& c = record(Kind::text);
     c.points = {transform().apply(position)};
-    c.colors = {color};
+    c.colors = {color * Canvas::modulate()};
     c.text = std::string(text);
     c.size = size;
 }

@@ -6,6 +6,7 @@
 // so tests can check what was drawn.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,6 +44,20 @@ public:
     const Transform2D& transform() const { return transforms_.back(); }
     // Replaces the current transform (the entry on top of the stack).
     void set_transform(const Transform2D& transform) { transforms_.back() = transform; }
+
+    // Tint multiplied into every colour drawn, as a stack: push multiplies onto the current tint.
+    // A fading page frame tints everything inside it this way, custom drawing included.
+    void push_modulate(Color tint);
+    void pop_modulate();
+    Color modulate() const { return modulates_.back(); }
+
+    // Clips drawing to the bounding box, in output pixels, of `rect` under the current transform,
+    // intersected with the clip already in force. Backends without clipping draw everything.
+    void push_clip(const Rect2& rect);
+    void pop_clip();
+    std::optional<Rect2> clip() const {
+        return clips_.empty() ? std::nullopt : std::optional<Rect2>(clips_.back());
+    }
 
     // Antialiasing fringe width in output pixels (0 turns it off).
     void set_fringe(float pixels) { fringe_ = pixels; }
@@ -85,6 +100,10 @@ public:
 protected:
     // Backends draw triangles whose positions are already transformed.
     virtual void submit(const TextureRef& texture, std::span<const Vertex> vertices, std::span<const int> indices) = 0;
+    // Called after the clip changed; backends that clip apply `clip()` here.
+    virtual void clip_changed() {}
+    // Applies the tint to the vertices, then submits them.
+    void send(const TextureRef& texture, std::span<const Vertex> vertices, std::span<const int> indices);
 
     // Triangulates `points` (transformed already) and submits them with a fringe.
     void fill_transformed(std::span<const Vec2> points, std::span<const Color> colors);
@@ -95,6 +114,9 @@ protected:
 
 private:
     std::vector<Transform2D> transforms_;
+    std::vector<Color> modulates_{Color::white()};
+    std::vector<Rect2> clips_;
+    std::vector<Vertex> tinted_vertices_;
     float fringe_ = 1.0f;
     std::vector<Vertex> scratch_vertices_;
     std::vector<int> scratch_indices_;
@@ -118,6 +140,7 @@ public:
         Rect2 source;
         std::string text;
         int size = 0;
+        std::optional<Rect2> clip;  // the clip in force, in output pixels
     };
 
     void draw_line(Vec2 from, Vec2 to, Color color, float width = 1.0f) override;

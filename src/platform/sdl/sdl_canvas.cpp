@@ -76,6 +76,22 @@ void SdlCanvas::flush() {
     batch_indices_.clear();
 }
 
+void SdlCanvas::clip_changed() {
+    flush();
+    const auto area = clip();
+    if (!area) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    // Whole pixels that the clip covers at least half of, so neighbouring clips meet without gaps.
+    const int x0 = static_cast<int>(std::lround(area->position.x));
+    const int y0 = static_cast<int>(std::lround(area->position.y));
+    const int x1 = static_cast<int>(std::lround(area->end().x));
+    const int y1 = static_cast<int>(std::lround(area->end().y));
+    const SDL_Rect rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    SDL_RenderSetClipRect(renderer_, &rect);
+}
+
 void SdlCanvas::begin_frame(Color clear) {
     Canvas::begin_frame(clear);
     SDL_SetRenderDrawColor(renderer_, channel(clear.r), channel(clear.g), channel(clear.b), channel(clear.a));

@@ -24,6 +24,7 @@ public:
 
 protected:
     void submit(const TextureRef& texture, std::span<const Vertex> vertices, std::span<const int> indices) override;
+    void clip_changed() override;
 
 private:
     struct Uploaded {

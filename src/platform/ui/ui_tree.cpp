@@ -1,0 +1,410 @@
+#include "platform/ui/ui_tree.h"
+
+#include <algorithm>
+
+#include "platform/canvas.h"
+
+namespace tolvane::ui {
+
+namespace {
+// Children in drawing order: by z index, then as added.
+std::vector<Control*> draw_order(const Control& control) {
+    std::vector<Control*> order;
+    order.reserve(control.children().size());
+    bool any_z = false;
+    for (const auto& child : control.children()) {
+        order.push_back(child.get());
+        any_z = any_z || child->z_index() != 0;
+    }
+    if (any_z) {
+        std::stable_sort(order.begin(), order.end(),
+                         [](Control* a, Control* b) { return a->z_index() < b->z_index(); });
+    }
+    return order;
+}
+
+int count_controls(const Control& control) {
+    int total = 1;
+    for (const auto& child : control.children()) total += count_controls(*child);
+    return total;
+}
+}  // namespace
+
+UiTree::UiTree(Vec2 screen_size) : screen_size_(screen_size) {
+    layer(0);
+}
+
+UiTree::~UiTree() {
+    tweens_.kill_all();
+    for (auto& [number, root] : layers_) root->set_tree(nullptr);
+}
+
+Control& UiTree::layer(int number) {
+    auto& slot = layers_[number];
+    if (!slot) {
+        slot = std::make_shared<Control>();
+        slot->set_name("Layer" + std::to_string(number));
+        slot->mouse_filter = MouseFilter::ignore;
+        slot->set_tree(this);
+        slot->set_size(screen_size_);
+    }
+    return *slot;
+}
+
+void UiTree::set_screen_size(Vec2 size) {
+    screen_size_ = size;
+    for (auto& [number, root] : layers_) root->set_size(size);
+    layout_dirty_ = true;
+}
+
+// ---- frame
+
+void UiTree::frame(double delta_seconds) {
+    scheduler_.begin_frame(delta_seconds);
+    tweens_.advance(delta_seconds);
+    const std::vector<std::weak_ptr<Control>> processing = processing_;
+    for (const auto& weak : processing) {
+        auto control = weak.lock();
+        if (control && control->is_inside_tree() && control->is_processing()) control->process(delta_seconds);
+    }
+    processing_.erase(std::remove_if(processing_.begin(), processing_.end(),
+                                     [](const auto& weak) {
+                                         auto c = weak.lock();
+                                         return !c || !c->is_processing();
+                                     }),
+                      processing_.end());
+    update_layout();
+    scheduler_.end_frame();
+    update_layout();
+    graveyard_.clear();
+}
+
+void UiTree::register_processing(Control& control) {
+    for (const auto& weak : processing_) {
+        if (weak.lock().get() == &control) return;
+    }
+    processing_.push_back(control.weak());
+}
+
+void UiTree::update_layout() {
+    for (int pass = 0; pass < 8 && layout_dirty_; ++pass) {
+        layout_dirty_ = false;
+        for (auto& [number, root] : layers_) layout_recursive(*root);
+    }
+}
+
+void UiTree::layout_recursive(Control& control) {
+    control.layout_children();
+    for (const auto& child : control.children()) layout_recursive(*child);
+}
+
+int UiTree::control_count() const {
+    int total = 0;
+    for (const auto& [number, root] : layers_) total += count_controls(*root);
+    return total;
+}
+
+// ---- drawing
+
+void UiTree::draw(Canvas& canvas) {
+    update_layout();
+    for (auto& [number, root] : layers_) draw_recursive(*root, canvas);
+    redraw_requested_ = false;
+}
+
+void UiTree::draw_recursive(Control& control, Canvas& canvas) {
+    if (!control.visible()) return;
+    canvas.push_transform(control.local_transform());
+    canvas.push_modulate(control.modulate());
+    canvas.push_modulate(control.self_modulate());
+    control.draw(canvas);
+    if (control.on_draw) control.on_draw(control, canvas);
+    canvas.pop_modulate();
+    if (control.clip_children) canvas.push_clip(Rect2({0, 0}, control.size()));
+    for (Control* child : draw_order(control)) draw_recursive(*child, canvas);
+    if (control.clip_children) canvas.pop_clip();
+    canvas.pop_modulate();
+    canvas.pop_transform();
+}
+
+// ---- hooks
+
+Connection UiTree::add_input_hook(std::function<void(UiEvent&)> hook) {
+    before_.push_back(std::make_shared<Hook>(Hook{++last_hook_, std::move(hook)}));
+    return last_hook_;
+}
+
+Connection UiTree::add_unhandled_hook(std::function<void(UiEvent&)> hook) {
+    after_.push_back(std::make_shared<Hook>(Hook{++last_hook_, std::move(hook)}));
+    return last_hook_;
+}
+
+void UiTree::remove_hook(Connection id) {
+    for (HookList* list : {&before_, &after_}) {
+        for (auto& hook : *list) {
+            if (hook->id == id) hook->alive = false;
+        }
+        list->erase(std::remove_if(list->begin(), list->end(), [](const auto& h) { return !h->alive; }),
+                    list->end());
+    }
+}
+
+void UiTree::run_hooks(const HookList& hooks, UiEvent& event) {
+    const HookList snapshot = hooks;
+    for (const auto& hook : snapshot) {
+        if (event.handled) return;
+        if (hook->alive) hook->call(event);
+    }
+}
+
+// ---- input
+
+void UiTree::input(const InputEvent& raw) {
+    InputEvent in = raw;
+    if (emulate_touch_) {
+        const bool left = in.button == MouseButton::left;
+        if (in.kind == InputKind::mouse_down && left) {
+            in.kind = InputKind::touch_down;
+            in.index = 0;
+        } else if (in.kind == InputKind::mouse_up && left) {
+            in.kind = InputKind::touch_up;
+            in.index = 0;
+        } else if (in.kind == InputKind::mouse_move && in.pressed) {
+            in.kind = InputKind::touch_move;
+            in.index = 0;
+        }
+    }
+    if (in.kind == InputKind::key_down || in.kind == InputKind::key_up) {
+        if (in.scancode == scancode::left_shift || in.scancode == scancode::right_shift)
+            shift_down_ = in.kind == InputKind::key_down;
+    }
+    update_layout();
+    UiEvent event{in, in.position};
+    run_hooks(before_, event);
+    if (event.handled) return;
+    if (event.is_pointer()) {
+        route_pointer(event);
+    } else {
+        route_key(event);
+    }
+    if (event.handled) return;
+    run_hooks(after_, event);
+    if (!event.handled && in.kind == InputKind::back) back_requested.emit();
+}
+
+Control* UiTree::hit(Control& control, Vec2 screen_point) {
+    if (!control.visible()) return nullptr;
+    const Vec2 local = control.to_local(screen_point);
+    const bool inside = control.has_point(local);
+    if (!control.clip_children || inside) {
+        const auto order = draw_order(control);
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            if (Control* found = hit(**it, screen_point)) return found;
+        }
+    }
+    if (control.mouse_filter != MouseFilter::ignore && inside) return &control;
+    return nullptr;
+}
+
+Control* UiTree::control_at(Vec2 screen_point) {
+    for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
+        if (Control* found = hit(*it->second, screen_point)) return found;
+    }
+    return nullptr;
+}
+
+std::vector<std::weak_ptr<Control>> UiTree::chain_from(Control* target) const {
+    std::vector<std::weak_ptr<Control>> chain;
+    for (Control* c = target; c; c = c->parent()) {
+        if (c->mouse_filter == MouseFilter::ignore) continue;
+        chain.push_back(c->weak());
+        if (c->mouse_filter == MouseFilter::stop) break;
+    }
+    return chain;
+}
+
+void UiTree::deliver(const std::vector<std::weak_ptr<Control>>& chain, UiEvent& event) {
+    for (const auto& weak : chain) {
+        auto control = weak.lock();
+        // A control removed by a handler further down the chain takes no more events.
+        if (!control || !control->is_inside_tree()) continue;
+        event.local = control->to_local(event.input.position);
+        control->gui_input_received.emit(event);
+        if (!event.handled) control->gui_input(event);
+        if (event.handled) return;
+        if (control->mouse_filter == MouseFilter::stop) {
+            event.handled = true;
+            return;
+        }
+    }
+}
+
+void UiTree::update_hover(Vec2 screen_point) {
+    Control* now = control_at(screen_point);
+    auto before = hovered_.lock();
+    if (before.get() == now) return;
+    hovered_ = now ? now->weak() : std::weak_ptr<Control>();
+    if (before) {
+        before->mouse_exited.emit();
+        before->queue_redraw();
+    }
+    if (now) {
+        now->mouse_entered.emit();
+        now->queue_redraw();
+    }
+}
+
+void UiTree::route_pointer(UiEvent& event) {
+    const InputKind kind = event.input.kind;
+    const int pointer = event.pointer();
+    if (kind == InputKind::mouse_move) update_hover(event.input.position);
+
+    const bool press = kind == InputKind::touch_down || kind == InputKind::mouse_down;
+    const bool release = kind == InputKind::touch_up || kind == InputKind::mouse_up;
+    const bool motion = kind == InputKind::touch_move || kind == InputKind::mouse_move;
+
+    if (press) {
+        if (kind == InputKind::mouse_down) update_hover(event.input.position);
+        Control* target = control_at(event.input.position);
+        auto chain = chain_from(target);
+        if (event.is_press()) {
+            for (const auto& weak : chain) {
+                auto c = weak.lock();
+                if (c && (c->focus_mode() == FocusMode::all || c->focus_mode() == FocusMode::click)) {
+                    c->grab_focus();
+                    break;
+                }
+            }
+        }
+        // Only the left button and touches are followed to their release.
+        if (event.is_press()) pointers_[pointer] = chain;
+        deliver(chain, event);
+        return;
+    }
+    const auto followed = pointers_.find(pointer);
+    if (followed != pointers_.end() && (release || motion) &&
+        (event.is_touch() || event.input.button == MouseButton::left || kind == InputKind::mouse_move)) {
+        const auto chain = followed->second;
+        if (release && (event.is_touch() || event.input.button == MouseButton::left))
+            pointers_.erase(pointer);
+        deliver(chain, event);
+        return;
+    }
+    if (kind == InputKind::mouse_move || kind == InputKind::mouse_wheel ||
+        (kind == InputKind::mouse_up && event.input.button != MouseButton::left)) {
+        deliver(chain_from(control_at(event.input.position)), event);
+    }
+}
+
+void UiTree::capture_pointer(Control& control, int pointer) {
+    auto& chain = pointers_[pointer];
+    const auto others = chain;
+    chain = {control.weak()};
+    for (const auto& weak : others) {
+        auto other = weak.lock();
+        if (other && other.get() != &control) other->pointer_cancelled(pointer);
+    }
+}
+
+Control* UiTree::pointer_owner(int pointer) const {
+    const auto found = pointers_.find(pointer);
+    if (found == pointers_.end() || found->second.empty()) return nullptr;
+    return found->second.front().lock().get();
+}
+
+void UiTree::route_key(UiEvent& event) {
+    if (auto focused = focus_.lock()) {
+        if (focused->is_inside_tree()) {
+            event.local = {};
+            focused->gui_input_received.emit(event);
+            if (!event.handled) focused->gui_input(event);
+            if (event.handled) return;
+        }
+    }
+    if (event.input.kind != InputKind::key_down) return;
+    const int code = event.input.scancode;
+    if (code == scancode::tab) {
+        shift_down_ ? focus_previous() : focus_next();
+        event.mark_handled();
+    } else if (focus_owner() && (code == scancode::down || code == scancode::right)) {
+        focus_next();
+        event.mark_handled();
+    } else if (focus_owner() && (code == scancode::up || code == scancode::left)) {
+        focus_previous();
+        event.mark_handled();
+    }
+}
+
+// ---- focus
+
+void UiTree::set_focus(Control* control) {
+    auto before = focus_.lock();
+    if (before.get() == control) return;
+    focus_ = control ? control->weak() : std::weak_ptr<Control>();
+    if (before) {
+        before->focus_exited.emit();
+        before->queue_redraw();
+    }
+    if (control) {
+        control->focus_entered.emit();
+        control->queue_redraw();
+    }
+    focus_changed.emit(control);
+}
+
+void UiTree::collect_focusable(Control& control, std::vector<Control*>& out) const {
+    if (!control.visible()) return;
+    if (control.focus_mode() == FocusMode::all) out.push_back(&control);
+    for (const auto& child : control.children()) collect_focusable(*child, out);
+}
+
+void UiTree::focus_next() {
+    Control* current = focus_owner();
+    if (current) {
+        if (auto next = current->focus_next.lock(); next && next->is_visible_in_tree()) {
+            set_focus(next.get());
+            return;
+        }
+    }
+    std::vector<Control*> order;
+    for (auto& [number, root] : layers_) collect_focusable(*root, order);
+    if (order.empty()) return;
+    const auto at = std::find(order.begin(), order.end(), current);
+    set_focus(at == order.end() || at + 1 == order.end() ? order.front() : *(at + 1));
+}
+
+void UiTree::focus_previous() {
+    Control* current = focus_owner();
+    if (current) {
+        if (auto previous = current->focus_previous.lock(); previous && previous->is_visible_in_tree()) {
+            set_focus(previous.get());
+            return;
+        }
+    }
+    std::vector<Control*> order;
+    for (auto& [number, root] : layers_) collect_focusable(*root, order);
+    if (order.empty()) return;
+    const auto at = std::find(order.begin(), order.end(), current);
+    set_focus(at == order.end() || at == order.begin() ? order.back() : *(at - 1));
+}
+
+CursorShape UiTree::cursor() const {
+    Control* over = hovered();
+    return over ? over->cursor : CursorShape::arrow;
+}
+
+// A control leaving the tree or hiding takes its focus, hover and followed pointers with it.
+void UiTree::control_leaving(Control& control) {
+    auto inside = [&](Control* c) { return c && (c == &control || control.is_ancestor_of(*c)); };
+    if (inside(focus_owner())) set_focus(nullptr);
+    if (inside(hovered())) hovered_.reset();
+    for (auto it = pointers_.begin(); it != pointers_.end();) {
+        auto& chain = it->second;
+        chain.erase(std::remove_if(chain.begin(), chain.end(),
+                                   [&](const auto& weak) { return inside(weak.lock().get()); }),
+                    chain.end());
+        it = chain.empty() ? pointers_.erase(it) : std::next(it);
+    }
+}
+
+}  // namespace tolvane::ui
