@@ -38,6 +38,9 @@ def build():
     asset_table.update(assets.round_assets(enemies.enemy_projectiles(), "bullets"))
     asset_table.update(assets.round_assets(arsenal.player_projectiles(), "shots"))
     asset_table.update(assets.pickup_assets())
+    asset_table.update(assets.item_assets())
+    asset_table.update(assets.drone_assets(list(drone_catalog["drones"])))
+    asset_table.update(assets.effect_assets())
     asset_table.update(assets.map_assets(map_ids))
 
     flight = OrderedDict([

@@ -215,8 +215,56 @@ TEST_F(PackagedContentTest, EveryReferencedIdExists) {
     for (const auto& [id, card] : data().records("weapon_upgrades").items()) {
         expect_id(missing, "weapons", json_at(card, "weapon"), "card " + id);
     }
+    // Cards the flight and the prologue name.
+    for (const char* card :
+         {"W03_UP_SPEED", "W03_ADV_BLAST", "W04_UP_CD", "W04_ADV_FAN", "W04_ADV_FULL", "W05_UP_ATK",
+          "W05_ADV_REFRACT", "W05_ADV_WIDE", "W06_ADV_EXTRA", "W06_ADV_FROST", "W06_ADV_LARGE",
+          "W07_ADV_EXTRA", "W10_UP_EXTRA", "W10_ADV_EXTRA", "W10_UP_CD", "W11_UP_CRIT", "W12_ADV_SIZE",
+          "W12_UP_DURATION", "W12_UP_FULL_PULL"}) {
+        expect_id(missing, "weapon_upgrades", Json(card), "named card");
+    }
+    for (const auto& [id, card] : data().records("upgrades").items()) {
+        expect_id(missing, "equipment", json_at(card, "equipment"), "gear card " + id);
+    }
+    for (const auto& [id, chapter] : data().records("chapters").items()) {
+        if (json_has(chapter, "weapon_reward")) {
+            expect_id(missing, "weapons", json_at(chapter, "weapon_reward"), "reward of " + id);
+        }
+    }
+    for (const auto& [id, drone] : json_at(data().records("drone_catalog"), "drones").items()) {
+        expect_id(missing, "projectiles", json_at(drone, "projectile"), "drone " + id);
+        expect_id(missing, "assets", Json(id), "drone " + id);
+        expect_id(missing, "growth", Json(id), "drone " + id);
+    }
+    for (const auto& [enemy, rounds] : data().records("enemy_bounces").items()) {
+        expect_id(missing, "enemies", Json(enemy), "bounce rules");
+        for (const auto& [round, rules] : rounds.items())
+            expect_id(missing, "projectiles", Json(round), enemy);
+    }
+    for (const char* attack : {"A02", "A14", "A15", "A_E14_BEAM", "A_E24_ROLL"}) {
+        expect_id(missing, "attacks", Json(attack), "named attack");
+    }
+    for (const char* asset : {"FX_SPAWN", "FX_PHASE_SHIFT", "FX_GRAZE", "FX_IMPACT", "FX_DAMAGE", "FX_PICKUP",
+                              "ITEM_COIN", "ITEM_SHARD", "E21"}) {
+        expect_id(missing, "assets", Json(asset), "named asset");
+    }
     for (const auto& [id, projectile] : data().records("projectiles").items()) {
         expect_id(missing, "assets", Json(id), "projectile " + id);
+        // Every round deals a share of its owner's attack.
+        EXPECT_GT(json_int(projectile, "factor", 0), 0) << id;
+        const std::string motion = json_string(projectile, "motion", "");
+        if (motion == "throw_fire") {
+            EXPECT_GT(json_int(projectile, "life_ticks", 0), 0) << id;
+        }
+        if (motion == "black_hole") {
+            EXPECT_TRUE(json_has(projectile, "pull_ratio")) << id;
+        }
+    }
+    for (const auto& [id, enemy] : data().records("enemies").items()) {
+        if (json_string(enemy, "kind", "") == "首领") {
+            EXPECT_GT(json_real(enemy, "phase_percent", 0), 0) << id;
+            expect_id(missing, "assets", Json(id + "_P2"), "second phase of " + id);
+        }
     }
     for (const auto& [id, pickup] : data().records("pickups").items()) {
         expect_id(missing, "assets", Json(id), "pickup " + id);

@@ -117,3 +117,31 @@ def map_assets(map_ids):
 def extend_asset(table, asset_id, **keys):
     """Adds keys to one asset record (hull poses, deck heights ...); the id must exist."""
     table[asset_id].update(keys)
+
+
+# Effect sprites the flight places (spawn flash, phase shift, graze, impact, damage, pickup).
+EFFECTS = [("FX_SPAWN", 48), ("FX_PHASE_SHIFT", 112), ("FX_GRAZE", 24), ("FX_IMPACT", 20), ("FX_DAMAGE", 40),
+           ("FX_PICKUP", 32)]
+
+
+def effect_assets():
+    return OrderedDict((fid, {"path": "effects/%s.png" % fid.lower(), "suggested_size_LU": [size, size]})
+                       for fid, size in EFFECTS)
+
+
+def drone_assets(drone_ids):
+    table = OrderedDict()
+    for did in drone_ids:
+        table[did] = {
+            "path": "drones/%s.png" % did.lower(),
+            "suggested_size_LU": [22, 22],
+            "view_box": [0, 0, 64, 64],
+            "anchor": [32, 32],
+            "body_polygons": [[[32, 6], [54, 40], [32, 58], [10, 40]]],
+        }
+    return table
+
+
+def item_assets():
+    return OrderedDict([("ITEM_SHARD", {"path": "pickups/item_shard.png", "suggested_size_LU": [28, 28],
+                                        "normalized_body": [_octagon(0.5)]})])

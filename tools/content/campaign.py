@@ -44,6 +44,10 @@ ROSTER_STEPS = [
 ELITES = ["E06", "E11", "E12", "E20", "E21"]
 CAPITALS = ["E13", "E14", "E22", "E23", "E24", "E25", "E26"]
 
+# The weapon a first clear of a chapter hands out.
+WEAPON_REWARDS = {2: "W03", 3: "W04", 5: "W06", 7: "W05", 9: "W11", 12: "W07", 15: "W08", 19: "W09",
+                  24: "W10", 30: "W12"}
+
 HULL_STATS = {row[0]: {"hp": row[5], "attack": row[6], "speed": row[7]} for row in HULLS}
 
 
@@ -204,6 +208,7 @@ def chapters_and_waves():
                     capital = CAPITALS[(index // 4) % len(CAPITALS)] if index >= 20 else ELITES[index % len(ELITES)]
                     events.append({"id": "MID", "enemy": capital, "formation": "F_CENTER", "count": 1,
                                    "at": events[-1]["at"] + 120, "experience_count": 5})
+            wave["maximum"] = sum(e["count"] for e in wave["events"])
             if number > 1:
                 wave["enemy_speed_permille"] = 1000 + min(200, 2 * index)
             waves[wid] = wave
@@ -232,6 +237,8 @@ def chapters_and_waves():
             "enemy_stats": stats,
             "normal_roster": [h for h in hulls if h not in ELITES],
         }
+        if index in WEAPON_REWARDS:
+            chapters[cid]["weapon_reward"] = WEAPON_REWARDS[index]
         if index == CHAPTER_COUNT:
             chapters[cid]["ultimate"] = True
     return chapters, waves

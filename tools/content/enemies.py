@@ -185,15 +185,26 @@ def attacks():
 
 def damage_types(attack_table):
     """Damage type of each enemy attack (physical unless its round says otherwise)."""
-    by_round = {"BP05": "ice", "BP06": "light", "BP07": "thunder", "BP08": "dark", "BP09": "poison", "BP10": "light"}
     table = OrderedDict()
     for attack_id, record in attack_table.items():
-        table[attack_id] = by_round.get(record["projectile"], "physical")
+        table[attack_id] = ROUND_DAMAGE_TYPES.get(record["projectile"], "physical")
     return table
 
 
+ROUND_DAMAGE_TYPES = {"BP05": "ice", "BP06": "light", "BP07": "thunder", "BP08": "dark", "BP09": "poison",
+                      "BP10": "light"}
+
+
 def enemy_projectiles():
-    """Enemy rounds: speed, radius, motion and the share of the owner's attack they deal."""
+    """Enemy rounds: speed, radius, motion, damage type and the share (thousandths) of the owner's
+    attack they deal."""
+    table = _enemy_rounds()
+    for rid, spec in table.items():
+        spec["damage_type"] = ROUND_DAMAGE_TYPES.get(rid, "physical")
+    return table
+
+
+def _enemy_rounds():
     return OrderedDict([
         ("BP01", {"speed": 170.0, "radius": 4.0, "motion": "linear", "factor": 1000}),
         ("BP02", {"speed": 220.0, "radius": 3.5, "motion": "linear", "factor": 800}),
