@@ -404,7 +404,7 @@ int main(int argc, char** argv) {
     ok &= write(root / "assets/incentives/ticket_spin.png", 128, 128, none, draw_ticket);
     ok &= write(root / "assets/incentives/training_xp.png", 128, 128, none, draw_training);
     ok &= write(root / "assets/incentives/medals/M_monthly_gold.png", 128, 128, none, draw_emblem);
-    ok &= write(root / "assets/items/ITEM_SHARD.png", 128, 128, none, draw_shard);
+    ok &= write(root / "assets/pickups/item_shard.png", 128, 128, none, draw_shard);
 
     for (const Look& look : looks()) {
         const std::string id = look.id;

@@ -12,6 +12,13 @@
 
 namespace tolvane {
 
+class GameLocale;
+class UiKit;
+
+namespace ui {
+class Control;
+}
+
 namespace RewardItems {
 
 // Packaged folder of the item art; an art value that begins with it is an image file, any other
@@ -38,6 +45,22 @@ const Item* item(std::string_view key);
 inline constexpr Color DRONE_TINT = Color::rgba8(0x9F, 0xCC, 0xF7);
 
 bool is_image_art(std::string_view art);
+
+// The name (a source text), art and tint a key shows: a table item, or a drone of the catalogue.
+Item describe(const UiKit& host, std::string_view key);
+
+// Plain digits below 10000, else the language's short number form.
+std::string count_text(const GameLocale& locale, std::int64_t amount);
+
+// A holder at the rect inside the parent, ignoring the pointer, with the item's picture fitted to
+// it: a die for dice, an image for packaged art, the host's asset icon for an asset id.
+ui::Control& icon(UiKit& host, ui::Control& parent, const Rect2& rect, std::string_view key);
+
+// An item card: an ink panel edged in the item's darkened tint with the icon at the left, the
+// item's name and the amount (never shortened; "+" before it for a payout). The name stands
+// above the amount, or beside it with the amount at the right edge when `horizontal`.
+ui::Control& card(UiKit& host, ui::Control& parent, const Rect2& rect, std::string_view key,
+                  std::int64_t amount, bool payout = false, bool horizontal = false);
 
 }  // namespace RewardItems
 }  // namespace tolvane

@@ -1,0 +1,140 @@
+#include "services/reward_items.h"
+
+#include <gtest/gtest.h>
+
+#include "incentives/die.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "services/flight_data.h"
+#include "services/game_locale.h"
+#include "services/runtime_diagnostics.h"
+#include "shell/ui_kit.h"
+
+namespace tolvane {
+namespace {
+
+// The kit as the screens see it, built from plain controls; it remembers which assets it showed.
+class PlainKit final : public UiKit {
+  public:
+    explicit PlainKit(const FlightData& data, const ContentFiles& files) : data_(data), files_(files) {}
+
+    ui::Control& _icon(ui::Control& parent, std::string_view asset_id, const Rect2& rect, Color) override {
+        icons.emplace_back(asset_id);
+        auto& view = parent.add<ui::TextureRect>();
+        view.set_rect(rect);
+        view.set_name("Asset_" + std::string(asset_id));
+        return view;
+    }
+    ui::Control& _panel(ui::Control& parent, const Rect2& rect, Color fill, Color border) override {
+        auto& panel = parent.add<ui::Panel>();
+        panel.set_rect(rect);
+        fills.push_back(fill);
+        borders.push_back(border);
+        return panel;
+    }
+    ui::Label& _text(ui::Control& parent, std::string_view source, const Rect2& rect, int size, Color color,
+                     ui::HAlign align, bool) override {
+        auto& label = parent.add<ui::Label>(std::string(source));
+        label.set_rect(rect);
+        label.set_font_size(size);
+        label.set_font_color(color);
+        label.set_h_align(align);
+        return label;
+    }
+    const FlightData& data() const override { return data_; }
+    TextureRef packaged_image(std::string_view path) override {
+        auto image = files_.load_image(path);
+        return image ? make_texture(std::move(*image), std::string(path)) : nullptr;
+    }
+
+    std::vector<std::string> icons;
+    std::vector<Color> fills, borders;
+
+  private:
+    const FlightData& data_;
+    const ContentFiles& files_;
+};
+
+class RewardItemsTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        log_ = new Log;
+        log_->set_stderr_enabled(false);
+        files_ = new ContentFiles(TOLVANE_CONTENT_DIR);
+        diagnostics_ = new RuntimeDiagnostics;
+        data_ = new FlightData(*files_, *log_, *diagnostics_);
+    }
+    static void TearDownTestSuite() {
+        delete data_;
+        delete diagnostics_;
+        delete files_;
+        delete log_;
+    }
+
+    static inline Log* log_ = nullptr;
+    static inline ContentFiles* files_ = nullptr;
+    static inline RuntimeDiagnostics* diagnostics_ = nullptr;
+    static inline FlightData* data_ = nullptr;
+    PlainKit kit{*data_, *files_};
+    ui::Control root;
+};
+
+TEST_F(RewardItemsTest, CountTextShortensFromTenThousandOn) {
+    const GameLocale locale(*files_, *log_);
+    EXPECT_EQ(RewardItems::count_text(locale, 9999), "9999");
+    EXPECT_EQ(RewardItems::count_text(locale, 0), "0");
+    EXPECT_EQ(RewardItems::count_text(locale, 10000), locale.compact_number(10000.0));
+    EXPECT_EQ(RewardItems::count_text(locale, 123456789), locale.compact_number(123456789.0));
+}
+
+TEST_F(RewardItemsTest, IconPicksTheDieAnImageOrTheAssetIcon) {
+    const Rect2 rect{4, 6, 40, 40};
+    ui::Control& die = RewardItems::icon(kit, root, rect, "dice");
+    EXPECT_EQ(die.rect().position, rect.position);
+    EXPECT_EQ(die.mouse_filter, ui::MouseFilter::ignore);
+    ASSERT_EQ(die.child_count(), 1);
+    EXPECT_NE(dynamic_cast<Die*>(die.child(0)), nullptr);
+    EXPECT_EQ(die.child(0)->size(), rect.size);
+
+    ui::Control& ticket = RewardItems::icon(kit, root, rect, "spin_tickets");
+    auto* image = dynamic_cast<ui::TextureRect*>(ticket.child(0));
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(image->texture().valid()) << "the packaged ticket art loads";
+    EXPECT_EQ(image->stretch(), ui::TextureRect::Stretch::keep_aspect_centered);
+
+    RewardItems::icon(kit, root, rect, "energy_gems");
+    RewardItems::icon(kit, root, rect, "DR01");
+    EXPECT_EQ(kit.icons, (std::vector<std::string>{"ITEM_SHARD", "DR01"}));
+}
+
+TEST_F(RewardItemsTest, DroneCardShowsItsCatalogueNameAndHull) {
+    ui::Control& card = RewardItems::card(kit, root, Rect2{0, 0, 150, 48}, "DR01", 1);
+    EXPECT_EQ(card.name(), "RewardItem_DR01");
+    ASSERT_NE(card.find("RewardItemIcon"), nullptr);
+    EXPECT_NE(card.find("Asset_DR01"), nullptr);
+    bool named = false;
+    for (const auto& child : card.children())
+        if (auto* label = dynamic_cast<ui::Label*>(child.get())) named |= label->text() == "蜂鸟僚机";
+    EXPECT_TRUE(named);
+    EXPECT_EQ(kit.fills.back(), UiKit::INK);
+    // The border is the tint darkened by 55 %.
+    EXPECT_NEAR(kit.borders.back().r, RewardItems::DRONE_TINT.r * 0.45f, 1e-5);
+}
+
+TEST_F(RewardItemsTest, AmountIsNeverShortened) {
+    for (const bool horizontal : {false, true}) {
+        ui::Control& card =
+            RewardItems::card(kit, root, Rect2{0, 0, 276, 48}, "coins", 123456789, true, horizontal);
+        auto* amount = card.find_as<ui::Label>("Amount");
+        ASSERT_NE(amount, nullptr);
+        EXPECT_EQ(amount->text(), "+123456789");
+        EXPECT_TRUE(amount->ellipsis());
+        EXPECT_EQ(amount->font_color(), RewardItems::item("coins")->tint);
+        EXPECT_EQ(amount->h_align(), horizontal ? ui::HAlign::right : ui::HAlign::left);
+    }
+    ui::Control& plain = RewardItems::card(kit, root, Rect2{0, 0, 150, 48}, "medkits", 3);
+    EXPECT_EQ(plain.find_as<ui::Label>("Amount")->text(), "3");
+}
+
+}  // namespace
+}  // namespace tolvane
