@@ -7,6 +7,7 @@ Services::Services(PlatformContext platform_context) : platform(platform_context
     flight_data = std::make_unique<FlightData>(platform.content, platform.log, *diagnostics);
     locale = std::make_unique<GameLocale>(platform.content, platform.log);
     flight_data->use_locale(locale.get());
+    hull_poses = std::make_unique<HullPoses>(platform.content, platform.log, *diagnostics, *flight_data);
 }
 
 Services::~Services() = default;

@@ -12,6 +12,7 @@
 #include "platform/random.h"
 #include "services/flight_data.h"
 #include "services/game_locale.h"
+#include "services/hull_poses.h"
 #include "services/runtime_diagnostics.h"
 
 namespace tolvane {
@@ -37,6 +38,7 @@ class Services {
     std::unique_ptr<RuntimeDiagnostics> diagnostics;
     std::unique_ptr<FlightData> flight_data;
     std::unique_ptr<GameLocale> locale;
+    std::unique_ptr<HullPoses> hull_poses;
 };
 
 }  // namespace tolvane

@@ -1,0 +1,154 @@
+#pragma once
+// The hull pose model: every posed hull (the player's aircraft, wing aircraft, enemies, fleet
+// hulls) has a pose atlas, one image holding the hull pre-rendered at a grid of roll and pitch
+// angles with a collision outline per rendered pose. For an asset and an attitude this service
+// picks the nearest rendered frame and gives what collides (`body`, `swept_body`), the frame's 3D
+// rotation (`basis`), where points on the hull land on screen (`project_port`, `hardpoint`,
+// `fit_banked_port`, `surface_height`), the transform of a banked deck, and draws the frame with a
+// tint and a white hit flash.
+//
+// The pose table is read on first use, in this order:
+//   data/hull_poses.json              asset id -> atlas; only when it is an object are the
+//                                     next two read
+//   `poses` of the boss_fleet table   replaces entries of the same id
+//   data/enemy_expansion_poses.json   adds ids not present yet
+// While the first file is missing or broken the table stays empty and every call tries again.
+//
+// Conventions: angles passed in are radians, frame angles are degrees. A hull-local 2D point is in
+// design units from the hull's centre, x right, y down, before yaw; its 3D point is (x, -y, height
+// above the deck). Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/geometry.h"
+#include "platform/image.h"
+#include "platform/json.h"
+#include "platform/math2d.h"
+#include "platform/render3d.h"
+
+namespace tolvane {
+
+class ContentFiles;
+class FlightData;
+class Log;
+class RuntimeDiagnostics;
+
+// One pre-rendered pose of a hull.
+struct PoseFrame {
+    bool present = false;  // false for the empty record of an asset without poses
+    double roll = 0.0;     // degrees at which the frame was rendered
+    double pitch = 0.0;
+    PixelRect region;  // the frame's rectangle in the atlas, pixels
+    // Collision polygons in fractions of the hull's size (x of its width, y of its height) around
+    // its centre, y down.
+    Geometry::Outline body;
+};
+
+// The pose atlas of one hull.
+struct PoseAtlas {
+    std::string texture;                 // packaged path of the atlas image
+    double capture_scale = 1.0;          // a region shows the hull at 1 / capture_scale of its width
+    std::vector<PoseFrame> poses;        // in slot order of the frame choice
+    bool has_bank_poses = false;         // the key is present (even when empty)
+    std::vector<PoseFrame> bank_poses;   // [0] banked to the negative side, [1] to the positive
+    std::string pose_family;             // the asset id itself when the data names none
+    std::optional<std::string> neutral;  // packaged path of a static image of the hull
+
+    static PoseAtlas from_json(std::string_view asset_id, const Json& entry);
+};
+
+// Polygons in design units around a hull's centre. The list handed out for yaw zero is the cached
+// one: callers read it and never change it.
+using HullBody = std::shared_ptr<const Geometry::Outline>;
+
+class HullPoses {
+  public:
+    static constexpr std::string_view POSES_FILE = "data/hull_poses.json";
+    static constexpr std::string_view EXPANSION_POSES_FILE = "data/enemy_expansion_poses.json";
+
+    HullPoses(const ContentFiles& content, Log& log, RuntimeDiagnostics& diagnostics,
+              FlightData& flight_data);
+    HullPoses(const HullPoses&) = delete;
+    HullPoses& operator=(const HullPoses&) = delete;
+    ~HullPoses();
+
+    // Whether the pose data holds an atlas for the asset.
+    bool has(std::string_view asset_id);
+    // The atlas entry itself, or null.
+    const PoseAtlas* atlas_entry(std::string_view asset_id);
+
+    // The frame chosen for the attitude (the stored record), or an empty record.
+    const PoseFrame& frame(std::string_view asset_id, double roll = 0.0, double pitch = 0.0);
+    // The rotation of the chosen frame: pitch about X, then roll about Y; identity without one.
+    Mat3 basis(std::string_view asset_id, double roll, double pitch);
+
+    // The transform of a banked deck: deck point (x, y) -> centre + shift + turn_yaw(x cos(roll)
+    // scale, y scale), shift = turn_yaw(height sin(roll) scale, 0).
+    static Transform2D deck_transform(double roll, double yaw, double scale, Vec2 centre,
+                                      double height = 0.0);
+
+    // Height above the deck, in design units, of a hull-local point on a hull of `size`.
+    double surface_height(std::string_view asset_id, Vec2 point, Vec2 size);
+    // Screen offset from the hull's centre of a point on its surface, posed and turned by yaw.
+    Vec2 project_port(std::string_view asset_id, Vec2 point, Vec2 size, double roll, double pitch,
+                      double yaw);
+    // On banked frames (12 degrees or more) a point off the rendered hull moves to the nearest
+    // point of its body; otherwise the point comes back unchanged.
+    Vec2 fit_banked_port(std::string_view asset_id, Vec2 local, Vec2 size, double roll, double pitch = 0.0);
+    // Screen offset of a named hardpoint of the asset's record ([0, 0.24, 0.05] when unknown).
+    Vec2 hardpoint(std::string_view asset_id, std::string_view port, Vec2 size, double roll, double yaw);
+
+    // The collision polygons of the chosen frame at `size`, turned by yaw; empty without poses.
+    HullBody body(std::string_view asset_id, Vec2 size, double roll = 0.0, double pitch = 0.0,
+                  double yaw = 0.0);
+    // Polygons covering both lists: per index the convex hull of both; the current list itself
+    // when the lists differ in length or are equal.
+    static HullBody swept_body(const HullBody& current, const HullBody& previous);
+
+  private:
+    struct StringHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    template <typename Value>
+    using ById = std::unordered_map<std::string, Value, StringHash, std::equal_to<>>;
+
+    struct BodyEntry {
+        double roll = 0.0, pitch = 0.0;
+        float width = 0.0f, height = 0.0f;
+        HullBody body;
+    };
+    struct BankedPort {
+        double roll = 0.0;
+        Geometry::Point local;
+        Geometry::Point fitted;
+    };
+    // An asset's pose entry with the caches kept per asset.
+    struct Entry {
+        PoseAtlas atlas;
+        std::vector<BodyEntry> bodies;
+        std::vector<BankedPort> banked_ports;
+    };
+
+    bool ensure_loaded();
+    Entry* entry(std::string_view asset_id);
+    static const PoseFrame& choose(std::string_view asset_id, const PoseAtlas& atlas, double roll,
+                                   double pitch);
+    const Json& asset_record(std::string_view asset_id) const;
+
+    const ContentFiles& content_;
+    Log& log_;
+    RuntimeDiagnostics& diagnostics_;
+    FlightData& flight_data_;
+
+    ById<Entry> table_;
+};
+
+}  // namespace tolvane
