@@ -14,13 +14,18 @@ namespace tolvane {
 
 namespace {
 
-Json refusal() { return Json{{"ok", false}}; }
+Json refusal() {
+    return Json{{"ok", false}};
+}
 
 // A receipt settled before awards were stored: already claimed, nothing to show.
 Json zero_award() {
-    return Json{{"ok", true},        {"already_claimed", true}, {"coins", 0},     {"energy_gems", 0},
-                {"training_xp", 0},  {"stars", 0},              {"score", 0},     {"perfect", false},
-                {"first", false},    {"weapon", ""},            {"medkits", 0}};
+    return Json{{"ok", true},       {"already_claimed", true},
+                {"coins", 0},       {"energy_gems", 0},
+                {"training_xp", 0}, {"stars", 0},
+                {"score", 0},       {"perfect", false},
+                {"first", false},   {"weapon", ""},
+                {"medkits", 0}};
 }
 
 void add_to(Json& next, std::string_view key, std::int64_t amount) {
@@ -80,7 +85,8 @@ Json PilotProfile::settle_result(const Json& result, std::string_view story_key)
 
     if (won) {
         if (first) list_at(next, "cleared").push_back(chapter);
-        const std::int64_t wins = saturating_add(std::max<std::int64_t>(0, json_int(next, "salvage_runs", 0)), 1);
+        const std::int64_t wins =
+            saturating_add(std::max<std::int64_t>(0, json_int(next, "salvage_runs", 0)), 1);
         next["salvage_runs"] = wins;
         if (wins % 3 == 0) award["medkits"] = 1;
         Json& ratings = record_at(next, "chapter_ratings");
@@ -95,7 +101,8 @@ Json PilotProfile::settle_result(const Json& result, std::string_view story_key)
     // Fetched again: the working copy's own keys may have moved the book.
     Incentives::settle(next["incentives"], next, result, award, index, open_stage);
 
-    for (const char* key : {"training_xp", "coins", "energy_gems", "medkits"}) add_to(next, key, json_int(award, key, 0));
+    for (const char* key : {"training_xp", "coins", "energy_gems", "medkits"})
+        add_to(next, key, json_int(award, key, 0));
     list_at(next, "receipts").push_back(receipt);
     record_at(next, "settlements")[receipt] = award;
 
