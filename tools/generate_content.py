@@ -16,7 +16,7 @@ from collections import OrderedDict
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from content import arsenal, assets, campaign, companions, constants, enemies, profile  # noqa: E402
+from content import arsenal, assets, campaign, companions, constants, enemies, profile, visuals  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 DATA = os.path.join(ROOT, "content", "data")
@@ -74,34 +74,18 @@ def build():
         ("meta_progression", profile.meta_progression()),
         ("drone_catalog", drone_catalog),
     ])
-    fallbacks = visual_fallbacks(asset_table)
+    reinforcements = companions.enemy_reinforcements(chapters, waves)
+    expansion = companions.enemy_expansion(chapters)
+    fallbacks = visuals.visual_fallbacks(asset_table, reinforcements["assets"], expansion["assets"])
     return OrderedDict([
         ("data/flight.json", flight),
-        ("data/enemy_reinforcements.json", companions.enemy_reinforcements(chapters, waves)),
-        ("data/enemy_expansion.json", companions.enemy_expansion(chapters)),
+        ("data/enemy_reinforcements.json", reinforcements),
+        ("data/enemy_expansion.json", expansion),
         ("data/enemy_exhaust_ports.json", companions.enemy_exhaust_ports()),
         ("data/boss_fleet.json", companions.boss_fleet(chapters)),
         ("data/boss_transformations.json", companions.boss_transformations()),
         ("data/visual_fallbacks.json", fallbacks),
     ])
-
-
-def visual_fallbacks(asset_table):
-    """Every registered asset whose own picture is not packaged draws a stand-in of its family."""
-    family = {"enemies": "enemies/e01.png", "bosses": "bosses/b01.png", "aircraft": "aircraft/pl01.png",
-              "bullets": "bullets/bp01.png", "shots": "shots/pp01.png", "pickups": "pickups/pk_chance.png",
-              "maps": "maps/m01.png"}
-    table = OrderedDict()
-    for aid, record in asset_table.items():
-        folder = record["path"].split("/")[0]
-        stand_in = family.get(folder)
-        if stand_in and stand_in != record["path"] and packaged(stand_in) and not packaged(record["path"]):
-            table[aid] = stand_in
-    return table
-
-
-def packaged(path):
-    return os.path.exists(os.path.join(ROOT, "content", "assets", path))
 
 
 def encode(value):

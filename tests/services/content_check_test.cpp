@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <set>
+#include <sstream>
 
 #include "platform/files.h"
+#include "platform/image.h"
 #include "platform/log.h"
 #include "services/flight_data.h"
 #include "services/runtime_diagnostics.h"
@@ -307,6 +310,50 @@ TEST(GeneratedContentTest, CommittedFilesMatchTheGenerator) {
     const std::string command =
         std::string("python3 \"") + TOLVANE_SOURCE_DIR + "/tools/generate_content.py\" --check";
     EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+// The vector sprites: their SVG sources are what tools/sprite_art.py writes, and every packaged
+// PNG holds exactly the pixels its source renders to.
+TEST(GeneratedContentTest, SpritePicturesAreTheRendersOfTheirVectorSources) {
+    if (std::system("python3 --version > /dev/null 2>&1") == 0) {
+        const std::string command =
+            std::string("python3 \"") + TOLVANE_SOURCE_DIR + "/tools/sprite_art.py\" --check";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+    std::ifstream manifest(std::string(TOLVANE_SOURCE_DIR) + "/tools/sprites/manifest.txt");
+    ASSERT_TRUE(manifest);
+    int pictures = 0;
+    std::string line;
+    while (std::getline(manifest, line)) {
+        std::istringstream fields(line);
+        std::string source, target;
+        ASSERT_TRUE(fields >> source >> target) << line;
+        const std::optional<Image> rendered = load_image_file(std::string(TOLVANE_SOURCE_DIR) + "/" + source);
+        const std::optional<Image> packaged = load_image_file(std::string(TOLVANE_SOURCE_DIR) + "/" + target);
+        ASSERT_TRUE(rendered && !rendered->empty()) << source;
+        ASSERT_TRUE(packaged) << target;
+        EXPECT_EQ(packaged->width(), rendered->width()) << target;
+        EXPECT_EQ(packaged->height(), rendered->height()) << target;
+        EXPECT_TRUE(packaged->rgba() == rendered->rgba()) << target << " differs from " << source;
+        ++pictures;
+    }
+    EXPECT_GT(pictures, 0);
+}
+
+// Nothing registered draws blank: every asset of every data file shows its own picture or the
+// stand-in of its family.
+TEST(PackagedArtTest, EveryRegisteredAssetDrawsItsOwnPictureOrAStandIn) {
+    Log log;
+    log.set_stderr_enabled(false);
+    ContentFiles files(TOLVANE_CONTENT_DIR);
+    RuntimeDiagnostics diagnostics;
+    FlightData data(files, log, diagnostics);
+    ASSERT_GT(data.records("assets").size(), 100u);
+    std::string blank;
+    for (const auto& [id, asset] : data.records("assets").items()) {
+        if (!data.texture(id)) blank += " " + id;
+    }
+    EXPECT_TRUE(blank.empty()) << "drawn blank:" << blank;
 }
 
 }  // namespace

@@ -1,0 +1,659 @@
+#!/usr/bin/env python3
+"""Writes the vector sources of the flight's sprites and renders them to the packaged PNGs.
+
+    python3 tools/sprite_art.py RENDERER     write tools/sprites/*.svg and render them with
+                                             RENDERER (the tool_render_svg of a build)
+    python3 tools/sprite_art.py --check      fail when a committed SVG source differs
+
+Drawn here: the chapter bosses in both phases, enemy rounds, player shots, pickups, wing drones,
+hit and spawn effects and the chapter backdrops. Sizes, colours and paths come from the
+generated data (content/data/flight.json), so a sprite always matches its asset record: the
+picture fills the asset's box, its centre is the anchor, enemies face down the screen and the
+player's side faces up. Every number is fixed (no clock, seeded scatter), so the same code gives
+the same bytes.
+"""
+
+import argparse
+import json
+import math
+import os
+import subprocess
+import sys
+from collections import OrderedDict
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+SOURCES = os.path.join(ROOT, "tools", "sprites")
+MANIFEST = os.path.join(SOURCES, "manifest.txt")
+
+# Pixels per design unit of the packaged pictures: sharp on a phone at about three device
+# pixels per unit without making the package heavy.
+SPRITE_SCALE = 3
+MAX_SPRITE = 384
+MAP_SIZE = (540, 960)
+
+
+def fmt(value):
+    text = "%.2f" % value
+    text = text.rstrip("0").rstrip(".")
+    return "0" if text in ("-0", "") else text
+
+
+def pts(points):
+    return " ".join("%s,%s" % (fmt(x), fmt(y)) for x, y in points)
+
+
+class Scatter:
+    """A small fixed-seed generator (the same sequence everywhere)."""
+
+    def __init__(self, seed):
+        self.state = (seed * 2654435761 + 1013904223) & 0xFFFFFFFF
+
+    def next(self):
+        self.state = (self.state * 1664525 + 1013904223) & 0xFFFFFFFF
+        return self.state / 4294967296.0
+
+    def between(self, low, high):
+        return low + (high - low) * self.next()
+
+
+class Svg:
+    """One SVG document in a 64 x 64 (or given) view box, drawn at a pixel size."""
+
+    def __init__(self, width, height, view=(64, 64)):
+        self.width, self.height, self.view = width, height, view
+        self.defs = []
+        self.body = []
+        self.ids = 0
+
+    def _id(self):
+        self.ids += 1
+        return "g%d" % self.ids
+
+    def radial(self, cx, cy, r, stops):
+        gid = self._id()
+        self.defs.append('<radialGradient id="%s" cx="%s" cy="%s" r="%s" gradientUnits="userSpaceOnUse">%s'
+                         '</radialGradient>' % (gid, fmt(cx), fmt(cy), fmt(r), _stops(stops)))
+        return "url(#%s)" % gid
+
+    def linear(self, x1, y1, x2, y2, stops):
+        gid = self._id()
+        self.defs.append('<linearGradient id="%s" x1="%s" y1="%s" x2="%s" y2="%s" gradientUnits="userSpaceOnUse">'
+                         '%s</linearGradient>' % (gid, fmt(x1), fmt(y1), fmt(x2), fmt(y2), _stops(stops)))
+        return "url(#%s)" % gid
+
+    def add(self, element):
+        self.body.append(element)
+
+    def polygon(self, points, fill="none", stroke=None, width=1.0, opacity=1.0, join="round"):
+        self.add('<polygon points="%s"%s/>' % (pts(points), _paint(fill, stroke, width, opacity, join)))
+
+    def polyline(self, points, stroke, width=1.0, opacity=1.0, cap="round"):
+        self.add('<polyline points="%s" fill="none" stroke="%s" stroke-width="%s" stroke-linecap="%s" '
+                 'stroke-linejoin="round"%s/>' % (pts(points), stroke, fmt(width), cap, _opacity(opacity)))
+
+    def circle(self, cx, cy, r, fill="none", stroke=None, width=1.0, opacity=1.0):
+        self.add('<circle cx="%s" cy="%s" r="%s"%s/>' % (fmt(cx), fmt(cy), fmt(r),
+                                                         _paint(fill, stroke, width, opacity, "round")))
+
+    def ellipse(self, cx, cy, rx, ry, fill="none", stroke=None, width=1.0, opacity=1.0):
+        self.add('<ellipse cx="%s" cy="%s" rx="%s" ry="%s"%s/>' % (
+            fmt(cx), fmt(cy), fmt(rx), fmt(ry), _paint(fill, stroke, width, opacity, "round")))
+
+    def rect(self, x, y, w, h, fill, opacity=1.0):
+        self.add('<rect x="%s" y="%s" width="%s" height="%s" fill="%s"%s/>' % (
+            fmt(x), fmt(y), fmt(w), fmt(h), fill, _opacity(opacity)))
+
+    def text(self):
+        head = ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %s %s">\n'
+                % (self.width, self.height, fmt(self.view[0]), fmt(self.view[1])))
+        defs = "<defs>\n%s\n</defs>\n" % "\n".join(self.defs) if self.defs else ""
+        return head + defs + "\n".join(self.body) + "\n</svg>\n"
+
+
+def _stops(stops):
+    out = []
+    for offset, color, *alpha in stops:
+        opacity = alpha[0] if alpha else 1.0
+        out.append('<stop offset="%s" stop-color="%s"%s/>' % (
+            fmt(offset), color, "" if opacity >= 1 else ' stop-opacity="%s"' % fmt(opacity)))
+    return "".join(out)
+
+
+def _opacity(opacity):
+    return "" if opacity >= 1 else ' opacity="%s"' % fmt(opacity)
+
+
+def _paint(fill, stroke, width, opacity, join):
+    text = ' fill="%s"' % fill
+    if stroke:
+        text += ' stroke="%s" stroke-width="%s" stroke-linejoin="%s"' % (stroke, fmt(width), join)
+    return text + _opacity(opacity)
+
+
+def mix(a, b, t):
+    """Blend two #RRGGBB colours."""
+    ca = [int(a[i:i + 2], 16) for i in (1, 3, 5)]
+    cb = [int(b[i:i + 2], 16) for i in (1, 3, 5)]
+    return "#%02X%02X%02X" % tuple(int(round(x + (y - x) * t)) for x, y in zip(ca, cb))
+
+
+def mirror(points):
+    """A left half (x < 32) and its mirror image as one outline, top to bottom then back up."""
+    return points + [(64 - x, y) for x, y in reversed(points)]
+
+
+def glow(svg, cx, cy, r, color, strength=0.9):
+    svg.circle(cx, cy, r, svg.radial(cx, cy, r, [(0, color, strength), (0.45, color, strength * 0.45),
+                                                  (1, color, 0)]))
+
+
+# ---------------------------------------------------------------------------------------------
+# Chapter bosses: a flagship hull with two wing batteries, nose down the screen. The second
+# phase shows the same ship torn open: armour gone from the batteries, the reactor exposed and
+# burning in its alarm colour.
+
+BOSS_LOOKS = {
+    # hull, accent, glow, armour plates, battery turrets per side, spine style
+    "B01": ("#6C7380", "#F28C38", "#FFB24A", 3, 2, "ridge"),
+    "B02": ("#51708E", "#D8F0FF", "#6FD3FF", 4, 2, "fins"),
+    "B03": ("#7A4B3E", "#FF7A3C", "#FF9A3C", 3, 3, "vents"),
+    "B04": ("#6D93A8", "#E2FBFF", "#8FF0FF", 4, 2, "crystal"),
+    "B05": ("#4E4A78", "#FFE066", "#C69CFF", 3, 3, "coils"),
+    "B06": ("#3F6650", "#B8F26A", "#7CFF8A", 4, 2, "fangs"),
+    "B07": ("#3F6E78", "#FF9AD8", "#6FFFE0", 3, 2, "fins"),
+    "B08": ("#2F3558", "#9C7CFF", "#7A66FF", 4, 3, "vents"),
+    "B09": ("#8A8E9E", "#FFE29A", "#FFF2C0", 3, 3, "ridge"),
+    "B10": ("#6E5034", "#FFCC4A", "#FF5A4A", 4, 3, "crystal"),
+    "B20": ("#2C2634", "#FF4FA8", "#FF3B8A", 5, 3, "coils"),
+}
+
+# The boss outline of the collision data, drawn slightly inside it.
+BOSS_HULL = [(32, 61), (45, 46), (45, 11), (32, 3), (19, 11), (19, 46)]
+BOSS_WING_R = [(45, 20), (61, 28), (59, 46), (45, 40)]
+
+
+def boss(bid, second_phase, size):
+    hull_c, accent, glow_c, plates, turrets, spine = BOSS_LOOKS[bid]
+    svg = Svg(size, size)
+    dark = mix(hull_c, "#000000", 0.55)
+    light = mix(hull_c, "#FFFFFF", 0.35)
+    alarm = "#FF4A3A" if bid not in ("B03", "B10", "B20") else "#FFE14A"
+    core_c = alarm if second_phase else glow_c
+    # Engine plumes at the stern (top of the picture).
+    for x in (25, 32, 39):
+        svg.polygon([(x - 2.6, 9), (x, -1), (x + 2.6, 9)],
+                    svg.linear(0, 9, 0, -1, [(0, "#FFFFFF", 0.95), (0.35, glow_c, 0.8), (1, glow_c, 0)]))
+    # Wing batteries: a slab each side with turrets.
+    for side in (1, -1):
+        wing = [(32 + side * (x - 32), y) for x, y in BOSS_WING_R]
+        if second_phase:
+            # Outer armour blown off: the slab ends short with a jagged edge.
+            wing = [wing[0], (32 + side * 27, 27), (32 + side * 24, 33), (32 + side * 28, 38), (32 + side * 25, 44),
+                    wing[3]]
+        svg.polygon(wing, svg.linear(32, 20, 32 + side * 30, 46, [(0, light), (1, dark)]), "#14161C", 1.1)
+        svg.polyline([(32 + side * 14, 24), (32 + side * 26, 29)], accent, 0.9, 0.8)
+        for t in range(turrets):
+            tx = 32 + side * (17 + t * (10.0 / max(1, turrets - 1)) * (0.7 if second_phase else 1.0))
+            ty = 35 + t * 1.5
+            svg.polyline([(tx, ty), (tx, ty + 6)], "#1C1F26", 1.6, cap="butt")
+            svg.circle(tx, ty, 2.2, mix(hull_c, "#000000", 0.3), "#14161C", 0.6)
+            svg.circle(tx, ty, 0.9, core_c)
+        if second_phase:
+            glow(svg, 32 + side * 25, 36, 6, alarm, 0.8)
+    # Main hull.
+    svg.polygon(BOSS_HULL, svg.linear(19, 0, 45, 0, [(0, dark), (0.35, light), (0.65, hull_c), (1, dark)]),
+                "#14161C", 1.2)
+    # Armour plates down the hull.
+    for i in range(plates):
+        y0 = 13 + i * (30.0 / plates)
+        y1 = y0 + 30.0 / plates - 1.6
+        inset = 2.2 + (i % 2) * 0.8
+        plate = [(19 + inset, y0), (45 - inset, y0), (45 - inset - 1, y1), (19 + inset + 1, y1)]
+        if second_phase and i % 2 == 1:
+            svg.polygon(plate, mix(dark, "#000000", 0.3), "#0C0D10", 0.6)
+            continue
+        svg.polygon(plate, svg.linear(0, y0, 0, y1, [(0, light), (1, hull_c)]), mix(dark, "#000000", 0.2), 0.5)
+    # The spine: each ship has its own top detail.
+    if spine == "ridge":
+        svg.polygon([(30, 8), (34, 8), (35, 50), (32, 56), (29, 50)], mix(light, "#FFFFFF", 0.2), "#14161C", 0.5)
+    elif spine == "fins":
+        for y in (16, 26, 36):
+            svg.polygon([(32, y), (38, y + 6), (32, y + 4), (26, y + 6)], accent, "#14161C", 0.4, 0.9)
+    elif spine == "vents":
+        for y in range(14, 44, 5):
+            svg.polyline([(26, y), (38, y)], glow_c if not second_phase else alarm, 1.1, 0.75, cap="butt")
+    elif spine == "crystal":
+        svg.polygon([(32, 12), (37, 24), (32, 44), (27, 24)], svg.linear(27, 12, 37, 44, [(0, "#FFFFFF"),
+                                                                                          (1, accent)]),
+                    "#14161C", 0.5, 0.9)
+    elif spine == "coils":
+        for y in (15, 22, 29, 36, 43):
+            svg.ellipse(32, y, 6, 1.6, "none", accent, 0.9, 0.9)
+    elif spine == "fangs":
+        svg.polygon([(21, 44), (26, 50), (24, 58)], accent, "#14161C", 0.5)
+        svg.polygon([(43, 44), (38, 50), (40, 58)], accent, "#14161C", 0.5)
+    # Accent stripes on the flanks and the bow.
+    svg.polyline([(20.5, 14), (20.5, 44)], accent, 0.9, 0.9, cap="butt")
+    svg.polyline([(43.5, 14), (43.5, 44)], accent, 0.9, 0.9, cap="butt")
+    svg.polygon([(27, 50), (37, 50), (32, 59)], mix(accent, dark, 0.35), "#14161C", 0.6)
+    # Bridge and reactor.
+    svg.polygon([(28, 9), (36, 9), (37, 13), (27, 13)], "#1A1D24", "#0E0F13", 0.4)
+    svg.polyline([(29, 11), (35, 11)], glow_c, 0.8, 0.9, cap="butt")
+    reactor_r = 6.5 if second_phase else 4.5
+    glow(svg, 32, 31, reactor_r * 2.2, core_c, 0.75)
+    svg.circle(32, 31, reactor_r, svg.radial(32, 31, reactor_r, [(0, "#FFFFFF"), (0.5, core_c), (1, mix(core_c, "#000000", 0.4))]),
+               "#14161C", 0.7)
+    if second_phase:
+        # Cracks running out from the exposed reactor, and fires on the hull.
+        for (x1, y1), (x2, y2) in (((27, 28), (21, 22)), ((37, 34), (43, 41)), ((29, 36), (24, 45)),
+                                   ((35, 27), (41, 18))):
+            svg.polyline([(x1, y1), ((x1 + x2) / 2 + 1.2, (y1 + y2) / 2), (x2, y2)], alarm, 0.8, 0.9)
+        for x, y in ((24, 20), (40, 42), (22, 40)):
+            glow(svg, x, y, 3.5, "#FFB040", 0.9)
+    else:
+        svg.circle(32, 31, reactor_r + 1.8, "none", accent, 0.6, 0.8)
+    # Bow guns.
+    for x in (28.5, 35.5):
+        svg.polyline([(x, 46), (x, 55)], "#1C1F26", 1.4, cap="butt")
+        svg.circle(x, 55, 0.9, core_c)
+    return svg
+
+
+# ---------------------------------------------------------------------------------------------
+# Enemy rounds: glowing bodies in the colour of their damage, the bright core the size of the
+# round's collision circle (half the picture across).
+
+DAMAGE_COLORS = {"physical": ("#FF7A3A", "#FFD2A0"), "ice": ("#5FD8FF", "#E6FBFF"),
+                 "light": ("#FFD84A", "#FFFBE0"), "thunder": ("#B07CFF", "#F0E4FF"),
+                 "dark": ("#A04CFF", "#F2D9FF"), "poison": ("#6CFF6A", "#E6FFD8"),
+                 "fire": ("#FF5A2A", "#FFE0A0")}
+
+
+def enemy_round(pid, spec, size):
+    svg = Svg(size, size)
+    color, core = DAMAGE_COLORS.get(spec.get("damage_type", "physical"), DAMAGE_COLORS["physical"])
+    motion = spec.get("motion", "linear")
+    glow(svg, 32, 32, 31, color, 0.65)
+    index = int(pid[2:])
+    if spec.get("damage_type") == "ice":
+        # A frozen shard.
+        shard = [(32, 14), (40, 26), (38, 42), (32, 50), (26, 42), (24, 26)]
+        svg.polygon(shard, svg.linear(24, 14, 40, 50, [(0, "#FFFFFF"), (1, color)]), core, 1.2)
+        svg.polyline([(32, 16), (32, 48)], "#FFFFFF", 1.0, 0.8)
+    elif spec.get("damage_type") == "thunder":
+        svg.circle(32, 32, 15, svg.radial(32, 32, 15, [(0, "#FFFFFF"), (0.55, core), (1, color)]))
+        bolt = [(26, 20), (34, 29), (29, 33), (38, 44)]
+        svg.polyline(bolt, "#FFFFFF", 2.2)
+        for a in range(4):
+            ang = a * math.pi / 2 + 0.4
+            svg.polyline([(32 + 15 * math.cos(ang), 32 + 15 * math.sin(ang)),
+                          (32 + 23 * math.cos(ang + 0.2), 32 + 23 * math.sin(ang + 0.2))], core, 1.4, 0.8)
+    elif spec.get("damage_type") == "dark":
+        svg.circle(32, 32, 16, svg.radial(32, 32, 16, [(0, "#140820"), (0.7, "#2A0C48"), (1, color)]))
+        svg.circle(32, 32, 16, "none", core, 2.4)
+        svg.circle(32, 32, 10, "none", color, 1.2, 0.8)
+    elif spec.get("damage_type") == "poison":
+        blob = [(32 + (15 + 2.5 * math.sin(k * 2.1)) * math.cos(k * math.pi / 6),
+                 32 + (15 + 2.5 * math.sin(k * 2.1)) * math.sin(k * math.pi / 6)) for k in range(12)]
+        svg.polygon(blob, svg.radial(29, 28, 18, [(0, core), (0.6, color), (1, mix(color, "#000000", 0.35))]),
+                    mix(color, "#000000", 0.5), 1.0)
+        svg.circle(27, 27, 3.2, "#FFFFFF", opacity=0.7)
+        svg.circle(37, 37, 2.2, "#FFFFFF", opacity=0.5)
+    else:
+        # Plain shells: a hot core with a rim; the bigger the round the heavier the rim.
+        rim = 1.5 + spec.get("radius", 4) * 0.35
+        svg.circle(32, 32, 16, svg.radial(32, 32, 16, [(0, "#FFFFFF"), (0.5, core), (1, color)]), color, rim)
+        if motion == "sine":
+            svg.circle(32, 32, 22, "none", core, 1.2, 0.6)
+        if motion == "delay_speed" or index == 10:
+            for a in range(6):
+                ang = a * math.pi / 3
+                svg.circle(32 + 22 * math.cos(ang), 32 + 22 * math.sin(ang), 2.0, core, opacity=0.8)
+    return svg
+
+
+# ---------------------------------------------------------------------------------------------
+# Player shots, in the colours of their weapon, flying up the screen.
+
+def player_shot(pid, weapon_colors, size):
+    primary = weapon_colors.get("primary", "#82CFE5")
+    highlight = weapon_colors.get("highlight", "#FFFFFF")
+    svg = Svg(size, size)
+    if pid in ("PP01", "PP11", "PP_DRONE"):
+        width = 7 if pid == "PP01" else 5.5
+        glow(svg, 32, 32, 30, primary, 0.55)
+        svg.ellipse(32, 32, width, 20, svg.linear(0, 12, 0, 52, [(0, "#FFFFFF"), (0.4, highlight), (1, primary)]))
+        svg.ellipse(32, 28, width * 0.45, 12, "#FFFFFF", opacity=0.9)
+    elif pid == "PP03":
+        # A swarm missile: body, fins and a flame behind.
+        svg.ellipse(32, 50, 6, 12, svg.radial(32, 46, 14, [(0, "#FFFFFF"), (0.4, "#FFD070"), (1, primary, 0)]))
+        svg.polygon([(32, 10), (36, 18), (36, 42), (28, 42), (28, 18)],
+                    svg.linear(28, 0, 36, 0, [(0, mix(primary, "#000000", 0.3)), (0.5, highlight),
+                                              (1, mix(primary, "#000000", 0.3))]), "#2A2418", 1.0)
+        svg.polygon([(28, 34), (22, 44), (28, 42)], primary, "#2A2418", 0.8)
+        svg.polygon([(36, 34), (42, 44), (36, 42)], primary, "#2A2418", 0.8)
+        svg.polygon([(32, 8), (35, 15), (29, 15)], "#FF5A4A", "#2A2418", 0.6)
+    elif pid in ("PP04", "PP05"):
+        # Laser and ray segments: a bright bar with soft edges.
+        half = 6 if pid == "PP04" else 9
+        svg.rect(32 - half * 2, 0, half * 4, 64, svg.linear(32 - half * 2, 0, 32 + half * 2, 0,
+                                                             [(0, primary, 0), (0.5, primary, 0.6),
+                                                              (1, primary, 0)]))
+        svg.rect(32 - half, 0, half * 2, 64, svg.linear(32 - half, 0, 32 + half, 0,
+                                                         [(0, primary, 0.3), (0.3, highlight), (0.5, "#FFFFFF"),
+                                                          (0.7, highlight), (1, primary, 0.3)]))
+    elif pid == "PP06":
+        # A frost crystal.
+        glow(svg, 32, 32, 30, primary, 0.5)
+        star = []
+        for k in range(12):
+            r = 20 if k % 2 == 0 else 9
+            ang = k * math.pi / 6 - math.pi / 2
+            star.append((32 + r * math.cos(ang), 32 + r * math.sin(ang)))
+        svg.polygon(star, svg.radial(32, 32, 20, [(0, "#FFFFFF"), (0.5, highlight), (1, primary)]),
+                    mix(primary, "#FFFFFF", 0.5), 0.8)
+        svg.circle(32, 32, 4, "#FFFFFF")
+    elif pid == "PP07":
+        # A ricochet blade: three curved edges around a hub.
+        glow(svg, 32, 32, 30, primary, 0.35)
+        for k in range(3):
+            a = k * 2 * math.pi / 3
+            blade = [(32 + 6 * math.cos(a - 0.9), 32 + 6 * math.sin(a - 0.9)),
+                     (32 + 24 * math.cos(a), 32 + 24 * math.sin(a)),
+                     (32 + 14 * math.cos(a + 0.7), 32 + 14 * math.sin(a + 0.7)),
+                     (32 + 6 * math.cos(a + 0.9), 32 + 6 * math.sin(a + 0.9))]
+            svg.polygon(blade, svg.linear(32, 32, 32 + 24 * math.cos(a), 32 + 24 * math.sin(a),
+                                          [(0, mix(primary, "#000000", 0.3)), (1, highlight)]), "#2C3238", 0.8)
+        svg.circle(32, 32, 6, "#3A424A", highlight, 1.2)
+    elif pid == "PP08":
+        # A ball of lightning.
+        glow(svg, 32, 32, 31, primary, 0.7)
+        svg.circle(32, 32, 11, svg.radial(32, 32, 11, [(0, "#FFFFFF"), (0.6, highlight), (1, primary)]))
+        rng = Scatter(8)
+        for k in range(6):
+            a = k * math.pi / 3 + rng.between(-0.3, 0.3)
+            path = [(32 + 9 * math.cos(a), 32 + 9 * math.sin(a))]
+            for step in (16, 22, 28):
+                a += rng.between(-0.5, 0.5)
+                path.append((32 + step * math.cos(a), 32 + step * math.sin(a)))
+            svg.polyline(path, highlight, 1.6, 0.9)
+    elif pid == "PP09":
+        # A burning bomb: a dark shell wrapped in flame.
+        flame = [(32, 4), (40, 18), (48, 30), (46, 44), (32, 54), (18, 44), (16, 30), (24, 18)]
+        svg.polygon(flame, svg.radial(32, 36, 28, [(0, "#FFFFFF"), (0.35, highlight), (0.7, primary),
+                                                   (1, "#C8321E", 0.6)]))
+        svg.circle(32, 38, 9, svg.radial(30, 35, 10, [(0, "#7A5040"), (1, "#2A1A14")]), "#FFB060", 1.2)
+    elif pid == "PP10":
+        # A singularity: black core, a bright accretion ring and arms swept around it.
+        svg.circle(32, 32, 31, svg.radial(32, 32, 31, [(0, primary, 0.0), (0.55, primary, 0.35), (1, primary, 0)]))
+        for k in range(4):
+            a0 = k * math.pi / 2
+            arm = [(32 + r * math.cos(a0 + r * 0.09), 32 + r * math.sin(a0 + r * 0.09)) for r in range(10, 30, 2)]
+            svg.polyline(arm, highlight, 2.2, 0.55)
+        svg.circle(32, 32, 13, "none", highlight, 3.0, 0.9)
+        svg.circle(32, 32, 11, svg.radial(32, 32, 11, [(0, "#000000"), (0.8, "#0A0614"), (1, primary)]))
+    elif pid == "PP12":
+        # A saw disc with teeth.
+        teeth = []
+        for k in range(24):
+            r = 27 if k % 2 == 0 else 21
+            a = k * math.pi / 12
+            teeth.append((32 + r * math.cos(a), 32 + r * math.sin(a)))
+        svg.polygon(teeth, svg.radial(32, 32, 27, [(0, highlight), (0.6, primary), (1, mix(primary, "#000000", 0.35))]),
+                    "#3A2A10", 1.0)
+        svg.circle(32, 32, 14, "none", mix(primary, "#000000", 0.4), 1.5)
+        svg.circle(32, 32, 6, "#3A3228", highlight, 1.2)
+    return svg
+
+
+# ---------------------------------------------------------------------------------------------
+# Pickups and the coin.
+
+def pickup(pid, size):
+    svg = Svg(size, size)
+    looks = {"PK_HEALTH": ("#3FD27A", "#E6FFF0"), "PK_SPEED": ("#3FA8FF", "#E0F2FF"),
+             "PK_CHANCE": ("#FFC23A", "#FFF4D0"), "PK_MEDICAL": ("#FF5A64", "#FFE6E8"),
+             "ITEM_COIN": ("#FFC83A", "#FFF2B0")}
+    color, light = looks[pid]
+    glow(svg, 32, 32, 32, color, 0.45)
+    if pid == "ITEM_COIN":
+        svg.circle(32, 32, 24, svg.linear(14, 10, 50, 54, [(0, light), (0.5, color), (1, mix(color, "#000000", 0.35))]),
+                   mix(color, "#000000", 0.45), 2.0)
+        svg.circle(32, 32, 17, "none", mix(color, "#FFFFFF", 0.4), 1.6)
+        svg.polygon([(32, 21), (40, 32), (32, 43), (24, 32)], mix(color, "#FFFFFF", 0.55), mix(color, "#000000", 0.4), 1.2)
+        return svg
+    # A rounded capsule with the pickup's sign.
+    hexagon = [(32 + 25 * math.cos(k * math.pi / 3 + math.pi / 6), 32 + 25 * math.sin(k * math.pi / 3 + math.pi / 6))
+               for k in range(6)]
+    svg.polygon(hexagon, svg.linear(0, 8, 0, 56, [(0, mix(color, "#FFFFFF", 0.3)), (1, mix(color, "#000000", 0.35))]),
+                mix(color, "#000000", 0.55), 2.4)
+    svg.polygon([(32 + 19 * math.cos(k * math.pi / 3 + math.pi / 6), 32 + 19 * math.sin(k * math.pi / 3 + math.pi / 6))
+                 for k in range(6)], "none", light, 1.2, 0.6)
+    if pid in ("PK_HEALTH", "PK_MEDICAL"):
+        arm = 5.5 if pid == "PK_HEALTH" else 6.5
+        cross = [(32 - arm, 18), (32 + arm, 18), (32 + arm, 32 - arm), (46, 32 - arm), (46, 32 + arm), (32 + arm, 32 + arm),
+                 (32 + arm, 46), (32 - arm, 46), (32 - arm, 32 + arm), (18, 32 + arm), (18, 32 - arm), (32 - arm, 32 - arm)]
+        svg.polygon(cross, "#FFFFFF", mix(color, "#000000", 0.4), 1.0)
+        if pid == "PK_MEDICAL":
+            svg.rect(27, 12, 10, 4, "#FFFFFF", 0.9)
+    elif pid == "PK_SPEED":
+        for y in (16, 27):
+            svg.polyline([(20, y + 12), (32, y), (44, y + 12)], "#FFFFFF", 5.0)
+    elif pid == "PK_CHANCE":
+        star = [(32 + (16 if k % 2 == 0 else 7) * math.cos(k * math.pi / 5 - math.pi / 2),
+                 32 + (16 if k % 2 == 0 else 7) * math.sin(k * math.pi / 5 - math.pi / 2)) for k in range(10)]
+        svg.polygon(star, "#FFFFFF", mix(color, "#000000", 0.4), 1.0)
+    return svg
+
+
+# ---------------------------------------------------------------------------------------------
+# Wing drones: small craft flying beside the player, nose up, inside their diamond outline.
+
+def drone(did, colors, size):
+    primary = colors.get("primary", "#9FCCF7")
+    highlight = colors.get("highlight", "#FFFFFF")
+    index = int(did[2:])
+    svg = Svg(size, size)
+    glow(svg, 32, 56, 10, primary, 0.8)
+    dark = mix(primary, "#10141C", 0.7)
+    wing_y = 34 + (index % 3) * 2
+    wings = [(32, 18), (52, wing_y + 4), (50, wing_y + 10), (32, 48), (14, wing_y + 10), (12, wing_y + 4)]
+    svg.polygon(wings, svg.linear(12, 0, 52, 0, [(0, dark), (0.5, mix(primary, dark, 0.3)), (1, dark)]), "#0E1118", 1.6)
+    body = [(32, 7), (37, 22), (36, 52), (32, 57), (28, 52), (27, 22)]
+    svg.polygon(body, svg.linear(27, 0, 37, 0, [(0, mix(primary, "#000000", 0.25)), (0.5, highlight),
+                                                (1, mix(primary, "#000000", 0.25))]), "#0E1118", 1.4)
+    svg.ellipse(32, 24, 2.6, 6, "#1A2230", highlight, 0.8)
+    svg.polyline([(16, wing_y + 7), (26, wing_y + 1)], primary, 1.6, 0.9)
+    svg.polyline([(48, wing_y + 7), (38, wing_y + 1)], primary, 1.6, 0.9)
+    return svg
+
+
+# ---------------------------------------------------------------------------------------------
+# Effects: spawn flash, phase shift wave, graze spark, impact, damage burst and pickup sparkle.
+
+def effect(fid, size):
+    svg = Svg(size, size)
+    if fid == "FX_SPAWN":
+        glow(svg, 32, 32, 30, "#8FE8FF", 0.7)
+        svg.circle(32, 32, 22, "none", "#E6FBFF", 2.4, 0.9)
+        svg.circle(32, 32, 14, "none", "#8FE8FF", 1.4, 0.8)
+        for k in range(8):
+            a = k * math.pi / 4
+            svg.polyline([(32 + 24 * math.cos(a), 32 + 24 * math.sin(a)), (32 + 30 * math.cos(a), 32 + 30 * math.sin(a))],
+                         "#FFFFFF", 1.6, 0.8)
+    elif fid == "FX_PHASE_SHIFT":
+        svg.circle(32, 32, 31, svg.radial(32, 32, 31, [(0, "#FF4FA8", 0), (0.7, "#FF4FA8", 0.15), (0.92, "#FFD0E8", 0.8),
+                                                      (1, "#FF4FA8", 0)]))
+        svg.circle(32, 32, 24, "none", "#FFFFFF", 0.8, 0.6)
+    elif fid == "FX_GRAZE":
+        glow(svg, 32, 32, 30, "#FFFFFF", 0.8)
+        for k in range(4):
+            a = k * math.pi / 2 + math.pi / 4
+            svg.polygon([(32, 32), (32 + 28 * math.cos(a - 0.12), 32 + 28 * math.sin(a - 0.12)),
+                         (32 + 30 * math.cos(a), 32 + 30 * math.sin(a)),
+                         (32 + 28 * math.cos(a + 0.12), 32 + 28 * math.sin(a + 0.12))], "#E6FBFF", opacity=0.9)
+    elif fid in ("FX_IMPACT", "FX_DAMAGE"):
+        color = "#FFD060" if fid == "FX_IMPACT" else "#FF4A3A"
+        glow(svg, 32, 32, 31, color, 0.85)
+        star = [(32 + (29 if k % 2 == 0 else 10) * math.cos(k * math.pi / 6), 32 + (29 if k % 2 == 0 else 10)
+                 * math.sin(k * math.pi / 6)) for k in range(12)]
+        svg.polygon(star, svg.radial(32, 32, 29, [(0, "#FFFFFF"), (0.5, color), (1, color, 0.2)]))
+        svg.circle(32, 32, 7, "#FFFFFF")
+    elif fid == "FX_PICKUP":
+        svg.circle(32, 32, 24, "none", "#FFF2B0", 2.0, 0.9)
+        for k in range(4):
+            a = k * math.pi / 2
+            cx, cy = 32 + 24 * math.cos(a), 32 + 24 * math.sin(a)
+            svg.polygon([(cx, cy - 7), (cx + 2, cy - 2), (cx + 7, cy), (cx + 2, cy + 2), (cx, cy + 7), (cx - 2, cy + 2),
+                         (cx - 7, cy), (cx - 2, cy - 2)], "#FFFFFF")
+        glow(svg, 32, 32, 14, "#FFE680", 0.6)
+    return svg
+
+
+# ---------------------------------------------------------------------------------------------
+# Chapter backdrops: a sea of cloud and stars seen from above. The picture scrolls down the screen
+# and wraps, so every feature is drawn again one picture height above and below.
+
+MAP_LOOKS = [
+    # deep, mid, nebula, nebula 2, land
+    ("#070B1C", "#10204A", "#2E6AB8", "#6A3CA8", "#1C3A5A"),
+    ("#0A0A18", "#1E1640", "#8A3CB8", "#2E6AB8", "#2A2050"),
+    ("#0C0A10", "#2A1418", "#C8502E", "#8A2E48", "#3A1E18"),
+    ("#06121A", "#0E2C3A", "#3EB8C8", "#2E6AB8", "#163848"),
+    ("#0A0C10", "#1E2430", "#A0A8C0", "#4A5A8A", "#2A303C"),
+    ("#060E0A", "#10281C", "#3EA85A", "#2E7A8A", "#18301E"),
+    ("#0E0A14", "#281A38", "#E06AB8", "#3EC8B8", "#301E40"),
+    ("#04040C", "#10102A", "#5A4AE0", "#A03C8A", "#181438"),
+    ("#0C0406", "#2A0A14", "#FF3B6A", "#8A2EE0", "#300C1C"),
+]
+
+
+def backdrop(index, width, height):
+    deep, mid, neb, neb2, land = MAP_LOOKS[(index - 1) % len(MAP_LOOKS)]
+    svg = Svg(width, height, (width, height))
+    svg.rect(0, 0, width, height, deep)
+    rng = Scatter(100 + index)
+
+    def wrapped(draw, y, reach):
+        for dy in (-height, 0, height):
+            if -reach <= y + dy <= height + reach:
+                draw(y + dy)
+
+    # Broad glows of the region's colour.
+    for k in range(7):
+        cx, cy = rng.between(0, width), rng.between(0, height)
+        r = rng.between(width * 0.35, width * 0.7)
+        color = (mid, neb, neb2)[k % 3]
+        strength = 0.55 if color == mid else 0.22
+        wrapped(lambda y, cx=cx, r=r, color=color, strength=strength: svg.circle(
+            cx, y, r, svg.radial(cx, y, r, [(0, color, strength), (1, color, 0)])), cy, r)
+    # Drifting islands of rock far below, dark with a lit rim.
+    for k in range(4):
+        cx, cy = rng.between(width * 0.05, width * 0.95), rng.between(0, height)
+        r = rng.between(30, 70)
+        corners = []
+        for j in range(11):
+            a = j * 2 * math.pi / 11
+            rr = r * rng.between(0.7, 1.1)
+            corners.append((math.cos(a) * rr, math.sin(a) * rr * 0.75))
+
+        def island(y, cx=cx, corners=corners, r=r):
+            shape = [(cx + x, y + yy) for x, yy in corners]
+            svg.polygon(shape, svg.linear(cx - r, y - r, cx + r, y + r, [(0, mix(land, "#FFFFFF", 0.18)), (1, land)]),
+                        mix(land, neb, 0.45), 2.0, 0.9)
+        wrapped(island, cy, r)
+    # Stars.
+    for k in range(140):
+        x, y = rng.between(0, width), rng.between(0, height)
+        r = 0.6 + rng.next() ** 3 * 2.2
+        bright = rng.between(0.4, 1.0)
+        tint = "#FFFFFF" if k % 4 else mix(neb, "#FFFFFF", 0.6)
+        svg.circle(x, y, r, tint, opacity=bright)
+        if r > 2.0:
+            wrapped(lambda yy, x=x, r=r, tint=tint: svg.circle(
+                x, yy, r * 4, svg.radial(x, yy, r * 4, [(0, tint, 0.5), (1, tint, 0)])), y, r * 4)
+    return svg
+
+
+# ---------------------------------------------------------------------------------------------
+
+# Pickups whose picture is drawn with the bag items (tool_profile_art).
+DRAWN_WITH_THE_BAG = {"ITEM_SHARD"}
+
+
+def sprite_size(record):
+    size = record.get("suggested_size_LU", [32, 32])
+    return max(16, min(MAX_SPRITE, int(size[0] * SPRITE_SCALE)))
+
+
+def build():
+    """Source path (below tools/sprites/) -> (SVG text, packaged PNG path below content/assets/)."""
+    with open(os.path.join(ROOT, "content", "data", "flight.json"), encoding="utf-8") as handle:
+        data = json.load(handle, object_pairs_hook=OrderedDict)
+    assets = data["assets"]
+    weapon_by_round = {}
+    for weapon in data["weapons"].values():
+        weapon_by_round[weapon["projectile"]] = weapon.get("colors", {})
+    drones = data["drone_catalog"]["drones"]
+    for did, drone_record in drones.items():
+        weapon_by_round.setdefault(drone_record.get("projectile", ""), drone_record.get("colors", {}))
+
+    out = OrderedDict()
+    for aid, record in assets.items():
+        path = record["path"]
+        folder = path.split("/")[0]
+        svg = None
+        if folder == "bosses":
+            svg = boss(aid[:3], aid.endswith("_P2"), sprite_size(record))
+        elif folder == "bullets":
+            svg = enemy_round(aid, data["projectiles"][aid], sprite_size(record))
+        elif folder == "shots":
+            svg = player_shot(aid, weapon_by_round.get(aid, {}), sprite_size(record))
+        elif folder == "pickups" and aid not in DRAWN_WITH_THE_BAG:
+            svg = pickup(aid, sprite_size(record))
+        elif folder == "drones":
+            svg = drone(aid, drones[aid].get("colors", {}), sprite_size(record))
+        elif folder == "effects":
+            svg = effect(aid, sprite_size(record))
+        elif folder == "maps":
+            svg = backdrop(int(aid[1:]), *MAP_SIZE)
+        if svg is not None:
+            out[os.path.splitext(path)[0] + ".svg"] = (svg.text(), path)
+    return out
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("renderer", nargs="?", help="tool_render_svg of a build")
+    parser.add_argument("--check", action="store_true", help="compare with the committed sources instead")
+    args = parser.parse_args()
+    sprites = build()
+    manifest = "".join("tools/sprites/%s content/assets/%s\n" % (source, target)
+                       for source, (_, target) in sprites.items())
+    if args.check:
+        stale = []
+        for source, (text, _) in list(sprites.items()) + [("manifest.txt", (manifest, None))]:
+            try:
+                with open(os.path.join(SOURCES, source), encoding="utf-8") as handle:
+                    if handle.read() != text:
+                        stale.append(source)
+            except FileNotFoundError:
+                stale.append(source)
+        if stale:
+            print("out of date: " + ", ".join(stale), file=sys.stderr)
+            return 1
+        return 0
+    if not args.renderer:
+        parser.error("give the renderer, or --check")
+    for source, (text, _) in sprites.items():
+        path = os.path.join(SOURCES, source)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8", newline="\n") as handle:
+            handle.write(text)
+    with open(MANIFEST, "w", encoding="utf-8", newline="\n") as handle:
+        handle.write(manifest)
+    return subprocess.call([os.path.abspath(args.renderer), MANIFEST], cwd=ROOT)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
