@@ -557,10 +557,22 @@ def backdrop(index, width, height):
             rr = r * rng.between(0.7, 1.1)
             corners.append((math.cos(a) * rr, math.sin(a) * rr * 0.75))
 
-        def island(y, cx=cx, corners=corners, r=r):
+        craters = [(rng.between(-0.45, 0.35) * r, rng.between(-0.3, 0.3) * r, rng.between(0.1, 0.2) * r)
+                   for _ in range(2)]
+
+        def island(y, cx=cx, corners=corners, r=r, craters=craters):
             shape = [(cx + x, y + yy) for x, yy in corners]
-            svg.polygon(shape, svg.linear(cx - r, y - r, cx + r, y + r, [(0, mix(land, "#FFFFFF", 0.18)), (1, land)]),
-                        mix(land, neb, 0.45), 2.0, 0.9)
+            svg.polygon(shape, svg.linear(cx - r, y - r, cx + r, y + r, [(0, mix(land, "#FFFFFF", 0.3)), (0.55, land),
+                                                                         (1, mix(land, "#000000", 0.5))]),
+                        mix(land, "#000000", 0.45), 2.0, 0.95)
+            # The lit face toward the upper left, and a rim of the region's light.
+            face = [(cx - r * 0.12 + x * 0.72, y - r * 0.1 + yy * 0.72) for x, yy in corners]
+            svg.polygon(face, mix(land, "#FFFFFF", 0.22), opacity=0.45)
+            lit = [(cx + x, y + yy) for x, yy in corners[5:9]]
+            svg.polyline(lit, mix(neb, "#FFFFFF", 0.35), 1.6, 0.7)
+            for dx, dy, cr in craters:
+                svg.ellipse(cx + dx, y + dy, cr, cr * 0.7, mix(land, "#000000", 0.35), mix(land, "#FFFFFF", 0.25),
+                            0.8, 0.8)
         wrapped(island, cy, r)
     # Stars.
     for k in range(140):
