@@ -18,6 +18,11 @@ std::int64_t list_size(const Json& value) {
     return value.is_array() ? static_cast<std::int64_t>(value.size()) : 0;
 }
 
+// A count of the bag as the news test compares it: a hand-edited negative count is none.
+std::int64_t count_at(const Json& record, std::string_view key) {
+    return std::max<std::int64_t>(0, json_int(record, key, 0));
+}
+
 // Fills %d placeholders in order, for texts shown before the text service exists.
 std::string fill_numbers(std::string_view pattern, std::initializer_list<std::int64_t> numbers) {
     std::string text;
@@ -86,18 +91,18 @@ bool PilotProfile::has_story_scene(std::string_view key) const {
 }
 
 bool PilotProfile::bag_news(const Json& before, const Json& after) const {
-    if (json_int(after, "medkits", 0) > json_int(before, "medkits", 0)) return true;
+    if (count_at(after, "medkits") > count_at(before, "medkits")) return true;
 
     const Json& old_book = json_at(before, "incentives");
     const Json& new_book = json_at(after, "incentives");
     for (const char* key : {"fragments", "spin_tickets"}) {
-        if (json_int(new_book, key, 0) > json_int(old_book, key, 0)) return true;
+        if (count_at(new_book, key) > count_at(old_book, key)) return true;
     }
     // An old book counted its dice as tactics tickets.
     const Json& old_board = json_at(old_book, "board");
-    const std::int64_t old_dice = json_has(old_board, "dice") ? json_int(old_board, "dice", 0)
-                                                              : json_int(old_book, "tactics_tickets", 0);
-    if (json_int(json_at(new_book, "board"), "dice", 0) > old_dice) return true;
+    const std::int64_t old_dice =
+        json_has(old_board, "dice") ? count_at(old_board, "dice") : count_at(old_book, "tactics_tickets");
+    if (count_at(json_at(new_book, "board"), "dice") > old_dice) return true;
     if (list_size(json_at(new_book, "emblems")) > list_size(json_at(old_book, "emblems"))) return true;
 
     const Json& old_owned = json_at(before, "owned");

@@ -13,6 +13,7 @@
 #include "services/flight_data.h"
 #include "services/game_locale.h"
 #include "services/hull_poses.h"
+#include "services/pilot_profile.h"
 #include "services/runtime_diagnostics.h"
 
 namespace tolvane {
@@ -37,6 +38,8 @@ class Services {
     // In start-up order: diagnostics first so every later service can report to it.
     std::unique_ptr<RuntimeDiagnostics> diagnostics;
     std::unique_ptr<FlightData> flight_data;
+    // Before the texts and the sound, which read the saved language and volumes from it.
+    std::unique_ptr<PilotProfile> profile;
     std::unique_ptr<GameLocale> locale;
     std::unique_ptr<HullPoses> hull_poses;
 };

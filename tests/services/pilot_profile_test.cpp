@@ -170,6 +170,8 @@ TEST_F(PilotProfileTest, TheBagNewsMarkRisesOnlyForNewBagItems) {
          {{"coins", 900}, {"energy_gems", 9}, {"training_xp", 9}},
          false},
         {"fewer medkits", {{"medkits", 2}}, {{"medkits", 1}}, false},
+        {"a hand-edited negative count rising to none", {{"medkits", -5}}, {{"medkits", 0}}, false},
+        {"a hand-edited negative count rising to one", {{"medkits", -5}}, {{"medkits", 1}}, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
