@@ -273,7 +273,7 @@ def enemy_round(pid, spec, size):
     svg = Svg(size, size)
     color, core = DAMAGE_COLORS.get(spec.get("damage_type", "physical"), DAMAGE_COLORS["physical"])
     motion = spec.get("motion", "linear")
-    glow(svg, 32, 32, 31, color, 0.65)
+    glow(svg, 32, 32, 31, color, 1.0)
     index = int(pid[2:])
     if spec.get("damage_type") == "ice":
         # A frozen shard.
@@ -303,6 +303,7 @@ def enemy_round(pid, spec, size):
         # Plain shells: a hot core with a rim; the bigger the round the heavier the rim.
         rim = 1.5 + spec.get("radius", 4) * 0.35
         svg.circle(32, 32, 16, svg.radial(32, 32, 16, [(0, "#FFFFFF"), (0.5, core), (1, color)]), color, rim)
+        svg.circle(32, 32, 16 + rim / 2 + 0.8, "none", "#FFFFFF", 1.2, 0.55)
         if motion == "sine":
             svg.circle(32, 32, 22, "none", core, 1.2, 0.6)
         if motion == "delay_speed" or index == 10:
@@ -550,7 +551,7 @@ def backdrop(index, width, height):
     # Drifting islands of rock far below, dark with a lit rim.
     for k in range(4):
         cx, cy = rng.between(width * 0.05, width * 0.95), rng.between(0, height)
-        r = rng.between(30, 70)
+        r = rng.between(24, 54)
         corners = []
         for j in range(11):
             a = j * 2 * math.pi / 11
@@ -564,15 +565,15 @@ def backdrop(index, width, height):
             shape = [(cx + x, y + yy) for x, yy in corners]
             svg.polygon(shape, svg.linear(cx - r, y - r, cx + r, y + r, [(0, mix(land, "#FFFFFF", 0.3)), (0.55, land),
                                                                          (1, mix(land, "#000000", 0.5))]),
-                        mix(land, "#000000", 0.45), 2.0, 0.95)
+                        mix(land, "#000000", 0.45), 2.0, 0.55)
             # The lit face toward the upper left, and a rim of the region's light.
             face = [(cx - r * 0.12 + x * 0.72, y - r * 0.1 + yy * 0.72) for x, yy in corners]
-            svg.polygon(face, mix(land, "#FFFFFF", 0.22), opacity=0.45)
+            svg.polygon(face, mix(land, "#FFFFFF", 0.22), opacity=0.25)
             lit = [(cx + x, y + yy) for x, yy in corners[5:9]]
-            svg.polyline(lit, mix(neb, "#FFFFFF", 0.35), 1.6, 0.7)
+            svg.polyline(lit, mix(neb, "#FFFFFF", 0.35), 1.6, 0.4)
             for dx, dy, cr in craters:
                 svg.ellipse(cx + dx, y + dy, cr, cr * 0.7, mix(land, "#000000", 0.35), mix(land, "#FFFFFF", 0.25),
-                            0.8, 0.8)
+                            0.8, 0.45)
         wrapped(island, cy, r)
     # Stars.
     for k in range(140):
