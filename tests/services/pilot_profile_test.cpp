@@ -217,6 +217,37 @@ TEST_F(PilotProfileTest, HandEditedNumbersReadSafely) {
     }
 }
 
+// Whatever a hand edit left in the counters, the operations that grow or spend them neither
+// overflow nor crash: huge values stay at the top of the range, texts read as none.
+TEST_F(PilotProfileTest, OperationsOnHandEditedCountersStayInRange) {
+    constexpr std::int64_t top = std::numeric_limits<std::int64_t>::max();
+    PilotProfile& profile =
+        start_with({{"coins", 1e300},
+                    {"training_xp", 1e300},
+                    {"energy_gems", "lots"},
+                    {"medkits", -1e300},
+                    {"salvage_runs", 1e300},
+                    {"cleared", {"S99999999999999999999999", "S-4", "S01"}},
+                    {"training", {{"PL01", {{"level", 1e300}, {"stats", {{"hp", -1e300}}}}}}}});
+    EXPECT_EQ(profile.highest(), 1);
+    EXPECT_EQ(profile.stage(), 2);
+    EXPECT_EQ(profile.core_level("PL01"), 2);
+    EXPECT_EQ(json_int(profile.training_ranks("PL01"), "hp", -1), 0);
+
+    const Json award = profile.settle_result(
+        {{"chapter", "S02"}, {"receipt", "r"}, {"won", true}, {"final_hp", 1}, {"max_hp", 1}});
+    ASSERT_EQ(award["ok"], true);
+    EXPECT_EQ(profile.balance("coins"), top);
+    EXPECT_EQ(profile.balance("energy_gems"), json_int(award, "energy_gems", -1));
+    // The win count stays at the top of the range.
+    EXPECT_EQ(profile.balance("salvage_runs"), top);
+    EXPECT_EQ(profile.highest(), 2);
+
+    EXPECT_TRUE(profile.allocate_stat("PL01", "hp"));
+    EXPECT_EQ(json_int(profile.training_ranks("PL01"), "hp", -1), 1);
+    EXPECT_EQ(on_disk(), profile.state());
+}
+
 TEST_F(PilotProfileTest, CommonQueries) {
     PilotProfile& profile =
         start_with({{"cleared", {"S10", "S02", "bogus", 7}}, {"energy_gems", 55}, {"aircraft", "PL09"}});
