@@ -5,6 +5,8 @@
 #include <limits>
 #include <numbers>
 
+#include "effects/aircraft_halo.h"
+#include "platform/canvas.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "services/flight_data.h"
@@ -334,6 +336,209 @@ HullBody HullPoses::swept_body(const HullBody& current, const HullBody& previous
         swept->push_back(Geometry::convex_hull(std::move(points)));
     }
     return swept;
+}
+
+// Atlas cache -----------------------------------------------------------------------------------
+
+bool HullPoses::evict_oldest_unpinned() {
+    auto oldest = atlases_.end();
+    std::uint64_t oldest_stamp = 0;
+    for (auto it = atlases_.begin(); it != atlases_.end(); ++it) {
+        if (pinned_.contains(it->first)) continue;
+        const auto stamp = stamps_.find(it->first);
+        const std::uint64_t value = stamp == stamps_.end() ? 0 : stamp->second;
+        if (oldest == atlases_.end() || value < oldest_stamp) {
+            oldest = it;
+            oldest_stamp = value;
+        }
+    }
+    if (oldest == atlases_.end()) return false;
+    if (const auto mask = white_masks_.find(oldest->second.path); mask != white_masks_.end())
+        white_masks_.erase(mask);
+    atlases_.erase(oldest);
+    return true;
+}
+
+TextureRef HullPoses::atlas(std::string_view asset_id) {
+    const Entry* found = entry(asset_id);
+    if (!found) return nullptr;
+    const std::uint64_t stamp = ++use_counter_;
+    if (auto it = stamps_.find(asset_id); it != stamps_.end()) {
+        it->second = stamp;
+    } else {
+        stamps_.emplace(std::string(asset_id), stamp);
+    }
+    if (const auto cached = atlases_.find(asset_id); cached != atlases_.end()) return cached->second.image;
+    if (atlases_.size() >= ATLAS_CACHE) evict_oldest_unpinned();
+    const std::string& path = found->atlas.texture;
+    std::optional<Image> image;
+    if (!path.empty() && content_.exists(path)) image = content_.load_image(path);
+    if (!image || image->empty()) {
+        if (warned_.emplace(asset_id).second) {
+            log_.warning(std::string(MISSING_ATLAS) + path);
+            diagnostics_.write_event("visual_fallback", Json{{"id", asset_id}, {"path", path}});
+        }
+        return nullptr;
+    }
+    TextureRef loaded = make_texture(std::move(*image), path);
+    atlases_.emplace(std::string(asset_id), CachedAtlas{loaded, path});
+    return loaded;
+}
+
+void HullPoses::prepare_draw(std::span<const std::string> assets) {
+    pinned_.clear();
+    for (const std::string& id : assets) pinned_.insert(id);
+    const std::size_t limit = std::max(ATLAS_CACHE, pinned_.size());
+    while (atlases_.size() > limit && evict_oldest_unpinned()) {
+    }
+}
+
+std::string HullPoses::static_path(std::string_view asset_id) const {
+    const std::string relative = json_string(asset_record(asset_id), "path", "");
+    return relative.empty() ? std::string() : "assets/" + relative;
+}
+
+TextureRef HullPoses::static_image(std::string_view asset_id) {
+    return flight_data_.texture(asset_id);
+}
+
+// Drawing -------------------------------------------------------------------------------------------
+
+std::optional<Image> HullPoses::make_white_mask(const Image& image) {
+    if (image.empty() || image.rgba().size() < static_cast<std::size_t>(image.width()) * image.height() * 4) {
+        return std::nullopt;
+    }
+    Image mask = image;
+    std::vector<std::uint8_t>& pixels = mask.rgba();
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
+    return mask;
+}
+
+TextureRef HullPoses::white_mask(const std::string& image_path, const TextureRef& image) {
+    if (const auto cached = white_masks_.find(image_path); cached != white_masks_.end())
+        return cached->second;
+    TextureRef mask;
+    if (image) {
+        const std::string name = image_path.substr(image_path.find_last_of('/') + 1);
+        const bool fleet = starts_with(image_path, "assets/boss_fleet/poses/");
+        const std::string prepared =
+            std::string(fleet ? "assets/boss_fleet/flash/" : "assets/poses/flash/") + name;
+        if (!image_path.empty() && content_.exists(prepared)) {
+            std::optional<Image> loaded = content_.load_image(prepared);
+            if (loaded && loaded->width() == image->width() && loaded->height() == image->height()) {
+                mask = make_texture(std::move(*loaded), prepared);
+            }
+        }
+        if (!mask) {
+            if (std::optional<Image> made = make_white_mask(image->image())) {
+                mask = make_texture(std::move(*made), image_path + "#white");
+            }
+        }
+    }
+    white_masks_.emplace(image_path, mask);
+    return mask;
+}
+
+void HullPoses::draw(Canvas& canvas, std::string_view asset_id, Vec2 at, Vec2 size, double roll, double pitch,
+                     double yaw, Color tint, double flash, Color flash_tint) {
+    const Entry* found = entry(asset_id);
+    if (!found) return;
+    const PoseFrame& chosen = choose(asset_id, found->atlas, roll, pitch);
+    if (!chosen.present) return;
+    TextureRef image = atlas(asset_id);
+    Rect2 source;
+    Vec2 drawn;
+    std::string path;
+    if (image) {
+        source = Rect2(static_cast<float>(chosen.region.x), static_cast<float>(chosen.region.y),
+                       static_cast<float>(chosen.region.w), static_cast<float>(chosen.region.h));
+        drawn = size * static_cast<float>(found->atlas.capture_scale);
+        path = found->atlas.texture;
+    } else {
+        image = static_image(asset_id);
+        if (!image) return;
+        source = Rect2({0.0f, 0.0f}, image->size());
+        drawn = size;
+        path = static_path(asset_id);
+    }
+    canvas.set_transform(Transform2D::translation(at) * Transform2D::rotation(static_cast<float>(yaw)));
+    const Rect2 target{drawn * -0.5f, drawn};
+    canvas.draw_texture_region(image, target, source, tint);
+    if (flash > 0.0) {
+        if (const TextureRef mask = white_mask(path, image)) {
+            canvas.draw_texture_region(mask, target, source,
+                                       flash_tint.with_alpha(static_cast<float>(flash)));
+        }
+    }
+    canvas.set_transform(Transform2D::identity());
+}
+
+void HullPoses::place_halo(HaloNode& node, std::string_view asset_id, Vec2 at, Vec2 size, double roll,
+                           double pitch, double yaw, double opacity) {
+    const Entry* found = entry(asset_id);
+    const PoseFrame* chosen = found ? &choose(asset_id, found->atlas, roll, pitch) : nullptr;
+    if (!chosen || !chosen->present) {
+        node.hide();
+        return;
+    }
+    TextureRegion image;
+    Vec2 drawn;
+    if (TextureRef sheet = atlas(asset_id)) {
+        image = {std::move(sheet), chosen->region};
+        drawn = size * static_cast<float>(found->atlas.capture_scale);
+    } else if (TextureRef still = static_image(asset_id)) {
+        image = TextureRegion::whole(std::move(still));
+        drawn = size;
+    }
+    if (!image.valid()) {
+        node.hide();
+        return;
+    }
+    const Vec2 source = image.size();
+    node.image = std::move(image);
+    node.centre = at;
+    node.scale = {drawn.x / source.x, drawn.y / source.y};
+    node.rotation = static_cast<float>(yaw);
+    node.opacity = static_cast<float>(opacity);
+    AircraftHalo::fit(node.material, source, drawn);
+    node.show();
+}
+
+TextureRegion HullPoses::neutral_texture(std::string_view asset_id) {
+    if (starts_with(json_string(asset_record(asset_id), "path", ""), "boss_fleet/")) {
+        return TextureRegion::whole(static_image(asset_id));
+    }
+    const Entry* found = entry(asset_id);
+    if (found && found->atlas.neutral && content_.exists(*found->atlas.neutral)) {
+        if (std::optional<Image> image = content_.load_image(*found->atlas.neutral)) {
+            return TextureRegion::whole(make_texture(std::move(*image), *found->atlas.neutral));
+        }
+    }
+    const PoseFrame* level = found ? &choose(asset_id, found->atlas, 0.0, 0.0) : nullptr;
+    TextureRef sheet = level && level->present ? atlas(asset_id) : nullptr;
+    if (!sheet) return TextureRegion::whole(static_image(asset_id));
+    const double w = level->region.w;
+    const double side = w / found->atlas.capture_scale;
+    const double inset = (w - side) / 2.0;
+    return {std::move(sheet),
+            {static_cast<int>(level->region.x + inset), static_cast<int>(level->region.y + inset),
+             static_cast<int>(side), static_cast<int>(side)}};
+}
+
+TextureRef HullPoses::combat_preview(std::string_view asset_id) {
+    if (const auto cached = previews_.find(asset_id); cached != previews_.end()) return cached->second;
+    const Entry* found = entry(asset_id);
+    const PoseFrame* level = found ? &choose(asset_id, found->atlas, 0.0, 0.0) : nullptr;
+    TextureRef sheet = level && level->present ? atlas(asset_id) : nullptr;
+    if (!sheet || sheet->image().empty()) return static_image(asset_id);
+    const int w = level->region.w;
+    const int span = static_cast<int>(std::round(w / found->atlas.capture_scale));
+    const int inset = (w - span) / 2;
+    TextureRef preview =
+        make_texture(sheet->image().copy_rect({level->region.x + inset, level->region.y + inset, span, span}),
+                     std::string(asset_id) + "#preview");
+    previews_.emplace(std::string(asset_id), preview);
+    return preview;
 }
 
 }  // namespace tolvane

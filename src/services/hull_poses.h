@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,11 +33,14 @@
 #include "platform/json.h"
 #include "platform/math2d.h"
 #include "platform/render3d.h"
+#include "platform/texture.h"
 
 namespace tolvane {
 
+class Canvas;
 class ContentFiles;
 class FlightData;
+struct HaloNode;
 class Log;
 class RuntimeDiagnostics;
 
@@ -112,6 +116,39 @@ class HullPoses {
     // when the lists differ in length or are equal.
     static HullBody swept_body(const HullBody& current, const HullBody& previous);
 
+    // At the start of every flight redraw, with the ids of every hull on screen: they become the
+    // pinned set, and the atlas cache is trimmed to max(6, pinned) least recently requested first.
+    void prepare_draw(std::span<const std::string> assets);
+    // Draws the chosen frame at `size` x capture scale centred on `at`, turned by yaw, multiplied
+    // by `tint`; with `flash` > 0 the frame's white mask over it in `flash_tint` at that opacity.
+    // Without an atlas the static image whole at `size`; without that nothing. Leaves the canvas's
+    // transform at the identity.
+    void draw(Canvas& canvas, std::string_view asset_id, Vec2 at, Vec2 size, double roll = 0.0,
+              double pitch = 0.0, double yaw = 0.0, Color tint = Color::white(), double flash = 0.0,
+              Color flash_tint = Color::white());
+    // A white copy of an image (its alpha kept), or none for an empty image.
+    static std::optional<Image> make_white_mask(const Image& image);
+    // The white mask of a packaged image: a prepared one of the same file name and exact size in
+    // the flash folder, else made; cached per path, also when there is none.
+    TextureRef white_mask(const std::string& image_path, const TextureRef& image);
+    // Places the player's halo node on the chosen frame and shows it; hides it without a frame or
+    // an image.
+    void place_halo(HaloNode& node, std::string_view asset_id, Vec2 at, Vec2 size, double roll, double pitch,
+                    double yaw, double opacity);
+    // A static picture of the hull for menus: a fleet hull's own image, the neutral image, else
+    // the hull's square of the level frame (a view into the atlas).
+    TextureRegion neutral_texture(std::string_view asset_id);
+    // The enemy portrait: the hull's square of the level frame copied out (cached), or the static
+    // image.
+    TextureRef combat_preview(std::string_view asset_id);
+
+    // The warning of an atlas that cannot be loaded.
+    static constexpr std::string_view MISSING_ATLAS = "Missing hull atlas; using static image: ";
+    // The atlas cache keeps at most this many images besides the pinned ones.
+    static constexpr std::size_t ATLAS_CACHE = 6;
+    bool atlas_cached(std::string_view asset_id) const { return atlases_.contains(asset_id); }
+    std::size_t cached_atlases() const { return atlases_.size(); }
+
   private:
     struct StringHash {
         using is_transparent = void;
@@ -142,6 +179,12 @@ class HullPoses {
     static const PoseFrame& choose(std::string_view asset_id, const PoseAtlas& atlas, double roll,
                                    double pitch);
     const Json& asset_record(std::string_view asset_id) const;
+    // The asset's atlas image, through the cache (stamps, eviction, the warning of a miss).
+    TextureRef atlas(std::string_view asset_id);
+    bool evict_oldest_unpinned();
+    // The static image of the asset and its packaged path.
+    TextureRef static_image(std::string_view asset_id);
+    std::string static_path(std::string_view asset_id) const;
 
     const ContentFiles& content_;
     Log& log_;
@@ -149,6 +192,18 @@ class HullPoses {
     FlightData& flight_data_;
 
     ById<Entry> table_;
+
+    struct CachedAtlas {
+        TextureRef image;
+        std::string path;
+    };
+    ById<CachedAtlas> atlases_;
+    ById<std::uint64_t> stamps_;
+    std::uint64_t use_counter_ = 0;
+    std::unordered_set<std::string, StringHash, std::equal_to<>> pinned_;
+    std::unordered_set<std::string, StringHash, std::equal_to<>> warned_;
+    ById<TextureRef> white_masks_;
+    ById<TextureRef> previews_;
 };
 
 }  // namespace tolvane

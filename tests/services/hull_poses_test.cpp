@@ -8,6 +8,8 @@
 #include <mutex>
 #include <numbers>
 
+#include "effects/aircraft_halo.h"
+#include "platform/canvas.h"
 #include "platform/files.h"
 #include "platform/image.h"
 #include "platform/log.h"
@@ -86,8 +88,10 @@ class HullPosesTest : public ::testing::Test {
             {"E02", {{"path", "enemies/e02.png"}, {"dome_height", 0.2}}},
             {"E05", {{"path", "enemies/e05.png"}}},
             {"E15", {{"path", "enemies/e15.png"}}},
+            {"BOSS", {{"path", "boss_fleet/boss.png"}}},
         };
-        write_file("data/flight.json", dump_json(Json{{"assets", assets}}));
+        const Json aircraft = {{"PL01", {{"color", "#82CFE5"}}}};
+        write_file("data/flight.json", dump_json(Json{{"assets", assets}, {"aircraft", aircraft}}));
         poses_ = Json{{"PL01", aircraft_atlas("assets/poses/PL01.png")},
                       {"E01", grid_atlas("assets/poses/E01.png", 13)},
                       {"E02", grid_atlas("assets/poses/E02.png", 13)},
@@ -108,6 +112,33 @@ class HullPosesTest : public ::testing::Test {
         std::ofstream(root_ / relative, std::ios::binary | std::ios::trunc) << text;
     }
     void write_poses() { write_file("data/hull_poses.json", dump_json(poses_)); }
+    // An image whose pixel (x, y) is opaque where `inside` says so, coloured by position.
+    void write_image(const std::string& relative, int width, int height, bool opaque = true) {
+        Image image(width, height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const bool filled = opaque && (x % 20) >= 5 && (x % 20) < 15 && y >= 2 && y < 18;
+                image.set_pixel(x, y,
+                                {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 90,
+                                 static_cast<std::uint8_t>(filled ? 255 : 0)});
+            }
+        }
+        fs::create_directories((root_ / relative).parent_path());
+        ASSERT_TRUE(save_png(image, root_ / relative));
+    }
+    // Seven more posed hulls H1 .. H7, each with an atlas image.
+    void add_cache_hulls() {
+        for (int i = 1; i <= 7; ++i) {
+            const std::string id = "H" + std::to_string(i);
+            poses_[id] = grid_atlas("assets/poses/" + id + ".png", 13);
+            write_image("assets/poses/" + id + ".png", 260, 20);
+        }
+        write_poses();
+    }
+    std::vector<std::string> warnings() {
+        std::lock_guard lock(mutex_);
+        return warnings_;
+    }
 
     HullPoses& poses() {
         if (!hull_poses_) {
@@ -181,6 +212,13 @@ TEST_F(HullPosesTest, AnAssetWithoutPosesHasNothing) {
     const Mat3 basis = hulls.basis("NOPE", 0.5, 0.2);
     for (int i = 0; i < 9; ++i) EXPECT_EQ(basis.m[i], Mat3::identity().m[i]);
     expect_near(hulls.fit_banked_port("NOPE", {30, -40}, {40, 40}, 0.8), {30, -40});
+    RecordingCanvas canvas;
+    hulls.draw(canvas, "NOPE", {10, 10}, {40, 40});
+    EXPECT_TRUE(canvas.commands().empty());
+    HaloNode node;
+    node.show();
+    hulls.place_halo(node, "NOPE", {10, 10}, {40, 40}, 0.0, 0.0, 0.0, 1.0);
+    EXPECT_FALSE(node.visible);
 }
 
 TEST_F(HullPosesTest, AMissingOrBrokenPoseFileGivesNoPosesAndIsTriedAgain) {
@@ -188,6 +226,14 @@ TEST_F(HullPosesTest, AMissingOrBrokenPoseFileGivesNoPosesAndIsTriedAgain) {
     EXPECT_FALSE(poses().has("E01"));
     write_poses();
     EXPECT_TRUE(poses().has("E01"));
+}
+
+TEST_F(HullPosesTest, HaloMaterialsTakeTheAircraftColour) {
+    poses();
+    const HaloMaterial material = AircraftHalo::material_for(*flight_data_, "PL01", true);
+    EXPECT_EQ(material.color, Color::from_hex("#82CFE5"));
+    EXPECT_TRUE(material.halo_only);
+    EXPECT_EQ(AircraftHalo::material_for(*flight_data_, "PL99", false).color, Color::white());
 }
 
 TEST_F(HullPosesTest, LaterSourcesReplaceOrAddEntries) {
@@ -274,6 +320,182 @@ TEST_F(HullPosesTest, SweptBodiesCoverBothPoses) {
     EXPECT_EQ((*swept)[0].size(), 4u);  // the hull of both boxes, no closing point
     EXPECT_NEAR(Geometry::area((*swept)[0]), 3.0, 1e-9);
     EXPECT_NEAR(Geometry::area((*swept)[1]), 1.0, 1e-9);
+}
+
+TEST_F(HullPosesTest, TheAtlasCacheKeepsSixBesidesThePinnedHulls) {
+    add_cache_hulls();
+    HullPoses& hulls = poses();
+    RecordingCanvas canvas;
+    const std::vector<std::string> seven = {"H1", "H2", "H3", "H4", "H5", "H6", "H7"};
+    hulls.prepare_draw(seven);
+    for (const std::string& id : seven) hulls.draw(canvas, id, {100, 100}, {40, 40});
+    EXPECT_EQ(hulls.cached_atlases(), 7u);  // all pinned: the cache grows past six
+    // H1 and H2 are drawn again, so H3 is now the least recently requested.
+    hulls.draw(canvas, "H1", {100, 100}, {40, 40});
+    hulls.draw(canvas, "H2", {100, 100}, {40, 40});
+    const std::vector<std::string> two = {"H1", "H2"};
+    hulls.prepare_draw(two);
+    EXPECT_EQ(hulls.cached_atlases(), 6u);
+    EXPECT_FALSE(hulls.atlas_cached("H3"));
+    // A new hull at a full cache evicts the oldest unpinned one (H4) before loading, even when
+    // its own load fails.
+    hulls.draw(canvas, "E02", {100, 100}, {40, 40});  // E02 has no atlas image
+    EXPECT_FALSE(hulls.atlas_cached("H4"));
+    EXPECT_EQ(hulls.cached_atlases(), 5u);
+    // Pinned hulls are never evicted, even when they are the oldest.
+    const std::vector<std::string> pins = {"H5", "H6", "H7", "H1", "H2"};
+    hulls.prepare_draw(pins);
+    hulls.draw(canvas, "H3", {100, 100}, {40, 40});
+    hulls.draw(canvas, "H4", {100, 100}, {40, 40});
+    EXPECT_EQ(hulls.cached_atlases(), 6u);
+    EXPECT_TRUE(hulls.atlas_cached("H5"));   // the oldest stamp, but pinned
+    EXPECT_FALSE(hulls.atlas_cached("H3"));  // the only unpinned one when H4 came in
+}
+
+TEST_F(HullPosesTest, DrawingPlacesTheFrameWithTintAndFlash) {
+    write_image("assets/poses/E01.png", 260, 20);
+    HullPoses& hulls = poses();
+    RecordingCanvas canvas;
+    canvas.push_transform(Transform2D::translation({500, 500}));  // replaced by the draw
+    const Color red{1, 0, 0, 1};
+    hulls.draw(canvas, "E01", {100, 50}, {40, 40}, 31 * kDegree, 0.0, 0.0, red, 0.5, Color{0, 0, 1, 1});
+    ASSERT_EQ(canvas.commands().size(), 2u);
+    const auto& frame = canvas.commands()[0];
+    EXPECT_EQ(frame.source, Rect2(220, 0, 20, 20));  // slot 11: the frame rendered at 30 degrees
+    expect_near(frame.points[0], {75, 25});          // 40 x capture scale 1.25 around the centre
+    expect_near(frame.points[2], {125, 75});
+    EXPECT_EQ(frame.colors[0], red);
+    const auto& flash = canvas.commands()[1];
+    EXPECT_EQ(flash.source, frame.source);
+    EXPECT_EQ(flash.colors[0], (Color{0, 0, 1, 0.5f}));
+    ASSERT_TRUE(flash.texture);
+    EXPECT_EQ(flash.texture->image().pixel(225, 5), (Rgba8{255, 255, 255, 255}));
+    EXPECT_EQ(flash.texture->image().pixel(0, 5).a, 0);
+    EXPECT_EQ(canvas.transform(), Transform2D::identity());
+    // The yaw turns the drawing about the centre.
+    canvas.clear();
+    hulls.draw(canvas, "E01", {100, 50}, {40, 40}, 0.0, 0.0, std::numbers::pi / 2);
+    ASSERT_EQ(canvas.commands().size(), 1u);  // no flash asked
+    expect_near(canvas.commands()[0].points[0], {125, 25});
+    // An asset without poses draws nothing.
+    canvas.clear();
+    hulls.draw(canvas, "NOPE", {100, 50}, {40, 40});
+    EXPECT_TRUE(canvas.commands().empty());
+}
+
+TEST_F(HullPosesTest, AMissingAtlasWarnsOnceAndDrawsTheStaticImage) {
+    write_image("assets/aircraft/pl01.png", 10, 12);
+    HullPoses& hulls = poses();
+    RecordingCanvas canvas;
+    hulls.draw(canvas, "PL01", {100, 50}, {40, 48});
+    ASSERT_EQ(canvas.commands().size(), 1u);
+    const auto& still = canvas.commands()[0];
+    EXPECT_EQ(still.source, Rect2(0, 0, 10, 12));
+    expect_near(still.points[0], {80, 26});  // the nominal size, no capture scale
+    expect_near(still.points[2], {120, 74});
+    ASSERT_EQ(warnings().size(), 1u);
+    EXPECT_EQ(warnings()[0], "Missing hull atlas; using static image: assets/poses/PL01.png");
+    ASSERT_EQ(diagnostics_.events.size(), 1u);
+    EXPECT_EQ(diagnostics_.events[0].first, "visual_fallback");
+    EXPECT_EQ(diagnostics_.events[0].second, (Json{{"id", "PL01"}, {"path", "assets/poses/PL01.png"}}));
+    hulls.draw(canvas, "PL01", {100, 50}, {40, 48});
+    EXPECT_EQ(warnings().size(), 1u);
+    EXPECT_EQ(diagnostics_.events.size(), 1u);
+    EXPECT_EQ(canvas.commands().size(), 2u);
+    // The portrait and the menu picture fall back to the static image too.
+    EXPECT_EQ(hulls.combat_preview("PL01")->width(), 10);
+    EXPECT_EQ(hulls.neutral_texture("PL01").region, (PixelRect{0, 0, 10, 12}));
+    // A hull with neither draws nothing.
+    canvas.clear();
+    hulls.draw(canvas, "E05", {100, 50}, {40, 48});
+    EXPECT_TRUE(canvas.commands().empty());
+}
+
+TEST_F(HullPosesTest, PreparedFlashMasksAreUsedOnlyAtTheExactSize) {
+    write_image("assets/poses/E01.png", 260, 20);
+    write_image("assets/poses/E02.png", 260, 20);
+    write_image("assets/poses/flash/E01.png", 260, 20, false);  // the right size: used as it is
+    write_image("assets/poses/flash/E02.png", 130, 20, false);  // the wrong size: ignored
+    HullPoses& hulls = poses();
+    RecordingCanvas canvas;
+    hulls.draw(canvas, "E01", {0, 0}, {20, 20}, 0.0, 0.0, 0.0, Color::white(), 1.0);
+    hulls.draw(canvas, "E02", {0, 0}, {20, 20}, 0.0, 0.0, 0.0, Color::white(), 1.0);
+    ASSERT_EQ(canvas.commands().size(), 4u);
+    const TextureRef& prepared = canvas.commands()[1].texture;
+    const TextureRef& made = canvas.commands()[3].texture;
+    EXPECT_EQ(prepared->image().pixel(125, 5).a, 0);  // the prepared file is transparent
+    EXPECT_EQ(made->width(), 260);
+    EXPECT_EQ(made->image().pixel(125, 5), (Rgba8{255, 255, 255, 255}));
+    EXPECT_FALSE(HullPoses::make_white_mask(Image()).has_value());
+}
+
+TEST_F(HullPosesTest, TheHaloNodeFollowsTheFrame) {
+    write_image("assets/poses/E01.png", 260, 20);
+    HullPoses& hulls = poses();
+    HaloNode node;
+    hulls.place_halo(node, "E01", {60, 70}, {40, 40}, 0.0, 0.0, 0.25, 0.8);
+    ASSERT_TRUE(node.visible);
+    EXPECT_EQ(node.image.region, (PixelRect{120, 0, 20, 20}));
+    expect_near(node.centre, {60, 70});
+    expect_near(node.scale, {2.5f, 2.5f});
+    EXPECT_FLOAT_EQ(node.rotation, 0.25f);
+    EXPECT_FLOAT_EQ(node.opacity, 0.8f);
+    // A 50 px hull: a stroke of 0.9 px on screen is 0.36 texels at 2.5 px per texel.
+    EXPECT_NEAR(node.material.stroke_radius, 0.9f / 2.5f, 1e-5);
+    hulls.place_halo(node, "NOPE", {60, 70}, {40, 40}, 0.0, 0.0, 0.0, 1.0);
+    EXPECT_FALSE(node.visible);
+    // A frame but neither an atlas nor a static image.
+    node.show();
+    hulls.place_halo(node, "E05", {60, 70}, {40, 40}, 0.0, 0.0, 0.0, 1.0);
+    EXPECT_FALSE(node.visible);
+}
+
+TEST_F(HullPosesTest, MenuPicturesCropTheLevelFrame) {
+    write_image("assets/poses/E01.png", 260, 20);
+    write_image("assets/boss_fleet/boss.png", 8, 8);
+    poses_["E02"]["neutral"] = "assets/enemies/e02_neutral.png";
+    write_poses();
+    write_image("assets/enemies/e02_neutral.png", 16, 16);
+    HullPoses& hulls = poses();
+    // A square of the region's width / capture scale in the middle of the level frame.
+    const TextureRegion level = hulls.neutral_texture("E01");
+    EXPECT_EQ(level.region, (PixelRect{122, 2, 16, 16}));
+    EXPECT_EQ(level.texture->width(), 260);
+    const TextureRef preview = hulls.combat_preview("E01");
+    ASSERT_EQ(preview->width(), 16);
+    EXPECT_EQ(preview->image().pixel(0, 0), (Rgba8{122, 2, 90, 0}));
+    EXPECT_EQ(hulls.combat_preview("E01").get(), preview.get());
+    EXPECT_EQ(hulls.neutral_texture("E02").texture->width(), 16);
+    EXPECT_EQ(hulls.neutral_texture("BOSS").texture->width(), 8);
+}
+
+TEST(AircraftHaloTest, FitSetsTheStrokeInSourceTexels) {
+    struct Case {
+        Vec2 source, displayed;
+        float radius;
+    };
+    const Case cases[] = {
+        {{100, 100}, {50, 50}, 0.9f / 0.5f},         // 50 x 0.018 = 0.9 px
+        {{100, 100}, {20, 30}, 0.8f / 0.2f},         // clamped up to 0.8 px
+        {{100, 200}, {200, 400}, 1.45f / 2.0f},      // clamped down to 1.45 px
+        {{100000, 100000}, {10, 10}, 0.8f / 0.01f},  // the scale is at least 0.01
+    };
+    for (const Case& item : cases) {
+        HaloMaterial material;
+        AircraftHalo::fit(material, item.source, item.displayed);
+        EXPECT_NEAR(material.stroke_radius, item.radius, 1e-4);
+    }
+}
+
+TEST(AircraftHaloTest, TheGlowGrowsTheHullsAlpha) {
+    Image hull(21, 21);
+    for (int y = 8; y <= 12; ++y)
+        for (int x = 8; x <= 12; ++x) hull.set_pixel(x, y, {10, 20, 30, 255});
+    const Image glow = AircraftHalo::glow_image(hull, {0, 0, 21, 21}, 3.0f);
+    EXPECT_EQ(glow.pixel(10, 10), (Rgba8{255, 255, 255, 255}));
+    EXPECT_GT(glow.pixel(5, 10).a, 0);  // grown past the hull's edge
+    EXPECT_EQ(glow.pixel(0, 10).a, 0);  // but not far
+    EXPECT_EQ(glow.pixel(10, 10).r, 255);
 }
 
 TEST(HullPosesDeck, DeckTransformSqueezesAndShiftsByTheBank) {
