@@ -1,13 +1,40 @@
 #pragma once
 // Wing drones: up to two fly beside the player's aircraft and fire volleys of their own. This
 // module holds what is particular to drones. So far: the drone catalogue, which the profile reads
-// for the bag and the hangar reads for the workshop.
+// for the bag and the hangar reads for the workshop, and a drone's statistics at its level.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/json.h"
 
 namespace tolvane {
 
 class FlightData;
+class PilotProfile;
+
+// The statistics of one drone at the profile's level; empty (no id) for a drone that is not in
+// the catalogue.
+struct DroneStats {
+    std::string id;
+    std::int64_t level = 0;
+    std::int64_t damage = 0;           // points a shot is built from
+    double crit_chance = 0.0;          // 0.03 .. 0.4
+    std::int64_t critical_damage = 0;  // min(single-hit cap, damage x 2)
+    double interval = 0.0;             // ticks between volleys, at least 8
+    std::int64_t count = 0;            // shots per volley
+    std::string projectile;
+    std::string element;
+    Json colors = Json::object();
+    std::int64_t stage = 0;  // 0..3, the strength of the element effects
+    std::int64_t chain_targets = 0;
+    double chain_range_ratio = 0.0;  // reach of a chain hop as a share of the arena width
+    std::int64_t pierce = 0;
+    Json guidance = Json::object();  // the entry's guidance once the level unlocks it
+
+    bool empty() const { return id.empty(); }
+};
 
 namespace DroneSystem {
 
@@ -17,6 +44,12 @@ const Json& catalog(const FlightData& data);
 
 // The catalogue's drone entries; an empty record when there are none.
 const Json& drones(const FlightData& data);
+
+// The most one drone hit may deal.
+std::int64_t cap(const FlightData& data);
+
+// The drone's statistics at its level in the profile.
+DroneStats stats(const PilotProfile& profile, std::string_view id);
 
 }  // namespace DroneSystem
 }  // namespace tolvane

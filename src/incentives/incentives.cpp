@@ -1,6 +1,10 @@
 #include "incentives/incentives.h"
 
+#include <algorithm>
+#include <array>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "services/save_values.h"
 
@@ -21,6 +25,123 @@ void ensure_kind(Json& record, std::string_view key, const Json& fallback) {
     const Json& current = json_at(record, key);
     const bool same_kind = (fallback.is_number() && current.is_number()) || current.type() == fallback.type();
     if (!json_has(record, key) || !same_kind) record[std::string(key)] = fallback;
+}
+
+// ---- Actions of the incentive screens -------------------------------------------------------
+
+// A day's task: its progress key in `tasks`, the progress it needs and what it pays.
+struct Task {
+    std::string_view id;
+    std::string_view key;
+    std::int64_t target;
+    std::string_view reward;
+    std::int64_t amount;
+};
+
+constexpr std::array<Task, 5> TASKS = {{
+    {"daily_aircraft", "aircraft", 1, "dice", 1},
+    {"daily_weapon", "weapon", 1, "spin_tickets", 1},
+    {"daily_drone", "drone", 1, "dice", 1},
+    {"daily_gear", "gear", 1, "spin_tickets", 1},
+    {"daily_rescue", "rescue", 1, "dice", 1},
+}};
+
+// One prize of the wheel: its share of the hundred chances and what it pays; the retry pays
+// nothing and keeps the ticket, once a week.
+struct Prize {
+    std::int64_t weight;
+    std::string_view item;
+    std::int64_t amount;
+};
+
+constexpr std::array<Prize, 8> PRIZES = {{
+    {24, "fragments", 5},
+    {20, "coins", 300},
+    {16, "energy_gems", 20},
+    {12, "fragments", 12},
+    {10, "coins", 800},
+    {8, "energy_gems", 60},
+    {4, "fragments", 30},
+    {6, "", 0},
+}};
+constexpr std::size_t RETRY_PRIZE = 7;
+// Each prize shows in two slots of the wheel.
+constexpr std::int64_t SLOTS_PER_PRIZE = 2;
+
+// One tile of the dice board; the last tile closes the lap and pays the lap prize as well.
+struct Tile {
+    std::string_view item;
+    std::int64_t amount;
+};
+
+constexpr std::array<Tile, 24> BOARD = {{
+    {"coins", 200},      {"fragments", 3},    {"energy_gems", 10}, {"coins", 300},      {"dice", 1},
+    {"fragments", 5},    {"coins", 250},      {"energy_gems", 15}, {"fragments", 4},    {"coins", 400},
+    {"energy_gems", 20}, {"dice", 1},         {"fragments", 6},    {"coins", 350},      {"energy_gems", 12},
+    {"fragments", 5},    {"coins", 500},      {"dice", 1},         {"energy_gems", 25}, {"fragments", 8},
+    {"coins", 600},      {"energy_gems", 30}, {"fragments", 10},   {"coins", 800},
+}};
+constexpr Tile LAP_PRIZE = {"fragments", 20};
+
+// Clears of the campaign at which a medal is awarded.
+constexpr std::array<std::int64_t, 8> MEDAL_CLEARS = {1, 5, 10, 20, 40, 60, 80, 108};
+// Every this many known enemy models complete a series.
+constexpr std::int64_t SERIES_SIZE = 10;
+
+constexpr std::int64_t NO_DAY = std::numeric_limits<std::int64_t>::min();
+
+IncentiveResult refused(std::string_view message) {
+    return Json{{"ok", false}, {"message", std::string(message)}};
+}
+
+IncentiveResult granted(std::string_view message, Json items) {
+    return Json{{"ok", true}, {"message", std::string(message)}, {"items", std::move(items)}};
+}
+
+void add_item(Json& items, std::string_view key, std::int64_t amount) {
+    if (amount == 0) return;
+    items[std::string(key)] = saturating_add(json_int(items, key, 0), amount);
+}
+
+void raise(Json& record, std::string_view key, std::int64_t amount) {
+    record[std::string(key)] = saturating_add(std::max<std::int64_t>(0, json_int(record, key, 0)), amount);
+}
+
+// Credits items: fragments, spin tickets, dice and emblems into the book, everything else
+// (training experience, coins, energy, medkits) into the profile. The book is finished with
+// first, since adding a key to the profile may move a book that lives inside it.
+void credit(IncentiveBook& book, Json& profile, const Json& items) {
+    if (!items.is_object()) return;
+    for (const auto& [key, value] : items.items()) {
+        const std::int64_t amount = std::max<std::int64_t>(0, json_int(value, 0));
+        if (key == "fragments" || key == "spin_tickets") {
+            raise(book, key, amount);
+        } else if (key == "dice") {
+            raise(record_at(book, "board"), "dice", amount);
+        } else if (key == "emblems") {
+            Json& emblems = list_at(book, "emblems");
+            for (std::int64_t i = 0; i < amount; ++i)
+                emblems.push_back(Json{{"id", "M_monthly_gold"}, {"day", json_int(book, "day", 0)}});
+        }
+    }
+    for (const auto& [key, value] : items.items()) {
+        if (key == "fragments" || key == "spin_tickets" || key == "dice" || key == "emblems") continue;
+        raise(profile, key, std::max<std::int64_t>(0, json_int(value, 0)));
+    }
+}
+
+bool has_amount(const Json& items) {
+    if (!items.is_object()) return false;
+    for (const auto& [key, value] : items.items())
+        if (json_int(value, 0) > 0) return true;
+    return false;
+}
+
+Json& award_slot(IncentiveBook& book, const std::string& id, std::string_view kind, Json items) {
+    Json& awards = record_at(book, "awards");
+    if (!json_has(awards, id))
+        awards[id] = Json{{"kind", std::string(kind)}, {"items", std::move(items)}, {"claimed", false}};
+    return awards[id];
 }
 
 }  // namespace
@@ -104,6 +225,194 @@ void settle(Json& book, Json& /*profile*/, const Json& /*result*/, Json& award, 
     award["incentive_day"] = json_int(book, "day", 0);
 }
 
+std::int64_t week_of(std::int64_t day) {
+    // Day 0 (1 January 1970) was a Thursday: three days after the Monday that starts its week.
+    return floor_div(day + 3, 7);
+}
+
+IncentiveBook preview(const Json& profile, std::int64_t today, std::int64_t stage) {
+    Json copy = Json::object();
+    for (const char* key : {"cleared", "daily_last_day", "incentives"}) {
+        if (json_has(profile, key)) copy[key] = json_at(profile, key);
+    }
+    return prepare(copy, today, stage);
+}
+
+std::int64_t remaining(const IncentiveBook& book, std::string_view kind) {
+    const std::int64_t left =
+        kind == "spin" ? json_int(book, "spin_tickets", 0) : json_int(json_at(book, "board"), "dice", 0);
+    return std::max<std::int64_t>(0, left);
+}
+
+IncentiveResult check_in(IncentiveBook& book, Json& profile) {
+    const std::int64_t day = json_int(book, "day", 0);
+    if (json_int(book, "checkin_day", NO_DAY) == day) return refused("今日已签到");
+    Json items = Json{{"spin_tickets", 1}, {"dice", 1}};
+    book["checkin_day"] = day;
+    if (json_int(book, "checkin_week", NO_DAY) != week_of(day)) {
+        book["checkin_week"] = week_of(day);
+        items["medkits"] = 1;
+    }
+    credit(book, profile, items);
+    return granted("签到成功", std::move(items));
+}
+
+IncentiveResult claim_tasks(IncentiveBook& book, std::string_view id) {
+    const std::int64_t day = json_int(book, "day", 0);
+    const Json& progress = json_at(book, "tasks");
+    Json items = Json::object();
+    Json claimed = Json::array();
+    for (const Task& task : TASKS) {
+        if (id != "all" && id != task.id) continue;
+        if (json_int(progress, task.key, 0) < task.target) continue;
+        if (json_int(json_at(book, "task_claims"), task.id, NO_DAY) == day) continue;
+        add_item(items, task.reward, task.amount);
+        claimed.push_back(std::string(task.id));
+    }
+    if (claimed.empty()) return refused("暂无可领任务奖励");
+    Json& claims = record_at(book, "task_claims");
+    for (const Json& task : claimed) claims[task.get<std::string>()] = day;
+    Json ignored_profile = Json::object();
+    credit(book, ignored_profile, items);
+    IncentiveResult result = granted("任务奖励已领取", std::move(items));
+    result["claimed"] = std::move(claimed);
+    return result;
+}
+
+IncentiveResult claim(IncentiveBook& book, Json& profile, std::string_view key) {
+    if (key != "daily" && key != "weekly" && key != "monthly" && key != "collection")
+        return refused("未知奖励");
+    const std::int64_t day = json_int(book, "day", 0);
+    Json items = Json::object();
+    if (key == "daily") {
+        // The held-back share of the runs, paid out once a day.
+        const Json& pools = json_at(book, "pools");
+        for (const std::string_view resource : RESOURCES)
+            add_item(items, resource, std::max<std::int64_t>(0, json_int(pools, resource, 0)));
+        if (!has_amount(items)) return refused("暂无可领补给");
+        if (json_int(book, "daily_claim_day", NO_DAY) == day) return refused("今日额度已用完，余量待领");
+        book["daily_claim_day"] = day;
+        Json& emptied = record_at(book, "pools");
+        for (const std::string_view resource : RESOURCES) emptied[std::string(resource)] = 0;
+    } else {
+        const Json& box = json_at(json_at(book, "boxes"), key);
+        if (box.is_object()) {
+            for (const auto& [item, amount] : box.items())
+                add_item(items, item, std::max<std::int64_t>(0, json_int(amount, 0)));
+        }
+        if (!has_amount(items)) return refused("暂无可领补给");
+        record_at(book, "boxes")[std::string(key)] = Json::object();
+    }
+    Json paid = Json::object();
+    Json extras = Json::object();
+    for (const auto& [item, amount] : items.items()) {
+        const bool wallet = std::find(RESOURCES.begin(), RESOURCES.end(), item) != RESOURCES.end();
+        (wallet ? paid : extras)[item] = amount;
+    }
+    credit(book, profile, items);
+    IncentiveResult result = granted("补给已到账", std::move(items));
+    result["paid"] = std::move(paid);
+    result["extras"] = std::move(extras);
+    result["chest"] = std::string(key);
+    return result;
+}
+
+IncentiveResult spin(IncentiveBook& book, Json& profile, std::int64_t chance, std::int64_t choice) {
+    if (remaining(book, "spin") <= 0) return refused("请先完成任务并领取抽奖机会");
+    const std::int64_t roll = std::clamp<std::int64_t>(chance, 0, 99);
+    std::size_t prize = 0;
+    for (std::int64_t below = 0; prize < PRIZES.size(); ++prize) {
+        below += PRIZES[prize].weight;
+        if (roll < below) break;
+    }
+    prize = std::min(prize, PRIZES.size() - 1);
+    const std::int64_t week = week_of(json_int(book, "day", 0));
+    // The free retry comes once a week; after it the same chance wins the first prize.
+    const bool retry_spent = json_int(book, "spin_retry_week", NO_DAY) == week;
+    if (prize == RETRY_PRIZE && retry_spent) prize = 0;
+    const std::int64_t slot = static_cast<std::int64_t>(prize) * SLOTS_PER_PRIZE +
+                              std::max<std::int64_t>(0, choice) % SLOTS_PER_PRIZE;
+    Json record = Json{{"prize", static_cast<std::int64_t>(prize)}, {"slot", slot}};
+    raise(book, "weekly_spins", 1);
+    if (prize == RETRY_PRIZE) {
+        book["spin_retry_week"] = week;
+        book["spin_retry_used"] = true;
+        IncentiveResult result = granted("再来一次 · 保留本次抽奖机会", Json::object());
+        result["spin"] = std::move(record);
+        return result;
+    }
+    book["spin_tickets"] = remaining(book, "spin") - 1;
+    Json items = Json::object();
+    add_item(items, PRIZES[prize].item, PRIZES[prize].amount);
+    credit(book, profile, items);
+    IncentiveResult result = granted("奖励已到账", std::move(items));
+    result["spin"] = std::move(record);
+    return result;
+}
+
+IncentiveResult roll_board(IncentiveBook& book, Json& profile, std::int64_t revision, std::int64_t steps) {
+    Json& board = record_at(book, "board");
+    const std::int64_t rolls = std::max<std::int64_t>(0, json_int(board, "rolls", 0));
+    if (revision != rolls) return refused("棋盘进度已更新");
+    if (remaining(book, "tactics") <= 0) return refused("请先完成任务并领取骰子");
+    const std::int64_t tiles = static_cast<std::int64_t>(BOARD.size());
+    const std::int64_t from = std::clamp<std::int64_t>(json_int(board, "position", 0), 0, tiles - 1);
+    const std::int64_t moved = std::clamp<std::int64_t>(steps, 1, 6);
+    const std::int64_t to = std::min(tiles - 1, from + moved);
+    board["dice"] = remaining(book, "tactics") - 1;
+    Json items = Json::object();
+    add_item(items, BOARD[static_cast<std::size_t>(to)].item, BOARD[static_cast<std::size_t>(to)].amount);
+    Json record = Json{{"steps", moved}, {"from", from}, {"to", to}};
+    if (to == tiles - 1) {
+        // The lap is done: a new board starts with its roll count at zero.
+        add_item(items, LAP_PRIZE.item, LAP_PRIZE.amount);
+        board["position"] = 0;
+        board["rolls"] = 0;
+        raise(board, "laps", 1);
+        record["lap"] = true;
+    } else {
+        board["position"] = to;
+        board["rolls"] = rolls + 1;
+    }
+    Json& board_after = record_at(book, "board");
+    record["rolls"] = json_int(board_after, "rolls", 0);
+    credit(book, profile, items);
+    IncentiveResult result = granted("奖励已到账", std::move(items));
+    result["roll"] = std::move(record);
+    return result;
+}
+
+IncentiveResult request_record(IncentiveBook& book, Json& profile, std::string_view award_id,
+                               std::int64_t completed_stage) {
+    if (completed_stage < 1) return refused("通关第 1 关后可领取");
+    const Json& award = json_at(json_at(book, "awards"), award_id);
+    if (!award.is_object()) return refused("尚未达标");
+    if (json_bool(award, "claimed", false)) return refused("奖励已领取");
+    const Json items = json_at(award, "items");
+    if (!has_amount(items)) return refused("暂无可领补给");
+    const bool series = json_string(award, "kind", "") == "series";
+    record_at(book, "awards")[std::string(award_id)]["claimed"] = true;
+    if (series) {
+        // A series award joins the collection box, which is then claimed.
+        Json& box = record_at(record_at(book, "boxes"), "collection");
+        for (const auto& [item, amount] : items.items())
+            add_item(box, item, std::max<std::int64_t>(0, json_int(amount, 0)));
+        IncentiveResult result = claim(book, profile, "collection");
+        if (!json_bool(result, "ok", false)) {
+            result = granted("已登记，常驻补给待发", Json::object());
+        }
+        result["award"] = std::string(award_id);
+        return result;
+    }
+    Json paid = Json::object();
+    for (const std::string_view resource : RESOURCES)
+        add_item(paid, resource, std::max<std::int64_t>(0, json_int(items, resource, 0)));
+    credit(book, profile, paid);
+    IncentiveResult result = granted("奖励已到账", std::move(paid));
+    result["award"] = std::string(award_id);
+    return result;
+}
+
 }  // namespace Incentives
 
 namespace Merits {
@@ -111,12 +420,14 @@ namespace Merits {
 void add_discoveries(Json& book, const Json& sightings) {
     if (!sightings.is_object() || sightings.empty()) return;
     if (!book.is_object()) book = Json::object();
+    std::vector<std::string> discovered;
     Json& known = book["known"];
     if (!known.is_object()) known = Json::object();
     for (const auto& [model, sighting] : sightings.items()) {
         if (model.empty()) continue;
         if (!json_has(known, model)) {
             known[model] = sighting;
+            discovered.push_back(model);
             continue;
         }
         const std::string asset = json_string(sighting, "asset", "");
@@ -125,6 +436,32 @@ void add_discoveries(Json& book, const Json& sightings) {
             if (!entry.is_object()) entry = Json::object();
             entry["asset"] = asset;
         }
+    }
+    // Every newly sighted model earns its catalogue award.
+    for (const std::string& model : discovered)
+        award_slot(book, "catalog_" + model, "catalog", Json{{"training_xp", 20}, {"coins", 120}});
+}
+
+void refresh(IncentiveBook& book, const Json& profile, std::int64_t reward_cap) {
+    if (!book.is_object()) book = Json::object();
+    const Json& cleared = json_at(profile, "cleared");
+    const std::int64_t clears = cleared.is_array() ? static_cast<std::int64_t>(cleared.size()) : 0;
+    const Json& known = json_at(book, "known");
+    const std::int64_t models = known.is_object() ? static_cast<std::int64_t>(known.size()) : 0;
+    Json& counters = record_at(book, "merits");
+    counters["clears"] = clears;
+    counters["known"] = models;
+    const std::int64_t cap = std::max<std::int64_t>(0, reward_cap);
+    for (const std::int64_t step : MEDAL_CLEARS) {
+        if (clears < step) break;
+        award_slot(book, "medal_clears_" + std::to_string(step), "medal",
+                   Json{{"training_xp", std::max<std::int64_t>(1, cap / 10)},
+                        {"coins", std::max<std::int64_t>(1, cap / 5)},
+                        {"energy_gems", std::max<std::int64_t>(1, cap / 100)}});
+    }
+    for (std::int64_t series = 1; series * SERIES_SIZE <= models; ++series) {
+        award_slot(book, "series_known_" + std::to_string(series * SERIES_SIZE), "series",
+                   Json{{"fragments", 10 * series}, {"spin_tickets", 1}});
     }
 }
 

@@ -6,9 +6,13 @@
 // The book is the record under the profile's `incentives` key. The rules change only the records
 // handed to them (the profile's working copy) and never write the save themselves.
 //
-// So far the book keeps only what the profile needs: the day and its stage gate, the wallet items
-// of the bag, the task progress and the pooled reward. The check-in, the claims, the prize wheel,
-// the dice board and the medals come with the incentives screen.
+// Every action returns an `IncentiveResult`: a record with `ok`, `message` (a source text) and,
+// by action, `items` (item key -> amount) and further keys of its own.
+//
+// The book holds the day and its stage gate, the wallet items of the bag, the task progress, the
+// pooled reward, the check-in marks, the claim boxes, the prize wheel, the dice board and the
+// merit awards. The rules keep the least the profile and its screens rely on; the full calendar of
+// the incentives screen grows on them.
 
 #include <array>
 #include <cstdint>
@@ -18,6 +22,12 @@
 #include "platform/json.h"
 
 namespace tolvane {
+
+// The record under the profile's `incentives` key.
+using IncentiveBook = Json;
+// The answer of every incentive action: `ok`, `message` and the action's own keys.
+using IncentiveResult = Json;
+
 namespace Incentives {
 
 // The wallet resources that are not bag items.
@@ -53,9 +63,50 @@ void advance_task(Json& book, std::string_view key, std::int64_t amount = 1);
 void settle(Json& book, Json& profile, const Json& result, Json& award, std::int64_t stage,
             std::int64_t open_stage);
 
+// A week number of the calendar: weeks run from Monday.
+std::int64_t week_of(std::int64_t day);
+
+// The book `prepare` would give for today, built on copies of the profile's `cleared`,
+// `daily_last_day` and book; the profile is not changed.
+IncentiveBook preview(const Json& profile, std::int64_t today, std::int64_t stage);
+
+// Spin tickets ("spin") or dice ("tactics") left, never below 0.
+std::int64_t remaining(const IncentiveBook& book, std::string_view kind);
+
+// Signs in for the book's day: a spin ticket and a die, and on the first sign-in of the week a
+// medkit into the profile. Refused with "今日已签到".
+IncentiveResult check_in(IncentiveBook& book, Json& profile);
+
+// Claims every ready task not claimed today (or the one id), paying dice and spin tickets into
+// the book. Refused with "暂无可领任务奖励".
+IncentiveResult claim_tasks(IncentiveBook& book, std::string_view id);
+
+// Pays a box ("daily", "weekly", "monthly" or "collection") into the profile and the book.
+// Refused with "未知奖励", "今日额度已用完，余量待领" or "暂无可领补给".
+IncentiveResult claim(IncentiveBook& book, Json& profile, std::string_view key);
+
+// One turn of the prize wheel with `chance` (0..99) picking the prize and `choice` the slot it
+// shows in; spends a ticket unless the week's free retry comes up. Refused with
+// "请先完成任务并领取抽奖机会".
+IncentiveResult spin(IncentiveBook& book, Json& profile, std::int64_t chance, std::int64_t choice);
+
+// One roll of the dice board by `steps` (1..6). `revision` is the roll count the screen saw.
+// Refused with "棋盘进度已更新" when the board moved on, "请先完成任务并领取骰子" without a die.
+IncentiveResult roll_board(IncentiveBook& book, Json& profile, std::int64_t revision, std::int64_t steps);
+
+// Pays a catalogue or medal award into the profile, or queues a series award on the collection
+// box and claims it. Refused with "尚未达标", "暂无可领补给", "奖励已领取" or
+// "通关第 1 关后可领取".
+IncentiveResult request_record(IncentiveBook& book, Json& profile, std::string_view award_id,
+                               std::int64_t completed_stage);
+
 }  // namespace Incentives
 
 namespace Merits {
+
+// Recounts the clears and the known models and creates the medal and series awards now reached,
+// their payouts measured by the reward cap of the open stage.
+void refresh(IncentiveBook& book, const Json& profile, std::int64_t reward_cap);
 
 // Adds each sighted enemy model the book does not know yet (a copy of its sighting); for a known
 // model only a non-empty `asset` of the sighting replaces the stored one.

@@ -1,5 +1,9 @@
 #include "services/evolution.h"
 
+#include "platform/files.h"
+#include "services/flight_data.h"
+#include "services/pilot_profile.h"
+
 namespace tolvane::Evolution {
 
 const std::array<Spec, 11> SPECS = {{
@@ -38,6 +42,25 @@ Image reframe_w08(const Image& source) {
     constexpr int FRAME = 256;
     constexpr int SHIFT = 42;
     return Image::composed(source.copy_rect({0, 0, FRAME - SHIFT, FRAME}), FRAME, FRAME, SHIFT, 0);
+}
+
+std::string display_name(const PilotProfile& profile, std::string_view weapon_id) {
+    const Spec* evolved = spec(weapon_id);
+    if (evolved && profile.weapon_evolved(weapon_id)) return std::string(evolved->name);
+    return json_string(profile.data().entry("weapons", weapon_id), "name", "");
+}
+
+TextureRef icon_texture(const ContentFiles& files, const PilotProfile& profile, std::string_view weapon_id) {
+    if (!spec(weapon_id) || !profile.weapon_evolved(weapon_id)) return nullptr;
+    const std::string path = icon_path(weapon_id);
+    std::optional<Image> image = files.load_image(path);
+    if (!image) return nullptr;
+    if (weapon_id == "W08") image = reframe_w08(*image);
+    return make_texture(std::move(*image), path);
+}
+
+double attack_multiplier(const PilotProfile& profile, std::string_view weapon_id) {
+    return weapon_id == "W01" && profile.weapon_evolved(weapon_id) ? CALIBER_MULTIPLIER : 1.0;
 }
 
 }  // namespace tolvane::Evolution

@@ -14,6 +14,9 @@
 
 namespace tolvane {
 
+class ContentFiles;
+class PilotProfile;
+
 namespace Evolution {
 
 // Fragments paid for the first evolution of a weapon; switching back on later is free.
@@ -56,6 +59,17 @@ std::string preview_path(std::string_view weapon_id);
 // The W08 icon is drawn off-centre in its source; this moves its art 42 pixels right inside a
 // 256 x 256 frame so it lines up with the other icons.
 Image reframe_w08(const Image& source);
+
+// The evolved name when the profile has the weapon evolved, else the weapon's own name from the
+// game data; a source text either way.
+std::string display_name(const PilotProfile& profile, std::string_view weapon_id);
+
+// The evolved icon of a weapon the profile has evolved (W08 re-framed); none for any other weapon
+// or when the picture is missing, and the caller shows the weapon's ordinary icon.
+TextureRef icon_texture(const ContentFiles& files, const PilotProfile& profile, std::string_view weapon_id);
+
+// The damage factor of the evolution: the caliber multiplier for an evolved W01, else 1.
+double attack_multiplier(const PilotProfile& profile, std::string_view weapon_id);
 
 }  // namespace Evolution
 }  // namespace tolvane

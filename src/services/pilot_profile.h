@@ -8,11 +8,14 @@
 // memory at once instead: unlocked story scenes and the story archive's unread mark, which reach
 // the file with the next successful write of any operation; and the load at start.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "flight/drone_system.h"
+#include "incentives/incentives.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/json.h"
@@ -24,6 +27,18 @@ namespace tolvane {
 
 class FlightData;
 class GameLocale;
+
+// What the rescue packs give a flight at their levels.
+struct RescueValues {
+    static constexpr double DROP_CHANCE_CAP = 0.03;
+    double fire_rate_bonus = 0.15;
+    std::int64_t heal_permille = 200;
+    double medical_heal_ratio = 0.25;
+    double drop_chance = 0.01;  // at most DROP_CHANCE_CAP
+};
+
+// The bag: item key -> count, in the order the bag shows them.
+using BagContents = Json;
 
 class PilotProfile {
   public:
@@ -113,7 +128,119 @@ class PilotProfile {
     // `already_claimed`; a refusal or a failed write returns {ok: false}.
     Json settle_result(const Json& result, std::string_view story_key = "");
 
+    // ---- Weapons ----
+    struct MetaCost {
+        std::int64_t energy_gems = 0;
+        std::int64_t fragments = 0;
+    };
+    bool weapon_unlocked(std::string_view id) const;
+    std::string default_weapon() const;
+    bool set_default_weapon(std::string_view id);
+    // Levels of the workshop, kind "weapon" or "drone".
+    std::int64_t meta_level(std::string_view kind, std::string_view id) const;
+    std::int64_t meta_limit(std::string_view kind) const;
+    double meta_multiplier(std::string_view kind, std::string_view id, std::string_view stat,
+                           std::int64_t preview_level = 0) const;
+    double weapon_multiplier(std::string_view id, std::int64_t preview_level = 0) const;
+    MetaCost meta_cost(std::string_view kind, std::int64_t next_level) const;
+    std::string meta_reason(std::string_view kind, std::string_view id) const;
+    bool upgrade_meta(std::string_view kind, std::string_view id);
+
+    // ---- Weapon evolutions ----
+    bool weapon_evolution_unlocked(std::string_view id) const;
+    bool weapon_evolved(std::string_view id) const;
+    std::string weapon_evolution_reason(std::string_view id) const;
+    bool evolve_weapon(std::string_view id);
+    bool revert_weapon_evolution(std::string_view id);
+    bool debug_evolve_weapon(std::string_view id);
+
+    // ---- Drones ----
+    bool drone_feature_unlocked() const;
+    std::int64_t drone_unlock_chapter() const;
+    std::string first_drone_id() const;
+    // The drone in a slot ("left" or "right"); "" when the slot is empty or holds nothing usable.
+    std::string drone(std::string_view side = "left") const;
+    std::array<std::string, 2> drones() const;
+    DroneStats drone_stats(std::string_view id) const;
+    double support_bonus(std::string_view id, std::string_view stat) const;
+    bool can_claim_drone(std::string_view id) const;
+    bool can_claim_first_drone() const;
+    bool claim_drone(std::string_view id);
+    bool claim_first_drone();
+    bool set_drone_installed(std::string_view id, bool installed);
+
+    // ---- Gear ----
+    struct GearPrice {
+        std::int64_t cleared = 0;
+        std::int64_t coins = 0;
+        std::int64_t fragments = 0;
+    };
+    std::string gear() const;
+    std::int64_t gear_level(std::string_view id) const;
+    double gear_value(std::string_view id) const;
+    // The price of the next level; none when the price table has none.
+    std::optional<GearPrice> gear_cost(std::string_view id) const;
+    std::string gear_reason(std::string_view id) const;
+    bool upgrade_gear(std::string_view id);
+
+    // ---- Rescue packs ("speed", "heal", "chance") ----
+    struct RescueCost {
+        std::int64_t coins = 0;
+        std::int64_t fragments = 0;
+    };
+    // The saved rank within its cap; the level is the rank + 1.
+    std::int64_t rescue_rank(std::string_view kind) const;
+    std::int64_t rescue_level(std::string_view kind) const;
+    RescueCost rescue_cost(std::string_view kind) const;
+    RescueValues rescue_values() const;
+    std::string rescue_reason(std::string_view kind) const;
+    bool upgrade_rescue(std::string_view kind);
+
+    // ---- Shop and slots ----
+    struct ItemPrice {
+        std::string asset;
+        std::int64_t amount = 0;
+    };
+    ItemPrice item_price(std::string_view id) const;
+    bool buy(std::string_view id, std::string_view item = "");
+    // Slot "gear", "drone" (or "drone_left") or "drone_right"; "" takes the item off.
+    bool equip(std::string_view item, std::string_view slot);
+
+    // ---- Story marks and the prologue checkpoint ----
+    // A failed write keeps the scene (and the archive's unread mark) pending.
+    void unlock_story_scene(std::string_view key);
+    bool story_archive_unread() const;
+    void read_story_archive();
+    std::int64_t prologue_checkpoint() const;
+    bool save_prologue_checkpoint(std::int64_t wave_index);
+
+    // ---- Medkits: one per run receipt ----
+    bool set_carry_medkit(bool value);
+    bool medkit_available(std::string_view receipt) const;
+    bool consume_medkit(std::string_view receipt);
+
+    // ---- Bag ----
+    BagContents inventory_contents(const IncentiveBook& book) const;
+    // Everything in the bag but the wallet resources; an empty book means today's preview book.
+    std::int64_t inventory_total(const IncentiveBook& book = Json::object()) const;
+    bool mark_bag_seen();
+
+    // ---- Settings ----
+    bool has_reduced_effects() const;
+    bool toggle_effects();
+    // Kind "music" or "sfx"; the value is clamped to 0..1.
+    bool set_audio_volume(std::string_view kind, double value);
+    bool set_language(std::string_view choice);
+
+    // ---- Incentives ----
+    // The book as today's preparation would leave it; nothing changes.
+    IncentiveBook incentive_status() const;
+    bool prepare_incentives();
+    IncentiveResult incentive_action(std::string_view action, const Json& arguments = Json::object());
+    bool record_incentive_discoveries(const Json& sightings);
+
   private:
+    IncentiveResult _play(Json& next, std::string_view kind, const Json& arguments);
     bool bag_news(const Json& before, const Json& after) const;
     std::string format(std::string_view pattern, std::int64_t first) const;
     std::string format(std::string_view pattern, std::int64_t first, std::int64_t second) const;

@@ -1,0 +1,344 @@
+// Story marks, the prologue checkpoint, medkits, the bag, settings and the incentive actions.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+
+#include "incentives/incentives.h"
+#include "profile_test_support.h"
+
+namespace tolvane {
+namespace {
+
+// Hands out the given draws in order (then zeros): a draw v gives low + v % span in `range`.
+class ScriptedRandom final : public RandomSource {
+  public:
+    std::uint64_t next_u64() override {
+        if (draws.empty()) return 0;
+        const std::uint64_t draw = draws.front();
+        draws.pop_front();
+        return draw;
+    }
+    std::deque<std::uint64_t> draws;
+};
+
+class ProfileExtrasTest : public ProfileTest {
+  protected:
+    void SetUp() override {
+        ProfileTest::SetUp();
+        content_ = std::make_unique<ContentFiles>(std::filesystem::path(TOLVANE_FIXTURES_DIR) / "workshop");
+        data_ = std::make_unique<FlightData>(*content_, log_, diagnostics_);
+        locale_ = std::make_unique<GameLocale>(*content_, log_);
+    }
+
+    // A profile whose incentive plays draw from `scripted_`.
+    PilotProfile& start_scripted(const Json& changes) {
+        put(SAVE_FILE, dump_json(migrated_save(changes)));
+        profile_.reset();
+        profile_ = std::make_unique<PilotProfile>(*files_, *data_, clock_, scripted_);
+        profile_->use_locale(locale_.get());
+        return *profile_;
+    }
+
+    std::string disk_bytes(std::string_view name = SAVE_FILE) const {
+        return files_->read_text(name).value_or("");
+    }
+    std::int64_t today() const { return Incentives::day_now(clock_); }
+    // A book prepared for today (or another day) with some changes.
+    Json book(const Json& changes, std::int64_t day_offset = 0) const {
+        Json profile = Json::object();
+        Json prepared = Incentives::prepare(profile, today() + day_offset, 1);
+        for (const auto& [key, value] : changes.items()) prepared[key] = value;
+        return prepared;
+    }
+
+    ScriptedRandom scripted_;
+};
+
+TEST_F(ProfileExtrasTest, StoryMarksStayPendingThroughAFailedWrite) {
+    PilotProfile& profile = start();
+    EXPECT_FALSE(profile.story_archive_unread());
+    fail_writes();
+    profile.unlock_story_scene("S01/boss/3");
+    EXPECT_TRUE(profile.has_story_scene("S01/boss/3"));
+    EXPECT_TRUE(profile.story_archive_unread());
+    EXPECT_FALSE(json_has(on_disk()["story_scenes"], "S01/boss/3"));
+
+    allow_writes();
+    const std::string bytes = disk_bytes();
+    profile.unlock_story_scene("S01/boss/3");
+    profile.unlock_story_scene("");
+    EXPECT_EQ(disk_bytes(), bytes) << "a known or empty key writes nothing";
+    profile.read_story_archive();
+    EXPECT_FALSE(profile.story_archive_unread());
+    EXPECT_TRUE(json_has(on_disk()["story_scenes"], "S01/boss/3")) << "the pending scene rode along";
+    EXPECT_EQ(on_disk()["story_archive_unread"], false);
+}
+
+TEST_F(ProfileExtrasTest, ThePrologueCheckpointOnlyMovesForward) {
+    PilotProfile& profile = start_with({{"prologue_wave", 0}});
+    ASSERT_TRUE(profile.save_prologue_checkpoint(3));
+    const std::string bytes = disk_bytes();
+    EXPECT_TRUE(profile.save_prologue_checkpoint(2));
+    EXPECT_EQ(disk_bytes(), bytes);
+    EXPECT_EQ(profile.prologue_checkpoint(), 3);
+    ASSERT_TRUE(profile.save_prologue_checkpoint(-1));
+    EXPECT_EQ(on_disk()["prologue_wave"], -1);
+    EXPECT_TRUE(profile.save_prologue_checkpoint(4));
+    EXPECT_EQ(profile.prologue_checkpoint(), -1);
+
+    PilotProfile& veteran = start_with({{"prologue_wave", 0}, {"cleared", {"S01"}}});
+    EXPECT_EQ(veteran.prologue_checkpoint(), PilotProfile::PROLOGUE_COMPLETE);
+}
+
+TEST_F(ProfileExtrasTest, OneMedkitPerReceiptAndTheNewest32ReceiptsKept) {
+    Json receipts = Json::array();
+    for (int i = 0; i < 32; ++i) receipts.push_back("run-" + std::to_string(i));
+    PilotProfile& profile =
+        start_with({{"medkits", 3}, {"carry_medkit", true}, {"medical_receipts", receipts}});
+    EXPECT_FALSE(profile.medkit_available("run-5"));
+    ASSERT_TRUE(profile.medkit_available("run-32"));
+    ASSERT_TRUE(profile.consume_medkit("run-32"));
+    const Json kept = on_disk()["medical_receipts"];
+    ASSERT_EQ(kept.size(), 32u);
+    EXPECT_EQ(kept.front(), "run-1") << "the oldest receipt is dropped";
+    EXPECT_EQ(kept.back(), "run-32");
+    EXPECT_EQ(profile.state()["medkits"], 2);
+    EXPECT_FALSE(profile.consume_medkit("run-32")) << "a receipt takes one medkit";
+    EXPECT_EQ(profile.state()["medkits"], 2);
+
+    ASSERT_TRUE(profile.set_carry_medkit(false));
+    EXPECT_FALSE(profile.medkit_available("run-99"));
+    PilotProfile& empty = start_with({{"medkits", 0}, {"carry_medkit", true}});
+    EXPECT_FALSE(empty.consume_medkit("run-1"));
+}
+
+TEST_F(ProfileExtrasTest, TheBagCountsItemsButNotTheWallet) {
+    const Json stocked = book({{"fragments", 7},
+                               {"spin_tickets", 2},
+                               {"board", {{"dice", 3}, {"rolls", 0}}},
+                               {"emblems", Json::array({Json::object(), Json::object()})}});
+    PilotProfile& profile = start_with({{"medkits", 1},
+                                        {"coins", 500},
+                                        {"energy_gems", 40},
+                                        {"training_xp", 90},
+                                        {"owned", {"GE01", "DR02"}},
+                                        {"incentives", stocked}});
+    const BagContents contents = profile.inventory_contents(stocked);
+    std::vector<std::string> keys;
+    for (const auto& [key, count] : contents.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"medkits", "fragments", "spin_tickets", "dice", "coins",
+                                              "energy_gems", "training_xp", "emblems", "DR02"}));
+    EXPECT_EQ(contents["emblems"], 2);
+    EXPECT_EQ(profile.inventory_total(stocked), 1 + 7 + 2 + 3 + 2 + 1);
+    EXPECT_EQ(profile.inventory_total(), 1 + 7 + 2 + 3 + 2 + 1) << "the saved book's preview";
+    EXPECT_FALSE(json_has(profile.inventory_contents(book({})), "emblems"));
+
+    const std::string bytes = disk_bytes();
+    EXPECT_TRUE(profile.mark_bag_seen());
+    EXPECT_EQ(disk_bytes(), bytes) << "not unread: nothing to write";
+    PilotProfile& unread = start_with({{"bag_unread", true}});
+    ASSERT_TRUE(unread.mark_bag_seen());
+    EXPECT_EQ(on_disk()["bag_unread"], false);
+}
+
+TEST_F(ProfileExtrasTest, Settings) {
+    PilotProfile& profile = start();
+    EXPECT_DOUBLE_EQ(json_real(profile.state(), "music_volume", 0), 0.4);
+    ASSERT_TRUE(profile.set_audio_volume("music", 1.7));
+    EXPECT_EQ(on_disk()["music_volume"], 1.0);
+    ASSERT_TRUE(profile.set_audio_volume("sfx", -2));
+    EXPECT_EQ(on_disk()["sfx_volume"], 0.0);
+    const std::string bytes = disk_bytes();
+    EXPECT_FALSE(profile.set_audio_volume("voice", 0.5));
+    EXPECT_FALSE(profile.set_audio_volume("music", std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_EQ(disk_bytes(), bytes);
+
+    EXPECT_FALSE(profile.has_reduced_effects());
+    ASSERT_TRUE(profile.toggle_effects());
+    EXPECT_TRUE(profile.has_reduced_effects());
+    ASSERT_TRUE(profile.set_language("ja"));
+    EXPECT_EQ(on_disk()["language"], "ja");
+}
+
+TEST_F(ProfileExtrasTest, AFiveSpinWithFourTicketsIsRefusedUpFront) {
+    // Yesterday's book: even the day's rollover is not written.
+    PilotProfile& profile = start_with({{"incentives", book({{"spin_tickets", 4}}, -1)}});
+    const std::string bytes = disk_bytes();
+    const IncentiveResult result = profile.incentive_action("spin", {{"count", 5}});
+    EXPECT_FALSE(result["ok"].get<bool>());
+    EXPECT_EQ(result["message"], "转盘券不足");
+    EXPECT_EQ(disk_bytes(), bytes);
+}
+
+TEST_F(ProfileExtrasTest, FiveSpinsSumTheirItems) {
+    // Chances 0 (the smallest fragment prize) five times.
+    PilotProfile& profile = start_scripted({{"incentives", book({{"spin_tickets", 6}})}});
+    const IncentiveResult result = profile.incentive_action("spin", {{"count", 5}});
+    ASSERT_TRUE(result["ok"].get<bool>()) << result.dump();
+    EXPECT_EQ(result["plays"].size(), 5u);
+    EXPECT_EQ(result["items"], (Json{{"fragments", 25}}));
+    EXPECT_EQ(on_disk()["incentives"]["spin_tickets"], 1);
+    EXPECT_EQ(on_disk()["incentives"]["fragments"], 25);
+}
+
+TEST_F(ProfileExtrasTest, AFiveRollWhoseThirdRollIsRefusedKeepsNothing) {
+    // From tile 20 of 24: a 1 and a 2 reach the last tile, which closes the lap and starts a new
+    // board, so the third roll finds a board that moved on.
+    PilotProfile& profile = start_scripted(
+        {{"incentives", book({{"board", {{"dice", 5}, {"rolls", 7}, {"position", 20}}}}, -1)}});
+    scripted_.draws = {0, 1, 2, 3, 4};
+    const std::string bytes = disk_bytes();
+    const Json before = profile.state();
+    const IncentiveResult result = profile.incentive_action("board_roll", {{"count", 5}, {"revision", 7}});
+    EXPECT_FALSE(result["ok"].get<bool>());
+    EXPECT_EQ(result["message"], "棋盘进度已更新");
+    EXPECT_EQ(disk_bytes(), bytes);
+    EXPECT_EQ(profile.state(), before);
+}
+
+TEST_F(ProfileExtrasTest, OneRollMovesSpendsADieAndCreditsTheTile) {
+    PilotProfile& profile = start_scripted({{"incentives", book({{"board", {{"dice", 1}, {"rolls", 0}}}})}});
+    scripted_.draws = {2};
+    const IncentiveResult result = profile.incentive_action("board_roll", {{"revision", 0}});
+    ASSERT_TRUE(result["ok"].get<bool>()) << result.dump();
+    EXPECT_EQ(result["roll"]["to"], 3);
+    EXPECT_EQ(result["items"], (Json{{"coins", 300}}));
+    const Json board = on_disk()["incentives"]["board"];
+    EXPECT_EQ(board["dice"], 0);
+    EXPECT_EQ(board["rolls"], 1);
+    EXPECT_EQ(on_disk()["coins"], 300);
+
+    const IncentiveResult stale = profile.incentive_action("board_roll", {{"revision", 1}});
+    EXPECT_EQ(stale["message"], "请先完成任务并领取骰子");
+    EXPECT_EQ(profile.incentive_action("board_roll", {{"revision", 0}})["message"], "棋盘进度已更新");
+    EXPECT_EQ(profile.incentive_action("board_roll", {{"count", 3}})["message"], "操作次数无效");
+    EXPECT_EQ(profile.incentive_action("dance")["message"], "未知操作");
+}
+
+TEST_F(ProfileExtrasTest, ARefusalOnANewDayWritesTheRolloverOnlyOnce) {
+    PilotProfile& profile = start_with({{"incentives", book({}, -1)}});
+    const IncentiveResult first = profile.incentive_action("tasks");
+    EXPECT_EQ(first["message"], "暂无可领任务奖励");
+    EXPECT_EQ(on_disk()["incentives"]["day"], today()) << "the rollover is written with the refusal";
+    const std::string bytes = disk_bytes();
+    EXPECT_EQ(profile.incentive_action("tasks")["message"], "暂无可领任务奖励");
+    EXPECT_EQ(disk_bytes(), bytes);
+}
+
+TEST_F(ProfileExtrasTest, CheckInTasksAndTheDailyBox) {
+    PilotProfile& profile = start_with({{"incentives", book({{"pools", {{"coins", 80}}}})}});
+    const IncentiveResult signed_in = profile.incentive_action("checkin");
+    ASSERT_TRUE(signed_in["ok"].get<bool>());
+    EXPECT_EQ(profile.state()["medkits"], 1) << "the week's first sign-in brings a medkit";
+    EXPECT_EQ(profile.incentive_action("checkin")["message"], "今日已签到");
+
+    // A paid upgrade readies its task.
+    ASSERT_TRUE(profile._write_upgrade(profile.state(), "gear"));
+    const IncentiveResult tasks = profile.incentive_action("tasks", {{"id", "all"}});
+    ASSERT_TRUE(tasks["ok"].get<bool>());
+    EXPECT_EQ(tasks["items"], (Json{{"spin_tickets", 1}}));
+    EXPECT_EQ(profile.incentive_action("tasks")["message"], "暂无可领任务奖励");
+    EXPECT_EQ(json_int(profile.state()["incentives"], "spin_tickets", 0), 2);
+
+    const IncentiveResult box = profile.incentive_action("claim", {{"key", "daily"}});
+    ASSERT_TRUE(box["ok"].get<bool>());
+    EXPECT_EQ(box["paid"], (Json{{"coins", 80}}));
+    EXPECT_EQ(on_disk()["coins"], 80);
+    EXPECT_EQ(profile.incentive_action("claim", {{"key", "daily"}})["message"], "暂无可领补给");
+    EXPECT_EQ(profile.incentive_action("claim", {{"key", "yearly"}})["message"], "未知奖励");
+}
+
+TEST_F(ProfileExtrasTest, SightingsEarnCatalogueAwardsThatPayOnce) {
+    PilotProfile& profile = start_with({{"cleared", {"S01"}}});
+    const Json sightings = {{"E01", {{"chapter", 1}, {"asset", "E01"}, {"kills", 0}}}};
+    ASSERT_TRUE(profile.record_incentive_discoveries(sightings));
+    const std::string bytes = disk_bytes();
+    EXPECT_TRUE(profile.record_incentive_discoveries(sightings));
+    EXPECT_EQ(disk_bytes(), bytes) << "nothing new";
+    EXPECT_TRUE(json_has(on_disk()["incentives"]["awards"], "medal_clears_1"));
+
+    const IncentiveResult paid = profile.incentive_action("record", {{"id", "catalog_E01"}});
+    ASSERT_TRUE(paid["ok"].get<bool>()) << paid.dump();
+    EXPECT_GT(json_int(profile.state(), "coins", 0), 0);
+    EXPECT_EQ(profile.incentive_action("record", {{"id", "catalog_E01"}})["message"], "奖励已领取");
+    EXPECT_EQ(profile.incentive_action("record", {{"id", "catalog_E99"}})["message"], "尚未达标");
+
+    PilotProfile& rookie = start_with({});
+    EXPECT_EQ(rookie.incentive_action("record", {{"id", "catalog_E01"}})["message"], "通关第 1 关后可领取");
+}
+
+TEST_F(ProfileExtrasTest, TheStatusIsAPreviewThatWritesNothing) {
+    PilotProfile& profile = start_with({{"incentives", book({{"spin_tickets", 3}}, -2)}});
+    const std::string bytes = disk_bytes();
+    const IncentiveBook status = profile.incentive_status();
+    EXPECT_EQ(status["day"], today());
+    EXPECT_EQ(status["spin_tickets"], 3);
+    EXPECT_EQ(disk_bytes(), bytes);
+    EXPECT_EQ(profile.state()["incentives"]["day"], today() - 2);
+
+    ASSERT_TRUE(profile.prepare_incentives());
+    EXPECT_EQ(on_disk()["incentives"]["day"], today());
+    const std::string prepared = disk_bytes();
+    EXPECT_TRUE(profile.prepare_incentives());
+    EXPECT_EQ(disk_bytes(), prepared) << "already prepared today";
+}
+
+// Every changing operation, when the save cannot be written, fails, keeps its state and leaves
+// the files readable as they were.
+TEST_F(ProfileExtrasTest, AFailedWriteChangesNothing) {
+    const Json stocked = {
+        {"medkits", 2},
+        {"carry_medkit", true},
+        {"bag_unread", true},
+        {"prologue_wave", 1},
+        {"incentives", book({{"spin_tickets", 9}, {"board", {{"dice", 9}, {"rolls", 0}}}}, -1)}};
+    const struct {
+        const char* name;
+        std::function<bool(PilotProfile&)> operation;
+    } rows[] = {
+        {"medkit", [](PilotProfile& p) { return p.consume_medkit("run-1"); }},
+        {"carry", [](PilotProfile& p) { return p.set_carry_medkit(false); }},
+        {"bag seen", [](PilotProfile& p) { return p.mark_bag_seen(); }},
+        {"effects", [](PilotProfile& p) { return p.toggle_effects(); }},
+        {"volume", [](PilotProfile& p) { return p.set_audio_volume("sfx", 0.9); }},
+        {"language", [](PilotProfile& p) { return p.set_language("de"); }},
+        {"checkpoint", [](PilotProfile& p) { return p.save_prologue_checkpoint(3); }},
+        {"prepare", [](PilotProfile& p) { return p.prepare_incentives(); }},
+        {"sightings",
+         [](PilotProfile& p) {
+             return p.record_incentive_discoveries({{"E02", {{"asset", "E02"}}}});
+         }},
+        {"check-in",
+         [](PilotProfile& p) {
+             const IncentiveResult result = p.incentive_action("checkin");
+             EXPECT_EQ(result["message"], "保存失败，请重试");
+             return result["ok"].get<bool>();
+         }},
+        {"five spins",
+         [](PilotProfile& p) {
+             const IncentiveResult result = p.incentive_action("spin", {{"count", 5}});
+             EXPECT_EQ(result["message"], "保存失败，请重试");
+             return result["ok"].get<bool>();
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        allow_writes();
+        PilotProfile& profile = start_with(stocked);
+        ASSERT_TRUE(profile.set_audio_volume("music", 0.5)) << "a second write leaves a backup";
+        const Json before = profile.state();
+        const std::string main_bytes = disk_bytes();
+        const std::string backup_bytes = disk_bytes(BACKUP_FILE);
+        fail_writes();
+        EXPECT_FALSE(row.operation(profile));
+        EXPECT_EQ(profile.state(), before);
+        EXPECT_EQ(disk_bytes(), main_bytes);
+        EXPECT_EQ(disk_bytes(BACKUP_FILE), backup_bytes);
+        EXPECT_TRUE(parse_json(main_bytes) && parse_json(backup_bytes));
+    }
+}
+
+}  // namespace
+}  // namespace tolvane
