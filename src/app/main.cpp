@@ -11,6 +11,8 @@
 #include <string_view>
 
 #include "platform/app.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/mixer.h"
 #include "platform/font.h"
 #include "services/services.h"
 
@@ -55,9 +57,15 @@ bool parse_options(int argc, char** argv, Options& options) {
 
 // Until the shell lands, the app shows a plain title frame.
 class TitleFrame final : public AppHandler {
-public:
+  public:
     TitleFrame(Services& services) : services_(services) {
         font_ = Font::load(services.platform.content, "assets/fonts/GameFont");
+        services_.audio->show_page("home");
+    }
+    void frame(double delta_seconds) override { services_.audio->process(delta_seconds); }
+    void notice(AppNotice notice) override {
+        if (notice == AppNotice::paused || notice == AppNotice::resumed)
+            services_.audio->app_paused(notice == AppNotice::paused);
     }
     void resized(Vec2 size) override { size_ = size; }
     void step() override { ++ticks_; }
@@ -66,18 +74,21 @@ public:
         const Vec2 center(size_.x * 0.5f, size_.y * 0.42f);
         const float pulse = 0.5f + 0.5f * static_cast<float>(std::sin(static_cast<double>(ticks_) / 40.0));
         canvas.draw_ring(center, 54.0f, 58.0f, accent.with_alpha(0.35f + 0.4f * pulse));
-        const Vec2 hull[] = {{center.x, center.y - 34}, {center.x + 26, center.y + 22}, {center.x, center.y + 10},
+        const Vec2 hull[] = {{center.x, center.y - 34},
+                             {center.x + 26, center.y + 22},
+                             {center.x, center.y + 10},
                              {center.x - 26, center.y + 22}};
         const Color hull_colors[] = {Color::from_hex("#ECF1F5"), accent, Color::from_hex("#506B7E"), accent};
         canvas.draw_polygon(hull, hull_colors);
         if (font_) {
             const std::string title = "TOLVANE";
             const float width = font_->width(title, 34);
-            canvas.draw_text(*font_, title, {center.x - width * 0.5f, center.y + 80}, 34, Color::from_hex("#ECF1F5"));
+            canvas.draw_text(*font_, title, {center.x - width * 0.5f, center.y + 80}, 34,
+                             Color::from_hex("#ECF1F5"));
         }
     }
 
-private:
+  private:
     Services& services_;
     std::shared_ptr<Font> font_;
     Vec2 size_{360, 640};
@@ -95,7 +106,8 @@ int main(int argc, char** argv) {
     Log log;
     log.capture_sdl_messages();
     Host host;
-    const std::filesystem::path user_root = options.user_data ? *options.user_data : default_user_data_path(host.app_name());
+    const std::filesystem::path user_root =
+        options.user_data ? *options.user_data : default_user_data_path(host.app_name());
     std::error_code ignored;
     std::filesystem::create_directories(user_root, ignored);
     log.open_file(user_root);
@@ -112,7 +124,9 @@ int main(int argc, char** argv) {
     App app(config, host, log);
     if (!app.open()) return 1;
 
-    Services services(PlatformContext{log, host, clock, random, content, user_data});
+    Mixer mixer;
+    AudioDevice speaker(mixer, log);
+    Services services(PlatformContext{log, host, clock, random, content, user_data, &mixer});
     TitleFrame frame(services);
     return app.run(frame);
 }

@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/audio/mixer.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "services/audio_director.h"
 #include "services/flight_data.h"
 #include "services/game_locale.h"
 #include "services/hull_poses.h"
@@ -25,6 +27,8 @@ struct PlatformContext {
     RandomHub& random;
     const ContentFiles& content;
     const UserData& user_data;
+    // The sound card's mixer; without one the services mix into a mixer nobody hears.
+    AudioEngine* audio = nullptr;
 };
 
 class Services {
@@ -41,7 +45,12 @@ class Services {
     // Before the texts and the sound, which read the saved language and volumes from it.
     std::unique_ptr<PilotProfile> profile;
     std::unique_ptr<GameLocale> locale;
+    std::unique_ptr<AudioDirector> audio;
     std::unique_ptr<HullPoses> hull_poses;
+
+  private:
+    std::unique_ptr<Mixer> silent_mixer_;
+    std::unique_ptr<AudioVolumeStore> volumes_;
 };
 
 }  // namespace tolvane
