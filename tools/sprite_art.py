@@ -6,7 +6,7 @@
     python3 tools/sprite_art.py --check      fail when a committed SVG source differs
 
 Drawn here: the chapter bosses in both phases, enemy rounds, player shots, pickups, wing drones,
-hit and spawn effects and the chapter backdrops. Sizes, colours and paths come from the
+hit and spawn effects, the chapter backdrops and the weapon icons. Sizes, colours and paths come from the
 generated data (content/data/flight.json), so a sprite always matches its asset record: the
 picture fills the asset's box, its centre is the anchor, enemies face down the screen and the
 player's side faces up. Every number is fixed (no clock, seeded scatter), so the same code gives
@@ -17,6 +17,7 @@ import argparse
 import json
 import math
 import os
+import re
 import subprocess
 import sys
 from collections import OrderedDict
@@ -99,9 +100,18 @@ class Svg:
         self.add('<ellipse cx="%s" cy="%s" rx="%s" ry="%s"%s/>' % (
             fmt(cx), fmt(cy), fmt(rx), fmt(ry), _paint(fill, stroke, width, opacity, "round")))
 
-    def rect(self, x, y, w, h, fill, opacity=1.0):
-        self.add('<rect x="%s" y="%s" width="%s" height="%s" fill="%s"%s/>' % (
-            fmt(x), fmt(y), fmt(w), fmt(h), fill, _opacity(opacity)))
+    def rect(self, x, y, w, h, fill, opacity=1.0, corner=0.0, stroke=None, width=1.0):
+        rounded = ' rx="%s" ry="%s"' % (fmt(corner), fmt(corner)) if corner else ""
+        self.add('<rect x="%s" y="%s" width="%s" height="%s"%s%s/>' % (
+            fmt(x), fmt(y), fmt(w), fmt(h), rounded, _paint(fill, stroke, width, opacity, "round")))
+
+    def embed(self, other, transform):
+        """Draws another document's picture here, moved by an SVG transform."""
+        self.ids += 1
+        prefix = "e%d_" % self.ids
+        rename = lambda text: re.sub(r'(id="|url\(#)g(\d+)', r"\g<1>%s\2" % prefix, text)
+        self.defs.extend(rename(d) for d in other.defs)
+        self.add('<g transform="%s">%s</g>' % (transform, "".join(rename(b) for b in other.body)))
 
     def text(self):
         head = ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %s %s">\n'
@@ -408,6 +418,42 @@ def player_shot(pid, weapon_colors, size):
 
 
 # ---------------------------------------------------------------------------------------------
+# Weapon icons for the hangar and the cards: the weapon's shots in its firing pattern on a badge
+# of its colour. Each motif is a shot moved by (dx, dy), turned by degrees and scaled.
+
+WEAPON_MOTIFS = {
+    "W01": [(-11, 3, 0, 0.62), (0, -4, 0, 0.62), (11, 3, 0, 0.62)],
+    "W03": [(-11, 5, -20, 0.62), (0, -3, 0, 0.66), (11, 5, 20, 0.62)],
+    "W04": [(-9, 2, -22, 0.72), (0, 0, 0, 0.72), (9, 2, 22, 0.72)],
+    "W05": [(0, 0, 0, 0.8)],
+    "W06": [(0, 0, 0, 0.8)],
+    "W07": [(0, 0, 0, 0.8)],
+    "W08": [(0, 0, 0, 0.8)],
+    "W09": [(0, 2, 0, 0.78)],
+    "W10": [(0, 0, 0, 0.8)],
+    "W11": [(-13, 4, 0, 0.52), (-4.5, -3, 0, 0.52), (4.5, 4, 0, 0.52), (13, -3, 0, 0.52)],
+    "W12": [(0, 0, 0, 0.86)],
+}
+ICON_SIZE = 128
+
+
+def weapon_icon(wid, weapon):
+    colors = weapon.get("colors", {})
+    primary = colors.get("primary", "#82CFE5")
+    svg = Svg(ICON_SIZE, ICON_SIZE)
+    base = "#0C1524"
+    svg.rect(3, 3, 58, 58, svg.linear(0, 3, 0, 61, [(0, mix(primary, base, 0.7)), (1, base)]), corner=11,
+             stroke=mix(primary, base, 0.25), width=2.2)
+    svg.circle(32, 32, 26, svg.radial(32, 32, 26, [(0, primary, 0.35), (1, primary, 0)]))
+    shot = player_shot(weapon["projectile"], colors, ICON_SIZE)
+    for dx, dy, turn, scale in WEAPON_MOTIFS.get(wid, [(0, 0, 0, 0.8)]):
+        svg.embed(shot, "translate(%s %s) rotate(%s) scale(%s) translate(-32 -32)" % (
+            fmt(32 + dx), fmt(32 + dy), fmt(turn), fmt(scale)))
+    svg.rect(6, 6, 52, 52, "none", 1.0, corner=9, stroke=mix(primary, "#FFFFFF", 0.5), width=0.6)
+    return svg
+
+
+# ---------------------------------------------------------------------------------------------
 # Pickups and the coin.
 
 def pickup(pid, size):
@@ -632,6 +678,9 @@ def build():
             svg = backdrop(int(aid[1:]), *MAP_SIZE)
         if svg is not None:
             out[os.path.splitext(path)[0] + ".svg"] = (svg.text(), path)
+    for wid, weapon in data["weapons"].items():
+        path = "ui/weapon_effects/%s.png" % wid
+        out["ui/weapon_effects/%s.svg" % wid] = (weapon_icon(wid, weapon).text(), path)
     return out
 
 
