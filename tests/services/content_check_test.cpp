@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -340,20 +341,43 @@ TEST(GeneratedContentTest, SpritePicturesAreTheRendersOfTheirVectorSources) {
     EXPECT_GT(pictures, 0);
 }
 
+// A fresh service over the packaged content for each picture test, keeping what it warns.
+class PackagedArtTest : public ::testing::Test {
+  protected:
+    PackagedArtTest() {
+        log_.set_stderr_enabled(false);
+        log_.set_capture([this](LogLevel level, std::string_view message) {
+            if (level != LogLevel::info) warnings_.emplace_back(message);
+        });
+        data_ = std::make_unique<FlightData>(files_, log_, diagnostics_);
+    }
+    std::string warning_list() const {
+        std::string list;
+        for (const std::string& warning : warnings_) list += "\n  " + warning;
+        return list;
+    }
+
+    Log log_;
+    std::vector<std::string> warnings_;
+    ContentFiles files_{TOLVANE_CONTENT_DIR};
+    RuntimeDiagnostics diagnostics_;
+    std::unique_ptr<FlightData> data_;
+};
+
 // Nothing registered draws blank: every asset of every data file shows its own picture or the
-// stand-in of its family.
-TEST(PackagedArtTest, EveryRegisteredAssetDrawsItsOwnPictureOrAStandIn) {
-    Log log;
-    log.set_stderr_enabled(false);
-    ContentFiles files(TOLVANE_CONTENT_DIR);
-    RuntimeDiagnostics diagnostics;
-    FlightData data(files, log, diagnostics);
+// stand-in of its family, and every weapon has its own icon.
+TEST_F(PackagedArtTest, EveryRegisteredAssetDrawsItsOwnPictureOrAStandIn) {
+    FlightData& data = *data_;
     ASSERT_GT(data.records("assets").size(), 100u);
     std::string blank;
     for (const auto& [id, asset] : data.records("assets").items()) {
         if (!data.texture(id)) blank += " " + id;
     }
     EXPECT_TRUE(blank.empty()) << "drawn blank:" << blank;
+    for (const auto& [id, weapon] : data.records("weapons").items()) {
+        EXPECT_TRUE(files_.exists("assets/ui/weapon_effects/" + id + ".png")) << id;
+        EXPECT_TRUE(data.ui_texture(id)) << id;
+    }
 }
 
 }  // namespace
