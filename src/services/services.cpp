@@ -18,12 +18,7 @@ class ProfileVolumes final : public AudioVolumeStore {
         return std::clamp(json_real(value, PilotProfile::DEFAULT_AUDIO_VOLUME), 0.0, 1.0);
     }
 
-    bool save_volume(std::string_view kind, double value) override {
-        if (kind != "music" && kind != "sfx") return false;
-        Json next = profile_.state();
-        next[std::string(kind) + "_volume"] = std::clamp(value, 0.0, 1.0);
-        return profile_.write(std::move(next));
-    }
+    bool save_volume(std::string_view kind, double value) override { return profile_.set_audio_volume(kind, value); }
 
   private:
     PilotProfile& profile_;
