@@ -16,7 +16,7 @@ from collections import OrderedDict
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from content import arsenal, assets, campaign, companions, constants, enemies, profile, visuals  # noqa: E402
+from content import arsenal, assets, campaign, companions, constants, enemies, hulls, profile, visuals  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 DATA = os.path.join(ROOT, "content", "data")
@@ -42,6 +42,7 @@ def build():
     asset_table.update(assets.drone_assets(list(drone_catalog["drones"])))
     asset_table.update(assets.effect_assets())
     asset_table.update(assets.map_assets(map_ids))
+    hulls.add_hull_keys(asset_table)
 
     flight = OrderedDict([
         ("constants", constants.constants()),

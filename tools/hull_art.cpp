@@ -1,0 +1,909 @@
+// Renders the hull pose atlases from the hull models of tools/hulls/models.json.
+//
+// Every hull is described as data: a lofted fuselage (stations of width and height along its
+// length), wings and fins as thin slabs from their top-view or side-view outlines, engine pods,
+// a glass canopy, lamps and panel lines laid onto the top surface. The tool builds a mesh from
+// that, renders it at every roll and pitch of the hull's frame grid with the CPU 3D layer (the
+// frame rotation is the game's: pitch about X, then roll about Y), traces each rendered
+// silhouette into convex collision pieces, packs the frames into one atlas per hull and writes
+//   content/assets/poses/<ID>.png       the pose atlas
+//   content/assets/<asset path>         the level pose at the nominal size: the asset's static
+//                                       image, also the atlas's neutral image
+//   content/data/hull_poses.json        the pose table
+// Output is byte-identical on every run: fixed order, no randomness, PNGs without a time chunk.
+//
+//   tool_hull_art [--root DIR] [--only ID,ID] [--sheet OUT.png] [--bodies ID OUT.png]
+// --root defaults to the source tree; --only renders just those hulls and writes nothing but
+// the pictures asked for; --sheet draws a contact sheet of every hull at level and at
+// roll -36 and +36 on flight-like backdrops; --bodies draws one atlas with its bodies over it.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "platform/geometry.h"
+#include "platform/image.h"
+#include "platform/json.h"
+#include "platform/render3d.h"
+
+using namespace tolvane;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979323846f;
+constexpr float kDegree = kPi / 180.0f;
+constexpr int kAtlasLimit = 2048;
+constexpr int kSupersample = 4;
+
+// Screen pixels per design unit on the phones the game targets (a 1080-pixel-wide screen shows
+// the 360-unit frame).
+constexpr float kPhonePixelRatio = 3.0f;
+// A frame region shows the hull at 1 / capture scale of its width: the margin holds what a roll
+// lifts out of the hull's outline and the aircraft's halo.
+constexpr float kCaptureScale = 1.3f;
+// Enemy sprites are drawn at twice their data size in a flight.
+constexpr float kEntityDrawScale = 2.0f;
+
+struct Palette {
+    std::map<std::string, Color> colors;
+    Color get(const Json& name, Color fallback = Color::white()) const {
+        if (name.is_string()) {
+            const auto it = colors.find(name.get<std::string>());
+            if (it != colors.end()) return it->second;
+            return Color::from_hex(name.get<std::string>(), fallback);
+        }
+        return fallback;
+    }
+};
+
+// The model's frame: x of the hull width, y of its height (y down the screen, the nose up),
+// z of the width above the deck. Built into design units: X = x w, Y = -y h, Z = z w.
+struct Frame3 {
+    float w = 1.0f, h = 1.0f;
+    Vec3 at(float x, float y, float z) const { return {x * w, -y * h, z * w}; }
+};
+
+float real(const Json& value, std::string_view key, double fallback) {
+    return static_cast<float>(json_real(value, key, fallback));
+}
+float real_at(const Json& array, std::size_t index, double fallback = 0.0) {
+    return array.is_array() && index < array.size() ? static_cast<float>(json_real(array[index], fallback))
+                                                    : static_cast<float>(fallback);
+}
+
+Mesh mirrored_x(const Mesh& mesh) {
+    Mesh out = mesh;
+    for (Vec3& v : out.vertices) v.x = -v.x;
+    for (MeshFace& f : out.faces) std::swap(f.corners[1], f.corners[2]);
+    return out;
+}
+
+// A lofted body: one ring per station [y, half width, top z, bottom z], rings joined by quads,
+// both ends capped. `square` > 2 makes the cross-section boxier (a superellipse).
+Mesh loft(const Json& stations, const Frame3& frame, int sides, float square, Color color, float gloss,
+          std::optional<Color> nozzle) {
+    Mesh mesh;
+    std::vector<std::vector<int>> rings;
+    std::vector<Vec3> centres;
+    const float exponent = 2.0f / std::max(1.0f, square);
+    for (const Json& s : stations) {
+        const float y = real_at(s, 0), half_width = real_at(s, 1), top = real_at(s, 2),
+                    bottom = real_at(s, 3);
+        const float mid = (top + bottom) * 0.5f, half_height = (top - bottom) * 0.5f;
+        std::vector<int> ring;
+        for (int k = 0; k < sides; ++k) {
+            const float theta = 2.0f * kPi * static_cast<float>(k) / static_cast<float>(sides);
+            const float c = std::cos(theta), sn = std::sin(theta);
+            const float cx = std::copysign(std::pow(std::fabs(c), exponent), c);
+            const float sz = std::copysign(std::pow(std::fabs(sn), exponent), sn);
+            ring.push_back(mesh.add_vertex(frame.at(half_width * cx, y, mid + half_height * sz)));
+        }
+        rings.push_back(ring);
+        centres.push_back(frame.at(0, y, mid));
+    }
+    for (std::size_t i = 0; i + 1 < rings.size(); ++i) {
+        for (int k = 0; k < sides; ++k) {
+            const int k1 = (k + 1) % sides;
+            mesh.add_quad(rings[i][k], rings[i][k1], rings[i + 1][k1], rings[i + 1][k], color, gloss);
+        }
+    }
+    if (!rings.empty()) {
+        const int front = mesh.add_vertex(centres.front());
+        for (int k = 0; k < sides; ++k)
+            mesh.add_triangle(front, rings.front()[(k + 1) % sides], rings.front()[k], color, gloss);
+        const int back = mesh.add_vertex(centres.back());
+        const Color cap = nozzle.value_or(color);
+        const float glow = nozzle ? 1.0f : 0.0f;
+        for (int k = 0; k < sides; ++k)
+            mesh.add_triangle(back, rings.back()[k], rings.back()[(k + 1) % sides], cap, 0, glow);
+    }
+    return mesh;
+}
+
+// A flat slab: the outline (counter-clockwise or not) as top and bottom faces `thickness` apart,
+// joined by side walls. Points are plane (u, v) in design units, the slab lies in u-v with its
+// thickness along the third axis.
+Mesh slab(const std::vector<Vec2>& outline, float thickness, Color color, Color edge) {
+    Mesh mesh;
+    std::vector<Vec2> ring = outline;
+    float area2 = 0.0f;
+    for (std::size_t i = 0; i < ring.size(); ++i) area2 += ring[i].cross(ring[(i + 1) % ring.size()]);
+    if (area2 < 0.0f) std::reverse(ring.begin(), ring.end());
+    const int n = static_cast<int>(ring.size());
+    if (n < 3) return mesh;
+    std::vector<int> top(n), bottom(n);
+    for (int i = 0; i < n; ++i) {
+        top[i] = mesh.add_vertex({ring[i].x, ring[i].y, thickness * 0.5f});
+        bottom[i] = mesh.add_vertex({ring[i].x, ring[i].y, -thickness * 0.5f});
+    }
+    const std::vector<int> tris = triangulate_polygon(ring);
+    for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
+        int a = tris[t], b = tris[t + 1], c = tris[t + 2];
+        if ((ring[b] - ring[a]).cross(ring[c] - ring[a]) < 0.0f) std::swap(b, c);
+        mesh.add_triangle(top[a], top[b], top[c], color);
+        mesh.add_triangle(bottom[a], bottom[c], bottom[b], color);
+    }
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        mesh.add_quad(bottom[i], bottom[j], top[j], top[i], edge);
+    }
+    return mesh;
+}
+
+std::vector<Vec2> plane_points(const Json& outline, float su, float sv) {
+    std::vector<Vec2> points;
+    for (const Json& p : outline) points.push_back({real_at(p, 0) * su, real_at(p, 1) * sv});
+    return points;
+}
+
+// Top surface height (largest Z) of the mesh at the plan point (X, Y), or nullopt off the hull.
+std::optional<float> surface_at(const Mesh& mesh, float x, float y) {
+    std::optional<float> best;
+    for (std::size_t f = 0; f < mesh.faces.size(); ++f) {
+        const auto& c = mesh.faces[f].corners;
+        const Vec3 a = mesh.vertices[c[0]], b = mesh.vertices[c[1]], d = mesh.vertices[c[2]];
+        const float area = (b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x);
+        if (std::fabs(area) < 1e-9f) continue;
+        const float w1 = ((x - a.x) * (d.y - a.y) - (y - a.y) * (d.x - a.x)) / area;
+        const float w2 = ((b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x)) / area;
+        const float w0 = 1.0f - w1 - w2;
+        if (w0 < -1e-5f || w1 < -1e-5f || w2 < -1e-5f) continue;
+        const float z = w0 * a.z + w1 * b.z + w2 * d.z;
+        if (!best || z > *best) best = z;
+    }
+    return best;
+}
+
+// Panel lines and stripes: thin ribbons laid onto the top surface along each polyline.
+void lay_lines(Mesh& mesh, const Mesh& hull, const Json& lines, const Frame3& frame, float width, Color color,
+               bool mirror) {
+    const float half = width * frame.w * 0.5f;
+    const float lift = 0.006f * frame.w;
+    for (int side = 0; side < (mirror ? 2 : 1); ++side) {
+        const float flip = side == 0 ? 1.0f : -1.0f;
+        for (const Json& line : lines) {
+            std::vector<Vec3> samples;
+            for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+                const Vec3 p0 = frame.at(real_at(line[i], 0) * flip, real_at(line[i], 1), 0);
+                const Vec3 p1 = frame.at(real_at(line[i + 1], 0) * flip, real_at(line[i + 1], 1), 0);
+                const float length = std::hypot(p1.x - p0.x, p1.y - p0.y);
+                const int steps = std::max(1, static_cast<int>(std::ceil(length / (0.02f * frame.w))));
+                for (int s = (i == 0 ? 0 : 1); s <= steps; ++s) {
+                    const float t = static_cast<float>(s) / static_cast<float>(steps);
+                    samples.push_back(p0 + (p1 - p0) * t);
+                }
+            }
+            for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
+                Vec3 a = samples[i], b = samples[i + 1];
+                const Vec2 dir = Vec2{b.x - a.x, b.y - a.y}.normalized();
+                const Vec2 across = dir.perpendicular() * half;
+                auto corner = [&](const Vec3& p, float s) -> std::optional<Vec3> {
+                    const float x = p.x + across.x * s, y = p.y + across.y * s;
+                    const auto z = surface_at(hull, x, y);
+                    if (!z) return std::nullopt;
+                    return Vec3{x, y, *z + lift};
+                };
+                const auto a0 = corner(a, -1), a1 = corner(a, 1), b0 = corner(b, -1), b1 = corner(b, 1);
+                if (!a0 || !a1 || !b0 || !b1) continue;
+                const int i0 = mesh.add_vertex(*a0), i1 = mesh.add_vertex(*a1), i2 = mesh.add_vertex(*b1),
+                          i3 = mesh.add_vertex(*b0);
+                // Wound so the ribbon faces up (+Z).
+                const Vec3 n = (*a1 - *a0).cross(*b1 - *a0);
+                if (n.z >= 0.0f)
+                    mesh.add_quad(i0, i1, i2, i3, color);
+                else
+                    mesh.add_quad(i0, i3, i2, i1, color);
+            }
+        }
+    }
+}
+
+// A small lamp: an octahedron that keeps its colour in shadow.
+Mesh lamp(Vec3 at, float radius, Color color) {
+    Mesh mesh;
+    const int px = mesh.add_vertex(at + Vec3{radius, 0, 0}), nx = mesh.add_vertex(at + Vec3{-radius, 0, 0});
+    const int py = mesh.add_vertex(at + Vec3{0, radius, 0}), ny = mesh.add_vertex(at + Vec3{0, -radius, 0});
+    const int pz = mesh.add_vertex(at + Vec3{0, 0, radius}), nz = mesh.add_vertex(at + Vec3{0, 0, -radius});
+    const int ring[4] = {px, py, nx, ny};
+    for (int k = 0; k < 4; ++k) {
+        mesh.add_triangle(pz, ring[k], ring[(k + 1) % 4], color, 0.6f, 0.85f);
+        mesh.add_triangle(nz, ring[(k + 1) % 4], ring[k], color, 0.6f, 0.85f);
+    }
+    return mesh;
+}
+
+Color shaded(Color c, float factor) {
+    return {std::clamp(c.r * factor, 0.0f, 1.0f), std::clamp(c.g * factor, 0.0f, 1.0f),
+            std::clamp(c.b * factor, 0.0f, 1.0f), c.a};
+}
+
+struct HullModel {
+    std::string id;
+    Json source;
+    std::string image_path;             // the static image, below assets/
+    std::array<float, 2> size{32, 32};  // nominal size in data units (the asset's suggested size)
+    float screen_size = 64;             // largest on-screen size in design units
+    bool faces_down = true;             // enemies fly toward the bottom of the screen
+    Mesh mesh;
+};
+
+Mesh build_mesh(const Json& model, const Frame3& frame) {
+    Palette palette;
+    for (const auto& [name, hex] : json_at(model, "colors").items()) {
+        palette.colors[name] = Color::from_hex(json_string(hex, "#FFFFFF"), Color::white());
+    }
+    Mesh mesh;
+    // Lines are laid last, onto everything built before them.
+    std::vector<const Json*> lines;
+    for (const Json& part : json_at(model, "parts")) {
+        const std::string type = json_string(part, "type", "");
+        const Color color = palette.get(json_at(part, "color"));
+        const bool mirror = json_bool(part, "mirror", false);
+        const float x = real(part, "x", 0.0), z = real(part, "z", 0.0);
+        const float y_shift = real(part, "y", 0.0);
+        Mesh piece;
+        if (type == "body" || type == "canopy" || type == "pod") {
+            const float gloss = real(part, "gloss", type == "canopy" ? 1.0 : 0.15);
+            std::optional<Color> nozzle;
+            if (json_has(part, "nozzle")) nozzle = palette.get(json_at(part, "nozzle"));
+            piece = loft(json_at(part, "stations"), frame, static_cast<int>(json_int(part, "sides", 12)),
+                         real(part, "square", 2.0), color, gloss, nozzle);
+            piece = [&] {
+                Mesh moved;
+                moved.append(piece, Mat3::identity(), frame.at(x, y_shift, z));
+                return moved;
+            }();
+        } else if (type == "wing") {
+            const float thickness = real(part, "thickness", 0.025) * frame.w;
+            const auto outline = plane_points(json_at(part, "outline"), frame.w, -frame.h);
+            Mesh flat = slab(outline, thickness, color, shaded(color, real(part, "edge", 0.7)));
+            const float dihedral = real(part, "dihedral", 0.0) * kDegree;
+            const float root = real(part, "root", 0.0) * frame.w;
+            Mesh turned;
+            turned.append(flat, Mat3::identity(), {-root, 0, 0});
+            piece.append(turned, Mat3::rotation_y(-dihedral), frame.at(0, y_shift, z) + Vec3{root, 0, 0});
+        } else if (type == "fin") {
+            // Outline in (y, z) of the side view; the fin stands on the deck at x, canted outward.
+            std::vector<Vec2> outline;
+            for (const Json& p : json_at(part, "outline")) {
+                outline.push_back({real_at(p, 1) * frame.w, -real_at(p, 0) * frame.h});
+            }
+            const float thickness = real(part, "thickness", 0.02) * frame.w;
+            Mesh flat = slab(outline, thickness, color, shaded(color, 0.8f));
+            const float cant = real(part, "cant", 0.0) * kDegree;
+            piece.append(flat, Mat3::rotation_y(cant) * Mat3::rotation_y(-kPi / 2), frame.at(x, y_shift, z));
+        } else if (type == "lamp") {
+            const Json& at = json_at(part, "at");
+            piece = lamp(frame.at(real_at(at, 0), real_at(at, 1), real_at(at, 2)),
+                         real(part, "radius", 0.02) * frame.w, color);
+        } else if (type == "lines") {
+            lines.push_back(&part);
+            continue;
+        } else {
+            std::fprintf(stderr, "unknown part type '%s'\n", type.c_str());
+            continue;
+        }
+        mesh.append(piece);
+        if (mirror) mesh.append(mirrored_x(piece));
+    }
+    const Mesh hull = mesh;
+    for (const Json* part : lines) {
+        lay_lines(mesh, hull, json_at(*part, "lines"), frame, real(*part, "width", 0.012),
+                  palette.get(json_at(*part, "color")), json_bool(*part, "mirror", false));
+    }
+    return mesh;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame grids
+
+struct Pose {
+    float roll = 0, pitch = 0;  // degrees
+};
+
+enum class Layout { aircraft, family, ordinary };
+
+Layout layout_of(const std::string& id, const std::string& family) {
+    if (id.rfind("PL", 0) == 0) return Layout::aircraft;
+    if (family == "E03" || family == "E05" || family == "E09") return Layout::family;
+    return Layout::ordinary;
+}
+
+std::vector<Pose> grid_poses(Layout layout) {
+    std::vector<Pose> poses;
+    if (layout == Layout::aircraft) {
+        for (int r = -2; r <= 2; ++r)
+            for (int c = -6; c <= 6; ++c) poses.push_back({6.0f * c, 6.0f * r});
+    } else if (layout == Layout::family) {
+        for (int s = 0; s < 36; ++s) poses.push_back({10.0f * s, 0});
+    } else {
+        for (int c = -6; c <= 6; ++c) poses.push_back({6.0f * c, 0});
+    }
+    return poses;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rendering and post-processing
+
+struct Rendered {
+    Image image;
+    std::vector<float> coverage;  // the hull's own alpha, before the outline
+};
+
+// A dark rim one output pixel wide around the silhouette, under the hull: it keeps the hull's
+// edge readable over bright shots and pale backdrops.
+void add_rim(Image& image, Color rim) {
+    const int w = image.width(), h = image.height();
+    std::vector<float> alpha(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) alpha[static_cast<std::size_t>(y) * w + x] = image.pixel(x, y).a / 255.0f;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            float grown = 0.0f;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int sx = x + dx, sy = y + dy;
+                    if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
+                    const float weight = (dx == 0 || dy == 0) ? 1.0f : 0.7f;
+                    grown = std::max(grown, alpha[static_cast<std::size_t>(sy) * w + sx] * weight);
+                }
+            const float under = grown * rim.a;
+            const Rgba8 top = image.pixel(x, y);
+            const float ta = top.a / 255.0f;
+            const float out_a = ta + under * (1.0f - ta);
+            if (out_a <= 0.0f) continue;
+            auto mix = [&](float tc, float rc) {
+                const float v = (tc * ta + rc * under * (1.0f - ta)) / out_a;
+                return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f);
+            };
+            image.set_pixel(x, y,
+                            {mix(top.r, rim.r * 255.0f), mix(top.g, rim.g * 255.0f),
+                             mix(top.b, rim.b * 255.0f), static_cast<std::uint8_t>(out_a * 255.0f + 0.5f)});
+        }
+    }
+}
+
+Rendered render_pose(const HullModel& hull, const Pose& pose, int width, int height, float pixels_per_unit,
+                     Color rim) {
+    OrthoCamera camera;
+    const Mat3 facing = hull.faces_down ? Mat3::rotation_z(kPi) : Mat3::identity();
+    camera.rotation = Mat3::pitch_then_roll(pose.pitch * kDegree, pose.roll * kDegree) * facing;
+    camera.scale = pixels_per_unit;
+    camera.center = {width * 0.5f, height * 0.5f};
+    const auto triangles = project(hull.mesh, camera, Lighting{});
+    Rendered out;
+    out.image = rasterize(triangles, width, height, kSupersample);
+    out.coverage.resize(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            out.coverage[static_cast<std::size_t>(y) * width + x] = out.image.pixel(x, y).a / 255.0f;
+    add_rim(out.image, rim);
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Silhouette to collision pieces
+
+using Loop = std::vector<Geometry::Point>;
+
+// The outer boundary loops of the covered pixels (coverage of at least one half), traced along
+// pixel edges; each loop runs clockwise on the screen.
+std::vector<Loop> trace_loops(const std::vector<float>& coverage, int w, int h) {
+    auto inside = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < w && y < h && coverage[static_cast<std::size_t>(y) * w + x] >= 0.5f;
+    };
+    // Directed boundary edges keyed by their start corner; the inside lies to the right.
+    std::multimap<std::pair<int, int>, std::pair<int, int>> edges;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!inside(x, y)) continue;
+            if (!inside(x, y - 1)) edges.insert({{x, y}, {x + 1, y}});
+            if (!inside(x + 1, y)) edges.insert({{x + 1, y}, {x + 1, y + 1}});
+            if (!inside(x, y + 1)) edges.insert({{x + 1, y + 1}, {x, y + 1}});
+            if (!inside(x - 1, y)) edges.insert({{x, y + 1}, {x, y}});
+        }
+    std::vector<Loop> loops;
+    while (!edges.empty()) {
+        auto it = edges.begin();
+        const auto start = it->first;
+        auto at = it->second;
+        auto dir = std::make_pair(at.first - start.first, at.second - start.second);
+        edges.erase(it);
+        Loop loop{{static_cast<double>(start.first), static_cast<double>(start.second)}};
+        while (at != start) {
+            loop.push_back({static_cast<double>(at.first), static_cast<double>(at.second)});
+            auto range = edges.equal_range(at);
+            if (range.first == range.second) break;
+            // Where two boundary edges leave one corner (pixels touching diagonally), take the
+            // right turn, which keeps the two pixels in separate loops.
+            auto pick = range.first;
+            for (auto e = range.first; e != range.second; ++e) {
+                const auto d = std::make_pair(e->second.first - at.first, e->second.second - at.second);
+                const int turn = dir.first * d.second - dir.second * d.first;  // > 0: right turn, y down
+                if (turn > 0) pick = e;
+            }
+            const auto next = pick->second;
+            dir = {next.first - at.first, next.second - at.second};
+            edges.erase(pick);
+            at = next;
+        }
+        loops.push_back(std::move(loop));
+    }
+    return loops;
+}
+
+void simplify_range(const Loop& loop, std::size_t first, std::size_t last, double tolerance,
+                    std::vector<bool>& keep) {
+    if (last <= first + 1) return;
+    double worst = -1.0;
+    std::size_t worst_at = first;
+    for (std::size_t i = first + 1; i < last; ++i) {
+        const double d = Geometry::point_segment_distance_sq(loop[i], loop[first], loop[last % loop.size()]);
+        if (d > worst) {
+            worst = d;
+            worst_at = i;
+        }
+    }
+    if (worst > tolerance * tolerance) {
+        keep[worst_at] = true;
+        simplify_range(loop, first, worst_at, tolerance, keep);
+        simplify_range(loop, worst_at, last, tolerance, keep);
+    }
+}
+
+// Douglas-Peucker on a closed loop, split at its two mutually farthest corners.
+Loop simplify(const Loop& loop, double tolerance) {
+    const std::size_t n = loop.size();
+    if (n < 4) return loop;
+    std::size_t far_a = 0, far_b = 0;
+    double best = -1.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double dx = loop[i].x - loop[0].x, dy = loop[i].y - loop[0].y;
+        if (dx * dx + dy * dy > best) {
+            best = dx * dx + dy * dy;
+            far_a = i;
+        }
+    }
+    best = -1.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double dx = loop[i].x - loop[far_a].x, dy = loop[i].y - loop[far_a].y;
+        if (dx * dx + dy * dy > best) {
+            best = dx * dx + dy * dy;
+            far_b = i;
+        }
+    }
+    Loop rotated(loop.begin() + static_cast<long>(far_a), loop.end());
+    rotated.insert(rotated.end(), loop.begin(), loop.begin() + static_cast<long>(far_a));
+    const std::size_t split = (far_b + n - far_a) % n;
+    std::vector<bool> keep(n, false);
+    keep[0] = keep[split] = true;
+    simplify_range(rotated, 0, split, tolerance, keep);
+    simplify_range(rotated, split, n, tolerance, keep);
+    Loop out;
+    for (std::size_t i = 0; i < n; ++i)
+        if (keep[i]) out.push_back(rotated[i]);
+    return out;
+}
+
+// The convex pieces of a frame's silhouette, as fractions of the nominal hull around its centre.
+Json body_of(const Rendered& frame, int width, int height, float nominal_w_px, float nominal_h_px) {
+    const auto loops = trace_loops(frame.coverage, width, height);
+    // The hull is one piece; stray specks (lamp glints off the body) are dropped.
+    const Loop* largest = nullptr;
+    double largest_area = 0.0;
+    for (const Loop& loop : loops) {
+        const double a = Geometry::area(loop);
+        if (a > largest_area) {
+            largest_area = a;
+            largest = &loop;
+        }
+    }
+    Json body = Json::array();
+    if (!largest) return body;
+    const Loop outline = simplify(*largest, std::max(1.0, nominal_w_px * 0.012));
+    for (const Geometry::Polygon& piece : Geometry::convex_pieces(outline)) {
+        Json polygon = Json::array();
+        for (const Geometry::Point& p : piece) {
+            auto fraction = [](double v) { return std::round(v * 10000.0) / 10000.0; };
+            polygon.push_back(Json::array({fraction((p.x - width * 0.5) / nominal_w_px),
+                                           fraction((p.y - height * 0.5) / nominal_h_px)}));
+        }
+        body.push_back(polygon);
+    }
+    return body;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct Output {
+    Json atlas;   // the PoseAtlas record
+    Image level;  // the level pose cropped to the nominal size
+    Image atlas_image;
+    std::vector<PixelRect> regions;
+};
+
+Output render_hull(const HullModel& hull) {
+    const std::string family = json_string(hull.source, "pose_family", hull.id);
+    const Layout layout = layout_of(hull.id, family);
+    std::vector<Pose> poses = grid_poses(layout);
+    const bool banks = layout == Layout::ordinary && json_bool(hull.source, "bank_poses", true);
+    std::vector<Pose> all = poses;
+    if (banks) {
+        all.push_back({-45, 0});
+        all.push_back({45, 0});
+    }
+
+    // Frame size: the largest on-screen size times the phone's pixel ratio, within what fits
+    // the atlas limit for this many frames.
+    const float aspect = hull.size[1] / hull.size[0];
+    const int count = static_cast<int>(all.size());
+    int region_w = static_cast<int>(
+        std::ceil(hull.screen_size * kPhonePixelRatio * kCaptureScale / std::max(1.0f, aspect)));
+    auto fits = [&](int rw) {
+        const int rh = static_cast<int>(std::ceil(rw * aspect));
+        const int cols = std::max(1, kAtlasLimit / rw);
+        const int rows = (count + cols - 1) / cols;
+        return rows * rh <= kAtlasLimit;
+    };
+    while (region_w > 16 && !fits(region_w)) --region_w;
+    region_w += region_w % 2;
+    while (!fits(region_w)) region_w -= 2;
+    const int region_h = static_cast<int>(std::ceil(region_w * aspect / 2.0f)) * 2;
+    const float nominal_w_px = region_w / kCaptureScale, nominal_h_px = region_h / kCaptureScale;
+    const float pixels_per_unit = nominal_w_px / hull.size[0];
+
+    // Pack in rows as close to square as the limit allows.
+    int cols = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count) * region_h / region_w)));
+    cols = std::clamp(cols, 1, kAtlasLimit / region_w);
+    const int rows = (count + cols - 1) / cols;
+    Output out;
+    out.atlas_image = Image(cols * region_w, rows * region_h);
+
+    const Color rim =
+        Color::from_hex(json_string(json_at(hull.source, "colors"), "rim", "#0A1018"), Color::black())
+            .with_alpha(0.85f);
+    Json frames = Json::array();
+    Json bank_frames = Json::array();
+    for (int i = 0; i < count; ++i) {
+        const Pose& pose = all[i];
+        const Rendered frame = render_pose(hull, pose, region_w, region_h, pixels_per_unit, rim);
+        const PixelRect region{(i % cols) * region_w, (i / cols) * region_h, region_w, region_h};
+        out.atlas_image.compose(frame.image, region.x, region.y);
+        out.regions.push_back(region);
+        Json record;
+        record["roll"] = pose.roll;
+        record["pitch"] = pose.pitch;
+        record["region"] = Json::array({region.x, region.y, region.w, region.h});
+        record["body"] = body_of(frame, region_w, region_h, nominal_w_px, nominal_h_px);
+        (i < static_cast<int>(poses.size()) ? frames : bank_frames).push_back(std::move(record));
+        if (pose.roll == 0 && pose.pitch == 0) {
+            // Every hardpoint must sit on the hull as drawn (the muzzles and exhausts start there).
+            for (const auto& [port, point] : json_at(hull.source, "hardpoints").items()) {
+                const float turn = hull.faces_down ? -1.0f : 1.0f;
+                const int px =
+                    static_cast<int>(std::floor(region_w * 0.5f + turn * real_at(point, 0) * nominal_w_px));
+                const int py =
+                    static_cast<int>(std::floor(region_h * 0.5f + turn * real_at(point, 1) * nominal_h_px));
+                const bool inside = px >= 0 && py >= 0 && px < region_w && py < region_h &&
+                                    frame.coverage[static_cast<std::size_t>(py) * region_w + px] >= 0.5f;
+                if (!inside) {
+                    // Name the nearest point of the hull two pixels in, in model fractions.
+                    double best = 1e30;
+                    float bx = 0, by = 0;
+                    for (int y = 2; y < region_h - 2; ++y)
+                        for (int x = 2; x < region_w - 2; ++x) {
+                            bool solid = true;
+                            for (int d = -2; d <= 2 && solid; ++d)
+                                solid =
+                                    frame.coverage[static_cast<std::size_t>(y + d) * region_w + x] >= 0.5f &&
+                                    frame.coverage[static_cast<std::size_t>(y) * region_w + x + d] >= 0.5f;
+                            const double d2 = (x - px) * (x - px) + (y - py) * (y - py);
+                            if (solid && d2 < best) best = d2, bx = x + 0.5f, by = y + 0.5f;
+                        }
+                    std::fprintf(stderr, "%s: hardpoint %s lies off the hull; nearest on it [%.3f, %.3f]\n",
+                                 hull.id.c_str(), port.c_str(), turn * (bx - region_w * 0.5f) / nominal_w_px,
+                                 turn * (by - region_h * 0.5f) / nominal_h_px);
+                }
+            }
+            const int side_w = static_cast<int>(std::lround(nominal_w_px));
+            const int side_h = static_cast<int>(std::lround(nominal_h_px));
+            out.level =
+                frame.image.copy_rect({(region_w - side_w) / 2, (region_h - side_h) / 2, side_w, side_h});
+        }
+    }
+    out.atlas["texture"] = "assets/poses/" + hull.id + ".png";
+    out.atlas["capture_scale"] = kCaptureScale;
+    out.atlas["poses"] = std::move(frames);
+    if (banks) out.atlas["bank_poses"] = std::move(bank_frames);
+    if (family != hull.id) out.atlas["pose_family"] = family;
+    out.atlas["neutral"] = "assets/" + hull.image_path;
+    return out;
+}
+
+// The pose table, one asset a line block and one frame a line, so a change reads as a small diff.
+std::string write_table(const std::vector<std::pair<std::string, Json>>& atlases) {
+    std::ostringstream text;
+    text << "{\n";
+    for (std::size_t a = 0; a < atlases.size(); ++a) {
+        const auto& [id, atlas] = atlases[a];
+        text << "  \"" << id << "\": {\n";
+        std::size_t key_index = 0;
+        for (const auto& [key, value] : atlas.items()) {
+            text << "    \"" << key << "\": ";
+            if (value.is_array() && !value.empty() && value.front().is_object()) {
+                text << "[\n";
+                for (std::size_t i = 0; i < value.size(); ++i) {
+                    text << "      " << dump_json(value[i]) << (i + 1 < value.size() ? ",\n" : "\n");
+                }
+                text << "    ]";
+            } else {
+                text << dump_json(value);
+            }
+            text << (++key_index < atlas.size() ? ",\n" : "\n");
+        }
+        text << "  }" << (a + 1 < atlases.size() ? ",\n" : "\n");
+    }
+    text << "}\n";
+    return text.str();
+}
+
+// A box-filtered copy at 1 / factor of the size (premultiplied, so edges stay clean).
+Image shrink(const Image& image, int factor) {
+    Image out(image.width() / factor, image.height() / factor);
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x) {
+            float r = 0, g = 0, b = 0, a = 0;
+            for (int j = 0; j < factor; ++j)
+                for (int i = 0; i < factor; ++i) {
+                    const Rgba8 p = image.pixel(x * factor + i, y * factor + j);
+                    const float pa = p.a / 255.0f;
+                    r += p.r * pa, g += p.g * pa, b += p.b * pa, a += pa;
+                }
+            if (a <= 0.0f) continue;
+            out.set_pixel(x, y,
+                          {static_cast<std::uint8_t>(r / a + 0.5f), static_cast<std::uint8_t>(g / a + 0.5f),
+                           static_cast<std::uint8_t>(b / a + 0.5f),
+                           static_cast<std::uint8_t>(a / (factor * factor) * 255.0f + 0.5f)});
+        }
+    return out;
+}
+
+void blend_onto(Image& sheet, const Image& frame, int ox, int oy) {
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) {
+            const Rgba8 s = frame.pixel(x, y);
+            if (s.a == 0) continue;
+            const Rgba8 d = sheet.pixel(ox + x, oy + y);
+            const float a = s.a / 255.0f;
+            auto mix = [&](std::uint8_t sc, std::uint8_t dc) {
+                return static_cast<std::uint8_t>(sc * a + dc * (1.0f - a) + 0.5f);
+            };
+            sheet.set_pixel(ox + x, oy + y, {mix(s.r, d.r), mix(s.g, d.g), mix(s.b, d.b), 255});
+        }
+}
+
+// Contact sheet, one row per hull: level, roll -36 and +36 shrunk to fit a 180-pixel cell on a
+// dark backdrop, then the same three at the design size the flight shows them (a third of the
+// atlas's phone resolution) on a dark and on a pale backdrop.
+Image contact_sheet(const std::vector<HullModel>& hulls, const std::vector<Output>& outputs) {
+    const int big = 180;
+    int small = 0;
+    for (const Output& out : outputs) small = std::max(small, out.regions[0].w / 3 + 8);
+    const int rows = static_cast<int>(hulls.size());
+    Image sheet(big * 3 + small * 6, big * rows);
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x) {
+            const bool pale = x >= big * 3 + small * 3;
+            const int band = (y / 8 + x / 8) % 2;
+            sheet.set_pixel(x, y,
+                            pale ? Rgba8{static_cast<std::uint8_t>(150 + band * 6), 170, 190, 255}
+                                 : Rgba8{12, static_cast<std::uint8_t>(20 + band * 3), 36, 255});
+        }
+    for (int h = 0; h < rows; ++h) {
+        const std::size_t frames = outputs[h].atlas["poses"].size();
+        // Frame slots of level, roll -36 (-40 for the full-turn families) and +36.
+        const std::array<int, 3> slots = frames == 65   ? std::array<int, 3>{32, 26, 38}
+                                         : frames == 36 ? std::array<int, 3>{0, 32, 4}
+                                                        : std::array<int, 3>{6, 0, 12};
+        for (int k = 0; k < 3; ++k) {
+            const PixelRect region = outputs[h].regions[slots[k]];
+            const Image frame = outputs[h].atlas_image.copy_rect(region);
+            const int factor = std::max(1, (region.w + big - 1) / big);
+            const Image fitted = shrink(frame, factor);
+            blend_onto(sheet, fitted, k * big + (big - fitted.width()) / 2,
+                       h * big + (big - fitted.height()) / 2);
+            const Image shown = shrink(frame, 3);
+            for (int backdrop = 0; backdrop < 2; ++backdrop) {
+                const int ox = big * 3 + (backdrop * 3 + k) * small + (small - shown.width()) / 2;
+                blend_onto(sheet, shown, ox, h * big + (big - shown.height()) / 2);
+            }
+        }
+    }
+    return sheet;
+}
+
+void draw_line(Image& image, Vec2 a, Vec2 b, Rgba8 colour) {
+    const int steps = static_cast<int>(std::ceil(std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y)))) + 1;
+    for (int s = 0; s <= steps; ++s) {
+        const Vec2 p = a + (b - a) * (static_cast<float>(s) / steps);
+        image.set_pixel(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)), colour);
+    }
+}
+
+Image bodies_sheet(const Output& output, const HullModel& hull) {
+    Image sheet = output.atlas_image;
+    const float cs = kCaptureScale;
+    auto draw_frame = [&](const Json& frame) {
+        const Json& region = frame["region"];
+        const float rx = region[0].get<float>(), ry = region[1].get<float>();
+        const float rw = region[2].get<float>(), rh = region[3].get<float>();
+        const float nw = rw / cs, nh = rh / cs;
+        for (const Json& polygon : frame["body"]) {
+            for (std::size_t i = 0; i < polygon.size(); ++i) {
+                const Json& p = polygon[i];
+                const Json& q = polygon[(i + 1) % polygon.size()];
+                const Vec2 a{rx + rw * 0.5f + p[0].get<float>() * nw,
+                             ry + rh * 0.5f + p[1].get<float>() * nh};
+                const Vec2 b{rx + rw * 0.5f + q[0].get<float>() * nw,
+                             ry + rh * 0.5f + q[1].get<float>() * nh};
+                draw_line(sheet, a, b, {255, 60, 200, 255});
+            }
+        }
+    };
+    for (const Json& frame : output.atlas["poses"]) draw_frame(frame);
+    if (output.atlas.contains("bank_poses"))
+        for (const Json& frame : output.atlas["bank_poses"]) draw_frame(frame);
+    (void)hull;
+    return sheet;
+}
+
+bool write_file(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    return static_cast<bool>(file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    fs::path root = fs::path(TOLVANE_CONTENT_DIR).parent_path();
+    std::set<std::string> only;
+    std::optional<fs::path> sheet_path;
+    std::optional<std::pair<std::string, fs::path>> bodies_path;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--root" && i + 1 < argc) {
+            root = argv[++i];
+        } else if (arg == "--only" && i + 1 < argc) {
+            std::stringstream list(argv[++i]);
+            for (std::string id; std::getline(list, id, ',');) only.insert(id);
+        } else if (arg == "--sheet" && i + 1 < argc) {
+            sheet_path = argv[++i];
+        } else if (arg == "--bodies" && i + 2 < argc) {
+            bodies_path = std::make_pair(std::string(argv[i + 1]), fs::path(argv[i + 2]));
+            i += 2;
+        } else {
+            std::fprintf(stderr,
+                         "usage: %s [--root DIR] [--only ID,ID] [--sheet OUT.png] [--bodies ID OUT.png]\n",
+                         argv[0]);
+            return 2;
+        }
+    }
+
+    std::ifstream models_file(root / "tools/hulls/models.json");
+    std::stringstream models_text;
+    models_text << models_file.rdbuf();
+    Json models;
+    try {
+        models = Json::parse(models_text.str(), nullptr, true, true);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tools/hulls/models.json: %s\n", error.what());
+        return 1;
+    }
+    if (!models.is_object()) {
+        std::fprintf(stderr, "tools/hulls/models.json is no object\n");
+        return 1;
+    }
+
+    // The asset records give each hull its static image path and its nominal size.
+    std::ifstream flight_file(root / "content/data/flight.json");
+    std::stringstream flight_text;
+    flight_text << flight_file.rdbuf();
+    const auto flight = parse_json(flight_text.str());
+    if (!flight) {
+        std::fprintf(stderr,
+                     "content/data/flight.json is missing or invalid: run the content generator first\n");
+        return 1;
+    }
+    const Json& assets = json_at(*flight, "assets");
+
+    std::vector<HullModel> hulls;
+    for (const auto& [id, source] : models.items()) {
+        if (id.rfind("_", 0) == 0) continue;  // "_comment" and the like
+        const Json& asset = json_at(assets, id);
+        const Json& size = json_at(asset, "suggested_size_LU");
+        if (!asset.is_object() || !size.is_array() || size.size() != 2 ||
+            json_string(asset, "path", "").empty()) {
+            std::fprintf(stderr, "%s: no asset record with a path and a suggested size\n", id.c_str());
+            return 1;
+        }
+        HullModel hull;
+        hull.id = id;
+        hull.source = source;
+        hull.image_path = json_string(asset, "path", "");
+        hull.size = {real_at(size, 0, 32), real_at(size, 1, 32)};
+        hull.faces_down = id.rfind("PL", 0) != 0;
+        // Enemies are drawn at twice their data size; the player's aircraft at about 50 units.
+        hull.screen_size =
+            real(source, "screen_size", std::max(hull.size[0], hull.size[1]) * kEntityDrawScale);
+        const Frame3 frame{hull.size[0], hull.size[1]};
+        hull.mesh = build_mesh(source, frame);
+        hulls.push_back(std::move(hull));
+    }
+
+    std::vector<std::pair<std::string, Json>> table;
+    std::vector<Output> outputs;
+    std::vector<HullModel> shown;
+    for (const HullModel& hull : hulls) {
+        const bool selected = only.empty() || only.count(hull.id) > 0;
+        if (!selected) continue;
+        Output out = render_hull(hull);
+        if (only.empty()) {
+            const fs::path atlas_path = root / ("content/" + out.atlas["texture"].get<std::string>());
+            const fs::path level_path = root / ("content/" + out.atlas["neutral"].get<std::string>());
+            fs::create_directories(atlas_path.parent_path());
+            fs::create_directories(level_path.parent_path());
+            if (!save_png(out.atlas_image, atlas_path) || !save_png(out.level, level_path)) {
+                std::fprintf(stderr, "could not write the images of %s\n", hull.id.c_str());
+                return 1;
+            }
+        }
+        std::printf("%s: %zu frames of %dx%d, atlas %dx%d\n", hull.id.c_str(), out.regions.size(),
+                    out.regions[0].w, out.regions[0].h, out.atlas_image.width(), out.atlas_image.height());
+        if (bodies_path && bodies_path->first == hull.id)
+            save_png(bodies_sheet(out, hull), bodies_path->second);
+        table.emplace_back(hull.id, out.atlas);
+        if (selected) {
+            outputs.push_back(std::move(out));
+            shown.push_back(hull);
+        }
+    }
+    if (only.empty() && !write_file(root / "content/data/hull_poses.json", write_table(table))) {
+        std::fprintf(stderr, "could not write content/data/hull_poses.json\n");
+        return 1;
+    }
+    if (sheet_path) save_png(contact_sheet(shown, outputs), *sheet_path);
+    return 0;
+}
