@@ -223,6 +223,9 @@ class Control : public std::enable_shared_from_this<Control> {
     // Containers place their children here; the default places them by their anchors.
     virtual void layout_children();
     virtual bool is_container() const { return false; }
+    // True for controls that see the presses and drags of their descendants first (lists that
+    // scroll when a drag starts on a button inside them).
+    virtual bool watches_descendant_pointers() const { return false; }
 
     // Applies anchors and offsets against the parent's size.
     void update_rect_from_anchors();

@@ -123,6 +123,7 @@ Label::Label(std::string text) : text_(std::move(text)) {
 
 void Label::changed() {
     layout_dirty_ = true;
+    minimum_dirty_ = true;
     notify_minimum_size_changed();
     queue_redraw();
 }
@@ -226,13 +227,17 @@ Vec2 Label::minimum_size() const {
         const float count = static_cast<float>(std::max<std::size_t>(1, lines.size()));
         return {0.0f, count * line + (count - 1.0f) * line_spacing};
     }
-    float widest = 0.0f;
-    const auto lines = wrap_text(text_, 0.0f, measure());
-    if (!ellipsis_) {
-        for (const auto& l : lines) widest = std::max(widest, font_->width(l, font_size_));
+    if (minimum_dirty_) {
+        float widest = 0.0f;
+        const auto lines = wrap_text(text_, 0.0f, measure());
+        if (!ellipsis_) {
+            for (const auto& l : lines) widest = std::max(widest, font_->width(l, font_size_));
+        }
+        const float count = static_cast<float>(lines.size());
+        one_line_minimum_ = {std::ceil(widest), count * line + (count - 1.0f) * line_spacing};
+        minimum_dirty_ = false;
     }
-    const float count = static_cast<float>(lines.size());
-    return {std::ceil(widest), count * line + (count - 1.0f) * line_spacing};
+    return one_line_minimum_;
 }
 
 void Label::draw(Canvas& canvas) {

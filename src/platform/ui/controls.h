@@ -130,6 +130,8 @@ class Label : public Control {
     mutable TextLayout layout_;
     mutable float layout_width_ = -1.0f;
     mutable bool layout_dirty_ = true;
+    mutable Vec2 one_line_minimum_;
+    mutable bool minimum_dirty_ = true;
 };
 
 enum class ButtonState { normal, hover, pressed, disabled, focus };

@@ -277,29 +277,72 @@ void UiTree::route_pointer(UiEvent& event) {
             }
         }
         // Only the left button and touches are followed to their release.
-        if (event.is_press()) pointers_[pointer] = chain;
-        deliver(chain, event);
+        std::vector<std::weak_ptr<Control>> watchers;
+        if (event.is_press()) {
+            pointers_[pointer] = chain;
+            watchers = watchers_from(chain);
+            if (watchers.empty()) {
+                watchers_.erase(pointer);
+            } else {
+                watchers_[pointer] = watchers;
+            }
+        }
+        watch(watchers, event);
+        if (!event.handled) deliver(chain, event);
         return;
     }
     const auto followed = pointers_.find(pointer);
     if (followed != pointers_.end() && (release || motion) &&
         (event.is_touch() || event.input.button == MouseButton::left || kind == InputKind::mouse_move)) {
         const auto chain = followed->second;
-        if (release && (event.is_touch() || event.input.button == MouseButton::left))
+        std::vector<std::weak_ptr<Control>> watchers;
+        if (const auto w = watchers_.find(pointer); w != watchers_.end()) watchers = w->second;
+        if (release && (event.is_touch() || event.input.button == MouseButton::left)) {
             pointers_.erase(pointer);
-        deliver(chain, event);
+            watchers_.erase(pointer);
+        }
+        watch(watchers, event);
+        if (!event.handled) deliver(chain, event);
         return;
     }
     if (kind == InputKind::mouse_move || kind == InputKind::mouse_wheel ||
         (kind == InputKind::mouse_up && event.input.button != MouseButton::left)) {
-        deliver(chain_from(control_at(event.input.position)), event);
+        const auto chain = chain_from(control_at(event.input.position));
+        // The wheel over a button in a list scrolls the list.
+        if (kind == InputKind::mouse_wheel) watch(watchers_from(chain), event);
+        if (!event.handled) deliver(chain, event);
+    }
+}
+
+std::vector<std::weak_ptr<Control>> UiTree::watchers_from(
+    const std::vector<std::weak_ptr<Control>>& chain) const {
+    std::vector<std::weak_ptr<Control>> watchers;
+    if (chain.empty()) return watchers;
+    auto last = chain.back().lock();
+    for (Control* c = last ? last->parent() : nullptr; c; c = c->parent()) {
+        if (c->watches_descendant_pointers()) watchers.push_back(c->weak());
+    }
+    return watchers;
+}
+
+void UiTree::watch(const std::vector<std::weak_ptr<Control>>& watchers, UiEvent& event) {
+    for (const auto& weak : watchers) {
+        auto control = weak.lock();
+        if (!control || !control->is_inside_tree() || !control->is_visible_in_tree()) continue;
+        event.local = control->to_local(event.input.position);
+        control->gui_input(event);
+        if (event.handled) return;
     }
 }
 
 void UiTree::capture_pointer(Control& control, int pointer) {
     auto& chain = pointers_[pointer];
-    const auto others = chain;
+    auto others = chain;
     chain = {control.weak()};
+    if (const auto w = watchers_.find(pointer); w != watchers_.end()) {
+        others.insert(others.end(), w->second.begin(), w->second.end());
+        watchers_.erase(w);
+    }
     for (const auto& weak : others) {
         auto other = weak.lock();
         if (other && other.get() != &control) other->pointer_cancelled(pointer);
@@ -404,6 +447,11 @@ void UiTree::control_leaving(Control& control) {
                                    [&](const auto& weak) { return inside(weak.lock().get()); }),
                     chain.end());
         it = chain.empty() ? pointers_.erase(it) : std::next(it);
+    }
+    for (auto& [pointer, watchers] : watchers_) {
+        watchers.erase(std::remove_if(watchers.begin(), watchers.end(),
+                                      [&](const auto& weak) { return inside(weak.lock().get()); }),
+                       watchers.end());
     }
 }
 

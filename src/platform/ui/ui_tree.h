@@ -9,7 +9,9 @@
 // chain then follows the pointer (each touch index and the mouse separately) until release. A
 // control may take a pointer over (`capture_pointer`), and the others following it forget the
 // press. Keys go to the focused control; Tab and the arrow keys move focus; the back request
-// that nothing took reaches `back_requested`.
+// that nothing took reaches `back_requested`. A control that watches its descendants' pointers
+// (a scrolling list) sees a press and its motion before the controls under the finger, even when
+// one of them stops input, so that it can take the pointer over once the finger drags.
 
 #include <functional>
 #include <map>
@@ -107,6 +109,9 @@ class UiTree {
     void route_key(UiEvent& event);
     std::vector<std::weak_ptr<Control>> chain_from(Control* target) const;
     void deliver(const std::vector<std::weak_ptr<Control>>& chain, UiEvent& event);
+    // Ancestors above a press chain that watch the pointers of their descendants (lists).
+    std::vector<std::weak_ptr<Control>> watchers_from(const std::vector<std::weak_ptr<Control>>& chain) const;
+    void watch(const std::vector<std::weak_ptr<Control>>& watchers, UiEvent& event);
     void update_hover(Vec2 screen_point);
     Control* hit(Control& control, Vec2 screen_point);
     void layout_recursive(Control& control);
@@ -127,6 +132,7 @@ class UiTree {
     std::weak_ptr<Control> focus_;
     std::weak_ptr<Control> hovered_;
     std::map<int, std::vector<std::weak_ptr<Control>>> pointers_;
+    std::map<int, std::vector<std::weak_ptr<Control>>> watchers_;
     std::vector<std::weak_ptr<Control>> processing_;
     std::vector<std::shared_ptr<Control>> graveyard_;
     bool layout_dirty_ = true;
