@@ -20,18 +20,18 @@ class ContentFiles;
 
 // One font file held in memory, opened at each size on first use.
 class FontFace {
-public:
+  public:
     static std::shared_ptr<FontFace> open(const std::filesystem::path& path, int face_index = 0);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
 
     bool has_glyph(char32_t codepoint) const;
-    // The SDL_ttf font at a pixel size and style (opaque here so no SDL header leaks out).
-    void* sized(int size, bool bold);
+    // The SDL_ttf font at a pixel size (opaque here so no SDL header leaks out).
+    void* sized(int size);
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     FontFace() = default;
     std::filesystem::path path_;
     int face_index_ = 0;
@@ -41,7 +41,7 @@ private:
 };
 
 class Font {
-public:
+  public:
     // The primary face and its fallbacks, in order.
     explicit Font(std::vector<std::shared_ptr<FontFace>> faces, bool bold = false);
 
@@ -49,7 +49,8 @@ public:
     static std::shared_ptr<Font> load(const ContentFiles& content, std::string_view relative,
                                       const std::vector<std::string>& fallbacks = {});
 
-    // The same faces and fallback list drawn emboldened.
+    // The same faces and fallback list drawn emboldened: strokes thicken by `strength` sixteenths
+    // of the size, so the weight looks the same at every size.
     std::shared_ptr<Font> bold_variant(float strength = 0.45f) const;
     bool is_bold() const { return bold_; }
     float embolden() const { return embolden_; }
@@ -71,8 +72,11 @@ public:
     // Texture pixels per design unit of `size` (1: runs are rendered at their size).
     float oversample() const { return 1.0f; }
 
-private:
+  private:
     int face_for(char32_t codepoint) const;
+    // How many pixels emboldening adds to a run's width at a size (0 when not bold).
+    int bold_pixels(int size) const;
+    void embolden_image(Image& image, int size) const;
 
     std::vector<std::shared_ptr<FontFace>> faces_;
     bool bold_ = false;

@@ -140,6 +140,20 @@ TEST(TextLayout, LabelWithThePackagedFontWrapsAndFits) {
     EXPECT_FLOAT_EQ(bold->embolden(), 0.45f);
     EXPECT_EQ(bold->faces().size(), font->faces().size());
     EXPECT_GE(bold->width("Hangar", 18), font->width("Hangar", 18));
+    // Emboldening thickens strokes by 0.45 sixteenths of the size: at 32, a little under a pixel
+    // of extra ink on every stem, for Latin and for the Chinese fallback alike.
+    for (const char* text : {"Hangar", "机库"}) {
+        auto ink = [](const TextureRef& run) {
+            double total = 0.0;
+            const auto& px = run->image().rgba();
+            for (std::size_t i = 3; i < px.size(); i += 4) total += px[i];
+            return total;
+        };
+        const double regular = ink(font->render(text, 32)), heavy = ink(bold->render(text, 32));
+        EXPECT_GT(heavy, regular * 1.08) << text;
+        EXPECT_LT(heavy, regular * 1.6) << text;
+        EXPECT_EQ(bold->width(text, 32), font->width(text, 32) + 1.0f) << text;
+    }
 }
 
 }  // namespace

@@ -210,6 +210,16 @@ TEST(Containers, BoxesShareSpareSpaceAndMarginsInset) {
     EXPECT_EQ(centred.rect(), Rect2(190, 35, 10, 10));
     EXPECT_EQ(margin.combined_minimum_size(), Vec2(40 + 10 + 15 + 20, 20 + 20));
 
+    // A panel container is as large as its child plus the style's margins, and holds it inside them.
+    auto& box =
+        tree.root().add<PanelContainer>(PanelStyle::flat(Color::black()).set_content_margin_all(6.0f));
+    auto& inside = box.add<Control>();
+    inside.set_custom_minimum_size({30, 12});
+    box.set_position({0, 200});
+    tree.update_layout();
+    EXPECT_EQ(box.size(), Vec2(42, 24));
+    EXPECT_EQ(inside.rect(), Rect2(6, 6, 30, 12));
+
     // Hidden children take no room.
     fixed.hide();
     tree.update_layout();

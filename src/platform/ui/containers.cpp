@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/canvas.h"
+
 namespace tolvane::ui {
 
 namespace {
@@ -121,6 +123,41 @@ void MarginContainer::layout_children() {
     for (const auto& child : children()) {
         if (child->visible()) fit_child(*child, place_in_cell(*child, cell));
     }
+}
+
+PanelContainer::PanelContainer()
+    : PanelContainer(PanelStyle::flat(Color::rgba8(0x17, 0x28, 0x3A)).set_content_margin_all(8.0f)) {}
+
+PanelContainer::PanelContainer(PanelStyle style) : style_(style) {
+    mouse_filter = MouseFilter::stop;
+}
+
+void PanelContainer::set_style(const PanelStyle& style) {
+    style_ = style;
+    notify_minimum_size_changed();
+    queue_redraw();
+}
+
+Vec2 PanelContainer::minimum_size() const {
+    Vec2 largest;
+    for (const auto& child : children()) {
+        if (!child->visible()) continue;
+        const Vec2 m = child->combined_minimum_size();
+        largest = {std::max(largest.x, m.x), std::max(largest.y, m.y)};
+    }
+    const auto& margin = style_.content_margin;
+    return largest + Vec2(margin[side_left] + margin[side_right], margin[side_top] + margin[side_bottom]);
+}
+
+void PanelContainer::layout_children() {
+    const Rect2 cell = style_.content_rect(Rect2({0, 0}, size()));
+    for (const auto& child : children()) {
+        if (child->visible()) fit_child(*child, place_in_cell(*child, cell));
+    }
+}
+
+void PanelContainer::draw(Canvas& canvas) {
+    style_.draw(canvas, Rect2({0, 0}, size()));
 }
 
 }  // namespace tolvane::ui

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/ui/control.h"
+#include "platform/ui/style.h"
 
 namespace tolvane::ui {
 
@@ -58,6 +59,23 @@ class MarginContainer : public Container {
 
   private:
     std::array<float, 4> margins_{};
+};
+
+// A drawn panel whose children fill it less the style's content margins; it is as large as its
+// largest child plus those margins. Like a plain panel it stops pointer input.
+class PanelContainer : public Container {
+  public:
+    PanelContainer();
+    explicit PanelContainer(PanelStyle style);
+    const PanelStyle& style() const { return style_; }
+    void set_style(const PanelStyle& style);
+
+    Vec2 minimum_size() const override;
+    void layout_children() override;
+    void draw(Canvas& canvas) override;
+
+  private:
+    PanelStyle style_;
 };
 
 // Places a child within a cell by its size flags: filling it, centred or at its end.
