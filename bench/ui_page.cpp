@@ -39,9 +39,8 @@ void build_page(UiTree& tree, const std::shared_ptr<Font>& font) {
     auto& rows = list.add<VBoxContainer>();
     rows.h_size_flags = size_fill | size_expand;
     for (int i = 0; tree.control_count() + 6 <= 200; ++i) {
-        auto& row = rows.add<Panel>();
+        auto& row = rows.add<PanelContainer>();
         auto& line = row.add<HBoxContainer>();
-        line.fill_parent(4.0f);
         auto& name = line.add<Label>("Mission " + std::to_string(i + 1));
         name.set_font(font);
         name.set_font_size(14);

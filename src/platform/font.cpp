@@ -192,6 +192,11 @@ std::vector<Segment> split_by_face(const std::u32string& codepoints,
 
 float Font::width(std::string_view text, int size) {
     if (faces_.empty() || text.empty()) return 0.0f;
+    // Line breaking measures the same runs over and over as a label is laid out at new widths.
+    std::string key = std::to_string(size) + '\x1f' + std::string(text);
+    if (const auto found = widths_.find(key); found != widths_.end()) return found->second;
+    if (widths_.size() >= kWidthCacheLimit) widths_.clear();
+    float& cached = widths_[std::move(key)];
     float total = 0.0f;
     for (const auto& segment :
          split_by_face(decode_utf8(text), [this](char32_t cp) { return face_for(cp); })) {
@@ -201,7 +206,8 @@ float Font::width(std::string_view text, int size) {
             total += static_cast<float>(w);
         }
     }
-    return total + static_cast<float>(bold_pixels(size));
+    cached = total + static_cast<float>(bold_pixels(size));
+    return cached;
 }
 
 int Font::bold_pixels(int size) const {

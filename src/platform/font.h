@@ -81,6 +81,8 @@ class Font {
     std::vector<std::shared_ptr<FontFace>> faces_;
     bool bold_ = false;
     float embolden_ = 0.0f;
+    static constexpr std::size_t kWidthCacheLimit = 8192;
+    std::unordered_map<std::string, float> widths_;
     std::list<std::string> cache_order_;
     std::unordered_map<std::string, std::pair<TextureRef, std::list<std::string>::iterator>> cache_;
 };

@@ -160,17 +160,27 @@ TEST(Slider, PressDragStepKeysAndDragEnded) {
     EXPECT_EQ(slider.value(), 80.0);
 }
 
-TEST(Slider, KeepsItsFingerInsideAList) {
-    ListFixture list;
-    auto& slider = list.buttons[0]->add<Slider>();
-    slider.set_rect({0, 20, 218, 20});
-    slider.set_range(0, 1);
-    slider.set_step(0);
-    list.tree.update_layout();
-    list.drag({9, 130}, {209, 190});
-    EXPECT_EQ(slider.value(), 1.0);
-    EXPECT_EQ(list.scroll->scroll_vertical(), 0.0f);
-    EXPECT_EQ(list.presses[0], 0);
+TEST(Slider, KeepsItsDragsInsideAList) {
+    // Whether the rows stop input or pass it on to the list, the drags a slider handles are its own.
+    for (const MouseFilter filter : {MouseFilter::stop, MouseFilter::pass}) {
+        ListFixture list;
+        auto& slider = list.buttons[0]->add<Slider>();
+        slider.set_rect({0, 20, 218, 20});
+        slider.set_range(0, 1);
+        slider.set_step(0);
+        slider.mouse_filter = filter;
+        for (Button* button : list.buttons) button->mouse_filter = filter;
+        list.tree.update_layout();
+        list.drag({9, 130}, {209, 190});
+        EXPECT_EQ(slider.value(), 1.0);
+        EXPECT_EQ(list.scroll->scroll_vertical(), 0.0f);
+        EXPECT_EQ(list.presses[0], 0);
+
+        // A drag that starts on a passing row still scrolls the list.
+        list.drag({250, 280}, {250, 180});
+        EXPECT_GT(list.scroll->scroll_vertical(), 0.0f);
+        EXPECT_EQ(list.presses[2] + list.presses[3], 0);
+    }
 }
 
 TEST(ProgressBarAndRange, ClampAndRatio) {

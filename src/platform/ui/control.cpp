@@ -241,12 +241,20 @@ void Control::set_custom_minimum_size(Vec2 size) {
 }
 
 Vec2 Control::combined_minimum_size() const {
+    // During a layout pass a container asks its children several times; nested containers would
+    // make that grow with every level, so the answer is kept for the pass.
+    const std::uint64_t pass = tree_ ? tree_->layout_pass_ : 0;
+    if (pass != 0 && minimum_pass_ == pass) return minimum_cache_;
     const Vec2 own = minimum_size();
-    return {std::max(own.x, custom_minimum_size_.x), std::max(own.y, custom_minimum_size_.y)};
+    const Vec2 combined{std::max(own.x, custom_minimum_size_.x), std::max(own.y, custom_minimum_size_.y)};
+    minimum_cache_ = combined;
+    minimum_pass_ = pass;
+    return combined;
 }
 
 void Control::notify_minimum_size_changed() {
     mark_layout_dirty();
+    for (const Control* c = this; c; c = c->parent_) c->minimum_pass_ = 0;
     minimum_size_changed.emit();
 }
 

@@ -265,6 +265,8 @@ class Control : public std::enable_shared_from_this<Control> {
     bool processing_ = false;
     bool disposed_ = false;
     std::int64_t redraw_requests_ = 0;
+    mutable Vec2 minimum_cache_;
+    mutable std::uint64_t minimum_pass_ = 0;
     std::unordered_map<std::string, std::any> meta_;
 };
 

@@ -6,7 +6,6 @@
 
 #include "platform/canvas.h"
 #include "platform/font.h"
-#include "platform/ui/ui_tree.h"
 
 namespace tolvane::ui {
 
@@ -139,7 +138,6 @@ void ScrollBar::gui_input(UiEvent& event) {
         pointer_ = event.pointer();
         if (grab.contains(event.local)) {
             dragging_ = true;
-            if (tree()) tree()->capture_pointer(*this, pointer_);
             drag_offset_ = along_point - (vertical_ ? grab.position.y : grab.position.x);
         } else {
             // A press on the track moves one page toward it.
@@ -226,8 +224,6 @@ void Slider::gui_input(UiEvent& event) {
         dragging_ = true;
         pointer_ = event.pointer();
         value_at_press_ = value();
-        // The slider keeps the finger: a list around it does not scroll while it is dragged.
-        if (tree()) tree()->capture_pointer(*this, pointer_);
         drag_started.emit();
         set_value(value_at(event.local.x));
         event.mark_handled();

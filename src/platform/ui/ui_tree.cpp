@@ -89,8 +89,11 @@ void UiTree::register_processing(Control& control) {
 void UiTree::update_layout() {
     for (int pass = 0; pass < 8 && layout_dirty_; ++pass) {
         layout_dirty_ = false;
+        layout_pass_ = ++layout_passes_;
         for (auto& [number, root] : layers_) layout_recursive(*root);
     }
+    // Outside layout minimum sizes are asked afresh (styles and fields may change at any time).
+    layout_pass_ = 0;
 }
 
 void UiTree::layout_recursive(Control& control) {
@@ -223,7 +226,18 @@ std::vector<std::weak_ptr<Control>> UiTree::chain_from(Control* target) const {
     return chain;
 }
 
-void UiTree::deliver(const std::vector<std::weak_ptr<Control>>& chain, UiEvent& event) {
+void UiTree::deliver(const std::vector<std::weak_ptr<Control>>& chain, UiEvent& event,
+                     const std::vector<std::weak_ptr<Control>>& watchers) {
+    // What a stopping control left unhandled still reaches the lists around it.
+    deliver_chain(chain, event);
+    if (!stopped_unhandled_ || watchers.empty()) return;
+    event.handled = false;
+    watch(watchers, event);
+    event.handled = true;
+}
+
+void UiTree::deliver_chain(const std::vector<std::weak_ptr<Control>>& chain, UiEvent& event) {
+    stopped_unhandled_ = false;
     for (const auto& weak : chain) {
         auto control = weak.lock();
         // A control removed by a handler further down the chain takes no more events.
@@ -234,6 +248,7 @@ void UiTree::deliver(const std::vector<std::weak_ptr<Control>>& chain, UiEvent& 
         if (event.handled) return;
         if (control->mouse_filter == MouseFilter::stop) {
             event.handled = true;
+            stopped_unhandled_ = true;
             return;
         }
     }
@@ -287,8 +302,7 @@ void UiTree::route_pointer(UiEvent& event) {
                 watchers_[pointer] = watchers;
             }
         }
-        watch(watchers, event);
-        if (!event.handled) deliver(chain, event);
+        deliver(chain, event, watchers);
         return;
     }
     const auto followed = pointers_.find(pointer);
@@ -301,16 +315,16 @@ void UiTree::route_pointer(UiEvent& event) {
             pointers_.erase(pointer);
             watchers_.erase(pointer);
         }
-        watch(watchers, event);
-        if (!event.handled) deliver(chain, event);
+        deliver(chain, event, watchers);
         return;
     }
     if (kind == InputKind::mouse_move || kind == InputKind::mouse_wheel ||
         (kind == InputKind::mouse_up && event.input.button != MouseButton::left)) {
         const auto chain = chain_from(control_at(event.input.position));
         // The wheel over a button in a list scrolls the list.
-        if (kind == InputKind::mouse_wheel) watch(watchers_from(chain), event);
-        if (!event.handled) deliver(chain, event);
+        deliver(
+            chain, event,
+            kind == InputKind::mouse_wheel ? watchers_from(chain) : std::vector<std::weak_ptr<Control>>{});
     }
 }
 

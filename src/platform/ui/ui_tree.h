@@ -10,8 +10,9 @@
 // control may take a pointer over (`capture_pointer`), and the others following it forget the
 // press. Keys go to the focused control; Tab and the arrow keys move focus; the back request
 // that nothing took reaches `back_requested`. A control that watches its descendants' pointers
-// (a scrolling list) sees a press and its motion before the controls under the finger, even when
-// one of them stops input, so that it can take the pointer over once the finger drags.
+// (a scrolling list) also gets the presses, drags and wheel turns that the controls under the
+// finger leave unhandled, even when one of them stops input, so that a drag starting on a button
+// scrolls the list; a control that handles its drags (a slider) keeps them.
 
 #include <functional>
 #include <map>
@@ -108,7 +109,9 @@ class UiTree {
     void route_pointer(UiEvent& event);
     void route_key(UiEvent& event);
     std::vector<std::weak_ptr<Control>> chain_from(Control* target) const;
-    void deliver(const std::vector<std::weak_ptr<Control>>& chain, UiEvent& event);
+    void deliver(const std::vector<std::weak_ptr<Control>>& chain, UiEvent& event,
+                 const std::vector<std::weak_ptr<Control>>& watchers = {});
+    void deliver_chain(const std::vector<std::weak_ptr<Control>>& chain, UiEvent& event);
     // Ancestors above a press chain that watch the pointers of their descendants (lists).
     std::vector<std::weak_ptr<Control>> watchers_from(const std::vector<std::weak_ptr<Control>>& chain) const;
     void watch(const std::vector<std::weak_ptr<Control>>& watchers, UiEvent& event);
@@ -136,6 +139,11 @@ class UiTree {
     std::vector<std::weak_ptr<Control>> processing_;
     std::vector<std::shared_ptr<Control>> graveyard_;
     bool layout_dirty_ = true;
+    // The last chain ended at a control that stops input without handling the event.
+    bool stopped_unhandled_ = false;
+    // Numbers the layout passes, so minimum sizes are worked out once a pass; 0 outside layout.
+    std::uint64_t layout_pass_ = 0;
+    std::uint64_t layout_passes_ = 0;
     bool redraw_requested_ = true;
 };
 
