@@ -380,5 +380,63 @@ TEST_F(PackagedArtTest, EveryRegisteredAssetDrawsItsOwnPictureOrAStandIn) {
     }
 }
 
+// A run of the first region (chapters S01 to S12) draws nothing but its own pictures: the enemies
+// of its waves and pools with the rounds they fire, each boss in both phases, the backdrops, the
+// starting aircraft and gun, the weapons the region hands out with their shots, the drones and
+// their shots, the pickups, the coin and the flight's effects. None of them is missing.
+TEST_F(PackagedArtTest, TheFirstChaptersDrawTheirOwnPicturesWithoutAWarning) {
+    FlightData& data = *data_;
+
+    std::set<std::string> drawn = {"PL01",     "ITEM_COIN", "FX_SPAWN",  "FX_PHASE_SHIFT",
+                                   "FX_GRAZE", "FX_IMPACT", "FX_DAMAGE", "FX_PICKUP"};
+    std::set<std::string> enemies, weapons = {"W01"};
+    for (const auto& [id, chapter] : data.records("chapters").items()) {
+        if (json_int(chapter, "index", 0) > 12) continue;
+        enemies.insert(json_string(chapter, "boss", ""));
+        drawn.insert(json_string(chapter, "boss", "") + "_P2");
+        drawn.insert(json_string(data.records("maps"), id, ""));
+        if (json_has(chapter, "weapon_reward")) weapons.insert(json_string(chapter, "weapon_reward", ""));
+        for (const Json& wave_id : json_at(chapter, "waves")) {
+            for (const Json& event : json_at(data.entry("waves", json_string(wave_id, "")), "events")) {
+                if (json_string(event, "kind", "") != "pool") {
+                    enemies.insert(json_string(event, "enemy", ""));
+                    continue;
+                }
+                for (const Json& candidate : data.entry("pools", json_string(event, "pool", ""))) {
+                    enemies.insert(json_string(candidate, "enemy", ""));
+                }
+            }
+        }
+    }
+    for (const std::string& id : enemies) {
+        const Json& enemy = data.entry("enemies", id);
+        drawn.insert(json_string(enemy, "asset", id));
+        for (const char* attack : {"attack1", "attack2"}) {
+            if (json_has(enemy, attack)) {
+                drawn.insert(
+                    json_string(data.entry("attacks", json_string(enemy, attack, "")), "projectile", ""));
+            }
+        }
+    }
+    for (const std::string& id : weapons) {
+        const Json& weapon = data.entry("weapons", id);
+        drawn.insert(json_string(weapon, "asset", id));
+        drawn.insert(json_string(weapon, "projectile", ""));
+    }
+    for (const auto& [id, drone] : json_at(data.records("drone_catalog"), "drones").items()) {
+        drawn.insert(id);
+        drawn.insert(json_string(drone, "projectile", ""));
+    }
+    for (const auto& [id, pickup] : data.records("pickups").items()) drawn.insert(id);
+    ASSERT_GT(drawn.size(), 40u);
+
+    std::string blank;
+    for (const std::string& id : drawn) {
+        if (!data.texture(id)) blank += " " + id;
+    }
+    EXPECT_TRUE(blank.empty()) << "drawn blank:" << blank;
+    EXPECT_TRUE(warnings_.empty()) << warnings_.size() << " warnings:" << warning_list();
+}
+
 }  // namespace
 }  // namespace tolvane

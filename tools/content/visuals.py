@@ -8,11 +8,10 @@ from what happens to be on disk, so the same data always gives the same table.
 
 from collections import OrderedDict
 
-# Folder of the asset's own picture -> the picture that stands in for it. Hulls stand in for
-# hulls of the same heading: a fighter nose up for the aircraft, a flagship nose down for enemies.
+# Folder of the asset's own picture -> the picture that stands in for it.
 STAND_INS = OrderedDict([
-    ("aircraft", "drones/dr01.png"),
-    ("enemies", "bosses/b01.png"),
+    ("aircraft", "aircraft/pl01.png"),
+    ("enemies", "enemies/e01.png"),
     ("bosses", "bosses/b01.png"),
     ("boss_fleet", "bosses/b01.png"),
     ("bullets", "bullets/bp01.png"),
