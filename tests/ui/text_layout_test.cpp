@@ -156,5 +156,34 @@ TEST(TextLayout, LabelWithThePackagedFontWrapsAndFits) {
     }
 }
 
+TEST(TextLayout, EachCharacterIsDrawnByTheFirstFaceThatHasIt) {
+    // A Latin face without Chinese first, the packaged face behind it.
+    const ContentFiles content(TOLVANE_CONTENT_DIR);
+    const auto packaged = content.find_font("assets/fonts/GameFont");
+    ASSERT_TRUE(packaged);
+    auto latin_face = FontFace::open("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf");
+    ASSERT_TRUE(latin_face);  // fonts-dejavu-core, installed with the build tools
+    auto game_face = FontFace::open(*packaged);
+    EXPECT_FALSE(latin_face->has_glyph(U'战'));
+
+    Font mixed({latin_face, game_face});
+    Font latin_only({latin_face});
+    Font game_only({game_face});
+    EXPECT_TRUE(mixed.has_glyph(U'战'));
+    EXPECT_EQ(mixed.missing_glyphs("Sortie 出击"), U"");
+    EXPECT_EQ(latin_only.missing_glyphs("Sortie 出击出"), U"出击");
+    EXPECT_EQ(mixed.missing_glyphs("\uE000 a"), U"\uE000");  // a private-use character nobody draws
+    // Latin from the first face, Chinese from the second, one run of both.
+    EXPECT_EQ(mixed.width("Sortie", 20), latin_only.width("Sortie", 20));
+    EXPECT_NE(mixed.width("Sortie", 20), game_only.width("Sortie", 20));
+    EXPECT_EQ(mixed.width("出击", 20), game_only.width("出击", 20));
+    EXPECT_EQ(mixed.width("Sortie出击", 20), latin_only.width("Sortie", 20) + game_only.width("出击", 20));
+    const auto run = mixed.render("Sortie出击", 20);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(static_cast<float>(run->image().width()), mixed.width("Sortie出击", 20));
+    // The bold variant keeps the list.
+    EXPECT_TRUE(mixed.bold_variant()->missing_glyphs("Sortie 出击").empty());
+}
+
 }  // namespace
 }  // namespace tolvane::ui

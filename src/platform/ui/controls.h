@@ -98,7 +98,8 @@ class Label : public Control {
     void set_outline(int size, Color color);
     void set_shadow(Color color, Vec2 offset = {1.0f, 1.0f});
     float line_spacing = 0.0f;
-    // The language of the text (shaping and line breaking follow it).
+    // The language the text is in, as the screens tag it. Line breaking goes by the script of
+    // each character (CJK between characters, others at spaces), which serves every language.
     std::string language;
 
     // The lines as laid out for the current width, and how many the text needs in all.
