@@ -558,83 +558,243 @@ def effect(fid, size):
 
 
 # ---------------------------------------------------------------------------------------------
-# Chapter backdrops: a sea of cloud and stars seen from above. The picture scrolls down the screen
-# and wraps, so every feature is drawn again one picture height above and below.
+# Chapter backdrops, one per region of the campaign, seen from above. They sit under the battle,
+# so they stay dark and low in contrast. The picture scrolls down the screen and wraps, so every
+# feature near an edge is drawn again one picture height above or below.
 
-MAP_LOOKS = [
-    # deep, mid, nebula, nebula 2, land
-    ("#070B1C", "#10204A", "#2E6AB8", "#6A3CA8", "#1C3A5A"),
-    ("#0A0A18", "#1E1640", "#8A3CB8", "#2E6AB8", "#2A2050"),
-    ("#0C0A10", "#2A1418", "#C8502E", "#8A2E48", "#3A1E18"),
-    ("#06121A", "#0E2C3A", "#3EB8C8", "#2E6AB8", "#163848"),
-    ("#0A0C10", "#1E2430", "#A0A8C0", "#4A5A8A", "#2A303C"),
-    ("#060E0A", "#10281C", "#3EA85A", "#2E7A8A", "#18301E"),
-    ("#0E0A14", "#281A38", "#E06AB8", "#3EC8B8", "#301E40"),
-    ("#04040C", "#10102A", "#5A4AE0", "#A03C8A", "#181438"),
-    ("#0C0406", "#2A0A14", "#FF3B6A", "#8A2EE0", "#300C1C"),
-]
+class Backdrop:
+    def __init__(self, index, width, height, base):
+        self.width, self.height = width, height
+        self.svg = Svg(width, height, (width, height))
+        self.svg.rect(0, 0, width, height, base)
+        self.rng = Scatter(100 + index)
+
+    def wrapped(self, draw, y, reach):
+        for dy in (-self.height, 0, self.height):
+            if -reach <= y + dy <= self.height + reach:
+                draw(y + dy)
+
+    def glows(self, count, colors, low, high, strength):
+        for k in range(count):
+            cx, cy = self.rng.between(0, self.width), self.rng.between(0, self.height)
+            r = self.rng.between(low, high)
+            color = colors[k % len(colors)]
+            self.wrapped(lambda y, cx=cx, r=r, color=color: self.svg.circle(
+                cx, y, r, self.svg.radial(cx, y, r, [(0, color, strength), (1, color, 0)])), cy, r)
+
+    def stars(self, count, tint, big=2.2):
+        svg, rng = self.svg, self.rng
+        for k in range(count):
+            x, y = rng.between(0, self.width), rng.between(0, self.height)
+            r = 0.6 + rng.next() ** 3 * big
+            bright = rng.between(0.35, 0.9)
+            color = "#FFFFFF" if k % 4 else tint
+            svg.circle(x, y, r, color, opacity=bright)
+            if r > 2.0:
+                self.wrapped(lambda yy, x=x, r=r, color=color: svg.circle(
+                    x, yy, r * 4, svg.radial(x, yy, r * 4, [(0, color, 0.45), (1, color, 0)])), y, r * 4)
+
+    def outline(self, r, squash, corners=11, rough=(0.7, 1.1)):
+        shape = []
+        for j in range(corners):
+            a = j * 2 * math.pi / corners
+            rr = r * self.rng.between(*rough)
+            shape.append((math.cos(a) * rr, math.sin(a) * rr * squash))
+        return shape
+
+    def rocks(self, count, land, rim, low, high, opacity=0.55, squash=0.75, craters=2):
+        svg, rng = self.svg, self.rng
+        for k in range(count):
+            cx, cy = rng.between(self.width * 0.05, self.width * 0.95), rng.between(0, self.height)
+            r = rng.between(low, high)
+            corners = self.outline(r, squash)
+            pits = [(rng.between(-0.45, 0.35) * r, rng.between(-0.3, 0.3) * r, rng.between(0.1, 0.2) * r)
+                    for _ in range(craters)]
+
+            def rock(y, cx=cx, corners=corners, r=r, pits=pits):
+                shape = [(cx + x, y + yy) for x, yy in corners]
+                svg.polygon(shape, svg.linear(cx - r, y - r, cx + r, y + r,
+                                              [(0, mix(land, "#FFFFFF", 0.3)), (0.55, land),
+                                               (1, mix(land, "#000000", 0.5))]),
+                            mix(land, "#000000", 0.45), 2.0, opacity)
+                # The lit face toward the upper left, and a rim of the region's light.
+                face = [(cx - r * 0.12 + x * 0.72, y - r * 0.1 + yy * 0.72) for x, yy in corners]
+                svg.polygon(face, mix(land, "#FFFFFF", 0.22), opacity=opacity * 0.45)
+                svg.polyline([(cx + x, y + yy) for x, yy in corners[5:9]], rim, 1.6, opacity * 0.7)
+                for dx, dy, cr in pits:
+                    svg.ellipse(cx + dx, y + dy, cr, cr * 0.7, mix(land, "#000000", 0.35),
+                                mix(land, "#FFFFFF", 0.25), 0.8, opacity * 0.8)
+            self.wrapped(rock, cy, r)
+
+    def wave_line(self, y0, amplitude, length, phase, color, width, opacity, wobble=0.0):
+        points = [(x, y0 + amplitude * math.sin(x / length * 2 * math.pi + phase)
+                   + wobble * amplitude * math.sin(x / length * 2.6 * math.pi + phase * 1.7))
+                  for x in range(-20, self.width + 40, 10)]
+        self.wrapped(lambda dy: self.svg.polyline([(x, y - y0 + dy) for x, y in points], color, width, opacity),
+                     y0, amplitude + width)
+
+    def meander(self, x_of, color, width, opacity):
+        """A line down the whole picture whose x repeats with the picture height (seamless)."""
+        points = [(x_of(y), y) for y in range(-40, self.height + 41, 16)]
+        self.svg.polyline(points, color, width, opacity)
+
+
+def low_orbit(b):
+    b.glows(7, ["#10204A", "#2E6AB8", "#6A3CA8"], b.width * 0.35, b.width * 0.7, 0.3)
+    b.rocks(4, "#1C3A5A", "#7FA8D8", 24, 54)
+    b.stars(140, "#9FC0FF")
+
+
+def red_sands(b):
+    b.glows(6, ["#3A1810", "#5A2A16"], b.width * 0.3, b.width * 0.6, 0.5)
+    rng = b.rng
+    for k in range(16):
+        y0 = rng.between(0, b.height)
+        amplitude, length, phase = rng.between(6, 18), rng.between(160, 320), rng.between(0, 6.28)
+        b.wave_line(y0 + 4, amplitude, length, phase, "#0E0604", 5, 0.35)
+        b.wave_line(y0, amplitude, length, phase, "#7A4228", 2.5, 0.3)
+    b.rocks(5, "#4A2418", "#B8683A", 22, 50, opacity=0.6, squash=0.6, craters=0)
+    for k in range(10):
+        x, y, r = rng.between(0, b.width), rng.between(0, b.height), rng.between(5, 16)
+        b.wrapped(lambda yy, x=x, r=r: b.svg.ellipse(x, yy, r, r * 0.6, "#160A06", "#6A3A22", 1.2, 0.5), y, r)
+
+
+def frozen_strait(b):
+    b.glows(6, ["#0C3040", "#123848"], b.width * 0.3, b.width * 0.6, 0.6)
+    svg, rng = b.svg, b.rng
+    for k in range(14):
+        cx, cy = rng.between(0, b.width), rng.between(0, b.height)
+        r = rng.between(18, 60)
+        corners = b.outline(r, rng.between(0.5, 0.9), corners=9, rough=(0.75, 1.05))
+        crack = [(rng.between(-0.6, 0.6) * r, rng.between(-0.4, 0.4) * r) for _ in range(3)]
+
+        def floe(y, cx=cx, corners=corners, crack=crack, r=r):
+            svg.polygon([(cx + x, y + yy) for x, yy in corners],
+                        svg.linear(cx - r, y - r, cx + r, y + r, [(0, "#A8D8E8"), (1, "#4A7A90")]),
+                        "#D8F4FF", 1.2, 0.22)
+            svg.polyline([(cx + x, y + yy) for x, yy in crack], "#061820", 1.2, 0.4)
+        b.wrapped(floe, cy, r)
+    b.stars(40, "#E8FBFF", big=1.2)
+
+
+def storm_clouds(b):
+    svg, rng = b.svg, b.rng
+    for k in range(12):
+        cx, cy = rng.between(0, b.width), rng.between(0, b.height)
+        puffs = [(rng.between(-60, 60), rng.between(-30, 30), rng.between(30, 70)) for _ in range(6)]
+
+        def cloud(y, cx=cx, puffs=puffs):
+            for dx, dy, r in puffs:
+                svg.circle(cx + dx, y + dy, r, svg.radial(cx + dx, y + dy, r, [(0, "#3A4458", 0.45),
+                                                                              (1, "#3A4458", 0)]))
+        b.wrapped(cloud, cy, 140)
+    for k in range(3):
+        cx, cy = rng.between(40, b.width - 40), rng.between(0, b.height)
+        bolt = [(cx, cy - 50)]
+        for step in range(4):
+            bolt.append((bolt[-1][0] + rng.between(-18, 18), bolt[-1][1] + 25))
+        b.wrapped(lambda y, cx=cx, cy=cy, bolt=bolt: (
+            svg.circle(cx, y, 90, svg.radial(cx, y, 90, [(0, "#9C7CFF", 0.25), (1, "#9C7CFF", 0)])),
+            svg.polyline([(x, yy - cy + y) for x, yy in bolt], "#D8C8FF", 1.6, 0.45)), cy, 100)
+
+
+def poison_swamp(b):
+    b.glows(6, ["#0E2414", "#143018"], b.width * 0.3, b.width * 0.6, 0.6)
+    svg, rng = b.svg, b.rng
+    for k in range(12):
+        cx, cy = rng.between(0, b.width), rng.between(0, b.height)
+        r = rng.between(20, 55)
+        corners = b.outline(r, 0.6, corners=12, rough=(0.8, 1.1))
+        b.wrapped(lambda y, cx=cx, corners=corners: svg.polygon([(cx + x, y + yy) for x, yy in corners], "#0A1C10",
+                                                                "#2E5A2A", 1.4, 0.7), cy, r)
+    for k in range(60):
+        x, y = rng.between(0, b.width), rng.between(0, b.height)
+        lean = rng.between(-4, 4)
+        b.wrapped(lambda yy, x=x, lean=lean: svg.polyline([(x, yy), (x + lean, yy - 9)], "#3E6A2A", 1.2, 0.5), y, 10)
+    b.glows(8, ["#6CFF6A", "#A8FF5A"], 50, 110, 0.08)
+
+
+def aurora_plateau(b):
+    b.glows(5, ["#101C28", "#182838"], b.width * 0.3, b.width * 0.6, 0.6)
+    b.rocks(5, "#1E2C3A", "#88B8D8", 26, 56, opacity=0.45, squash=0.7, craters=1)
+    rng = b.rng
+    for k in range(4):
+        y0 = rng.between(0, b.height)
+        amplitude, length, phase = rng.between(20, 50), rng.between(260, 480), rng.between(0, 6.28)
+        color = ("#3EC8A0", "#E06AB8")[k % 2]
+        # A ribbon of light: soft curtains either side of a brighter fold.
+        for offset, width, opacity in ((-14, 34, 0.05), (10, 30, 0.05), (0, 14, 0.1), (0, 3, 0.22)):
+            b.wave_line(y0 + offset, amplitude, length, phase, color if width > 3 else mix(color, "#FFFFFF", 0.5),
+                        width, opacity, wobble=0.45)
+    b.stars(60, "#C8FFE8", big=1.4)
+
+
+def abyss_rift(b):
+    b.glows(5, ["#1A0A18", "#24101E"], b.width * 0.3, b.width * 0.6, 0.6)
+    b.rocks(6, "#24141E", "#A04C6A", 22, 48, opacity=0.5, squash=0.7, craters=1)
+    h, w = b.height, b.width
+
+    def x_of(y):
+        return w * 0.5 + 90 * math.sin(2 * math.pi * y / h) + 34 * math.sin(4 * math.pi * y / h + 1.0)
+    # A crack of molten light: a wide dim glow, a hot band and a white-hot core.
+    b.meander(x_of, "#A03C8A", 70, 0.1)
+    b.meander(x_of, "#FF5A6A", 26, 0.16)
+    b.meander(x_of, "#FF8A5A", 9, 0.45)
+    b.meander(x_of, "#FFE0C8", 2.5, 0.8)
+    b.stars(30, "#FF9AB0", big=1.0)
+
+
+def sky_fortress(b):
+    svg, rng = b.svg, b.rng
+    rows, cols = 8, 6
+    cell_w, cell_h = b.width / cols, b.height / rows
+    for r in range(rows):
+        for c in range(cols):
+            x, y = c * cell_w, r * cell_h
+            shade = mix("#141A26", "#202A3A", rng.next())
+            svg.rect(x + 3, y + 3, cell_w - 6, cell_h - 6, shade, 0.9, corner=4, stroke="#0A0E16", width=2)
+            if rng.next() < 0.4:
+                svg.rect(x + cell_w * 0.2, y + cell_h * 0.3, cell_w * 0.6, cell_h * 0.12, "#0C1018", 0.8)
+            if rng.next() < 0.5:
+                lx, ly = x + rng.between(12, cell_w - 12), y + rng.between(12, cell_h - 12)
+                svg.circle(lx, ly, 8, svg.radial(lx, ly, 8, [(0, "#FFE29A", 0.5), (1, "#FFE29A", 0)]))
+                svg.circle(lx, ly, 1.6, "#FFF2C0", opacity=0.8)
+    # High cloud drifting over the deck.
+    b.glows(8, ["#C8D4E8"], 60, 140, 0.07)
+
+
+def star_gate(b):
+    b.glows(6, ["#2A0A18", "#3A0C2A", "#1A0A30"], b.width * 0.3, b.width * 0.6, 0.5)
+    svg, rng = b.svg, b.rng
+    cx, cy = b.width * 0.5, b.height * 0.42
+    svg.circle(cx, cy, 200, svg.radial(cx, cy, 200, [(0, "#FF3B6A", 0), (0.7, "#FF3B6A", 0.05), (0.85, "#FF3B6A", 0.2),
+                                                     (1, "#FF3B6A", 0)]))
+    svg.circle(cx, cy, 172, "none", "#FF8AB0", 3, 0.35)
+    svg.circle(cx, cy, 150, "none", "#8A2EE0", 10, 0.12)
+    for k in range(12):
+        a = k * math.pi / 6
+        svg.polygon([(cx + 160 * math.cos(a - 0.05), cy + 160 * math.sin(a - 0.05)),
+                     (cx + 186 * math.cos(a), cy + 186 * math.sin(a)),
+                     (cx + 160 * math.cos(a + 0.05), cy + 160 * math.sin(a + 0.05))], "#3A1030", "#FF8AB0", 1, 0.5)
+    for k in range(50):
+        x, y, length = rng.between(0, b.width), rng.between(0, b.height), rng.between(8, 30)
+        b.wrapped(lambda yy, x=x, length=length: svg.polyline([(x, yy), (x, yy + length)], "#FFD0E0", 1.0, 0.35), y,
+                  length)
+    b.stars(90, "#FF9AD0")
+
+
+# Region of the campaign -> backdrop painter and base colour, in map order (M01 ...).
+REGIONS = [(low_orbit, "#070B1C"), (red_sands, "#1A0C08"), (frozen_strait, "#051218"), (storm_clouds, "#0A0D14"),
+           (poison_swamp, "#060F08"), (aurora_plateau, "#080D14"), (abyss_rift, "#0A0509"), (sky_fortress, "#0A0D14"),
+           (star_gate, "#0A0408")]
 
 
 def backdrop(index, width, height):
-    deep, mid, neb, neb2, land = MAP_LOOKS[(index - 1) % len(MAP_LOOKS)]
-    svg = Svg(width, height, (width, height))
-    svg.rect(0, 0, width, height, deep)
-    rng = Scatter(100 + index)
+    paint, base = REGIONS[(index - 1) % len(REGIONS)]
+    b = Backdrop(index, width, height, base)
+    paint(b)
+    return b.svg
 
-    def wrapped(draw, y, reach):
-        for dy in (-height, 0, height):
-            if -reach <= y + dy <= height + reach:
-                draw(y + dy)
-
-    # Broad glows of the region's colour.
-    for k in range(7):
-        cx, cy = rng.between(0, width), rng.between(0, height)
-        r = rng.between(width * 0.35, width * 0.7)
-        color = (mid, neb, neb2)[k % 3]
-        strength = 0.55 if color == mid else 0.22
-        wrapped(lambda y, cx=cx, r=r, color=color, strength=strength: svg.circle(
-            cx, y, r, svg.radial(cx, y, r, [(0, color, strength), (1, color, 0)])), cy, r)
-    # Drifting islands of rock far below, dark with a lit rim.
-    for k in range(4):
-        cx, cy = rng.between(width * 0.05, width * 0.95), rng.between(0, height)
-        r = rng.between(24, 54)
-        corners = []
-        for j in range(11):
-            a = j * 2 * math.pi / 11
-            rr = r * rng.between(0.7, 1.1)
-            corners.append((math.cos(a) * rr, math.sin(a) * rr * 0.75))
-
-        craters = [(rng.between(-0.45, 0.35) * r, rng.between(-0.3, 0.3) * r, rng.between(0.1, 0.2) * r)
-                   for _ in range(2)]
-
-        def island(y, cx=cx, corners=corners, r=r, craters=craters):
-            shape = [(cx + x, y + yy) for x, yy in corners]
-            svg.polygon(shape, svg.linear(cx - r, y - r, cx + r, y + r, [(0, mix(land, "#FFFFFF", 0.3)), (0.55, land),
-                                                                         (1, mix(land, "#000000", 0.5))]),
-                        mix(land, "#000000", 0.45), 2.0, 0.55)
-            # The lit face toward the upper left, and a rim of the region's light.
-            face = [(cx - r * 0.12 + x * 0.72, y - r * 0.1 + yy * 0.72) for x, yy in corners]
-            svg.polygon(face, mix(land, "#FFFFFF", 0.22), opacity=0.25)
-            lit = [(cx + x, y + yy) for x, yy in corners[5:9]]
-            svg.polyline(lit, mix(neb, "#FFFFFF", 0.35), 1.6, 0.4)
-            for dx, dy, cr in craters:
-                svg.ellipse(cx + dx, y + dy, cr, cr * 0.7, mix(land, "#000000", 0.35), mix(land, "#FFFFFF", 0.25),
-                            0.8, 0.45)
-        wrapped(island, cy, r)
-    # Stars.
-    for k in range(140):
-        x, y = rng.between(0, width), rng.between(0, height)
-        r = 0.6 + rng.next() ** 3 * 2.2
-        bright = rng.between(0.4, 1.0)
-        tint = "#FFFFFF" if k % 4 else mix(neb, "#FFFFFF", 0.6)
-        svg.circle(x, y, r, tint, opacity=bright)
-        if r > 2.0:
-            wrapped(lambda yy, x=x, r=r, tint=tint: svg.circle(
-                x, yy, r * 4, svg.radial(x, yy, r * 4, [(0, tint, 0.5), (1, tint, 0)])), y, r * 4)
-    return svg
-
-
-# ---------------------------------------------------------------------------------------------
 
 # Pickups whose picture is drawn with the bag items (tool_profile_art).
 DRAWN_WITH_THE_BAG = {"ITEM_SHARD"}
