@@ -1,7 +1,7 @@
 // Builds a page of every control in each of its looks and renders it to a PNG, to check by eye
 // how the control tree draws: buttons normal, hovered, pressed, disabled and focused, long
 // Chinese and English labels wrapped to two lines and cut with an ellipsis, panels, images, a
-// scrolled list with its bar, a slider and a progress bar.
+// scrolled list with its bar, a slider, a progress bar and a tooltip.
 //   tool_ui_gallery OUT.png
 
 #include <SDL.h>
@@ -203,13 +203,16 @@ int main(int argc, char** argv) {
     list.set_scroll_vertical(70.0f);
 
     // Hover over one button, hold a finger on another, focus a third; the slider shows focus too.
+    tree.input(pointer_event(InputKind::touch_down, made[2]->screen_rect().center(), 1));
     InputEvent hover;
     hover.kind = InputKind::mouse_move;
     hover.position = made[1]->screen_rect().center();
     tree.input(hover);
-    tree.input(pointer_event(InputKind::touch_down, made[2]->screen_rect().center(), 1));
     tree.set_focus(made[4]);
-    tree.frame(1.0 / 60.0);
+    // The hovered button's tooltip shows once the pointer has rested on it.
+    made[1]->tooltip = "Rest the pointer to see this · 提示";
+    tree.set_tooltip_font(font, 12);
+    for (int i = 0; i < 40; ++i) tree.frame(1.0 / 60.0);
 
     OffscreenCanvas offscreen(static_cast<int>(screen.x), static_cast<int>(screen.y));
     if (!offscreen.valid()) return 1;

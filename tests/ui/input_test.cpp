@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/canvas.h"
+#include "platform/files.h"
+#include "platform/font.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ui_tree.h"
 
@@ -243,6 +246,49 @@ TEST(UiInput, MouseHoverAndCursor) {
     tree.input(mouse(InputKind::mouse_move, {200, 10}));
     EXPECT_FALSE(button.is_hovered());
     EXPECT_EQ(tree.cursor(), CursorShape::arrow);
+}
+
+TEST(UiInput, TooltipShowsAfterThePointerRestsAndGoesOnLeaveOrPress) {
+    UiTree tree;
+    const ContentFiles content(TOLVANE_CONTENT_DIR);
+    tree.set_tooltip_font(Font::load(content, "assets/fonts/GameFont"), 13);
+    auto& button = tree.root().add<Button>();
+    button.set_rect({0, 0, 100, 100});
+    button.tooltip = "背包 · 12";
+    auto& plain = tree.root().add<Button>();
+    plain.set_rect({0, 200, 100, 100});
+    auto run = [&](double seconds) {
+        for (double t = 0.0; t < seconds - 1e-9; t += 0.1) tree.frame(0.1);
+    };
+
+    tree.input(mouse(InputKind::mouse_move, {10, 10}));
+    run(0.3);
+    tree.input(mouse(InputKind::mouse_move, {20, 10}));  // moving restarts the wait
+    run(0.3);
+    EXPECT_EQ(tree.shown_tooltip(), "");
+    run(0.3);
+    EXPECT_EQ(tree.shown_tooltip(), "背包 · 12");
+    RecordingCanvas canvas;
+    tree.draw(canvas);
+    ASSERT_FALSE(canvas.commands().empty());
+    EXPECT_EQ(canvas.commands().back().text, "背包 · 12");  // drawn last, above everything
+    tree.input(mouse(InputKind::mouse_move, {30, 12}));     // once shown it stays while on the control
+    EXPECT_EQ(tree.shown_tooltip(), "背包 · 12");
+
+    // A press hides it, and it does not come back until the pointer has left.
+    tree.input(mouse(InputKind::mouse_down, {30, 12}, true));
+    tree.input(mouse(InputKind::mouse_up, {30, 12}));
+    EXPECT_EQ(tree.shown_tooltip(), "");
+    run(1.0);
+    EXPECT_EQ(tree.shown_tooltip(), "");
+    tree.input(mouse(InputKind::mouse_move, {10, 250}));  // a control without a tooltip
+    run(1.0);
+    EXPECT_EQ(tree.shown_tooltip(), "");
+    tree.input(mouse(InputKind::mouse_move, {10, 10}));
+    run(0.6);
+    EXPECT_EQ(tree.shown_tooltip(), "背包 · 12");
+    button.hide();
+    EXPECT_EQ(tree.shown_tooltip(), "");
 }
 
 TEST(UiInput, FocusMovesByNeighboursAndKeysPressTheFocusedButton) {

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "platform/canvas.h"
+#include "platform/font.h"
+#include "platform/ui/style.h"
+#include "platform/ui/text_layout.h"
 
 namespace tolvane::ui {
 
@@ -60,6 +63,14 @@ void UiTree::set_screen_size(Vec2 size) {
 // ---- frame
 
 void UiTree::frame(double delta_seconds) {
+    if (Control* over = hovered(); over && !tooltip_blocked_ && tooltip_text_.empty() &&
+                                   !over->tooltip.empty() && over->is_visible_in_tree()) {
+        hover_seconds_ += delta_seconds;
+        if (hover_seconds_ >= tooltip_delay) {
+            tooltip_text_ = over->tooltip;
+            request_redraw();
+        }
+    }
     scheduler_.begin_frame(delta_seconds);
     tweens_.advance(delta_seconds);
     const std::vector<std::weak_ptr<Control>> processing = processing_;
@@ -112,6 +123,7 @@ int UiTree::control_count() const {
 void UiTree::draw(Canvas& canvas) {
     update_layout();
     for (auto& [number, root] : layers_) draw_recursive(*root, canvas);
+    draw_tooltip(canvas);
     redraw_requested_ = false;
 }
 
@@ -182,6 +194,9 @@ void UiTree::input(const InputEvent& raw) {
             shift_down_ = in.kind == InputKind::key_down;
     }
     update_layout();
+    if (in.kind == InputKind::mouse_down || in.kind == InputKind::mouse_wheel ||
+        in.kind == InputKind::key_down || in.kind == InputKind::touch_down)
+        hide_tooltip(true);
     UiEvent event{in, in.position};
     run_hooks(before_, event);
     if (event.handled) return;
@@ -254,10 +269,46 @@ void UiTree::deliver_chain(const std::vector<std::weak_ptr<Control>>& chain, UiE
     }
 }
 
+void UiTree::set_tooltip_font(std::shared_ptr<Font> font, int size) {
+    tooltip_font_ = std::move(font);
+    tooltip_size_ = size;
+}
+
+void UiTree::hide_tooltip(bool until_leave) {
+    if (!tooltip_text_.empty()) request_redraw();
+    tooltip_text_.clear();
+    hover_seconds_ = 0.0;
+    if (until_leave) tooltip_blocked_ = true;
+}
+
+void UiTree::draw_tooltip(Canvas& canvas) {
+    if (tooltip_text_.empty() || !tooltip_font_) return;
+    Font& font = *tooltip_font_;
+    const float pad = 6.0f;
+    const float widest = std::max(0.0f, screen_size_.x - 16.0f - 2.0f * pad);
+    const std::string shown = ellipsize(tooltip_text_, widest,
+                                        [&](std::string_view run) { return font.width(run, tooltip_size_); });
+    const Vec2 box{font.width(shown, tooltip_size_) + 2.0f * pad,
+                   font.line_height(tooltip_size_) + 2.0f * pad};
+    // Below and right of the pointer, kept on screen (above the pointer near the bottom).
+    Vec2 at = mouse_at_ + Vec2(10.0f, 18.0f);
+    at.x = std::clamp(at.x, 8.0f, std::max(8.0f, screen_size_.x - 8.0f - box.x));
+    if (at.y + box.y > screen_size_.y - 8.0f) at.y = mouse_at_.y - 8.0f - box.y;
+    const PanelStyle look =
+        PanelStyle::flat(Color::rgba8(0x0C, 0x15, 0x24, 0xF0), Color::rgba8(0x50, 0x6B, 0x7E), 1.0f, 4.0f);
+    look.draw(canvas, Rect2(at, box));
+    canvas.draw_text(font, shown, at + Vec2(pad, pad), tooltip_size_, Color::rgba8(0xEC, 0xF1, 0xF5));
+}
+
 void UiTree::update_hover(Vec2 screen_point) {
     Control* now = control_at(screen_point);
     auto before = hovered_.lock();
+    // Until the tooltip shows, resting means not moving.
+    if (tooltip_text_.empty()) hover_seconds_ = 0.0;
+    mouse_at_ = screen_point;
     if (before.get() == now) return;
+    hide_tooltip(false);
+    tooltip_blocked_ = false;
     hovered_ = now ? now->weak() : std::weak_ptr<Control>();
     if (before) {
         before->mouse_exited.emit();
@@ -454,7 +505,10 @@ CursorShape UiTree::cursor() const {
 void UiTree::control_leaving(Control& control) {
     auto inside = [&](Control* c) { return c && (c == &control || control.is_ancestor_of(*c)); };
     if (inside(focus_owner())) set_focus(nullptr);
-    if (inside(hovered())) hovered_.reset();
+    if (inside(hovered())) {
+        hovered_.reset();
+        hide_tooltip(false);
+    }
     for (auto it = pointers_.begin(); it != pointers_.end();) {
         auto& chain = it->second;
         chain.erase(std::remove_if(chain.begin(), chain.end(),

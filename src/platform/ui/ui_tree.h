@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/input.h"
@@ -26,7 +27,8 @@
 
 namespace tolvane {
 class Canvas;
-}
+class Font;
+}  // namespace tolvane
 
 namespace tolvane::ui {
 
@@ -88,6 +90,14 @@ class UiTree {
     bool is_pointer_followed(int pointer) const { return pointers_.count(pointer) > 0; }
     Control* pointer_owner(int pointer) const;
 
+    // ---- tooltips: after the pointer rests on a control with a tooltip for `tooltip_delay`
+    // seconds, its text shows in a small panel by the pointer, above every layer, until the pointer
+    // leaves the control or a press or key comes. Mouse only (a finger has no hover).
+    void set_tooltip_font(std::shared_ptr<Font> font, int size = 13);
+    double tooltip_delay = 0.5;
+    // The tooltip showing now; empty when none.
+    const std::string& shown_tooltip() const { return tooltip_text_; }
+
     // ---- redraw requests
     void request_redraw() { redraw_requested_ = true; }
     bool redraw_requested() const { return redraw_requested_; }
@@ -116,6 +126,8 @@ class UiTree {
     std::vector<std::weak_ptr<Control>> watchers_from(const std::vector<std::weak_ptr<Control>>& chain) const;
     void watch(const std::vector<std::weak_ptr<Control>>& watchers, UiEvent& event);
     void update_hover(Vec2 screen_point);
+    void hide_tooltip(bool until_leave);
+    void draw_tooltip(Canvas& canvas);
     Control* hit(Control& control, Vec2 screen_point);
     void layout_recursive(Control& control);
     void draw_recursive(Control& control, Canvas& canvas);
@@ -138,6 +150,12 @@ class UiTree {
     std::map<int, std::vector<std::weak_ptr<Control>>> watchers_;
     std::vector<std::weak_ptr<Control>> processing_;
     std::vector<std::shared_ptr<Control>> graveyard_;
+    std::shared_ptr<Font> tooltip_font_;
+    int tooltip_size_ = 13;
+    double hover_seconds_ = 0.0;
+    Vec2 mouse_at_;
+    bool tooltip_blocked_ = false;  // a press or key came: wait until the pointer leaves
+    std::string tooltip_text_;
     bool layout_dirty_ = true;
     // The last chain ended at a control that stops input without handling the event.
     bool stopped_unhandled_ = false;
