@@ -862,7 +862,8 @@ def main():
             except FileNotFoundError:
                 stale.append(source)
         if stale:
-            print("out of date: " + ", ".join(stale), file=sys.stderr)
+            print("out of date: " + ", ".join(stale) + "\nrewrite them with: python3 tools/sprite_art.py "
+                  "build/default/tool_render_svg", file=sys.stderr)
             return 1
         return 0
     if not args.renderer:
