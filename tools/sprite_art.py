@@ -251,7 +251,8 @@ def boss(bid, second_phase, size):
     svg.polyline([(29, 11), (35, 11)], glow_c, 0.8, 0.9, cap="butt")
     reactor_r = 6.5 if second_phase else 4.5
     glow(svg, 32, 31, reactor_r * 2.2, core_c, 0.75)
-    svg.circle(32, 31, reactor_r, svg.radial(32, 31, reactor_r, [(0, "#FFFFFF"), (0.5, core_c), (1, mix(core_c, "#000000", 0.4))]),
+    reactor = svg.radial(32, 31, reactor_r, [(0, "#FFFFFF"), (0.5, core_c), (1, mix(core_c, "#000000", 0.4))])
+    svg.circle(32, 31, reactor_r, reactor,
                "#14161C", 0.7)
     if second_phase:
         # Cracks running out from the exposed reactor, and fires on the hull.
@@ -467,7 +468,8 @@ def pickup(pid, size):
         svg.circle(32, 32, 24, svg.linear(14, 10, 50, 54, [(0, light), (0.5, color), (1, mix(color, "#000000", 0.35))]),
                    mix(color, "#000000", 0.45), 2.0)
         svg.circle(32, 32, 17, "none", mix(color, "#FFFFFF", 0.4), 1.6)
-        svg.polygon([(32, 21), (40, 32), (32, 43), (24, 32)], mix(color, "#FFFFFF", 0.55), mix(color, "#000000", 0.4), 1.2)
+        svg.polygon([(32, 21), (40, 32), (32, 43), (24, 32)], mix(color, "#FFFFFF", 0.55), mix(color, "#000000", 0.4),
+                    1.2)
         return svg
     # A rounded capsule with the pickup's sign.
     hexagon = [(32 + 25 * math.cos(k * math.pi / 3 + math.pi / 6), 32 + 25 * math.sin(k * math.pi / 3 + math.pi / 6))
@@ -478,8 +480,9 @@ def pickup(pid, size):
                  for k in range(6)], "none", light, 1.2, 0.6)
     if pid in ("PK_HEALTH", "PK_MEDICAL"):
         arm = 5.5 if pid == "PK_HEALTH" else 6.5
-        cross = [(32 - arm, 18), (32 + arm, 18), (32 + arm, 32 - arm), (46, 32 - arm), (46, 32 + arm), (32 + arm, 32 + arm),
-                 (32 + arm, 46), (32 - arm, 46), (32 - arm, 32 + arm), (18, 32 + arm), (18, 32 - arm), (32 - arm, 32 - arm)]
+        cross = [(32 - arm, 18), (32 + arm, 18), (32 + arm, 32 - arm), (46, 32 - arm), (46, 32 + arm),
+                 (32 + arm, 32 + arm), (32 + arm, 46), (32 - arm, 46), (32 - arm, 32 + arm), (18, 32 + arm),
+                 (18, 32 - arm), (32 - arm, 32 - arm)]
         svg.polygon(cross, "#FFFFFF", mix(color, "#000000", 0.4), 1.0)
         if pid == "PK_MEDICAL":
             svg.rect(27, 12, 10, 4, "#FFFFFF", 0.9)
@@ -526,10 +529,12 @@ def effect(fid, size):
         svg.circle(32, 32, 14, "none", "#8FE8FF", 1.4, 0.8)
         for k in range(8):
             a = k * math.pi / 4
-            svg.polyline([(32 + 24 * math.cos(a), 32 + 24 * math.sin(a)), (32 + 30 * math.cos(a), 32 + 30 * math.sin(a))],
+            svg.polyline([(32 + 24 * math.cos(a), 32 + 24 * math.sin(a)),
+                          (32 + 30 * math.cos(a), 32 + 30 * math.sin(a))],
                          "#FFFFFF", 1.6, 0.8)
     elif fid == "FX_PHASE_SHIFT":
-        svg.circle(32, 32, 31, svg.radial(32, 32, 31, [(0, "#FF4FA8", 0), (0.7, "#FF4FA8", 0.15), (0.92, "#FFD0E8", 0.8),
+        svg.circle(32, 32, 31, svg.radial(32, 32, 31, [(0, "#FF4FA8", 0), (0.7, "#FF4FA8", 0.15),
+                                                      (0.92, "#FFD0E8", 0.8),
                                                       (1, "#FF4FA8", 0)]))
         svg.circle(32, 32, 24, "none", "#FFFFFF", 0.8, 0.6)
     elif fid == "FX_GRAZE":
