@@ -335,7 +335,7 @@ bool AudioDirector::play_cue(std::string_view requested, std::string_view group,
 
     if (cue.files.empty()) return false;
     std::size_t variant = 0;
-    if (id == "BT_AIRCRAFT_KILL") {
+    if (id == "BT_AIRCRAFT_KILL" && variants_) {
         variant =
             static_cast<std::size_t>(variants_->range(0, static_cast<std::int64_t>(cue.files.size()) - 1));
     } else {
