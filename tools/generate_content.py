@@ -77,6 +77,8 @@ def build():
     ])
     reinforcements = companions.enemy_reinforcements(chapters, waves)
     expansion = companions.enemy_expansion(chapters)
+    hulls.add_hull_keys(reinforcements["assets"])
+    hulls.add_hull_keys(expansion["assets"])
     fallbacks = visuals.visual_fallbacks(asset_table, reinforcements["assets"], expansion["assets"])
     return OrderedDict([
         ("data/flight.json", flight),

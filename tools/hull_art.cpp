@@ -10,6 +10,7 @@
 //   content/assets/<asset path>         the level pose at the nominal size: the asset's static
 //                                       image, also the atlas's neutral image
 //   content/data/hull_poses.json        the pose table
+//   content/data/enemy_expansion_poses.json  the pose table of the hulls the expansion file registers
 // Output is byte-identical on every run: fixed order, no randomness, PNGs without a time chunk.
 //
 //   tool_hull_art [--root DIR] [--only ID,ID] [--sheet OUT.png] [--bodies ID OUT.png]
@@ -255,6 +256,7 @@ struct HullModel {
     std::array<float, 2> size{32, 32};  // nominal size in data units (the asset's suggested size)
     float screen_size = 64;             // largest on-screen size in design units
     bool faces_down = true;             // enemies fly toward the bottom of the screen
+    bool expansion = false;             // registered by the expansion file: its own pose table
     Mesh mesh;
 };
 
@@ -837,22 +839,36 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // The asset records give each hull its static image path and its nominal size.
-    std::ifstream flight_file(root / "content/data/flight.json");
-    std::stringstream flight_text;
-    flight_text << flight_file.rdbuf();
-    const auto flight = parse_json(flight_text.str());
-    if (!flight) {
-        std::fprintf(stderr,
-                     "content/data/flight.json is missing or invalid: run the content generator first\n");
+    // The asset records give each hull its static image path and its nominal size. Hulls that the
+    // expansion file registers get their poses in the expansion pose table.
+    auto read_table = [&](const std::string& relative) -> std::optional<Json> {
+        std::ifstream file(root / relative);
+        std::stringstream text;
+        text << file.rdbuf();
+        return parse_json(text.str());
+    };
+    const auto flight = read_table("content/data/flight.json");
+    const auto reinforcements = read_table("content/data/enemy_reinforcements.json");
+    const auto expansion = read_table("content/data/enemy_expansion.json");
+    if (!flight || !reinforcements || !expansion) {
+        std::fprintf(stderr, "content/data/ is missing or invalid: run the content generator first\n");
         return 1;
     }
-    const Json& assets = json_at(*flight, "assets");
+    auto asset_of = [&](const std::string& id) -> std::pair<const Json*, bool> {
+        for (const Json* table : {&*flight, &*reinforcements}) {
+            const Json& asset = json_at(json_at(*table, "assets"), id);
+            if (asset.is_object()) return {&asset, false};
+        }
+        const Json& asset = json_at(json_at(*expansion, "assets"), id);
+        return {asset.is_object() ? &asset : nullptr, true};
+    };
 
     std::vector<HullModel> hulls;
     for (const auto& [id, source] : models.items()) {
         if (id.rfind("_", 0) == 0) continue;  // "_comment" and the like
-        const Json& asset = json_at(assets, id);
+        const auto [found, expansion_hull] = asset_of(id);
+        static const Json none;
+        const Json& asset = found ? *found : none;
         const Json& size = json_at(asset, "suggested_size_LU");
         if (!asset.is_object() || !size.is_array() || size.size() != 2 ||
             json_string(asset, "path", "").empty()) {
@@ -865,6 +881,7 @@ int main(int argc, char** argv) {
         hull.image_path = json_string(asset, "path", "");
         hull.size = {real_at(size, 0, 32), real_at(size, 1, 32)};
         hull.faces_down = id.rfind("PL", 0) != 0;
+        hull.expansion = expansion_hull;
         // Enemies are drawn at twice their data size; the player's aircraft at about 50 units.
         hull.screen_size =
             real(source, "screen_size", std::max(hull.size[0], hull.size[1]) * kEntityDrawScale);
@@ -873,7 +890,7 @@ int main(int argc, char** argv) {
         hulls.push_back(std::move(hull));
     }
 
-    std::vector<std::pair<std::string, Json>> table;
+    std::vector<std::pair<std::string, Json>> table, expansion_table;
     std::vector<Output> outputs;
     std::vector<HullModel> shown;
     for (const HullModel& hull : hulls) {
@@ -894,14 +911,16 @@ int main(int argc, char** argv) {
                     out.regions[0].w, out.regions[0].h, out.atlas_image.width(), out.atlas_image.height());
         if (bodies_path && bodies_path->first == hull.id)
             save_png(bodies_sheet(out, hull), bodies_path->second);
-        table.emplace_back(hull.id, out.atlas);
+        (hull.expansion ? expansion_table : table).emplace_back(hull.id, out.atlas);
         if (selected) {
             outputs.push_back(std::move(out));
             shown.push_back(hull);
         }
     }
-    if (only.empty() && !write_file(root / "content/data/hull_poses.json", write_table(table))) {
-        std::fprintf(stderr, "could not write content/data/hull_poses.json\n");
+    if (only.empty() &&
+        (!write_file(root / "content/data/hull_poses.json", write_table(table)) ||
+         !write_file(root / "content/data/enemy_expansion_poses.json", write_table(expansion_table)))) {
+        std::fprintf(stderr, "could not write the pose tables of content/data/\n");
         return 1;
     }
     if (sheet_path) save_png(contact_sheet(shown, outputs), *sheet_path);

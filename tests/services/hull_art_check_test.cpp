@@ -48,9 +48,9 @@ class PackagedHullsTest : public ::testing::Test {
 TEST_F(PackagedHullsTest, EveryChapterHullHasACompleteAtlas) {
     std::vector<std::string> hulls = {"PL01", "PL02", "PL03", "PL04", "PL05", "PL06"};
     for (const auto& [id, enemy] : data_->records("enemies").items()) {
-        if (id.starts_with("E")) hulls.push_back(id);
+        if (!id.starts_with("B")) hulls.push_back(id);  // bosses are drawn from their own sprites
     }
-    ASSERT_GT(hulls.size(), 20u);
+    ASSERT_GT(hulls.size(), 30u);
     for (const std::string& id : hulls) {
         SCOPED_TRACE(id);
         const PoseAtlas* atlas = poses_->atlas_entry(id);
