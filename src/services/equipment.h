@@ -13,6 +13,7 @@
 
 namespace tolvane {
 
+class Flight;
 class FlightData;
 class PilotProfile;
 
@@ -38,6 +39,10 @@ Json opening(const PilotProfile& profile);
 
 // A share as a percentage with one decimal, a trailing ".0" cut: 0.05 -> "5%", 0.075 -> "7.5%".
 std::string percent(double amount);
+
+// Sets the gear bases on a flight at run start: the attack and defence before gear bonuses, and
+// empty gear values (the in-flight gear bonuses come with the gear cards).
+void initialize(Flight& flight);
 
 bool needs_migration(const Json& save);
 Json migrate(const FlightData& data, const Json& save);

@@ -1,0 +1,16 @@
+#include "effects/space_starfield.h"
+
+#include <algorithm>
+
+namespace tolvane {
+
+void SpaceStarfield::advance(double seconds) {
+    if (quiet || !visible) return;
+    const double step = std::clamp(seconds, 0.0, 0.1);
+    // The star layers themselves come with the starfield painter; the scroll already follows the
+    // flight's ticks.
+    scrolled_ += step * scroll_scale;
+    dirty_ = true;
+}
+
+}  // namespace tolvane

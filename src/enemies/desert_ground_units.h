@@ -1,0 +1,43 @@
+#pragma once
+// The ground units of the desert chapter: bunkers that rise from tunnels and convoys that drive
+// along the desert routes, fought as part of the chapter's waves.
+
+#include <cstdint>
+
+#include "platform/json.h"
+
+namespace tolvane {
+
+class ContentFiles;
+class DesertBattlefield;
+class Flight;
+class Log;
+
+class DesertGroundUnits {
+  public:
+    static constexpr std::string_view DATA_FILE = "data/desert_ground.json";
+
+    // Reads the unit configuration, which needs `ports`, `portals`, `waves`, `parts` and `paths`
+    // (else logs "Missing desert ground unit configuration." and gives false), and loads the
+    // tunnel and part art (false when an image is missing).
+    bool load_assets(const ContentFiles& content, Log& log);
+    const Json& data() const { return data_; }
+
+    // Ground units of the whole chapter: the bunkers of every wave plus 4 per convoy.
+    std::int64_t total_units() const;
+    // Resets the wave's state; returns the units arriving in wave `wave_number`.
+    std::int64_t open_wave(std::int64_t wave_number);
+    // Once per tick: scrolls the map toward the wave's tile and moves the units.
+    void advance(Flight& flight, DesertBattlefield& map);
+    // Places the live units again after a resize.
+    void reproject(Flight& flight, DesertBattlefield& map);
+    // Bunkers or convoys still to come, or a live unit.
+    bool has_targets() const;
+    // Units still to come plus live units that are returning or emerging.
+    std::int64_t pending_count() const;
+
+  private:
+    Json data_ = Json::object();
+};
+
+}  // namespace tolvane

@@ -1,0 +1,30 @@
+// Enemy arrivals: due requests become enemies, return passes, and the first sightings of a run.
+
+#include "enemies/desert_ground_units.h"
+#include "flight/flight.h"
+#include "services/flight_data.h"
+
+namespace tolvane {
+
+// Due requests become live enemies with the enemy arrivals; until then the plan waits and no
+// enemy is released.
+void Flight::_release_due_spawns() {}
+
+// Bosses are announced to the story when they enter the field, with the enemy arrivals.
+void Flight::_apply_story_boss_rule() {}
+
+bool Flight::_save_incentive_sightings(bool drop_on_failure) {
+    if (incentive_sightings.empty()) return true;
+    // The profile takes the sightings once it is attached to the flight.
+    const bool accepted = false;
+    if (accepted || drop_on_failure) incentive_sightings = Json::object();
+    return accepted;
+}
+
+std::int64_t Flight::_enemy_cap() const {
+    std::int64_t cap = clamp_to_int64(data_.constant("enemy_cap", 0.0), 0);
+    if (desert_units) cap -= desert_units->pending_count();
+    return cap;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,19 @@
+#include "flight/flight.h"
+
+#include "effects/space_starfield.h"
+#include "enemies/desert_battlefield.h"
+#include "enemies/desert_ground_units.h"
+#include "story/prologue.h"
+
+namespace tolvane {
+
+Flight::Flight(FlightData& data, const Host& host, const ContentFiles& content, Log& log)
+    : data_(data), host_(host), content_(content), log_(log) {}
+
+Flight::~Flight() = default;
+
+std::int64_t Flight::_calendar_day() const {
+    return 0;
+}
+
+}  // namespace tolvane

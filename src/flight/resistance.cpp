@@ -1,0 +1,9 @@
+#include "flight/resistance.h"
+
+namespace tolvane::Resistance {
+
+bool anchored(const EnemyRecord& enemy) {
+    return enemy.boss || enemy.combat_role == "mini";
+}
+
+}  // namespace tolvane::Resistance

@@ -1,0 +1,32 @@
+// The victory clock, the level-up threshold and the upgrade cards.
+
+#include <algorithm>
+
+#include "flight/flight.h"
+#include "services/flight_data.h"
+
+namespace tolvane {
+
+// Victory starts only when the chapter boss falls, which the kill rules decide; its step and
+// clock come with the victory rules.
+void Flight::_step_victory() {}
+
+void Flight::_advance_victory_clock() {}
+
+// Cards are offered with the card rules.
+bool Flight::_offer_level_up() {
+    return false;
+}
+
+bool Flight::_offer_opening() {
+    return false;
+}
+
+std::int64_t Flight::_score_needed() const {
+    const std::int64_t start = clamp_to_int64(data_.constant("score_start", 700.0), 700);
+    const std::int64_t step = clamp_to_int64(data_.constant("score_step", 300.0), 300);
+    const std::int64_t cap = clamp_to_int64(data_.constant("score_cap", 4200.0), 4200);
+    return std::min(cap, start + (run_level - 1) * step);
+}
+
+}  // namespace tolvane

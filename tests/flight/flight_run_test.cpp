@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "flight/flight.h"
+#include "flight_test_support.h"
+
+namespace tolvane {
+namespace {
+
+using testing::FlightBench;
+
+struct Recorder {
+    explicit Recorder(Flight& flight) {
+        flight.telemetry.connect([this](const TelemetrySnapshot& s) { snapshots.push_back(s.to_json()); });
+        flight.finished.connect([this](const RunResult& r) { results.push_back(r.to_json()); });
+    }
+    std::vector<Json> snapshots;
+    std::vector<Json> results;
+};
+
+TEST(FlightRun, CreatedIdleAndHidden) {
+    FlightBench bench(FlightBench::rules_root());
+    const Flight& flight = *bench.flight;
+    EXPECT_EQ(flight.state, "idle");
+    EXPECT_TRUE(flight.chapter_id.empty());
+    EXPECT_FALSE(flight.visible);
+    EXPECT_EQ(flight.arena, Flight::ARENA);
+    EXPECT_EQ(flight.player, (Vec2{180.0f, 518.0f}));
+    EXPECT_TRUE(flight.rng.empty());
+}
+
+TEST(FlightRun, BeginOpensTheFirstWaveWithOneTelemetryAndTheTenStreams) {
+    FlightBench bench(FlightBench::packaged_root());
+    Flight& flight = *bench.flight;
+    Recorder recorder(flight);
+    ASSERT_TRUE(flight.begin("S01", 7, "receipt-1"));
+
+    EXPECT_EQ(flight.state, "flying");
+    EXPECT_FALSE(flight.suspended);
+    EXPECT_TRUE(flight.visible);
+    EXPECT_EQ(flight.chapter_id, "S01");
+    EXPECT_EQ(flight.run_id, "receipt-1");
+    EXPECT_EQ(flight.wave_index, 0);
+    EXPECT_EQ(flight.tick, 0);
+    EXPECT_EQ(flight.run_tick, 0);
+    ASSERT_EQ(recorder.snapshots.size(), 1u);
+    EXPECT_EQ(recorder.snapshots[0].size(), 29u);
+    EXPECT_FALSE(recorder.snapshots[0].contains("next_wave_seconds"));
+    EXPECT_EQ(recorder.snapshots[0]["wave"], 1);
+
+    std::vector<std::string> names;
+    for (const auto& stream : flight.rng.streams()) names.push_back(stream.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"spawn", "attack", "upgrade", "crit", "pickup", "ricochet",
+                                               "element", "blink", "freeze", "drone"}));
+    // Streams are seeded from the seed, the chapter index 1 and wave number 1 only; the crit
+    // stream has not drawn yet.
+    EXPECT_EQ(flight.rng.state("crit"), seed_for(7, 1, 1, CRIT_SALT));
+
+    EXPECT_FALSE(flight.spawn_plan.empty());
+    EXPECT_EQ(flight.wave_total, static_cast<std::int64_t>(flight.spawn_plan.size()));
+    for (const SpawnRef& request : flight.spawn_plan) EXPECT_EQ(request->source_wave, 0);
+    EXPECT_EQ(flight.weapon_ranks, (Json{{"W01", 1}}));
+    EXPECT_GT(flight.player_max_hp, 0);
+    EXPECT_EQ(flight.player_hp, flight.player_max_hp);
+    EXPECT_GT(flight.player_speed, 0);
+    EXPECT_FALSE(flight.player_body.empty());
+    // The chance air-drop comes with every chapter run.
+    ASSERT_FALSE(flight.pickups.empty());
+    EXPECT_EQ(flight.pickups[0]->id, "PK_CHANCE");
+}
+
+TEST(FlightRun, UnknownChapterChangesNothing) {
+    FlightBench bench(FlightBench::packaged_root());
+    Flight& flight = *bench.flight;
+    ASSERT_TRUE(flight.begin("S01", 7, "r"));
+    for (int i = 0; i < 30; ++i) flight.step();
+    flight.incentive_sightings["E01"] = Json{{"chapter", 1}};
+    flight.kill_score = 120;
+    const auto streams = flight.rng;
+    const std::int64_t run_tick = flight.run_tick;
+    const auto plan_size = flight.spawn_plan.size();
+
+    Recorder recorder(flight);
+    EXPECT_FALSE(flight.begin("S999", 9, "other"));
+    EXPECT_TRUE(recorder.snapshots.empty());
+    EXPECT_EQ(flight.chapter_id, "S01");
+    EXPECT_EQ(flight.run_id, "r");
+    EXPECT_EQ(flight.seed_value, 7);
+    EXPECT_EQ(flight.state, "flying");
+    EXPECT_EQ(flight.run_tick, run_tick);
+    EXPECT_EQ(flight.kill_score, 120);
+    EXPECT_EQ(flight.rng, streams);
+    EXPECT_EQ(flight.spawn_plan.size(), plan_size);
+    EXPECT_TRUE(flight.incentive_sightings.contains("E01"));
+    EXPECT_FALSE(flight.is_prologue());
+}
+
+TEST(FlightRun, LeaveEmptiesTheWaveListsAndKeepsTheRun) {
+    FlightBench bench(FlightBench::packaged_root());
+    Flight& flight = *bench.flight;
+    ASSERT_TRUE(flight.begin("S01", 7, "r"));
+    for (int i = 0; i < 12; ++i) flight.step();
+    // Fill every list that leave empties.
+    auto enemy = std::make_shared<EnemyRecord>();
+    flight.enemies.push_back(enemy);
+    flight.bullets.push_back(std::make_shared<ProjectileRecord>());
+    flight.shots.push_back(std::make_shared<ProjectileRecord>());
+    flight.enemy_hazards.push_back(std::make_shared<EnemyHazard>());
+    flight.queued_player_shots.push_back(std::make_shared<QueuedPlayerShot>());
+    flight.lightning_chains.push_back(Json::object());
+    flight.ice_mist.push_back(MistParticle{});
+    flight.active_orbits["W10"] = Json::object();
+    flight.active_volleys["W03"] = true;
+    flight.burn_hit_at["3"] = 10;
+    flight.fx.push_back(std::make_shared<EffectRecord>());
+    flight.pulse_fields.push_back(std::make_shared<PulseField>());
+    auto salvo = std::make_shared<FireRequest>();
+    salvo->owner = enemy;
+    salvo->reserved_shots = 4;
+    flight.fire_plan.push_back(salvo);
+    flight.ordinary_fire.sync_reservations(flight.fire_plan);
+    ASSERT_EQ(flight.ordinary_fire.reserved_shots, 4);
+    flight.offer = {"W02", "W03"};
+    flight.recommended_upgrade = "W02";
+    flight.kill_score = 300;
+    flight.weapon_ranks["W02"] = 3;
+    ASSERT_FALSE(flight.pickups.empty());
+    ASSERT_FALSE(flight.spawn_plan.empty());
+    const std::int64_t run_tick = flight.run_tick;
+
+    flight.leave();
+    EXPECT_EQ(flight.state, "idle");
+    EXPECT_FALSE(flight.visible);
+    EXPECT_FALSE(flight.suspended);
+    EXPECT_EQ(flight.victory_ready_at, -1);
+    EXPECT_TRUE(flight.enemies.empty());
+    EXPECT_TRUE(flight.bullets.empty());
+    EXPECT_TRUE(flight.shots.empty());
+    EXPECT_TRUE(flight.enemy_hazards.empty());
+    EXPECT_TRUE(flight.queued_player_shots.empty());
+    EXPECT_TRUE(flight.lightning_chains.empty());
+    EXPECT_TRUE(flight.ice_mist.empty());
+    EXPECT_TRUE(flight.active_orbits.empty());
+    EXPECT_TRUE(flight.active_volleys.empty());
+    EXPECT_TRUE(flight.burn_hit_at.empty());
+    EXPECT_TRUE(flight.fx.empty());
+    EXPECT_TRUE(flight.pulse_fields.empty());
+    EXPECT_TRUE(flight.spawn_plan.empty());
+    EXPECT_TRUE(flight.fire_plan.empty());
+    EXPECT_EQ(flight.ordinary_fire.reserved_shots, 0);
+    EXPECT_TRUE(flight.offer.empty());
+    EXPECT_TRUE(flight.recommended_upgrade.empty());
+    EXPECT_TRUE(flight.pickups.empty());
+    EXPECT_EQ(flight.touch_id, -1);
+    // The run's values stay for the next begin.
+    EXPECT_EQ(flight.chapter_id, "S01");
+    EXPECT_EQ(flight.run_tick, run_tick);
+    EXPECT_EQ(flight.tick, run_tick);
+    EXPECT_EQ(flight.kill_score, 300);
+    EXPECT_EQ(flight.weapon_ranks["W02"], 3);
+
+    // An idle flight does not tick.
+    flight.fixed_step();
+    EXPECT_EQ(flight.run_tick, run_tick);
+}
+
+TEST(FlightRun, DeferredOpeningHoldsTheRunUntilReleased) {
+    FlightBench bench(FlightBench::packaged_root());
+    Flight& flight = *bench.flight;
+    std::vector<std::string> cues;
+    flight.audio_requested.connect(
+        [&cues](const std::string& id, const std::string&, double) { cues.push_back(id); });
+    ASSERT_TRUE(flight.begin("S01", 3, "r", false, nullptr, true));
+    EXPECT_EQ(flight.state, "flying");
+    EXPECT_TRUE(flight.suspended);
+    EXPECT_FALSE(flight.story_aircraft_visible);
+    flight.fixed_step();
+    EXPECT_EQ(flight.run_tick, 0);
+    EXPECT_TRUE(cues.empty());
+
+    flight.release_opening(false);
+    EXPECT_FALSE(flight.suspended);
+    EXPECT_EQ(cues, (std::vector<std::string>{"BT_START"}));
+    flight.fixed_step();
+    EXPECT_EQ(flight.run_tick, 1);
+    EXPECT_EQ(flight.tick, 1);
+}
+
+TEST(FlightRun, LethalTickFinishesOnceWithTheRunResult) {
+    FlightBench bench(FlightBench::packaged_root());
+    Flight& flight = *bench.flight;
+    ASSERT_TRUE(flight.begin("S01", 11, "receipt-9"));
+    for (int i = 0; i < 5; ++i) flight.step();
+    Recorder recorder(flight);
+    flight.player_hp = 0;
+    flight.step();
+    EXPECT_EQ(flight.state, "finished");
+    ASSERT_EQ(recorder.results.size(), 1u);
+    ASSERT_EQ(recorder.snapshots.size(), 1u);  // the finish's own, just before the result
+    const Json& result = recorder.results[0];
+    EXPECT_EQ(result.size(), 26u);
+    EXPECT_EQ(result["won"], false);
+    EXPECT_EQ(result["chapter"], "S01");
+    EXPECT_EQ(result["receipt"], "receipt-9");
+    EXPECT_EQ(result["wave"], 1);
+    EXPECT_EQ(result["final_hp"], 0);
+    EXPECT_EQ(result["seed"], 11);
+    EXPECT_EQ(result["ticks"], 5);  // the lethal tick does not advance the clocks
+    EXPECT_EQ(result["completed_waves"], 0);
+    EXPECT_EQ(result["completion"], 0.0);
+
+    // No tick runs after the finish, and a second finish is ignored.
+    flight.fixed_step();
+    flight._finish(true);
+    EXPECT_EQ(recorder.results.size(), 1u);
+    EXPECT_EQ(recorder.snapshots.size(), 1u);
+    EXPECT_EQ(flight.run_tick, 5);
+}
+
+TEST(FlightRun, RunResultCountsAWinAndBoundsTheCompletion) {
+    FlightBench bench(FlightBench::rules_root());
+    Flight& flight = *bench.flight;
+    ASSERT_TRUE(flight.begin("T01", 1, "r"));
+    EXPECT_EQ(flight.planned_run_enemies, 13);  // the waves' maximum: 9 + 3 + 1
+    const std::int64_t waves = static_cast<std::int64_t>(flight.chapter["waves"].size());
+    for (std::int64_t i = 0; i + 1 < waves; ++i) flight.completed_waves.insert(i);
+    flight.kills = flight.planned_run_enemies + 40;
+    const RunResult won = flight.run_result(true);
+    EXPECT_EQ(won.completed_waves, waves);
+    EXPECT_EQ(won.completion, 1.0);
+    flight.kills = flight.planned_run_enemies / 2;
+    EXPECT_NEAR(flight.run_result(false).completion,
+                static_cast<double>(flight.kills) / static_cast<double>(flight.planned_run_enemies), 1e-12);
+}
+
+TEST(FlightRun, SnapshotReportsTheFirstBossAndTheClocks) {
+    FlightBench bench(FlightBench::packaged_root());
+    Flight& flight = *bench.flight;
+    ASSERT_TRUE(flight.begin("S01", 1, "r"));
+    auto grunt = std::make_shared<EnemyRecord>();
+    grunt->id = "E01";
+    auto boss = std::make_shared<EnemyRecord>();
+    boss->id = "B01";
+    boss->boss = true;
+    boss->hp = 0;  // a boss at 0 hit points still in the list is still reported
+    boss->max_hp = 900;
+    boss->phase = 2;
+    boss->definition = Json{{"name", "Warden"}};
+    flight.enemies = {grunt, boss};
+    flight.blink_ready_at = flight.run_tick + 90;
+    Json snapshot = flight.snapshot().to_json();
+    EXPECT_EQ(snapshot["boss"],
+              (Json{{"hp", 0}, {"max", 900}, {"name", "Warden"}, {"phase", 2}, {"tier", "boss"}}));
+    EXPECT_DOUBLE_EQ(snapshot["blink_cooldown_seconds"].get<double>(), 1.5);
+    EXPECT_EQ(snapshot["victory_seconds"], 0.0);
+    EXPECT_EQ(snapshot["victory_pending"], false);
+    EXPECT_EQ(snapshot["score_next"], flight._score_needed());
+
+    flight.state = "victory";
+    flight.victory_ready_at = flight.run_tick + 60;
+    snapshot = flight.snapshot().to_json();
+    EXPECT_EQ(snapshot["victory_pending"], true);
+    EXPECT_DOUBLE_EQ(snapshot["victory_seconds"].get<double>(), 1.0);
+}
+
+}  // namespace
+}  // namespace tolvane
