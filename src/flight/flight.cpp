@@ -7,8 +7,8 @@
 
 namespace tolvane {
 
-Flight::Flight(FlightData& data, const Host& host, const ContentFiles& content, Log& log)
-    : data_(data), host_(host), content_(content), log_(log) {}
+Flight::Flight(FlightData& data, HullPoses& poses, const Host& host, const ContentFiles& content, Log& log)
+    : data_(data), poses_(poses), host_(host), content_(content), log_(log) {}
 
 Flight::~Flight() = default;
 

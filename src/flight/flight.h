@@ -38,6 +38,7 @@ class DesertGroundUnits;
 class FlightData;
 class GameLocale;
 class Host;
+class HullPoses;
 class KeyState;
 class Log;
 class PilotProfile;
@@ -87,7 +88,7 @@ class Flight {
     static constexpr Vec2 PRIMARY_PORT{0.0f, -12.0f};
 
     // The services a flight stands on; the profile, texts and key state may be attached later.
-    Flight(FlightData& data, const Host& host, const ContentFiles& content, Log& log);
+    Flight(FlightData& data, HullPoses& poses, const Host& host, const ContentFiles& content, Log& log);
     Flight(const Flight&) = delete;
     Flight& operator=(const Flight&) = delete;
     ~Flight();
@@ -97,6 +98,8 @@ class Flight {
     // Which keys are held; the movement step reads arrows and WASD by their scancodes.
     void use_keys(const KeyState* keys) { keys_ = keys; }
     FlightData& data() const { return data_; }
+    // The hull pose model; the modules that hold only the flight reach it through here.
+    HullPoses& hull_poses() const { return poses_; }
     const Host& host() const { return host_; }
 
     // ---- Shell operations (run start, layout, input) ----
@@ -429,6 +432,7 @@ class Flight {
     void _tick();
 
     FlightData& data_;
+    HullPoses& poses_;
     const Host& host_;
     const ContentFiles& content_;
     Log& log_;

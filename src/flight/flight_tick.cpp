@@ -17,6 +17,7 @@
 #include "platform/font.h"
 #include "platform/input.h"
 #include "services/flight_data.h"
+#include "services/hull_poses.h"
 #include "story/prologue.h"
 
 namespace tolvane {
@@ -209,10 +210,14 @@ void Flight::_update_player_pose(Vec2 movement) {
 
     const BodyShapes previous = std::move(player_body);
     player_body = _posed_body(player_roll, player_pitch, player_bank);
-    // A hull that turned between two ticks collides over the area it swept; the outline that
-    // turns with the bank alone stands for both poses until the pose model sweeps it.
-    (void)previous;
-    player_collision_body = player_body;
+    if (poses_.has(aircraft_id)) {
+        const HullBody swept = HullPoses::swept_body(std::make_shared<const BodyShapes>(player_body),
+                                                     std::make_shared<const BodyShapes>(previous));
+        player_collision_body = *swept;
+    } else {
+        // The data outline turns with the bank alone; it stands for both poses.
+        player_collision_body = player_body;
+    }
     player_body_extent = FlightData::body_extent(player_collision_body);
     player_body_bottom = 0.0;
     for (const auto& polygon : player_body) {
@@ -220,10 +225,12 @@ void Flight::_update_player_pose(Vec2 movement) {
     }
 }
 
-BodyShapes Flight::_posed_body(double /*roll*/, double /*pitch*/, double bank) {
+BodyShapes Flight::_posed_body(double roll, double pitch, double bank) {
+    const Vec2 size = player_sprite_size();
+    if (poses_.has(aircraft_id)) return *poses_.body(aircraft_id, size, roll, pitch, bank);
     // Without pose data for the aircraft the hull keeps its data outline at the sprite size,
     // turned by the bank, so it never loses its hit outline.
-    BodyShapes body = data_.body_shapes(aircraft_id, player_sprite_size());
+    BodyShapes body = data_.body_shapes(aircraft_id, size);
     if (bank == 0.0) return body;
     const double c = std::cos(bank), s = std::sin(bank);
     for (auto& polygon : body) {
@@ -246,9 +253,9 @@ Vec2 Flight::player_display_size() const {
 }
 
 Vec2 Flight::_player_port(Vec2 offset) const {
-    // Offsets are given on the 34-unit reference hull, which the sprite shows at twice its units.
-    const Vec2 local = offset * static_cast<float>(PLAYER_SIZE_SCALE * ENTITY_DRAW_SCALE);
-    return player + local.rotated(static_cast<float>(player_bank));
+    // Offsets are given on the 34-unit reference hull.
+    return player + poses_.project_port(aircraft_id, offset * static_cast<float>(PLAYER_SIZE_SCALE),
+                                        player_sprite_size(), player_roll, player_pitch, player_bank);
 }
 
 void Flight::_kick_player_recoil() {

@@ -12,6 +12,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "services/flight_data.h"
+#include "services/hull_poses.h"
 #include "services/runtime_diagnostics.h"
 
 namespace tolvane::testing {
@@ -27,7 +28,8 @@ struct FlightBench {
     explicit FlightBench(const std::string& content_root) : content(content_root) {
         log.set_stderr_enabled(false);
         data = std::make_unique<FlightData>(content, log, diagnostics);
-        flight = std::make_unique<Flight>(*data, host, content, log);
+        poses = std::make_unique<HullPoses>(content, log, diagnostics, *data);
+        flight = std::make_unique<Flight>(*data, *poses, host, content, log);
         flight->use_keys(&keys);
     }
 
@@ -40,6 +42,7 @@ struct FlightBench {
     Host host;
     HeldKeys keys;
     std::unique_ptr<FlightData> data;
+    std::unique_ptr<HullPoses> poses;
     std::unique_ptr<Flight> flight;
 };
 
