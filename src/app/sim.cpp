@@ -1,0 +1,153 @@
+// tolvane-sim: flies a chapter headless with the automatic pilot and prints the run's digests.
+//   tolvane-sim --chapter S01 --seed 7 [--user-data DIR] [--ticks N]
+// Every 300 ticks it prints "tick <n> digest <16 hex digits>"; it stops when the run finishes or
+// after N ticks (36000 by default) and ends with one line of JSON: the run result when the run
+// finished, else {"finished": false, "ticks": N, "snapshot": {...}}. Without --user-data the
+// profile lives in a fresh temporary folder. The clock is fixed and the result is never settled,
+// so one seed always prints the same lines.
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "flight/auto_pilot.h"
+#include "flight/flight.h"
+#include "flight/flight_digest.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "services/services.h"
+
+namespace {
+
+using namespace tolvane;
+
+constexpr std::int64_t DIGEST_EVERY = 300;
+
+struct Options {
+    std::string chapter;
+    std::int64_t seed = 0;
+    bool has_seed = false;
+    std::optional<std::filesystem::path> user_data;
+    std::int64_t ticks = 36000;
+};
+
+bool parse_integer(const char* text, std::int64_t& out) {
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    if (end == text || *end != '\0') return false;
+    out = value;
+    return true;
+}
+
+bool parse_options(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (i + 1 >= argc) return false;
+        const char* value = argv[++i];
+        if (arg == "--chapter") {
+            options.chapter = value;
+        } else if (arg == "--seed") {
+            if (!parse_integer(value, options.seed)) return false;
+            options.has_seed = true;
+        } else if (arg == "--user-data") {
+            options.user_data = value;
+        } else if (arg == "--ticks") {
+            if (!parse_integer(value, options.ticks) || options.ticks < 0) return false;
+        } else {
+            return false;
+        }
+    }
+    return !options.chapter.empty() && options.has_seed;
+}
+
+// A fresh folder below the system's temporary folder, removed when the run ends.
+class TemporaryFolder {
+  public:
+    TemporaryFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tolvane-sim-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~TemporaryFolder() {
+        if (path_.empty()) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parse_options(argc, argv, options)) {
+        std::fprintf(stderr, "usage: tolvane-sim --chapter ID --seed N [--user-data DIR] [--ticks N]\n");
+        return 2;
+    }
+    std::optional<TemporaryFolder> temporary;
+    std::filesystem::path user_root;
+    if (options.user_data) {
+        user_root = *options.user_data;
+    } else {
+        temporary.emplace();
+        user_root = temporary->path();
+        if (user_root.empty()) {
+            std::fprintf(stderr, "tolvane-sim: cannot make a temporary folder\n");
+            return 1;
+        }
+    }
+
+    Log log;
+    Host host;
+    FakeClock clock;  // a fixed clock: the calendar day never changes the run
+    RandomHub random(1);
+    ContentFiles content(TOLVANE_CONTENT_DIR);
+    UserData user_data(user_root);
+    Services services(PlatformContext{log, host, clock, random, content, user_data});
+
+    Flight flight(*services.flight_data, *services.hull_poses, host, content, log);
+    flight.use_locale(services.locale.get());
+    AutoPilot pilot(options.seed);
+    flight.use_keys(&pilot);
+    std::optional<Json> result;
+    flight.finished.connect([&result](const RunResult& run) { result = run.to_json(); });
+
+    if (!flight.begin(options.chapter, options.seed, "sim")) {
+        std::fprintf(stderr, "tolvane-sim: unknown chapter %s\n", options.chapter.c_str());
+        return 1;
+    }
+    std::int64_t ticks = 0;
+    for (; ticks < options.ticks && !result; ++ticks) {
+        if (ticks % DIGEST_EVERY == 0) {
+            std::printf("tick %lld digest %s\n", static_cast<long long>(ticks),
+                        digest_hex(flight_digest(flight)).c_str());
+        }
+        pilot.before_tick(flight);
+        flight.fixed_step();
+    }
+    if (!result && ticks % DIGEST_EVERY == 0) {
+        std::printf("tick %lld digest %s\n", static_cast<long long>(ticks),
+                    digest_hex(flight_digest(flight)).c_str());
+    }
+
+    Json last;
+    if (result) {
+        last = *result;
+    } else {
+        last = Json::object();
+        last["finished"] = false;
+        last["ticks"] = ticks;
+        last["snapshot"] = flight.snapshot().to_json();
+    }
+    std::printf("%s\n", last.dump().c_str());
+    return 0;
+}
