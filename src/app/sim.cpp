@@ -14,9 +14,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "flight/auto_pilot.h"
-#include "flight/flight.h"
 #include "flight/flight_digest.h"
+#include "flight/headless_run.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -114,34 +113,28 @@ int main(int argc, char** argv) {
     UserData user_data(user_root);
     Services services(PlatformContext{log, host, clock, random, content, user_data});
 
-    Flight flight(*services.flight_data, *services.hull_poses, host, content, log);
-    flight.use_locale(services.locale.get());
-    AutoPilot pilot(options.seed);
-    flight.use_keys(&pilot);
-    std::optional<Json> result;
-    flight.finished.connect([&result](const RunResult& run) { result = run.to_json(); });
-
-    if (!flight.begin(options.chapter, options.seed, "sim")) {
+    HeadlessRun run(services, options.seed);
+    if (!run.begin(options.chapter)) {
         std::fprintf(stderr, "tolvane-sim: unknown chapter %s\n", options.chapter.c_str());
         return 1;
     }
+    const Flight& flight = run.flight();
     std::int64_t ticks = 0;
-    for (; ticks < options.ticks && !result; ++ticks) {
+    for (; ticks < options.ticks && !run.result(); ++ticks) {
         if (ticks % DIGEST_EVERY == 0) {
             std::printf("tick %lld digest %s\n", static_cast<long long>(ticks),
                         digest_hex(flight_digest(flight)).c_str());
         }
-        pilot.before_tick(flight);
-        flight.fixed_step();
+        run.step();
     }
-    if (!result && ticks % DIGEST_EVERY == 0) {
+    if (!run.result() && ticks % DIGEST_EVERY == 0) {
         std::printf("tick %lld digest %s\n", static_cast<long long>(ticks),
                     digest_hex(flight_digest(flight)).c_str());
     }
 
     Json last;
-    if (result) {
-        last = *result;
+    if (run.result()) {
+        last = *run.result();
     } else {
         last = Json::object();
         last["finished"] = false;

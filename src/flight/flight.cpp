@@ -3,6 +3,7 @@
 #include "effects/space_starfield.h"
 #include "enemies/desert_battlefield.h"
 #include "enemies/desert_ground_units.h"
+#include "services/pilot_profile.h"
 #include "story/prologue.h"
 
 namespace tolvane {
@@ -13,7 +14,7 @@ Flight::Flight(FlightData& data, HullPoses& poses, const Host& host, const Conte
 Flight::~Flight() = default;
 
 std::int64_t Flight::_calendar_day() const {
-    return 0;
+    return profile_ ? profile_->calendar_day() : 0;
 }
 
 }  // namespace tolvane

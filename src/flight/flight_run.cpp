@@ -15,6 +15,7 @@
 #include "platform/log.h"
 #include "services/equipment.h"
 #include "services/flight_data.h"
+#include "services/pilot_profile.h"
 #include "story/prologue.h"
 
 namespace tolvane {
@@ -65,8 +66,22 @@ struct Flight::Loadout {
 };
 
 Flight::Loadout Flight::_read_loadout() const {
-    // The prologue reads only the reduced-effects setting and the stats of the empty drone slot.
     Loadout loadout;
+    // The prologue flies its fixed loadout whatever the profile holds.
+    if (prologue || profile_ == nullptr) return loadout;
+    loadout.aircraft_id = profile_->aircraft_id();
+    const Json core = profile_->core_stats();
+    loadout.core_hp = json_real(core, "hp", 1.0);
+    loadout.core_attack = json_real(core, "attack", 1.0);
+    loadout.core_defense = json_real(core, "defense", 0.0);
+    loadout.core_attribute_attack = json_real(core, "attribute_attack", 0.0);
+    loadout.resistances = profile_->player_resistances();
+    if (!loadout.resistances.is_object()) loadout.resistances = Json::object();
+    const Json base = profile_->campaign_base_stats();
+    loadout.base_hp = json_real(base, "hp", 0.0);
+    loadout.base_attack = json_real(base, "attack", 0.0);
+    // The loadout's weapon, drones, rescue values, settings and medkits are read once the profile
+    // answers for them; until then a run flies the starting loadout.
     return loadout;
 }
 

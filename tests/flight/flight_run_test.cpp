@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -263,6 +264,32 @@ TEST(FlightRun, SnapshotReportsTheFirstBossAndTheClocks) {
     snapshot = flight.snapshot().to_json();
     EXPECT_EQ(snapshot["victory_pending"], true);
     EXPECT_DOUBLE_EQ(snapshot["victory_seconds"].get<double>(), 1.0);
+}
+
+}  // namespace
+}  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+TEST(FlightRun, RunStartReadsTheProfile) {
+    testing::FlightBench bench(testing::FlightBench::packaged_root());
+    PilotProfile& profile = bench.attach_profile();
+    Flight& flight = *bench.flight;
+    ASSERT_TRUE(flight.begin("S01", 4, "r"));
+    const Json base = profile.campaign_base_stats();
+    const Json core = profile.core_stats();
+    const Json& aircraft = flight.aircraft_definition;
+    EXPECT_EQ(flight.aircraft_id, profile.aircraft_id());
+    EXPECT_EQ(flight.player_max_hp,
+              std::llround(std::trunc(base["hp"].get<double>()) * json_real(aircraft, "hp_factor", 1.0) *
+                           core["hp"].get<double>()));
+    EXPECT_EQ(flight.player_attack,
+              std::llround(std::trunc(base["attack"].get<double>()) *
+                           json_real(aircraft, "attack_factor", 1.0) * core["attack"].get<double>()));
+    EXPECT_EQ(flight.player_resistances, profile.player_resistances());
+    EXPECT_DOUBLE_EQ(flight.defense_bonus, core["defense"].get<double>());
+    EXPECT_EQ(flight.run_result(false).settled_day, profile.calendar_day());
 }
 
 }  // namespace

@@ -2,17 +2,24 @@
 // A flight over a small data table of our own (tests/fixtures/flight_rules) or over the packaged
 // content, with keys a test can hold down.
 
+#include <atomic>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 
+#include <unistd.h>
 #include "flight/flight.h"
+
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/random.h"
 #include "services/flight_data.h"
 #include "services/hull_poses.h"
+#include "services/pilot_profile.h"
 #include "services/runtime_diagnostics.h"
 
 namespace tolvane::testing {
@@ -33,6 +40,28 @@ struct FlightBench {
         flight->use_keys(&keys);
     }
 
+    ~FlightBench() {
+        flight.reset();
+        profile.reset();
+        if (!profile_root.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(profile_root, ignored);
+        }
+    }
+
+    // A fresh profile in its own folder, attached to the flight.
+    PilotProfile& attach_profile() {
+        static std::atomic<int> counter{0};
+        profile_root =
+            std::filesystem::temp_directory_path() /
+            ("tolvane-flight-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::create_directories(profile_root);
+        user_data = std::make_unique<UserData>(profile_root);
+        profile = std::make_unique<PilotProfile>(*user_data, *data, clock, random);
+        flight->use_profile(profile.get());
+        return *profile;
+    }
+
     static std::string rules_root() { return std::string(TOLVANE_FIXTURES_DIR) + "/flight_rules"; }
     static std::string packaged_root() { return TOLVANE_CONTENT_DIR; }
 
@@ -44,6 +73,11 @@ struct FlightBench {
     std::unique_ptr<FlightData> data;
     std::unique_ptr<HullPoses> poses;
     std::unique_ptr<Flight> flight;
+    FakeClock clock;
+    SeededRandom random{1};
+    std::filesystem::path profile_root;
+    std::unique_ptr<UserData> user_data;
+    std::unique_ptr<PilotProfile> profile;
 };
 
 }  // namespace tolvane::testing

@@ -1,0 +1,29 @@
+#include "flight/headless_run.h"
+
+#include "services/services.h"
+
+namespace tolvane {
+
+HeadlessRun::HeadlessRun(Services& services, std::int64_t seed)
+    : seed_(seed),
+      flight_(*services.flight_data, *services.hull_poses, services.platform.host, services.platform.content,
+              services.platform.log),
+      pilot_(seed) {
+    flight_.use_locale(services.locale.get());
+    flight_.use_profile(services.profile.get());
+    flight_.use_keys(&pilot_);
+    flight_.finished.connect([this](const RunResult& run) { result_ = run.to_json(); });
+}
+
+bool HeadlessRun::begin(std::string_view chapter) {
+    result_.reset();
+    // The receipt never enters a seed; a fixed one keeps the runs alike.
+    return flight_.begin(chapter, seed_, "sim");
+}
+
+void HeadlessRun::step() {
+    pilot_.before_tick(flight_);
+    flight_.fixed_step();
+}
+
+}  // namespace tolvane

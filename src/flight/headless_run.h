@@ -1,0 +1,39 @@
+#pragma once
+// One run of a chapter flown by the automatic pilot, without a display: the flight over the
+// game's services, the pilot's inputs before every tick, and the result when the run finishes.
+// Used by tolvane-sim, the determinism checks and the benchmarks.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "flight/auto_pilot.h"
+#include "flight/flight.h"
+#include "platform/json.h"
+
+namespace tolvane {
+
+class Services;
+
+class HeadlessRun {
+  public:
+    HeadlessRun(Services& services, std::int64_t seed);
+
+    // Starts the chapter with the run's seed; false for an unknown chapter.
+    bool begin(std::string_view chapter);
+    // The pilot's inputs, then one fixed step of the flight.
+    void step();
+    // The run result's 26 keys once `finished` fired.
+    const std::optional<Json>& result() const { return result_; }
+
+    Flight& flight() { return flight_; }
+    const Flight& flight() const { return flight_; }
+
+  private:
+    std::int64_t seed_;
+    Flight flight_;
+    AutoPilot pilot_;
+    std::optional<Json> result_;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "flight/flight_digest.h"
+#include "flight/headless_run.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "services/services.h"
+
+namespace tolvane {
+namespace {
+
+constexpr std::int64_t CHECK_EVERY = 300;
+
+// The game's services over the packaged content, a fresh profile and a fixed clock; the
+// cosmetic generators are seeded apart from the run.
+struct SimBench {
+    explicit SimBench(std::uint64_t cosmetic_seed) : random(cosmetic_seed), content(TOLVANE_CONTENT_DIR) {
+        static std::atomic<int> counter{0};
+        root = std::filesystem::temp_directory_path() /
+               ("tolvane-determinism-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::create_directories(root);
+        user_data = std::make_unique<UserData>(root);
+        log.set_stderr_enabled(false);
+        services = std::make_unique<Services>(PlatformContext{log, host, clock, random, content, *user_data});
+    }
+    ~SimBench() {
+        services.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+
+    Log log;
+    Host host;
+    FakeClock clock;
+    RandomHub random;
+    ContentFiles content;
+    std::filesystem::path root;
+    std::unique_ptr<UserData> user_data;
+    std::unique_ptr<Services> services;
+};
+
+// The digest parts at tick 0 and every 300 ticks up to `ticks`.
+std::vector<std::vector<DigestPart>> fly(const std::string& chapter, std::int64_t seed, std::int64_t ticks,
+                                         std::uint64_t cosmetic_seed = 1) {
+    SimBench bench(cosmetic_seed);
+    HeadlessRun run(*bench.services, seed);
+    EXPECT_TRUE(run.begin(chapter));
+    std::vector<std::vector<DigestPart>> checkpoints;
+    for (std::int64_t tick = 0; tick <= ticks; ++tick) {
+        if (tick % CHECK_EVERY == 0) checkpoints.push_back(digest_parts(run.flight()));
+        if (run.result()) break;
+        run.step();
+    }
+    return checkpoints;
+}
+
+// "" when equal, else the first checkpoint tick and field that differ.
+std::string first_difference(const std::vector<std::vector<DigestPart>>& a,
+                             const std::vector<std::vector<DigestPart>>& b) {
+    if (a.size() != b.size()) return "the runs stopped at different checkpoints";
+    for (std::size_t c = 0; c < a.size(); ++c) {
+        const std::string at = "tick " + std::to_string(static_cast<std::int64_t>(c) * CHECK_EVERY);
+        for (std::size_t i = 0; i < std::min(a[c].size(), b[c].size()); ++i) {
+            if (a[c][i].field != b[c][i].field)
+                return at + ": field " + a[c][i].field + " against " + b[c][i].field;
+            if (a[c][i].hash != b[c][i].hash) return at + ": field " + a[c][i].field + " differs";
+        }
+        if (a[c].size() != b[c].size()) return at + ": the runs hold different numbers of fields";
+    }
+    return "";
+}
+
+TEST(FlightDeterminism, SameSeedSameRun) {
+    // S01 and a chapter whose waves draw many pool events.
+    for (const char* chapter : {"S01", "S73"}) {
+        const auto first = fly(chapter, 7, 3600);
+        const auto second = fly(chapter, 7, 3600);
+        ASSERT_EQ(first.size(), 13u) << chapter;
+        EXPECT_EQ(first_difference(first, second), "") << chapter;
+    }
+}
+
+TEST(FlightDeterminism, SeedsWithOtherPoolDrawsDifferAtTheStart) {
+    // Search a second seed whose pool draws plan another first wave, so the check can fail.
+    const auto base = fly("S73", 7, 0);
+    std::string difference;
+    for (std::int64_t seed = 8; seed < 40 && difference.empty(); ++seed) {
+        const auto other = fly("S73", seed, 0);
+        bool plan_differs = false;
+        for (std::size_t i = 0; i < std::min(base[0].size(), other[0].size()); ++i) {
+            if (base[0][i].field.rfind("spawn_plan", 0) == 0 && base[0][i] != other[0][i])
+                plan_differs = true;
+        }
+        if (base[0].size() != other[0].size()) plan_differs = true;
+        if (plan_differs) difference = first_difference(base, other);
+    }
+    EXPECT_NE(difference, "");
+    EXPECT_NE(flight_digest(base[0]), 0u);
+}
+
+TEST(FlightDeterminism, CosmeticGeneratorsNeverTouchTheRun) {
+    const auto plain = fly("S01", 11, 1200, 1);
+    const auto other = fly("S01", 11, 1200, 987654321);
+    EXPECT_EQ(first_difference(plain, other), "");
+}
+
+TEST(FlightDeterminism, TheDigestNamesWhatDiffers) {
+    SimBench bench(1);
+    HeadlessRun run(*bench.services, 3);
+    ASSERT_TRUE(run.begin("S01"));
+    const std::vector<std::vector<DigestPart>> before = {digest_parts(run.flight())};
+    run.flight().player.x += 0.5f;
+    const std::vector<std::vector<DigestPart>> after = {digest_parts(run.flight())};
+    EXPECT_EQ(first_difference(before, after), "tick 0: field player differs");
+    EXPECT_NE(flight_digest(before[0]), flight_digest(after[0]));
+    EXPECT_EQ(digest_hex(0x1234abcdULL), "000000001234abcd");
+}
+
+}  // namespace
+}  // namespace tolvane
