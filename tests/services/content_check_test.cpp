@@ -178,6 +178,25 @@ TEST_F(PackagedContentTest, TheCampaignRunsFromS01ToS109AndEveryChapterEndsWithI
     EXPECT_EQ(json_string(chapters["S109"], "boss", ""), "B20");
 }
 
+TEST_F(PackagedContentTest, FormationColumnsAreDistinctAndWavesPlanTheirMaximum) {
+    // Columns that coincide would stack members on one spot; the flight would not spread them.
+    for (const auto& [id, formation] : data().records("formations").items()) {
+        std::set<double> seen;
+        for (const Json& x : json_at(formation, "xs")) {
+            EXPECT_TRUE(seen.insert(json_real(x, 0.0)).second) << id << " repeats column " << x;
+        }
+    }
+    // The completion share divides by the waves' maximum: every wave gives one that covers its
+    // fixed events.
+    for (const auto& [id, wave] : data().records("waves").items()) {
+        std::int64_t fixed = 0;
+        for (const Json& event : json_at(wave, "events")) {
+            if (json_string(event, "kind", "") != "pool") fixed += json_int(event, "count", 0);
+        }
+        EXPECT_GE(json_int(wave, "maximum", 0), std::max<std::int64_t>(fixed, 1)) << id;
+    }
+}
+
 TEST_F(PackagedContentTest, EveryReferencedIdExists) {
     std::set<std::string> missing;
     for (const auto& [id, wave] : data().records("waves").items()) {
