@@ -3,6 +3,7 @@
 #include "enemies/desert_ground_units.h"
 #include "flight/flight.h"
 #include "services/flight_data.h"
+#include "services/pilot_profile.h"
 
 namespace tolvane {
 
@@ -15,8 +16,7 @@ void Flight::_apply_story_boss_rule() {}
 
 bool Flight::_save_incentive_sightings(bool drop_on_failure) {
     if (incentive_sightings.empty()) return true;
-    // The profile takes the sightings once it is attached to the flight.
-    const bool accepted = false;
+    const bool accepted = profile_ != nullptr && profile_->record_incentive_discoveries(incentive_sightings);
     if (accepted || drop_on_failure) incentive_sightings = Json::object();
     return accepted;
 }

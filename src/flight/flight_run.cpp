@@ -10,6 +10,7 @@
 #include "enemies/desert_ground_units.h"
 #include "enemies/enemy_special_attacks.h"
 #include "enemies/expansion_attacks.h"
+#include "flight/drone_system.h"
 #include "flight/flight.h"
 #include "platform/host.h"
 #include "platform/log.h"
@@ -67,8 +68,19 @@ struct Flight::Loadout {
 
 Flight::Loadout Flight::_read_loadout() const {
     Loadout loadout;
-    // The prologue flies its fixed loadout whatever the profile holds.
-    if (prologue || profile_ == nullptr) return loadout;
+    if (profile_ == nullptr) return loadout;
+    // The prologue reads only the reduced-effects setting and the stats of the empty drone slot.
+    loadout.reduced_effects = profile_->has_reduced_effects();
+    loadout.wing_interval = profile_->drone_stats("").interval;
+    loadout.wing_right_interval = loadout.wing_interval;
+    if (prologue) return loadout;
+
+    loadout.default_weapon = profile_->default_weapon();
+    const RescueValues rescue = profile_->rescue_values();
+    loadout.drop_chance = rescue.drop_chance;
+    loadout.heal_permille = static_cast<double>(rescue.heal_permille);
+    loadout.rescue_fire_rate_bonus = rescue.fire_rate_bonus;
+    loadout.medical_heal_ratio = rescue.medical_heal_ratio;
     loadout.aircraft_id = profile_->aircraft_id();
     const Json core = profile_->core_stats();
     loadout.core_hp = json_real(core, "hp", 1.0);
@@ -80,8 +92,19 @@ Flight::Loadout Flight::_read_loadout() const {
     const Json base = profile_->campaign_base_stats();
     loadout.base_hp = json_real(base, "hp", 0.0);
     loadout.base_attack = json_real(base, "attack", 0.0);
-    // The loadout's weapon, drones, rescue values, settings and medkits are read once the profile
-    // answers for them; until then a run flies the starting loadout.
+    loadout.wing = profile_->drone("left");
+    loadout.wing_right = profile_->drone("right");
+    loadout.wing_interval = profile_->drone_stats(loadout.wing).interval;
+    loadout.wing_right_interval = profile_->drone_stats(loadout.wing_right).interval;
+    if (!loadout.wing.empty()) {
+        loadout.wing_hp_multiplier = profile_->meta_multiplier("drone", loadout.wing, "hp");
+        loadout.wing_defense = profile_->support_bonus(loadout.wing, "defense");
+    }
+    if (!loadout.wing_right.empty()) {
+        loadout.wing_right_hp_multiplier = profile_->meta_multiplier("drone", loadout.wing_right, "hp");
+        loadout.wing_right_defense = profile_->support_bonus(loadout.wing_right, "defense");
+    }
+    loadout.medkit_available = profile_->medkit_available(run_id);
     return loadout;
 }
 

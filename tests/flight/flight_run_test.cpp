@@ -290,6 +290,18 @@ TEST(FlightRun, RunStartReadsTheProfile) {
     EXPECT_EQ(flight.player_resistances, profile.player_resistances());
     EXPECT_DOUBLE_EQ(flight.defense_bonus, core["defense"].get<double>());
     EXPECT_EQ(flight.run_result(false).settled_day, profile.calendar_day());
+    const RescueValues rescue = profile.rescue_values();
+    EXPECT_EQ(flight.pickup_heal_rate, rescue.heal_permille);
+    EXPECT_DOUBLE_EQ(flight.pickup_fire_gain, rescue.fire_rate_bonus);
+    EXPECT_DOUBLE_EQ(flight.medical_heal_ratio, rescue.medical_heal_ratio);
+    EXPECT_DOUBLE_EQ(flight.drop_chance_after_pickup, std::min(rescue.drop_chance, 0.03));
+    EXPECT_EQ(flight.weapon_ranks, (Json{{profile.default_weapon(), 1}}));
+    EXPECT_EQ(flight.reduced_effects, profile.has_reduced_effects());
+
+    // Leaving hands the sightings to the profile, which keeps them in its catalogue.
+    flight.incentive_sightings["E01"] = Json{{"chapter", 1}, {"asset", "E01"}, {"kills", 0}};
+    flight.leave();
+    EXPECT_TRUE(flight.incentive_sightings.empty());
 }
 
 }  // namespace

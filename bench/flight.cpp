@@ -1,0 +1,107 @@
+// Cost of a run's start and of its ticks over the packaged content.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "flight/headless_run.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "services/services.h"
+
+namespace {
+
+using namespace tolvane;
+
+// The game's services over the packaged content with a fresh profile.
+struct Game {
+    Game() : random(1), content(TOLVANE_CONTENT_DIR) {
+        root =
+            std::filesystem::temp_directory_path() / ("tolvane-bench-flight-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(root);
+        user_data = std::make_unique<UserData>(root);
+        log.set_stderr_enabled(false);
+        services = std::make_unique<Services>(PlatformContext{log, host, clock, random, content, *user_data});
+    }
+    ~Game() {
+        services.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+
+    // The chapter and wave index of the wave that plans the most enemies.
+    std::pair<std::string, std::int64_t> largest_wave() const {
+        std::pair<std::string, std::int64_t> best{"S01", 0};
+        std::int64_t most = -1;
+        for (const auto& [id, chapter] : services->flight_data->records("chapters").items()) {
+            const Json& waves = json_at(chapter, "waves");
+            for (std::size_t w = 0; w < waves.size(); ++w) {
+                const std::int64_t maximum =
+                    json_int(services->flight_data->entry("waves", json_string(waves[w], "")), "maximum", 0);
+                if (maximum > most) {
+                    most = maximum;
+                    best = {id, static_cast<std::int64_t>(w)};
+                }
+            }
+        }
+        return best;
+    }
+
+    Log log;
+    Host host;
+    FakeClock clock;
+    RandomHub random;
+    ContentFiles content;
+    std::filesystem::path root;
+    std::unique_ptr<UserData> user_data;
+    std::unique_ptr<Services> services;
+};
+
+// `begin` of S01: the run reset, the loadout, the outlines and the first wave's plan.
+void BM_BeginChapter(benchmark::State& state) {
+    Game game;
+    HeadlessRun run(*game.services, 7);
+    for (auto _ : state) benchmark::DoNotOptimize(run.begin("S01"));
+}
+BENCHMARK(BM_BeginChapter)->Unit(benchmark::kMicrosecond);
+
+// The opening of the content's largest wave: attack table, streams and the whole planner pipeline.
+void BM_OpenLargestWave(benchmark::State& state) {
+    Game game;
+    const auto [chapter, wave] = game.largest_wave();
+    HeadlessRun run(*game.services, 7);
+    run.begin(chapter);
+    Flight& flight = run.flight();
+    for (auto _ : state) {
+        flight.wave_index = wave;
+        flight._open_wave();
+        benchmark::DoNotOptimize(flight.spawn_plan.data());
+    }
+    state.SetLabel(chapter + " wave " + std::to_string(wave + 1) + ", " +
+                   std::to_string(flight.spawn_plan.size()) + " requests");
+}
+BENCHMARK(BM_OpenLargestWave)->Unit(benchmark::kMicrosecond);
+
+// 10000 ticks of S01 flown by the automatic pilot.
+void BM_TenThousandTicks(benchmark::State& state) {
+    Game game;
+    HeadlessRun run(*game.services, 7);
+    for (auto _ : state) {
+        state.PauseTiming();
+        run.begin("S01");
+        state.ResumeTiming();
+        for (int i = 0; i < 10000 && !run.result(); ++i) run.step();
+    }
+    state.counters["ticks_per_second"] =
+        benchmark::Counter(10000.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TenThousandTicks)->Unit(benchmark::kMillisecond);
+
+}  // namespace
