@@ -681,8 +681,10 @@ std::vector<LoopSpec> loop_specs() {
 void normalise(Buf& b, double level_db) {
     const double now = synth::short_term_rms_db(b);
     double gain = db(level_db - now);
+    // A lone crackle must not reach far above the body of the sound: the Master limiter would
+    // duck the whole mix for it.
     const double peak = synth::peak(b) * gain;
-    if (peak > db(-1.0)) gain *= db(-1.0) / peak;
+    if (peak > db(-5.0)) gain *= db(-5.0) / peak;
     synth::scale(b, gain);
 }
 
