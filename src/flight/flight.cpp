@@ -1,5 +1,6 @@
 #include "flight/flight.h"
 
+#include "effects/aircraft_halo.h"
 #include "effects/space_starfield.h"
 #include "enemies/desert_battlefield.h"
 #include "enemies/desert_ground_units.h"

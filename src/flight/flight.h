@@ -44,6 +44,7 @@ class Log;
 class PilotProfile;
 class Prologue;
 class SpaceStarfield;
+struct HaloNode;
 
 // The recoil kick of the aircraft when it fires: a short push toward the bottom of the screen.
 namespace PlayerRecoil {
@@ -416,6 +417,8 @@ class Flight {
     std::unique_ptr<SpaceStarfield> space_stars;
     std::unique_ptr<DesertBattlefield> desert_ground;
     std::unique_ptr<DesertGroundUnits> desert_units;
+    // The halo behind the aircraft ("PlayerHullHalo"), made at the first begin.
+    std::unique_ptr<HaloNode> player_halo;
 
   private:
     // What the run start reads from the profile (fixed values stand in for the prologue).

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bosses/boss_fleet_attacks.h"
+#include "effects/aircraft_halo.h"
 #include "effects/space_starfield.h"
 #include "effects/visual_assets.h"
 #include "enemies/desert_battlefield.h"
@@ -227,6 +228,7 @@ bool Flight::begin(std::string_view id, std::int64_t local_seed, std::string_vie
     if (!desert_ground->visible()) desert_units.reset();
     if (desert_units) planned_run_enemies += desert_units->total_units();
     space_stars->visible = !desert_ground->visible();
+    player_halo->material = AircraftHalo::material_for(data_, aircraft_id, true);
 
     suspended = false;
     pulse_requested = false;
@@ -350,6 +352,8 @@ void Flight::_ensure_battlefield() {
         space_stars->size = arena;
         desert_ground = std::make_unique<DesertBattlefield>();
         desert_ground->configure(false, arena);
+        player_halo = std::make_unique<HaloNode>();
+        player_halo->hide();
     }
     space_stars->quiet = reduced_effects;
     space_stars->auto_advance = false;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/aircraft_halo.h"
 #include "flight/flight.h"
 #include "flight_test_support.h"
 
@@ -67,6 +68,11 @@ TEST(FlightRun, BeginOpensTheFirstWaveWithOneTelemetryAndTheTenStreams) {
     EXPECT_EQ(flight.player_hp, flight.player_max_hp);
     EXPECT_GT(flight.player_speed, 0);
     EXPECT_FALSE(flight.player_body.empty());
+    // The halo behind the hull takes the aircraft's colour.
+    ASSERT_NE(flight.player_halo, nullptr);
+    EXPECT_TRUE(flight.player_halo->material.halo_only);
+    EXPECT_EQ(flight.player_halo->material.color,
+              Color::from_hex(json_string(flight.aircraft_definition, "color", "#FFFFFF")));
     // The chance air-drop comes with every chapter run.
     ASSERT_FALSE(flight.pickups.empty());
     EXPECT_EQ(flight.pickups[0]->id, "PK_CHANCE");
