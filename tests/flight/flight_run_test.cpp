@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -308,6 +309,104 @@ TEST(FlightRun, RunStartReadsTheProfile) {
     flight.incentive_sightings["E01"] = Json{{"chapter", 1}, {"asset", "E01"}, {"kills", 0}};
     flight.leave();
     EXPECT_TRUE(flight.incentive_sightings.empty());
+}
+
+}  // namespace
+}  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+TEST(FlightRun, PrologueFliesItsFixedRun) {
+    testing::FlightBench bench(testing::FlightBench::packaged_root());
+    bench.attach_profile();
+    Flight& flight = *bench.flight;
+    bench.host.set_platform(false, false, true);
+    ASSERT_TRUE(flight.begin_prologue(2));
+    EXPECT_TRUE(flight.is_prologue());
+    EXPECT_EQ(flight.chapter_id, "prologue");
+    EXPECT_EQ(flight.seed_value, Flight::PROLOGUE_SEED);
+    EXPECT_EQ(flight.run_id, "");
+    EXPECT_EQ(flight.wave_index, 2);
+    EXPECT_EQ(flight.aircraft_id, "PL01");
+    EXPECT_EQ(flight.upgrade_rerolls_left, 0);
+    EXPECT_TRUE(flight.pickups.empty());
+    EXPECT_EQ(flight.planned_run_enemies, 0);
+    EXPECT_TRUE(flight.player_resistances.empty());
+    EXPECT_DOUBLE_EQ(flight.attribute_bonus, 0.01);
+    EXPECT_EQ(flight.weapon_ranks, (Json{{"W01", 1}}));
+    // The prologue's streams come from its chapter index 1 and the wave number.
+    EXPECT_EQ(flight.rng.state("crit"), seed_for(Flight::PROLOGUE_SEED, 1, 3, CRIT_SALT));
+
+    // No pulse, no blink and no mouse steering in the prologue.
+    flight.request_pulse();
+    flight.request_blink();
+    const Vec2 target = flight.target;
+    flight.mouse_motion({12.0f, 0.0f}, true);
+    EXPECT_FALSE(flight.pulse_requested);
+    EXPECT_FALSE(flight.blink_requested);
+    EXPECT_EQ(flight.target, target);
+
+    // Leaving drops the driver.
+    flight.leave();
+    EXPECT_FALSE(flight.is_prologue());
+}
+
+TEST(FlightRun, PulseAndBlinkRequestsOnlyInFlight) {
+    testing::FlightBench bench(testing::FlightBench::rules_root());
+    Flight& flight = *bench.flight;
+    flight.request_pulse();
+    EXPECT_FALSE(flight.pulse_requested);  // idle
+    ASSERT_TRUE(flight.begin("T01", 5, "r"));
+    flight.request_pulse();
+    flight.request_blink();
+    EXPECT_TRUE(flight.pulse_requested);
+    EXPECT_TRUE(flight.blink_requested);
+    flight.pause(true);  // pausing drops the blink and the drag
+    EXPECT_FALSE(flight.blink_requested);
+    flight.request_blink();
+    EXPECT_FALSE(flight.blink_requested);
+    flight.pause(false);
+    flight.blink_ready_at = flight.run_tick + 1;  // not ready yet
+    flight.request_blink();
+    EXPECT_FALSE(flight.blink_requested);
+    flight.blink_ready_at = 0;
+    flight.blink_uses = 0;  // none left
+    flight.request_blink();
+    EXPECT_FALSE(flight.blink_requested);
+}
+
+TEST(FlightRun, WaveCueAndSoundLoops) {
+    testing::FlightBench bench(testing::FlightBench::rules_root());
+    Flight& flight = *bench.flight;
+    std::vector<std::string> cues;
+    flight.audio_requested.connect(
+        [&cues](const std::string& id, const std::string&, double) { cues.push_back(id); });
+    ASSERT_TRUE(flight.begin("T01", 5, "r"));
+    EXPECT_EQ(cues, (std::vector<std::string>{"BT_START"}));  // the first wave has no wave cue
+    flight.wave_index = 1;
+    flight._open_wave(true, true);
+    flight.wave_index = 2;  // the boss wave has its own cue
+    flight._open_wave(true, true);
+    EXPECT_EQ(cues, (std::vector<std::string>{"BT_START", "BT_WAVE"}));
+    flight._cue("");
+    EXPECT_EQ(cues.size(), 2u);
+
+    auto shot = [](std::string owner, std::string motion) {
+        auto record = std::make_shared<ProjectileRecord>();
+        record->owner = std::move(owner);
+        record->data = std::make_shared<const Json>(Json{{"motion", motion}});
+        return record;
+    };
+    flight.shots = {shot("W06", "straight"), shot("W04", "flying_beam"), shot("W04", "flying_beam"),
+                    shot("W05", "beam"), shot("W12", "black_hole")};
+    auto quiet = shot("W09", "fire_zone");
+    quiet->active = false;
+    flight.shots.push_back(quiet);
+    std::vector<std::string> loops = flight.audio_loops();
+    std::sort(loops.begin(), loops.end());
+    // A beam without segments is silent; an inactive shot gives nothing.
+    EXPECT_EQ(loops, (std::vector<std::string>{"WP_W04_LOOP", "WP_W06_FLIGHT", "WP_W12_LOOP"}));
 }
 
 }  // namespace
