@@ -18,7 +18,8 @@ EnemyRef enemy_of(std::int64_t serial, std::int64_t source_wave, std::int64_t hp
     return enemy;
 }
 
-SpawnRef request_of(std::int64_t due, std::optional<std::int64_t> serial, std::optional<std::int64_t> source_wave) {
+SpawnRef request_of(std::int64_t due, std::optional<std::int64_t> serial,
+                    std::optional<std::int64_t> source_wave) {
     auto request = std::make_shared<SpawnRequest>();
     request->due = due;
     request->serial = serial;
@@ -67,14 +68,18 @@ TEST(WaveFlow, OverlapOnlyAfterEverySpawnAndWithFewLeft) {
     flight.wave_kills = 6;
     EXPECT_FALSE(WaveFlow::can_overlap(flight));  // not every enemy spawned
     flight.spawned_wave = 12;
-    EXPECT_FALSE(WaveFlow::can_overlap(flight));  // 6 remain
+    EXPECT_TRUE(WaveFlow::can_overlap(flight));  // 6 remain
     flight.wave_kills = 4;
-    EXPECT_FALSE(WaveFlow::can_overlap(flight));  // 8 remain... of 12: at most 8 is enough
+    EXPECT_TRUE(WaveFlow::can_overlap(flight));  // 8 remain: still few enough
     flight.wave_kills = 3;
-    EXPECT_FALSE(WaveFlow::can_overlap(flight));
-    EXPECT_TRUE(WaveFlow::can_overlap(flight, true));  // the airfield emptied, 9 below the cap
+    EXPECT_FALSE(WaveFlow::can_overlap(flight));       // 9 remain
+    EXPECT_TRUE(WaveFlow::can_overlap(flight, true));  // the airfield emptied, 9 below the cap of 48
+    for (std::int64_t serial = 1; serial <= 39; ++serial) flight.enemies.push_back(enemy_of(serial, -1));
+    EXPECT_FALSE(WaveFlow::can_overlap(flight, true));  // 9 + a tail of 39 reaches the cap
+    flight.enemies.pop_back();
+    EXPECT_TRUE(WaveFlow::can_overlap(flight, true));  // 9 + 38 stays below it
+    flight.enemies.clear();
     flight.wave_kills = 4;
-    EXPECT_TRUE(WaveFlow::can_overlap(flight));
     flight.wave_clear_pending = true;
     EXPECT_FALSE(WaveFlow::can_overlap(flight));
     flight.wave_clear_pending = false;
@@ -132,7 +137,8 @@ TEST(WaveFlow, CaptureKeepsTheLiveAndTheGroupsStillNamed) {
     const SpawnRef pending = request_of(90, std::nullopt, 0);
     pending->group_id = "g3";
     flight.spawn_plan = {pending};
-    for (const char* id : {"g1", "g2", "g3", "g4"}) flight.hostile_groups[id] = std::make_shared<HostileGroup>();
+    for (const char* id : {"g1", "g2", "g3", "g4"})
+        flight.hostile_groups[id] = std::make_shared<HostileGroup>();
     const WaveCarryover carry = WaveFlow::capture(flight);
     EXPECT_EQ(carry.tick, 77);
     EXPECT_EQ(carry.enemies, (std::vector<EnemyRef>{live}));
