@@ -243,17 +243,11 @@ bool GameLocale::choose(std::string_view choice) {
     const std::string code = resolve(choice, device_locale_);
     if (!load(code)) return false;
     if (choice != preference_) {
-        if (!save_choice(choice)) return false;
+        if (profile_ == nullptr || !profile_->set_language(choice)) return false;
     }
     preference_ = std::string(choice);
     apply(code);
     return true;
-}
-
-bool GameLocale::save_choice(std::string_view /*choice*/) {
-    // The profile's language setting comes with its settings operations; until then no choice
-    // can be kept, so none is taken.
-    return false;
 }
 
 std::string GameLocale::resolve(std::string_view choice, std::string_view device_locale) {

@@ -109,7 +109,6 @@ class GameLocale {
     // Loads the table of a code once; a failed load is tried again at the next request.
     bool load(std::string_view code);
     void apply(std::string_view code);
-    bool save_choice(std::string_view choice);
 
     const ContentFiles& content_;
     Log& log_;

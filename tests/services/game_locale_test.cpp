@@ -181,6 +181,54 @@ TEST_F(GameLocaleTest, ShortLabelsAndEnemyNamesFollowTheActiveLanguage) {
     EXPECT_EQ(russian.enemy_name("E01"), "Peregrine Scout");
 }
 
+TEST_F(GameLocaleTest, ChoosingALanguageSavesItAndRefusalsChangeNothing) {
+    GameLocale& texts = open(std::nullopt, "en_US");
+    ASSERT_EQ(texts.active(), "en");
+    const auto saved = [this] { return json_string(on_disk(), "language", "(none)"); };
+    const auto unchanged = [&](const std::string& preference, const std::string& active) {
+        EXPECT_EQ(texts.preference(), preference);
+        EXPECT_EQ(texts.active(), active);
+    };
+
+    // English is already shown, but the player now chose it for good: that is saved.
+    EXPECT_TRUE(texts.choose("en"));
+    EXPECT_EQ(saved(), "en");
+    unchanged("en", "en");
+
+    // Not offered: refused before anything is read.
+    EXPECT_FALSE(texts.choose("it"));
+    unchanged("en", "en");
+    // No pack: the warning, a refusal, and the save keeps its choice.
+    warnings_.clear();
+    EXPECT_FALSE(texts.choose("ja"));
+    EXPECT_EQ(warnings_, std::vector<std::string>{"Unable to load the language pack for ja"});
+    unchanged("en", "en");
+    EXPECT_EQ(saved(), "en");
+
+    EXPECT_TRUE(texts.choose("fr"));
+    unchanged("fr", "fr");
+    EXPECT_EQ(saved(), "fr");
+    EXPECT_EQ(texts.text("出击"), "Décoller");
+
+    // The same choice again saves nothing (a save would fail now) and still succeeds.
+    fail_writes();
+    EXPECT_TRUE(texts.choose("fr"));
+    unchanged("fr", "fr");
+    // A choice that cannot be saved is not taken.
+    EXPECT_FALSE(texts.choose("zh_CN"));
+    unchanged("fr", "fr");
+    EXPECT_EQ(texts.text("出击"), "Décoller");
+    allow_writes();
+
+    EXPECT_TRUE(texts.choose("zh_CN"));
+    unchanged("zh_CN", "zh_CN");
+    EXPECT_EQ(texts.text("出击"), "出击");
+    // "auto" follows the device again.
+    EXPECT_TRUE(texts.choose("auto"));
+    unchanged("auto", "en");
+    EXPECT_EQ(saved(), "auto");
+}
+
 TEST(GameLocaleNumbers, TrimmedNumbersCutTrailingZeros) {
     const std::vector<std::pair<double, std::string>> cases = {
         {3.456, "3.46"}, {2.5, "2.5"}, {2.0, "2"}, {-0.5, "-0.5"}, {-0.001, "0"}, {120.0, "120"}, {0.0, "0"}};
