@@ -37,6 +37,13 @@ struct RescueValues {
     double drop_chance = 0.01;  // at most DROP_CHANCE_CAP
 };
 
+// An incentive action as a screen sends it: "checkin", "tasks", "claim", "spin", "board_roll" or
+// "record", with its arguments (`id`, `key`, `count`, `revision`).
+struct IncentiveAction {
+    std::string action;
+    Json arguments = Json::object();
+};
+
 // The bag: item key -> count, in the order the bag shows them.
 using BagContents = Json;
 
@@ -237,6 +244,9 @@ class PilotProfile {
     IncentiveBook incentive_status() const;
     bool prepare_incentives();
     IncentiveResult incentive_action(std::string_view action, const Json& arguments = Json::object());
+    IncentiveResult incentive_action(const IncentiveAction& request) {
+        return incentive_action(request.action, request.arguments);
+    }
     bool record_incentive_discoveries(const Json& sightings);
 
   private:
