@@ -15,31 +15,47 @@
 #include <string>
 #include <vector>
 
+#include "flight/flight.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/sound.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/host.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "services/audio_director.h"
+#include "services/flight_data.h"
+#include "services/hull_poses.h"
+#include "services/runtime_diagnostics.h"
 
 namespace {
 
 using namespace tolvane;
 
-// The flight as the director sees it, driven by the script.
-class ScriptedFlight final : public AudioBattle {
-  public:
-    bool alive() const override { return true; }
-    std::string_view state() const override { return flight_state; }
-    bool suspended() const override { return is_suspended; }
-    std::vector<std::string> audio_loops() const override { return loops; }
-    bool ray_casting() const override { return false; }
-
-    std::string flight_state = "idle";
-    bool is_suspended = false;
-    std::vector<std::string> loops;
-};
+// Gives the flight the shots (and shield) whose sound loops are `ids`, as a run would have them.
+void hold_loops(Flight& flight, const std::vector<std::string>& ids) {
+    static const std::map<std::string, std::string> MOTIONS = {{"WP_W04_LOOP", "flying_beam"},
+                                                               {"WP_W05_LOOP", "beam"},
+                                                               {"WP_W09_BURN", "fire_zone"},
+                                                               {"WP_W10_SPIN", "orbit"},
+                                                               {"WP_W12_LOOP", "black_hole"}};
+    flight.shots.clear();
+    flight.pulse_fields.clear();
+    for (const std::string& id : ids) {
+        if (id == "AB_PULSE_LOOP") {
+            flight.pulse_fields.push_back(std::make_shared<PulseField>());
+            continue;
+        }
+        auto shot = std::make_shared<ProjectileRecord>();
+        if (id == "WP_W06_FLIGHT") shot->owner = "W06";
+        if (id == "WP_W07_FLIGHT") shot->owner = "W07";
+        const auto motion = MOTIONS.find(id);
+        if (motion != MOTIONS.end())
+            shot->data = std::make_shared<const Json>(Json{{"motion", motion->second}});
+        if (id == "WP_W05_LOOP") shot->beam_segments = {{Vec2{180.0f, 500.0f}, Vec2{180.0f, 100.0f}}};
+        flight.shots.push_back(std::move(shot));
+    }
+}
 
 }  // namespace
 
@@ -57,8 +73,15 @@ int main(int argc, char** argv) {
     Mixer mixer(RATE);
     AudioDirector director(mixer, content, log, clock, std::make_unique<SeededRandom>(2027), nullptr);
     if (!director.has_catalog()) return 1;
-    auto flight = std::make_shared<ScriptedFlight>();
-    director.bind(flight);
+    // A real flight over the same content, driven by the script: its cue requests reach the
+    // director through the binding, and the director reads its state and loops each frame.
+    log.set_stderr_enabled(false);
+    RuntimeDiagnostics diagnostics;
+    Host host;
+    FlightData data(content, log, diagnostics);
+    HullPoses poses(content, log, diagnostics, data);
+    auto flight = std::make_shared<Flight>(data, poses, host, content, log);
+    director.bind_battle(flight);
 
     // Script: frame number -> what happens then.
     std::multimap<int, std::function<void()>> script;
@@ -68,13 +91,13 @@ int main(int argc, char** argv) {
     int total_frames = 22 * FPS;
     if (loops_only) {
         double t = 0.0;
-        at(0.0, [&] { flight->flight_state = "flying"; });
+        at(0.0, [&] { flight->state = "flying"; });
         for (std::string_view id : AudioDirector::LOOP_IDS) {
             const AudioCue* cue = director.cue(id);
             if (!cue || cue->files.empty()) continue;
-            at(t, [&flight, id] { flight->loops = {std::string(id)}; });
+            at(t, [&flight, id] { hold_loops(*flight, {std::string(id)}); });
             t += 0.1 + 3.0 * cue->files.front().duration_seconds;
-            at(t, [&flight] { flight->loops = {}; });
+            at(t, [&flight] { hold_loops(*flight, {}); });
             t += 1.0;
         }
         total_frames = static_cast<int>(t * FPS);
@@ -86,32 +109,32 @@ int main(int argc, char** argv) {
         at(3.0, [&] {
             director.ui_action([&] { director.play_cue("UI_ADVANCE"); });
             director.start_run();
-            flight->flight_state = "flying";
-            director.play_cue("BT_START");
+            flight->state = "flying";
+            flight->_cue("BT_START");
         });
-        for (double t = 4.0; t < 12.0; t += 0.1) at(t, [&] { director.play_cue("WP_W01_FIRE"); });
-        for (double t = 4.55; t < 12.0; t += 0.37) at(t, [&] { director.play_cue("BT_ENEMY_FIRE"); });
+        for (double t = 4.0; t < 12.0; t += 0.1) at(t, [&] { flight->_cue("WP_W01_FIRE"); });
+        for (double t = 4.55; t < 12.0; t += 0.37) at(t, [&] { flight->_cue("BT_ENEMY_FIRE"); });
         int serial = 0;
         for (double t = 5.0; t < 11.0; t += 0.23)
-            at(t, [&] { director.play_cue("BT_HIT", std::to_string(100 + (serial++ % 3))); });
-        for (double t = 5.5; t < 11.0; t += 0.9) at(t, [&] { director.play_cue("BT_KILL"); });
-        at(6.2, [&] { director.play_cue("BT_AIRCRAFT_KILL"); });
-        at(7.1, [&] { director.play_cue("BT_ARMORED_KILL"); });
-        at(6.0, [&] { flight->loops = {"WP_W04_LOOP"}; });
-        at(7.5, [&] { flight->loops = {}; });
-        at(8.0, [&] { flight->loops = {"WP_W09_BURN", "WP_W12_LOOP"}; });
-        at(9.0, [&] { director.play_cue("WP_W08_LAUNCH"); });
-        at(9.3, [&] { director.play_cue("WP_W08_THUNDER"); });
-        at(9.5, [&] { director.play_cue("AB_PULSE_OPEN"); });
-        at(9.5, [&] { flight->loops = {"WP_W09_BURN", "WP_W12_LOOP", "AB_PULSE_LOOP"}; });
-        at(10.5, [&] { director.play_cue("IT_HEAL"); });
+            at(t, [&] { flight->_cue("BT_HIT", std::to_string(100 + (serial++ % 3))); });
+        for (double t = 5.5; t < 11.0; t += 0.9) at(t, [&] { flight->_cue("BT_KILL"); });
+        at(6.2, [&] { flight->_cue("BT_AIRCRAFT_KILL"); });
+        at(7.1, [&] { flight->_cue("BT_ARMORED_KILL"); });
+        at(6.0, [&] { hold_loops(*flight, {"WP_W04_LOOP"}); });
+        at(7.5, [&] { hold_loops(*flight, {}); });
+        at(8.0, [&] { hold_loops(*flight, {"WP_W09_BURN", "WP_W12_LOOP"}); });
+        at(9.0, [&] { flight->_cue("WP_W08_LAUNCH"); });
+        at(9.3, [&] { flight->_cue("WP_W08_THUNDER"); });
+        at(9.5, [&] { flight->_cue("AB_PULSE_OPEN"); });
+        at(9.5, [&] { hold_loops(*flight, {"WP_W09_BURN", "WP_W12_LOOP", "AB_PULSE_LOOP"}); });
+        at(10.5, [&] { flight->_cue("IT_HEAL"); });
         at(11.0, [&] {
-            flight->loops = {};
-            director.play_cue("AB_PULSE_END");
-            director.play_cue("BT_BOSS_KILL");
-            director.play_cue("BT_CAPITAL_KILL");
+            hold_loops(*flight, {});
+            flight->_cue("AB_PULSE_END");
+            flight->_cue("BT_BOSS_KILL");
+            flight->_cue("BT_CAPITAL_KILL");
         });
-        at(12.5, [&] { flight->flight_state = "finished"; });
+        at(12.5, [&] { flight->state = "finished"; });
         at(12.5, [&] { director.finish_run(true, true); });
     }
 

@@ -268,6 +268,9 @@ struct ProjectileRecord {
     std::vector<std::pair<Vec2, Vec2>> beam_segments;
     std::vector<std::pair<Vec2, Vec2>> draw_segments;
     bool short_round = false;
+    // Targeted ray only: a link is still being cast toward its target (the beam's end sound waits
+    // for it).
+    bool ray_casting = false;
 };
 using ProjectileRef = std::shared_ptr<ProjectileRecord>;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flight/flight.h"
 #include "platform/audio/sound.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -121,7 +122,7 @@ AudioDirector::AudioDirector(AudioEngine& engine, const ContentFiles& content, L
 }
 
 AudioDirector::~AudioDirector() {
-    if (disconnect_battle_ && _battle()) disconnect_battle_();
+    if (const auto flight = _flight()) flight->audio_requested.disconnect(flight_requests_);
 }
 
 void AudioDirector::_load_catalog() {
@@ -206,27 +207,37 @@ double AudioDirector::_now() const {
     return static_cast<double>(clock_.monotonic_usec()) / 1'000'000.0;
 }
 
-std::shared_ptr<AudioBattle> AudioDirector::_battle() const {
-    std::shared_ptr<AudioBattle> battle = battle_.lock();
-    return battle && battle->alive() ? battle : nullptr;
+// Every read of the bound flight goes through here: a flight that has gone reads as none.
+std::shared_ptr<Flight> AudioDirector::_flight() const {
+    return flight_.lock();
 }
 
 bool AudioDirector::_flight_in(std::string_view state) const {
-    const auto battle = _battle();
-    return battle && battle->state() == state;
+    const auto flight = _flight();
+    return flight && flight->state == state;
 }
 
 bool AudioDirector::_flight_active() const {
-    const auto battle = _battle();
-    if (!battle) return false;
-    const std::string_view state = battle->state();
+    const auto flight = _flight();
+    if (!flight) return false;
+    const std::string& state = flight->state;
     return state == "flying" || state == "upgrade" || state == "victory";
 }
 
+// The one paused rule, shared by the cue gate and the per-frame work: a flight that is over (or
+// not started) pauses nothing even while it is still suspended.
 bool AudioDirector::_flight_paused() const {
     if (!_flight_active()) return false;
-    const auto battle = _battle();
-    return battle->suspended() || battle->state() == "upgrade";
+    const auto flight = _flight();
+    return flight->suspended || flight->state == "upgrade";
+}
+
+// Some shot is a targeted ray still casting a link toward its target.
+bool AudioDirector::_ray_casting() const {
+    const auto flight = _flight();
+    if (!flight) return false;
+    return std::any_of(flight->shots.begin(), flight->shots.end(),
+                       [](const ProjectileRef& shot) { return shot && shot->ray_casting; });
 }
 
 double AudioDirector::bus_gain_db(const BusSpec& bus, double music_volume, double sfx_volume) {
@@ -404,6 +415,7 @@ bool AudioDirector::_make_room_for_loop() {
 }
 
 void AudioDirector::process(double delta) {
+    _notice_flight_gone();
     if (!catalog_loaded_) return;
     delta = std::max(0.0, delta);
     const bool active = _flight_active();
@@ -434,9 +446,8 @@ void AudioDirector::process(double delta) {
         std::vector<std::string> wanted_ids;
         bool ray_casting = false;
         if (active) {
-            const auto battle = _battle();
-            wanted_ids = battle->audio_loops();
-            ray_casting = battle->ray_casting();
+            wanted_ids = _flight()->audio_loops();
+            ray_casting = _ray_casting();
         }
         for (LoopView& loop : loops_) {
             const bool wanted = std::find(wanted_ids.begin(), wanted_ids.end(), loop.id) != wanted_ids.end();
@@ -562,13 +573,27 @@ void AudioDirector::end_comic() {
     comic_overlay_ = false;
 }
 
-void AudioDirector::bind(std::weak_ptr<AudioBattle> battle, std::function<void()> disconnect) {
-    if (disconnect_battle_ && _battle()) disconnect_battle_();
-    battle_ = std::move(battle);
-    disconnect_battle_ = std::move(disconnect);
+void AudioDirector::bind_battle(const std::shared_ptr<Flight>& flight) {
+    _notice_flight_gone();
+    if (const auto bound = _flight()) bound->audio_requested.disconnect(flight_requests_);
+    flight_ = flight;
+    flight_bound_ = flight != nullptr;
+    flight_requests_ = 0;
+    if (flight) {
+        flight_requests_ =
+            flight->audio_requested.connect([this](const std::string& id, const std::string& group,
+                                                   double gain_db) { play_cue(id, group, gain_db); });
+    }
 }
 
-void AudioDirector::flight_exited() {
+// The flight's leaving the scene is seen the first time the director finds it gone.
+void AudioDirector::_notice_flight_gone() {
+    if (!flight_bound_ || !flight_.expired()) return;
+    flight_bound_ = false;
+    _flight_exited();
+}
+
+void AudioDirector::_flight_exited() {
     _clear_combat(false);
     _stop_result();
     current_music_.clear();

@@ -19,11 +19,13 @@
 
 #include "platform/audio/audio_engine.h"
 #include "platform/json.h"
+#include "platform/signal.h"
 
 namespace tolvane {
 
 class Clock;
 class ContentFiles;
+class Flight;
 class Log;
 class RandomSource;
 
@@ -39,21 +41,6 @@ struct AudioCue {
     std::vector<AudioCueFile> files;
     std::string bus_recommendation;
     std::int64_t runtime_priority_recommendation = 0;
-};
-
-// What the director reads of the flight it follows. The flight's own binding implements it; the
-// director holds it weakly and asks `alive` before every other read.
-class AudioBattle {
-  public:
-    virtual ~AudioBattle() = default;
-    virtual bool alive() const = 0;
-    // "idle", "flying", "upgrade", "victory" or "finished".
-    virtual std::string_view state() const = 0;
-    virtual bool suspended() const = 0;
-    // The loop cue ids that should sound now.
-    virtual std::vector<std::string> audio_loops() const = 0;
-    // Some shot is still casting a beam toward its target.
-    virtual bool ray_casting() const = 0;
 };
 
 // Where the player's volumes are kept: the save, read at start and written by `set_volume`.
@@ -117,11 +104,11 @@ class AudioDirector {
     double music_volume() const { return music_volume_; }
     double sfx_volume() const { return sfx_volume_; }
 
-    // Follows `battle` (held weakly) from now on. `disconnect` is called when another battle is
-    // bound later and the old one is still alive, so its cue requests stop reaching this director.
-    void bind(std::weak_ptr<AudioBattle> battle, std::function<void()> disconnect = {});
-    // The bound flight left the scene.
-    void flight_exited();
+    // Follows `flight` from now on, held without owning it: its cue requests reach `play_cue`, and
+    // the per-frame work reads its state, pause, loops and casting rays while it is alive. A
+    // flight bound before stops reaching this director. When the bound flight goes away, combat
+    // sounds, the result sequence and the music stop at once.
+    void bind_battle(const std::shared_ptr<Flight>& flight);
 
     // The app went to the background (`paused` true) or came back.
     void app_paused(bool paused);
@@ -170,7 +157,10 @@ class AudioDirector {
     bool _flight_active() const;
     bool _flight_paused() const;
     bool _flight_in(std::string_view state) const;
-    std::shared_ptr<AudioBattle> _battle() const;
+    std::shared_ptr<Flight> _flight() const;
+    bool _ray_casting() const;
+    void _notice_flight_gone();
+    void _flight_exited();
     void _apply_volumes();
     void _refresh_pause();
     void _clear_combat(bool keep_terminal);
@@ -204,8 +194,9 @@ class AudioDirector {
     bool backgrounded_ = false;
     bool flight_paused_ = false;
     bool comic_overlay_ = false;
-    std::weak_ptr<AudioBattle> battle_;
-    std::function<void()> disconnect_battle_;
+    std::weak_ptr<Flight> flight_;
+    bool flight_bound_ = false;       // a flight was bound and has not been seen to go yet
+    Connection flight_requests_ = 0;  // its cue requests
     std::string current_music_;
 
     double result_clock_ = -1.0;

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "../flight/flight_test_support.h"
 #include "platform/audio/sound.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -87,21 +88,6 @@ class FakeEngine final : public AudioEngine {
     std::vector<Bus> buses;
     std::vector<std::shared_ptr<const Sound>> sounds;
     std::vector<Player> players;
-};
-
-class FakeBattle final : public AudioBattle {
-  public:
-    bool alive() const override { return is_alive; }
-    std::string_view state() const override { return flight_state; }
-    bool suspended() const override { return is_suspended; }
-    std::vector<std::string> audio_loops() const override { return loops; }
-    bool ray_casting() const override { return casting; }
-
-    bool is_alive = true;
-    std::string flight_state = "flying";
-    bool is_suspended = false;
-    std::vector<std::string> loops;
-    bool casting = false;
 };
 
 class FakeVolumes final : public AudioVolumeStore {
@@ -201,8 +187,54 @@ class AudioDirectorTest : public ::testing::Test {
         write_content(cues, skip);
         director_ = std::make_unique<AudioDirector>(engine_, *content_, log_, clock_,
                                                     std::make_unique<SeededRandom>(7), &volumes_);
-        director_->bind(battle_);
+        flight_ = make_flight();
+        director_->bind_battle(flight_);
         return *director_;
+    }
+
+    // A real flight over the small rules fixture, already flying.
+    std::shared_ptr<Flight> make_flight() {
+        auto flight =
+            std::make_shared<Flight>(*bench_.data, *bench_.poses, bench_.host, bench_.content, bench_.log);
+        flight->state = "flying";
+        return flight;
+    }
+
+    // Gives the flight the shots (and shield) whose sound loops are `ids`.
+    void want_loops(const std::vector<std::string>& ids) {
+        flight_->shots.erase(std::remove_if(flight_->shots.begin(), flight_->shots.end(),
+                                            [](const ProjectileRef& shot) { return !shot->ray_casting; }),
+                             flight_->shots.end());
+        flight_->pulse_fields.clear();
+        for (const std::string& id : ids) {
+            if (id == "AB_PULSE_LOOP") {
+                flight_->pulse_fields.push_back(std::make_shared<PulseField>());
+                continue;
+            }
+            auto shot = std::make_shared<ProjectileRecord>();
+            const std::map<std::string, std::string> motions = {{"WP_W04_LOOP", "flying_beam"},
+                                                                {"WP_W05_LOOP", "beam"},
+                                                                {"WP_W09_BURN", "fire_zone"},
+                                                                {"WP_W10_SPIN", "orbit"},
+                                                                {"WP_W12_LOOP", "black_hole"}};
+            if (id == "WP_W06_FLIGHT") shot->owner = "W06";
+            if (id == "WP_W07_FLIGHT") shot->owner = "W07";
+            if (motions.contains(id))
+                shot->data = std::make_shared<const Json>(Json{{"motion", motions.at(id)}});
+            if (id == "WP_W05_LOOP") shot->beam_segments = {{Vec2{0.0f, 0.0f}, Vec2{0.0f, -100.0f}}};
+            flight_->shots.push_back(shot);
+        }
+        ASSERT_EQ(flight_->audio_loops().size(), ids.size());
+    }
+
+    // A targeted ray whose link is still on its way (no beam yet), or none.
+    void cast_ray(bool casting) {
+        std::erase_if(flight_->shots, [](const ProjectileRef& shot) { return shot->ray_casting; });
+        if (!casting) return;
+        auto ray = std::make_shared<ProjectileRecord>();
+        ray->data = std::make_shared<const Json>(Json{{"motion", "beam"}});
+        ray->ray_casting = true;
+        flight_->shots.push_back(ray);
     }
 
     void advance(double seconds) {
@@ -231,8 +263,9 @@ class AudioDirectorTest : public ::testing::Test {
     FakeEngine engine_;
     FakeClock clock_{1'767'225'600'000'000, 10'000'000};
     FakeVolumes volumes_;
-    std::shared_ptr<FakeBattle> battle_ = std::make_shared<FakeBattle>();
     std::unique_ptr<ContentFiles> content_;
+    tolvane::testing::FlightBench bench_{tolvane::testing::FlightBench::rules_root()};
+    std::shared_ptr<Flight> flight_;
     std::unique_ptr<AudioDirector> director_;
 };
 
@@ -274,8 +307,12 @@ TEST_F(AudioDirectorTest, WithoutACatalogueTheAppIsSilent) {
     director_->finish_run(true, true);
     director_->app_paused(true);
     director_->app_paused(false);
+    auto flight = make_flight();
+    director_->bind_battle(flight);
+    flight->_cue("BT_HIT");
     for (int i = 0; i < 200; ++i) director_->process(1.0 / 60.0);
-    director_->flight_exited();
+    flight.reset();
+    director_->process(1.0 / 60.0);
     EXPECT_EQ(engine_.sounding(), 0);
 }
 
@@ -387,7 +424,7 @@ TEST_F(AudioDirectorTest, SoundingLoopsCountAgainstTheVoiceLimit) {
     std::vector<CueSpec> cues = default_cues();
     for (int i = 0; i < 20; ++i) cues.push_back({"WP_FILL" + std::to_string(i), "Combat", 10});
     AudioDirector& director = make(cues);
-    battle_->loops = {"WP_W04_LOOP", "WP_W09_BURN"};
+    want_loops({"WP_W04_LOOP", "WP_W09_BURN"});
     director.process(1.0 / 60.0);
     for (int i = 0; i < 18; ++i) ASSERT_TRUE(director.play_cue("WP_FILL" + std::to_string(i)));
     EXPECT_EQ(engine_.sounding(), 20);
@@ -399,12 +436,12 @@ TEST_F(AudioDirectorTest, WhileCardsAreShownOnlyUiCuesPlayAndTheMusicDips) {
     AudioDirector& director = make();
     director.start_run();
     for (int i = 0; i < 60; ++i) director.process(1.0 / 60.0);
-    battle_->loops = {"WP_W12_LOOP"};
+    want_loops({"WP_W12_LOOP"});
     director.process(1.0 / 60.0);
     ASSERT_TRUE(director.play_cue("BT_KILL"));
     const PlayerId kill = voice_of("BT_KILL");
 
-    battle_->flight_state = "upgrade";
+    flight_->state = "upgrade";
     director.process(1.0 / 60.0);
     EXPECT_FALSE(director.play_cue("BT_HIT"));
     ASSERT_TRUE(director.play_cue("UI_CLICK"));
@@ -421,8 +458,8 @@ TEST_F(AudioDirectorTest, WhileCardsAreShownOnlyUiCuesPlayAndTheMusicDips) {
     EXPECT_FALSE(engine_.players.at(director.tracks()[0].player).paused);
 
     // Suspended in flight: 8 dB down, unless a comic plays over it.
-    battle_->flight_state = "flying";
-    battle_->is_suspended = true;
+    flight_->state = "flying";
+    flight_->suspended = true;
     director.process(1.0 / 60.0);
     EXPECT_DOUBLE_EQ(director.music_duck_db(), -8.0);
     EXPECT_FALSE(director.play_cue("BT_HIT"));
@@ -431,23 +468,28 @@ TEST_F(AudioDirectorTest, WhileCardsAreShownOnlyUiCuesPlayAndTheMusicDips) {
     EXPECT_DOUBLE_EQ(director.music_duck_db(), 0.0);
 
     // Back to flying: the players resume.
-    battle_->is_suspended = false;
+    flight_->suspended = false;
     director.process(1.0 / 60.0);
     EXPECT_FALSE(engine_.players.at(kill).paused);
     advance(0.1);
     EXPECT_TRUE(director.play_cue("BT_HIT"));
 }
 
-TEST_F(AudioDirectorTest, ADeadOrFinishedFlightPausesNothing) {
+TEST_F(AudioDirectorTest, AFinishedOrGoneFlightPausesNothing) {
     AudioDirector& director = make();
-    battle_->is_suspended = true;
-    battle_->flight_state = "finished";
-    EXPECT_TRUE(director.play_cue("BT_HIT"));
-    battle_->flight_state = "flying";
-    battle_->is_alive = false;
+    // One paused rule for cues and frames: suspended counts only while the flight is active.
+    for (const char* state : {"idle", "finished"}) {
+        flight_->state = state;
+        flight_->suspended = true;
+        director.process(1.0 / 60.0);
+        advance(0.1);
+        EXPECT_TRUE(director.play_cue("BT_HIT")) << state;
+        EXPECT_FALSE(engine_.players.at(voice_of("BT_HIT")).paused) << state;
+    }
+    flight_->state = "victory";
     advance(0.1);
-    EXPECT_TRUE(director.play_cue("BT_HIT"));
-    battle_.reset();
+    EXPECT_FALSE(director.play_cue("BT_HIT"));
+    flight_.reset();
     advance(0.1);
     EXPECT_TRUE(director.play_cue("BT_HIT"));
     director.process(1.0 / 60.0);
@@ -483,7 +525,7 @@ TEST_F(AudioDirectorTest, FinishRunTwiceIsIgnoredAndTheJingleWaitsForABossExplos
     const PlayerId boss = voice_of("BT_BOSS_KILL");
     EXPECT_EQ(engine_.players.at(boss).bus, engine_.find_bus("Boss Blast"));
 
-    battle_->flight_state = "finished";
+    flight_->state = "finished";
     director.finish_run(true, true);
     EXPECT_TRUE(engine_.is_playing(boss));  // terminal voices are kept
     EXPECT_EQ(voices_holding("BT_HIT"), 0);
@@ -521,7 +563,8 @@ TEST_F(AudioDirectorTest, PagesRunsAndTheFlightsExitStopTheResultSequence) {
     director.start_run(true);
     EXPECT_EQ(director.current_music(), "BGM_COMIC");
     director.finish_run(true);
-    director.flight_exited();
+    flight_.reset();  // the flight leaves the scene
+    director.process(1.0 / 60.0);
     EXPECT_FALSE(director.result_running());
     EXPECT_EQ(director.current_music(), "");
     for (const auto& track : director.tracks()) {
@@ -615,7 +658,7 @@ TEST_F(AudioDirectorTest, ComicMusicNeverTakesTheTrackOfTheMusicFadingOut) {
     EXPECT_EQ(tracks[1].id, "BGM_BATTLE");
 
     // Duck never applies to the comic music.
-    battle_->is_suspended = true;
+    flight_->suspended = true;
     director.end_comic();
     director.process(1.0 / 60.0);
     EXPECT_DOUBLE_EQ(director.music_duck_db(), -8.0);
@@ -648,7 +691,7 @@ TEST_F(AudioDirectorTest, LoopsFollowTheFlightAndEndWithTheirTailCues) {
     const auto& loops = director.loops();
     const PlayerId w04 = loops[1].player;
     const PlayerId w05 = loops[2].player;
-    battle_->loops = {"WP_W04_LOOP", "WP_W05_LOOP"};
+    want_loops({"WP_W04_LOOP", "WP_W05_LOOP"});
     director.process(0.01);
     EXPECT_TRUE(engine_.is_playing(w04));
     EXPECT_EQ(engine_.players.at(w04).bus, engine_.find_bus("Ambient"));
@@ -658,8 +701,8 @@ TEST_F(AudioDirectorTest, LoopsFollowTheFlightAndEndWithTheirTailCues) {
     EXPECT_NEAR(engine_.players.at(w04).volume_db, 0.0, 1e-9);
 
     // The beam still reaches its target: the W05 tail waits; W04's tail plays.
-    battle_->loops = {};
-    battle_->casting = true;
+    want_loops({});
+    cast_ray(true);
     director.process(0.03);
     EXPECT_EQ(voices_holding("WP_W04_END"), 1);
     EXPECT_EQ(voices_holding("WP_W05_END"), 0);
@@ -669,25 +712,25 @@ TEST_F(AudioDirectorTest, LoopsFollowTheFlightAndEndWithTheirTailCues) {
     EXPECT_FALSE(engine_.is_playing(w04));
     EXPECT_FALSE(engine_.is_playing(w05));
 
-    battle_->loops = {"WP_W05_LOOP"};
-    battle_->casting = false;
+    want_loops({"WP_W05_LOOP"});
+    cast_ray(false);
     director.process(0.01);
-    battle_->loops = {};
+    want_loops({});
     director.process(0.01);
     EXPECT_EQ(voices_holding("WP_W05_END"), 1);
 
     // While the flight is paused the loops hold where they are.
-    battle_->loops = {"WP_W09_BURN"};
-    battle_->is_suspended = true;
+    want_loops({"WP_W09_BURN"});
+    flight_->suspended = true;
     director.process(0.01);
     EXPECT_FALSE(engine_.is_playing(loops[5].player));
     // A flight that is no longer active wants no loops and plays no tails.
-    battle_->is_suspended = false;
+    flight_->suspended = false;
     director.process(0.01);
     EXPECT_TRUE(engine_.is_playing(loops[5].player));
     end_all_voices();
-    battle_->flight_state = "finished";
-    battle_->loops = {"WP_W04_LOOP"};
+    flight_->state = "finished";
+    want_loops({"WP_W04_LOOP"});
     director.process(0.1);
     EXPECT_FALSE(engine_.is_playing(loops[5].player));
     EXPECT_FALSE(engine_.is_playing(w04));
@@ -699,7 +742,7 @@ TEST_F(AudioDirectorTest, ALoopFindsNoRoomAmongTwentyFourCriticalVoices) {
     for (int i = 0; i < 24; ++i) cues.push_back({"WP_CRIT" + std::to_string(i), "Combat", i == 0 ? 60 : 100});
     AudioDirector& director = make(cues);
     for (int i = 0; i < 24; ++i) ASSERT_TRUE(director.play_cue("WP_CRIT" + std::to_string(i)));
-    battle_->loops = {"AB_PULSE_LOOP", "WP_W04_LOOP"};
+    want_loops({"AB_PULSE_LOOP", "WP_W04_LOOP"});
     director.process(0.01);
     // The one voice below 100 makes room for the first loop; the second finds none.
     EXPECT_TRUE(engine_.is_playing(director.loops()[0].player));
@@ -711,7 +754,7 @@ TEST_F(AudioDirectorTest, ALoopFindsNoRoomAmongTwentyFourCriticalVoices) {
 TEST_F(AudioDirectorTest, InTheBackgroundEverythingPausesAndThePerFrameWorkWaits) {
     AudioDirector& director = make();
     director.set_music("BGM_MENU");
-    battle_->loops = {"WP_W12_LOOP"};
+    want_loops({"WP_W12_LOOP"});
     director.process(0.01);
     ASSERT_TRUE(director.play_cue("UI_CLICK"));
     director.app_paused(true);
@@ -732,16 +775,54 @@ TEST_F(AudioDirectorTest, InTheBackgroundEverythingPausesAndThePerFrameWorkWaits
     EXPECT_GT(director.tracks()[0].gain, gain);
 }
 
-TEST_F(AudioDirectorTest, RebindingDisconnectsTheOldFlightOnlyWhileItLives) {
+TEST_F(AudioDirectorTest, TheBoundFlightAsksForCuesAndAnotherBindingCutsTheOldOneOff) {
     AudioDirector& director = make();
-    int disconnects = 0;
-    auto first = std::make_shared<FakeBattle>();
-    director.bind(first, [&] { ++disconnects; });
-    director.bind(battle_, [&] { ++disconnects; });
-    EXPECT_EQ(disconnects, 1);
-    battle_->is_alive = false;
-    director.bind(first);
-    EXPECT_EQ(disconnects, 1);
+    director.start_run();
+    flight_->_cue("WP_W07_HIT", "5");
+    EXPECT_EQ(voices_holding("BT_HIT"), 1);
+    advance(0.2);
+    flight_->suspended = true;
+    flight_->_cue("BT_HIT", "6");
+    EXPECT_EQ(voices_holding("BT_HIT"), 1);
+    flight_->suspended = false;
+
+    // Another flight: the first one's requests no longer arrive, and only the new one is read.
+    auto first = flight_;
+    flight_ = make_flight();
+    director.bind_battle(flight_);
+    EXPECT_EQ(first->audio_requested.size(), 0u);
+    advance(0.2);
+    first->_cue("BT_KILL");
+    EXPECT_EQ(voices_holding("BT_KILL"), 0);
+    first->suspended = true;
+    flight_->_cue("BT_KILL");
+    EXPECT_EQ(voices_holding("BT_KILL"), 1);
+    // Binding again after the old one has gone touches nothing of it.
+    first.reset();
+    director.bind_battle(flight_);
+    EXPECT_EQ(flight_->audio_requested.size(), 1u);
+}
+
+TEST_F(AudioDirectorTest, WhenTheFlightGoesCombatSoundsAndBothTracksStopAtOnce) {
+    AudioDirector& director = make();
+    director.start_run();
+    for (int i = 0; i < 60; ++i) director.process(1.0 / 60.0);
+    ASSERT_TRUE(engine_.is_playing(director.tracks()[0].player));
+    want_loops({"WP_W12_LOOP"});
+    director.process(1.0 / 60.0);
+    flight_->_cue("BT_KILL");
+    ASSERT_EQ(voices_holding("BT_KILL"), 1);
+    flight_.reset();
+    director.process(1.0 / 60.0);
+    EXPECT_EQ(director.current_music(), "");
+    EXPECT_EQ(voices_holding("BT_KILL"), 0);
+    for (const auto& track : director.tracks()) EXPECT_FALSE(engine_.is_playing(track.player));
+    // The loop fades out as the flight no longer wants it, and nothing reads the flight again.
+    for (int i = 0; i < 10; ++i) director.process(1.0 / 60.0);
+    EXPECT_EQ(engine_.sounding(), 0);
+    // A new page starts the menu music again as usual.
+    director.show_page("home");
+    EXPECT_EQ(director.current_music(), "BGM_MENU");
 }
 
 TEST_F(AudioDirectorTest, AircraftExplosionVariantsAreDrawnAndOthersTakeTurns) {
