@@ -192,6 +192,8 @@ class Flight {
     void _move_enemies();
     // Enemy salvos (enemy_fire.cpp).
     void _emit_due_salvos();
+    // Targeting (targeting.cpp): whether an enemy may be aimed at or hit at all.
+    bool _targetable(const EnemyRecord& enemy) const;
     // Primary and drone fire (primary_fire.cpp).
     void _fire_player_weapons();
     // Projectile motion (projectile_motion.cpp).

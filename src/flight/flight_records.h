@@ -176,7 +176,8 @@ struct EnemyRecord {
     bool independent_entry = false;
     std::optional<std::int64_t> expansion_side;
     bool expansion_entered = false;
-    bool ground = false;  // a desert ground unit
+    bool ground = false;    // a desert ground unit
+    bool emerging = false;  // a ground unit still coming out of its tunnel
     std::optional<Vec2> freeze_anchor;
 };
 using EnemyRef = std::shared_ptr<EnemyRecord>;
@@ -271,6 +272,8 @@ struct ProjectileRecord {
     // Targeted ray only: a link is still being cast toward its target (the beam's end sound waits
     // for it).
     bool ray_casting = false;
+    // The enemies a saw disc touches this tick; the collision pass rebuilds it every tick.
+    std::vector<EnemyRef> audio_contacts;
 };
 using ProjectileRef = std::shared_ptr<ProjectileRecord>;
 

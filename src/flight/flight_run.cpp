@@ -578,6 +578,14 @@ std::vector<std::string> Flight::audio_loops() const {
             add("WP_W09_BURN");
         } else if (motion == "orbit") {
             add("WP_W10_SPIN");
+            // The grinding sound only while the disc touches a live enemy it may hit.
+            for (const EnemyRef& contact : shot->audio_contacts) {
+                if (contact && _targetable(*contact) &&
+                    std::find(enemies.begin(), enemies.end(), contact) != enemies.end()) {
+                    add("WP_W10_CONTACT");
+                    break;
+                }
+            }
         } else if (motion == "black_hole") {
             add("WP_W12_LOOP");
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -407,6 +408,62 @@ TEST(FlightRun, WaveCueAndSoundLoops) {
     std::sort(loops.begin(), loops.end());
     // A beam without segments is silent; an inactive shot gives nothing.
     EXPECT_EQ(loops, (std::vector<std::string>{"WP_W04_LOOP", "WP_W06_FLIGHT", "WP_W12_LOOP"}));
+
+    // A saw disc spins; it grinds only while it touches a live enemy it may hit.
+    auto victim = std::make_shared<EnemyRecord>();
+    victim->hp = 5;
+    victim->pos = {180.0f, 200.0f};
+    victim->body_bounds = {-10.0f, -10.0f, 20.0f, 20.0f};
+    auto disc = shot("W10", "orbit");
+    disc->audio_contacts = {victim};
+    flight.shots = {disc};
+    auto grinding = [&flight] {
+        const std::vector<std::string> now = flight.audio_loops();
+        EXPECT_NE(std::find(now.begin(), now.end(), "WP_W10_SPIN"), now.end());
+        return std::find(now.begin(), now.end(), "WP_W10_CONTACT") != now.end();
+    };
+    EXPECT_FALSE(grinding());  // the enemy is no longer in the field
+    flight.enemies = {victim};
+    EXPECT_TRUE(grinding());
+    victim->returning = true;
+    EXPECT_FALSE(grinding());
+}
+
+TEST(FlightRun, TargetableOnlyAliveEnteredAndOnScreen) {
+    testing::FlightBench bench(testing::FlightBench::rules_root());
+    Flight& flight = *bench.flight;
+    ASSERT_TRUE(flight.begin("T01", 5, "r"));
+    for (int i = 0; i < 200; ++i) flight.step();
+    struct Case {
+        const char* what;
+        std::int64_t hp;
+        Vec2 pos;
+        bool ground, returning, emerging;
+        std::optional<std::int64_t> seen_ago;
+        bool targetable;
+    };
+    const Case cases[] = {
+        {"on screen", 5, {180, 200}, false, false, false, std::nullopt, true},
+        {"dead", 0, {180, 200}, false, false, false, std::nullopt, false},
+        {"returning", 5, {180, 200}, false, true, false, std::nullopt, false},
+        {"still entering", 5, {180, 200}, false, false, false, 89, false},
+        {"entered", 5, {180, 200}, false, false, false, 90, true},
+        {"above the field", 5, {180, -20}, false, false, false, std::nullopt, false},
+        {"ground unit below the top", 5, {180, 0}, true, false, false, std::nullopt, true},
+        {"ground unit above the top", 5, {180, -1}, true, false, false, std::nullopt, false},
+        {"ground unit emerging", 5, {180, 50}, true, false, true, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        EnemyRecord enemy;
+        enemy.hp = c.hp;
+        enemy.pos = c.pos;
+        enemy.body_bounds = {-10.0f, -10.0f, 20.0f, 20.0f};
+        enemy.ground = c.ground;
+        enemy.returning = c.returning;
+        enemy.emerging = c.emerging;
+        if (c.seen_ago) enemy.appearance_at = flight.run_tick - *c.seen_ago;
+        EXPECT_EQ(flight._targetable(enemy), c.targetable) << c.what;
+    }
 }
 
 }  // namespace
