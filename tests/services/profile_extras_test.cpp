@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "incentives/incentives.h"
 #include "profile_test_support.h"
@@ -59,21 +63,29 @@ class ProfileExtrasTest : public ProfileTest {
 TEST_F(ProfileExtrasTest, StoryMarksStayPendingThroughAFailedWrite) {
     PilotProfile& profile = start();
     EXPECT_FALSE(profile.story_archive_unread());
+    profile.unlock_story_scene("S01/opening");
+    EXPECT_EQ(on_disk()["story_archive_unread"], true);
+
     fail_writes();
     profile.unlock_story_scene("S01/boss/3");
     EXPECT_TRUE(profile.has_story_scene("S01/boss/3"));
-    EXPECT_TRUE(profile.story_archive_unread());
     EXPECT_FALSE(json_has(on_disk()["story_scenes"], "S01/boss/3"));
+    // Reading the archive while the save cannot be written lowers the mark in memory only.
+    profile.read_story_archive();
+    EXPECT_FALSE(profile.story_archive_unread());
+    EXPECT_EQ(on_disk()["story_archive_unread"], true);
 
     allow_writes();
     const std::string bytes = disk_bytes();
     profile.unlock_story_scene("S01/boss/3");
     profile.unlock_story_scene("");
-    EXPECT_EQ(disk_bytes(), bytes) << "a known or empty key writes nothing";
     profile.read_story_archive();
-    EXPECT_FALSE(profile.story_archive_unread());
+    EXPECT_EQ(disk_bytes(), bytes) << "a known or empty key, or a read archive, writes nothing";
+    ASSERT_TRUE(profile.toggle_effects());
     EXPECT_TRUE(json_has(on_disk()["story_scenes"], "S01/boss/3")) << "the pending scene rode along";
     EXPECT_EQ(on_disk()["story_archive_unread"], false);
+    EXPECT_TRUE(profile.pending_story_scenes().empty());
+    EXPECT_FALSE(profile.pending_story_unread());
 }
 
 TEST_F(ProfileExtrasTest, ThePrologueCheckpointOnlyMovesForward) {
@@ -166,10 +178,12 @@ TEST_F(ProfileExtrasTest, AFiveSpinWithFourTicketsIsRefusedUpFront) {
     // Yesterday's book: even the day's rollover is not written.
     PilotProfile& profile = start_with({{"incentives", book({{"spin_tickets", 4}}, -1)}});
     const std::string bytes = disk_bytes();
+    const Json before = profile.state();
     const IncentiveResult result = profile.incentive_action("spin", {{"count", 5}});
     EXPECT_FALSE(result["ok"].get<bool>());
     EXPECT_EQ(result["message"], "转盘券不足");
     EXPECT_EQ(disk_bytes(), bytes);
+    EXPECT_EQ(profile.state(), before);
 }
 
 TEST_F(ProfileExtrasTest, FiveSpinsSumTheirItems) {
@@ -194,6 +208,7 @@ TEST_F(ProfileExtrasTest, AFiveRollWhoseThirdRollIsRefusedKeepsNothing) {
     const IncentiveResult result = profile.incentive_action("board_roll", {{"count", 5}, {"revision", 7}});
     EXPECT_FALSE(result["ok"].get<bool>());
     EXPECT_EQ(result["message"], "棋盘进度已更新");
+    EXPECT_EQ(scripted_.draws.size(), 2u) << "the third roll was the refused one";
     EXPECT_EQ(disk_bytes(), bytes);
     EXPECT_EQ(profile.state(), before);
 }
@@ -310,30 +325,55 @@ TEST_F(ProfileExtrasTest, AFailedWriteChangesNothing) {
          [](PilotProfile& p) {
              return p.record_incentive_discoveries({{"E02", {{"asset", "E02"}}}});
          }},
-        {"check-in",
-         [](PilotProfile& p) {
-             const IncentiveResult result = p.incentive_action("checkin");
-             EXPECT_EQ(result["message"], "保存失败，请重试");
-             return result["ok"].get<bool>();
-         }},
-        {"five spins",
-         [](PilotProfile& p) {
-             const IncentiveResult result = p.incentive_action("spin", {{"count", 5}});
-             EXPECT_EQ(result["message"], "保存失败，请重试");
-             return result["ok"].get<bool>();
-         }},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
+    // Every incentive action reaches the write on this first action of a new day.
+    const struct {
+        const char* name;
+        const char* action;
+        Json arguments;
+    } actions[] = {
+        {"check-in", "checkin", Json::object()},
+        {"tasks", "tasks", {{"id", "all"}}},
+        {"box", "claim", {{"key", "daily"}}},
+        {"one spin", "spin", Json::object()},
+        {"five spins", "spin", {{"count", 5}}},
+        {"one roll", "board_roll", {{"revision", 0}}},
+        {"five rolls", "board_roll", {{"count", 5}, {"revision", 0}}},
+        {"record", "record", {{"id", "catalog_E01"}}},
+    };
+    // The message of the last incentive action; an action that failed to write says so.
+    std::optional<std::string> message;
+    std::vector<std::pair<std::string, std::function<bool(PilotProfile&)>>> operations;
+    for (const auto& row : rows) operations.emplace_back(row.name, row.operation);
+    for (const auto& row : actions) {
+        operations.emplace_back(row.name, [&row, &message](PilotProfile& p) {
+            const IncentiveResult result = p.incentive_action(row.action, row.arguments);
+            message = json_string(result, "message", "");
+            return result["ok"].get<bool>();
+        });
+    }
+    for (const auto& [name, operation] : operations) {
+        SCOPED_TRACE(name);
         allow_writes();
+        {
+            // With a working disk the same step writes, so the failure below is the write's.
+            PilotProfile& probe = start_with(stocked);
+            const std::string untouched = disk_bytes();
+            operation(probe);
+            EXPECT_NE(disk_bytes(), untouched) << "the step reaches its write";
+        }
         PilotProfile& profile = start_with(stocked);
         ASSERT_TRUE(profile.set_audio_volume("music", 0.5)) << "a second write leaves a backup";
         const Json before = profile.state();
         const std::string main_bytes = disk_bytes();
         const std::string backup_bytes = disk_bytes(BACKUP_FILE);
         fail_writes();
-        EXPECT_FALSE(row.operation(profile));
+        profile.unlock_story_scene("S01/opening");
+        message.reset();
+        EXPECT_FALSE(operation(profile));
+        if (message) EXPECT_EQ(*message, "保存失败，请重试");
         EXPECT_EQ(profile.state(), before);
+        EXPECT_TRUE(json_has(profile.pending_story_scenes(), "S01/opening")) << "still waiting";
         EXPECT_EQ(disk_bytes(), main_bytes);
         EXPECT_EQ(disk_bytes(BACKUP_FILE), backup_bytes);
         EXPECT_TRUE(parse_json(main_bytes) && parse_json(backup_bytes));

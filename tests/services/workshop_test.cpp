@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "build_config.h"
 #include "profile_test_support.h"
 #include "services/evolution.h"
 
@@ -452,41 +453,88 @@ TEST_F(WorkshopTest, TheShop) {
     EXPECT_EQ(profile.gear(), "GE02") << "a bought item is equipped at once";
 }
 
-// Every changing operation, when the save cannot be written, fails, keeps its state and leaves
-// the files as they were.
+// Every changing operation, when the save cannot be written, fails, keeps its state (and a story
+// scene waiting for the next write) and leaves the files as they were.
 TEST_F(WorkshopTest, AFailedWriteChangesNothing) {
-    const Json stocked = {{"cleared", cleared(8)},     {"coins", 99999},  {"energy_gems", 99999},
-                          {"owned", {"GE01", "DR01"}}, {"drone", "DR01"}, {"incentives", fragments(9999)}};
+    const Json stocked = {{"cleared", cleared(8)},        {"coins", 99999},  {"energy_gems", 99999},
+                          {"owned", {"GE01", "DR01"}},    {"drone", "DR01"}, {"weapon_evolutions", {"W03"}},
+                          {"incentives", fragments(9999)}};
     const struct {
         const char* name;
         std::function<bool(PilotProfile&)> operation;
+        Json changes = Json::object();
     } rows[] = {
         {"weapon level", [](PilotProfile& p) { return p.upgrade_meta("weapon", "W01"); }},
         {"drone level", [](PilotProfile& p) { return p.upgrade_meta("drone", "DR01"); }},
         {"evolve", [](PilotProfile& p) { return p.evolve_weapon("W01"); }},
+        {"revert", [](PilotProfile& p) { return p.revert_weapon_evolution("W03"); }},
+        {"restore",
+         [](PilotProfile& p) { return p.evolve_weapon("W03"); },
+         {{"reverted_weapon_evolutions", {"W03"}}}},
+        // Refused outright outside a debug build.
+        {"debug evolve", [](PilotProfile& p) { return p.debug_evolve_weapon("W04"); }},
         {"gear level", [](PilotProfile& p) { return p.upgrade_gear("GE01"); }},
         {"rescue pack", [](PilotProfile& p) { return p.upgrade_rescue("heal"); }},
         {"buy", [](PilotProfile& p) { return p.buy("GE02"); }},
+        {"buy a drone", [](PilotProfile& p) { return p.buy("DR02"); }},
         {"claim drone", [](PilotProfile& p) { return p.claim_drone("DR02"); }},
+        {"claim the first drone",
+         [](PilotProfile& p) { return p.claim_first_drone(); },
+         {{"owned", {"GE01"}}, {"drone", ""}}},
+        {"install drone",
+         [](PilotProfile& p) { return p.set_drone_installed("DR02", true); },
+         {{"owned", {"GE01", "DR01", "DR02"}}}},
         {"remove drone", [](PilotProfile& p) { return p.set_drone_installed("DR01", false); }},
         {"equip", [](PilotProfile& p) { return p.equip("DR01", "drone_right"); }},
+        {"take gear off", [](PilotProfile& p) { return p.equip("", "gear"); }},
         {"default weapon", [](PilotProfile& p) { return p.set_default_weapon("W02"); }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
+        Json save = stocked;
+        for (const auto& [key, value] : row.changes.items()) save[key] = value;
         allow_writes();
-        PilotProfile& profile = start_with(stocked);
+        {
+            // With a working disk the same step writes, so the failure below is the write's.
+            PilotProfile& probe = start_with(save);
+            const std::string untouched = disk_bytes();
+            row.operation(probe);
+            if (!build_config::debug_build && std::string_view(row.name) == "debug evolve")
+                EXPECT_EQ(disk_bytes(), untouched);
+            else
+                EXPECT_NE(disk_bytes(), untouched) << "the step reaches its write";
+        }
+        PilotProfile& profile = start_with(save);
         ASSERT_TRUE(profile.set_language("en")) << "a second write leaves a backup";
         const Json before = profile.state();
         const std::string main_bytes = disk_bytes();
         const std::string backup_bytes = disk_bytes(BACKUP_FILE);
         fail_writes();
+        profile.unlock_story_scene("S01/opening");
         EXPECT_FALSE(row.operation(profile));
         EXPECT_EQ(profile.state(), before);
+        EXPECT_TRUE(json_has(profile.pending_story_scenes(), "S01/opening")) << "still waiting";
         EXPECT_EQ(disk_bytes(), main_bytes);
         EXPECT_EQ(disk_bytes(BACKUP_FILE), backup_bytes);
         ASSERT_TRUE(parse_json(backup_bytes));
     }
+}
+
+TEST_F(WorkshopTest, DebugEvolutionsAreFreeAndOnlyInDebugBuilds) {
+    PilotProfile& profile = start_with({{"incentives", fragments(0)}});
+    const std::string bytes = disk_bytes();
+    if (!build_config::debug_build) {
+        EXPECT_FALSE(profile.debug_evolve_weapon("W03"));
+        EXPECT_EQ(disk_bytes(), bytes);
+        EXPECT_FALSE(profile.weapon_unlocked("W03"));
+        return;
+    }
+    EXPECT_FALSE(profile.debug_evolve_weapon("W02")) << "W02 has no evolution";
+    ASSERT_TRUE(profile.debug_evolve_weapon("W03"));
+    EXPECT_TRUE(profile.weapon_unlocked("W03")) << "a debug-evolved weapon counts as won";
+    EXPECT_TRUE(profile.weapon_evolved("W03"));
+    EXPECT_EQ(fragments_left(), 0);
+    EXPECT_FALSE(profile.debug_evolve_weapon("W03")) << "already unlocked";
 }
 
 }  // namespace
