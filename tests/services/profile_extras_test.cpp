@@ -213,6 +213,35 @@ TEST_F(ProfileExtrasTest, AFiveRollWhoseThirdRollIsRefusedKeepsNothing) {
     EXPECT_EQ(profile.state(), before);
 }
 
+TEST_F(ProfileExtrasTest, AFiveRollWithFourDiceIsRefusedUpFront) {
+    PilotProfile& profile = start_scripted({{"incentives", book({{"board", {{"dice", 4}, {"rolls", 0}}}})}});
+    scripted_.draws = {0, 0, 0, 0, 0};
+    const std::string bytes = disk_bytes();
+    const IncentiveResult result = profile.incentive_action("board_roll", {{"count", 5}, {"revision", 0}});
+    EXPECT_FALSE(result["ok"].get<bool>());
+    EXPECT_EQ(result["message"], "骰子不足");
+    EXPECT_EQ(scripted_.draws.size(), 5u) << "no roll was drawn";
+    EXPECT_EQ(disk_bytes(), bytes);
+}
+
+// An old save whose migration cannot be written refuses every incentive step before it runs.
+TEST_F(ProfileExtrasTest, AnUnwrittenMigrationRefusesTheIncentives) {
+    put(SAVE_FILE, R"({"schema":1,"cleared":["S01"],"owned":[],"receipts":[]})");
+    fail_writes();
+    PilotProfile& profile = start();
+    const std::string bytes = disk_bytes();
+    const IncentiveResult result = profile.incentive_action("checkin");
+    EXPECT_FALSE(result["ok"].get<bool>());
+    EXPECT_EQ(result["message"], "存档迁移失败，请重试");
+    EXPECT_FALSE(profile.prepare_incentives());
+    EXPECT_FALSE(profile.record_incentive_discoveries({{"E01", {{"asset", "E01"}}}}));
+    EXPECT_EQ(disk_bytes(), bytes);
+
+    allow_writes();
+    EXPECT_TRUE(profile.incentive_action("checkin")["ok"].get<bool>());
+    EXPECT_EQ(on_disk()["schema"], 2);
+}
+
 TEST_F(ProfileExtrasTest, OneRollMovesSpendsADieAndCreditsTheTile) {
     PilotProfile& profile = start_scripted({{"incentives", book({{"board", {{"dice", 1}, {"rolls", 0}}}})}});
     scripted_.draws = {2};
