@@ -1,4 +1,5 @@
-// Renders the hull pose atlases from the hull models of tools/hulls/models.json.
+// Renders the hull pose atlases from the hull models of tools/hulls/models.json and of
+// tools/hulls/bosses.json (the chapter bosses, written by tools/hulls/boss_models.py).
 //
 // Every hull is described as data: a lofted fuselage (stations of width and height along its
 // length), wings and fins as thin slabs from their top-view or side-view outlines, engine pods,
@@ -824,19 +825,26 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::ifstream models_file(root / "tools/hulls/models.json");
-    std::stringstream models_text;
-    models_text << models_file.rdbuf();
-    Json models;
-    try {
-        models = Json::parse(models_text.str(), nullptr, true, true);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "tools/hulls/models.json: %s\n", error.what());
-        return 1;
-    }
-    if (!models.is_object()) {
-        std::fprintf(stderr, "tools/hulls/models.json is no object\n");
-        return 1;
+    // The hand-written models, then the chapter bosses that tools/hulls/boss_models.py writes.
+    Json models = Json::object();
+    for (const char* relative : {"tools/hulls/models.json", "tools/hulls/bosses.json"}) {
+        std::ifstream models_file(root / relative);
+        std::stringstream models_text;
+        models_text << models_file.rdbuf();
+        Json part;
+        try {
+            part = Json::parse(models_text.str(), nullptr, true, true);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s: %s\n", relative, error.what());
+            return 1;
+        }
+        if (!part.is_object()) {
+            std::fprintf(stderr, "%s is no object\n", relative);
+            return 1;
+        }
+        for (auto& [id, model] : part.items()) {
+            if (id.rfind("_", 0) != 0) models[id] = std::move(model);
+        }
     }
 
     // The asset records give each hull its static image path and its nominal size. Hulls that the

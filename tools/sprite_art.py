@@ -5,8 +5,9 @@
                                              RENDERER (the tool_render_svg of a build)
     python3 tools/sprite_art.py --check      fail when a committed SVG source differs
 
-Drawn here: the chapter bosses in both phases, enemy rounds, player shots, pickups, wing drones,
-hit and spawn effects, the chapter backdrops and the weapon icons. Sizes, colours and paths come from the
+Drawn here: enemy rounds, player shots, pickups, wing drones, hit and spawn effects, the chapter
+backdrops and the weapon icons (the hulls, the chapter bosses among them, are rendered from their
+models by tool_hull_art). Sizes, colours and paths come from the
 generated data (content/data/flight.json), so a sprite always matches its asset record: the
 picture fills the asset's box, its centre is the anchor, enemies face down the screen and the
 player's side faces up. Every number is fixed (no clock, seeded scatter), so the same code gives
@@ -155,119 +156,6 @@ def mirror(points):
 def glow(svg, cx, cy, r, color, strength=0.9):
     svg.circle(cx, cy, r, svg.radial(cx, cy, r, [(0, color, strength), (0.45, color, strength * 0.45),
                                                   (1, color, 0)]))
-
-
-# ---------------------------------------------------------------------------------------------
-# Chapter bosses: a flagship hull with two wing batteries, nose down the screen. The second
-# phase shows the same ship torn open: armour gone from the batteries, the reactor exposed and
-# burning in its alarm colour.
-
-BOSS_LOOKS = {
-    # hull, accent, glow, armour plates, battery turrets per side, spine style
-    "B01": ("#6C7380", "#F28C38", "#FFB24A", 3, 2, "ridge"),
-    "B02": ("#51708E", "#D8F0FF", "#6FD3FF", 4, 2, "fins"),
-    "B03": ("#7A4B3E", "#FF7A3C", "#FF9A3C", 3, 3, "vents"),
-    "B04": ("#6D93A8", "#E2FBFF", "#8FF0FF", 4, 2, "crystal"),
-    "B05": ("#4E4A78", "#FFE066", "#C69CFF", 3, 3, "coils"),
-    "B06": ("#3F6650", "#B8F26A", "#7CFF8A", 4, 2, "fangs"),
-    "B07": ("#3F6E78", "#FF9AD8", "#6FFFE0", 3, 2, "fins"),
-    "B08": ("#2F3558", "#9C7CFF", "#7A66FF", 4, 3, "vents"),
-    "B09": ("#8A8E9E", "#FFE29A", "#FFF2C0", 3, 3, "ridge"),
-    "B10": ("#6E5034", "#FFCC4A", "#FF5A4A", 4, 3, "crystal"),
-    "B20": ("#2C2634", "#FF4FA8", "#FF3B8A", 5, 3, "coils"),
-}
-
-# The boss outline of the collision data, drawn slightly inside it.
-BOSS_HULL = [(32, 61), (45, 46), (45, 11), (32, 3), (19, 11), (19, 46)]
-BOSS_WING_R = [(45, 20), (61, 28), (59, 46), (45, 40)]
-
-
-def boss(bid, second_phase, size):
-    hull_c, accent, glow_c, plates, turrets, spine = BOSS_LOOKS[bid]
-    svg = Svg(size, size)
-    dark = mix(hull_c, "#000000", 0.55)
-    light = mix(hull_c, "#FFFFFF", 0.35)
-    alarm = "#FF4A3A" if bid not in ("B03", "B10", "B20") else "#FFE14A"
-    core_c = alarm if second_phase else glow_c
-    # Engine plumes at the stern (top of the picture).
-    for x in (25, 32, 39):
-        svg.polygon([(x - 2.6, 9), (x, -1), (x + 2.6, 9)],
-                    svg.linear(0, 9, 0, -1, [(0, "#FFFFFF", 0.95), (0.35, glow_c, 0.8), (1, glow_c, 0)]))
-    # Wing batteries: a slab each side with turrets.
-    for side in (1, -1):
-        wing = [(32 + side * (x - 32), y) for x, y in BOSS_WING_R]
-        if second_phase:
-            # Outer armour blown off: the slab ends short with a jagged edge.
-            wing = [wing[0], (32 + side * 27, 27), (32 + side * 24, 33), (32 + side * 28, 38), (32 + side * 25, 44),
-                    wing[3]]
-        svg.polygon(wing, svg.linear(32, 20, 32 + side * 30, 46, [(0, light), (1, dark)]), "#14161C", 1.1)
-        svg.polyline([(32 + side * 14, 24), (32 + side * 26, 29)], accent, 0.9, 0.8)
-        for t in range(turrets):
-            tx = 32 + side * (17 + t * (10.0 / max(1, turrets - 1)) * (0.7 if second_phase else 1.0))
-            ty = 35 + t * 1.5
-            svg.polyline([(tx, ty), (tx, ty + 6)], "#1C1F26", 1.6, cap="butt")
-            svg.circle(tx, ty, 2.2, mix(hull_c, "#000000", 0.3), "#14161C", 0.6)
-            svg.circle(tx, ty, 0.9, core_c)
-        if second_phase:
-            glow(svg, 32 + side * 25, 36, 6, alarm, 0.8)
-    # Main hull.
-    svg.polygon(BOSS_HULL, svg.linear(19, 0, 45, 0, [(0, dark), (0.35, light), (0.65, hull_c), (1, dark)]),
-                "#14161C", 1.2)
-    # Armour plates down the hull.
-    for i in range(plates):
-        y0 = 13 + i * (30.0 / plates)
-        y1 = y0 + 30.0 / plates - 1.6
-        inset = 2.2 + (i % 2) * 0.8
-        plate = [(19 + inset, y0), (45 - inset, y0), (45 - inset - 1, y1), (19 + inset + 1, y1)]
-        if second_phase and i % 2 == 1:
-            svg.polygon(plate, mix(dark, "#000000", 0.3), "#0C0D10", 0.6)
-            continue
-        svg.polygon(plate, svg.linear(0, y0, 0, y1, [(0, light), (1, hull_c)]), mix(dark, "#000000", 0.2), 0.5)
-    # The spine: each ship has its own top detail.
-    if spine == "ridge":
-        svg.polygon([(30, 8), (34, 8), (35, 50), (32, 56), (29, 50)], mix(light, "#FFFFFF", 0.2), "#14161C", 0.5)
-    elif spine == "fins":
-        for y in (16, 26, 36):
-            svg.polygon([(32, y), (38, y + 6), (32, y + 4), (26, y + 6)], accent, "#14161C", 0.4, 0.9)
-    elif spine == "vents":
-        for y in range(14, 44, 5):
-            svg.polyline([(26, y), (38, y)], glow_c if not second_phase else alarm, 1.1, 0.75, cap="butt")
-    elif spine == "crystal":
-        svg.polygon([(32, 12), (37, 24), (32, 44), (27, 24)], svg.linear(27, 12, 37, 44, [(0, "#FFFFFF"),
-                                                                                          (1, accent)]),
-                    "#14161C", 0.5, 0.9)
-    elif spine == "coils":
-        for y in (15, 22, 29, 36, 43):
-            svg.ellipse(32, y, 6, 1.6, "none", accent, 0.9, 0.9)
-    elif spine == "fangs":
-        svg.polygon([(21, 44), (26, 50), (24, 58)], accent, "#14161C", 0.5)
-        svg.polygon([(43, 44), (38, 50), (40, 58)], accent, "#14161C", 0.5)
-    # Accent stripes on the flanks and the bow.
-    svg.polyline([(20.5, 14), (20.5, 44)], accent, 0.9, 0.9, cap="butt")
-    svg.polyline([(43.5, 14), (43.5, 44)], accent, 0.9, 0.9, cap="butt")
-    svg.polygon([(27, 50), (37, 50), (32, 59)], mix(accent, dark, 0.35), "#14161C", 0.6)
-    # Bridge and reactor.
-    svg.polygon([(28, 9), (36, 9), (37, 13), (27, 13)], "#1A1D24", "#0E0F13", 0.4)
-    svg.polyline([(29, 11), (35, 11)], glow_c, 0.8, 0.9, cap="butt")
-    reactor_r = 6.5 if second_phase else 4.5
-    glow(svg, 32, 31, reactor_r * 2.2, core_c, 0.75)
-    reactor = svg.radial(32, 31, reactor_r, [(0, "#FFFFFF"), (0.5, core_c), (1, mix(core_c, "#000000", 0.4))])
-    svg.circle(32, 31, reactor_r, reactor,
-               "#14161C", 0.7)
-    if second_phase:
-        # Cracks running out from the exposed reactor, and fires on the hull.
-        for (x1, y1), (x2, y2) in (((27, 28), (21, 22)), ((37, 34), (43, 41)), ((29, 36), (24, 45)),
-                                   ((35, 27), (41, 18))):
-            svg.polyline([(x1, y1), ((x1 + x2) / 2 + 1.2, (y1 + y2) / 2), (x2, y2)], alarm, 0.8, 0.9)
-        for x, y in ((24, 20), (40, 42), (22, 40)):
-            glow(svg, x, y, 3.5, "#FFB040", 0.9)
-    else:
-        svg.circle(32, 31, reactor_r + 1.8, "none", accent, 0.6, 0.8)
-    # Bow guns.
-    for x in (28.5, 35.5):
-        svg.polyline([(x, 46), (x, 55)], "#1C1F26", 1.4, cap="butt")
-        svg.circle(x, 55, 0.9, core_c)
-    return svg
 
 
 # ---------------------------------------------------------------------------------------------
@@ -827,9 +715,7 @@ def build():
         path = record["path"]
         folder = path.split("/")[0]
         svg = None
-        if folder == "bosses":
-            svg = boss(aid[:3], aid.endswith("_P2"), sprite_size(record))
-        elif folder == "bullets":
+        if folder == "bullets":
             svg = enemy_round(aid, data["projectiles"][aid], sprite_size(record))
         elif folder == "shots":
             svg = player_shot(aid, weapon_by_round.get(aid, {}), sprite_size(record))

@@ -332,6 +332,14 @@ TEST(GeneratedContentTest, CommittedFilesMatchTheGenerator) {
     EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
+// The chapter bosses' hull models are what tools/hulls/boss_models.py writes.
+TEST(GeneratedContentTest, BossHullModelsMatchTheirGenerator) {
+    if (std::system("python3 --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
+    const std::string command =
+        std::string("python3 \"") + TOLVANE_SOURCE_DIR + "/tools/hulls/boss_models.py\" --check";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
 // The vector sprites: their SVG sources are what tools/sprite_art.py writes, and every packaged
 // PNG holds exactly the pixels its source renders to.
 TEST(GeneratedContentTest, SpritePicturesAreTheRendersOfTheirVectorSources) {

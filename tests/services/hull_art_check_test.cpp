@@ -48,9 +48,11 @@ class PackagedHullsTest : public ::testing::Test {
 TEST_F(PackagedHullsTest, EveryChapterHullHasACompleteAtlas) {
     std::vector<std::string> hulls = {"PL01", "PL02", "PL03", "PL04", "PL05", "PL06"};
     for (const auto& [id, enemy] : data_->records("enemies").items()) {
-        if (!id.starts_with("B")) hulls.push_back(id);  // bosses are drawn from their own sprites
+        hulls.push_back(id);
+        // A chapter boss changes its hull in its second phase.
+        if (json_string(enemy, "kind", "") == "首领") hulls.push_back(id + "_P2");
     }
-    ASSERT_GT(hulls.size(), 30u);
+    ASSERT_GT(hulls.size(), 50u);
     for (const std::string& id : hulls) {
         SCOPED_TRACE(id);
         const PoseAtlas* atlas = poses_->atlas_entry(id);
@@ -93,7 +95,8 @@ TEST_F(PackagedHullsTest, HardpointsLandOnTheRenderedSilhouette) {
     const Case cases[] = {{"PL01", "nose", 30.0},
                           {"PL01", "left_wing", -24.0},
                           {"E04", "left_gun", 30.0},
-                          {"E04", "cannon", -18.0}};
+                          {"E04", "cannon", -18.0},
+                          {"B03_P2", "left_battery", 24.0}};
     for (const Case& item : cases) {
         SCOPED_TRACE(std::string(item.asset) + " " + item.port);
         const Json& record = data_->entry("assets", item.asset);

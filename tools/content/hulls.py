@@ -11,12 +11,17 @@ import json
 import os
 from collections import OrderedDict
 
-MODELS = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hulls", "models.json"))
+HULLS = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hulls"))
+# The hand-written models, then the chapter bosses that tools/hulls/boss_models.py writes.
+MODEL_FILES = ("models.json", "bosses.json")
 
 
 def _models():
-    with open(MODELS, encoding="utf-8") as handle:
-        return json.load(handle, object_pairs_hook=OrderedDict)
+    models = OrderedDict()
+    for name in MODEL_FILES:
+        with open(os.path.join(HULLS, name), encoding="utf-8") as handle:
+            models.update(json.load(handle, object_pairs_hook=OrderedDict))
+    return models
 
 
 def faces_down(asset_id):
