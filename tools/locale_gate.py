@@ -41,8 +41,9 @@ NOT_SCREEN_FOLDERS = ("src/platform/",)
 
 # Calls whose first string argument is a source text, besides any literal holding Chinese.
 TEXT_CALLS = {"text", "format_text", "compact_text", "format"}
-# UI kit builders that take a source text (their first string argument).
-KIT_TEXT_BUILDERS = {"_text", "_button", "_label", "_title", "_kicker", "_primary_button", "_chip", "_tab"}
+# Builders of the UI kit and the shell whose first string argument is a source text: a label, a
+# button's title, the title of the reward chest.
+KIT_TEXT_BUILDERS = {"_text", "_button", "_show_reward_chest"}
 
 # The data texts screens show: (file below content/data, table, fields of each record).
 DATA_TEXTS = [
