@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -36,13 +37,15 @@ struct Game {
         std::filesystem::remove_all(root, ignored);
     }
 
-    // The chapter and wave index of the wave that plans the most enemies.
-    std::pair<std::string, std::int64_t> largest_wave() const {
+    // The chapter and wave index of the wave that plans the most enemies; with `first_only`, the
+    // chapter whose first wave (the one `begin` opens) plans the most.
+    std::pair<std::string, std::int64_t> largest_wave(bool first_only = false) const {
         std::pair<std::string, std::int64_t> best{"S01", 0};
         std::int64_t most = -1;
         for (const auto& [id, chapter] : services->flight_data->records("chapters").items()) {
             const Json& waves = json_at(chapter, "waves");
-            for (std::size_t w = 0; w < waves.size(); ++w) {
+            const std::size_t last = first_only ? std::min<std::size_t>(1, waves.size()) : waves.size();
+            for (std::size_t w = 0; w < last; ++w) {
                 const std::int64_t maximum =
                     json_int(services->flight_data->entry("waves", json_string(waves[w], "")), "maximum", 0);
                 if (maximum > most) {
@@ -64,11 +67,14 @@ struct Game {
     std::unique_ptr<Services> services;
 };
 
-// `begin` of S01: the run reset, the loadout, the outlines and the first wave's plan.
+// `begin` of the chapter whose first wave is the content's largest first wave: the run reset,
+// the loadout, the outlines and that wave's whole plan.
 void BM_BeginChapter(benchmark::State& state) {
     Game game;
+    const std::string chapter = game.largest_wave(true).first;
     HeadlessRun run(*game.services, 7);
-    for (auto _ : state) benchmark::DoNotOptimize(run.begin("S01"));
+    for (auto _ : state) benchmark::DoNotOptimize(run.begin(chapter));
+    state.SetLabel(chapter + ", " + std::to_string(run.flight().spawn_plan.size()) + " requests");
 }
 BENCHMARK(BM_BeginChapter)->Unit(benchmark::kMicrosecond);
 
