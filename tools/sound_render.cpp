@@ -95,6 +95,15 @@ int main(int argc, char** argv) {
         for (std::string_view id : AudioDirector::LOOP_IDS) {
             const AudioCue* cue = director.cue(id);
             if (!cue || cue->files.empty()) continue;
+            // A loop no shot of the flight can ask for yet is left out.
+            hold_loops(*flight, {std::string(id)});
+            const bool reachable = !flight->audio_loops().empty();
+            hold_loops(*flight, {});
+            if (!reachable) {
+                std::fprintf(stderr, "%.*s: no shot asks for it yet, left out\n", static_cast<int>(id.size()),
+                             id.data());
+                continue;
+            }
             at(t, [&flight, id] { hold_loops(*flight, {std::string(id)}); });
             t += 0.1 + 3.0 * cue->files.front().duration_seconds;
             at(t, [&flight] { hold_loops(*flight, {}); });
