@@ -1,6 +1,7 @@
 // What the flight asks of the hull pose service every tick and every redraw, on the packaged
 // hulls: a hull's collision body (a cached frame: no allocation at yaw zero), a turned body, the
-// swept body of a turning hull, a hardpoint, and drawing one hull into a recording canvas.
+// swept body of a turning hull, a hardpoint, drawing one hull into a recording canvas, and the
+// first drawing of a hull, which loads its atlas.
 
 #include <benchmark/benchmark.h>
 
@@ -93,5 +94,33 @@ void BM_DrawOneHull(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DrawOneHull);
+
+// The first drawing of a hull loads its atlas: an aircraft's (65 frames) and a chapter boss's
+// (the largest, 2048 x 2048), each into a fresh service so nothing is cached.
+void BM_FirstDrawLoadsTheAtlas(benchmark::State& state, const char* asset) {
+    Scene& s = scene();
+    RecordingCanvas canvas;
+    for (auto _ : state) {
+        state.PauseTiming();
+        HullPoses fresh{s.content, s.log, s.diagnostics, s.data};
+        benchmark::DoNotOptimize(fresh.has(asset));  // the pose table is read at start-up
+        state.ResumeTiming();
+        fresh.draw(canvas, asset, {100, 100}, {36, 36});
+        benchmark::DoNotOptimize(canvas.commands().data());
+        canvas.clear();
+    }
+}
+BENCHMARK_CAPTURE(BM_FirstDrawLoadsTheAtlas, aircraft, "PL01")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstDrawLoadsTheAtlas, boss, "B05")->Unit(benchmark::kMillisecond);
+
+// Reading the pose table of every hull, once per run of the app.
+void BM_LoadThePoseTable(benchmark::State& state) {
+    Scene& s = scene();
+    for (auto _ : state) {
+        HullPoses fresh{s.content, s.log, s.diagnostics, s.data};
+        benchmark::DoNotOptimize(fresh.has("PL01"));
+    }
+}
+BENCHMARK(BM_LoadThePoseTable)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -181,6 +181,7 @@ TEST_F(HullPosesTest, FrameChoiceFollowsTheGridsAndTheBankFrames) {
         {"PL01", 49.1, 0.0, 36.0, 0.0},   {"PL01", 405.0, 0.0, 45.0, 0.0},  // the bank test wraps the roll
         {"PL01", 3.0, 0.0, 6.0, 0.0},      // half a step rounds away from zero: column 7
         {"PL01", -3.0, 0.0, -6.0, 0.0},    // column 5
+        {"PL01", 50.0, 0.0, 36.0, 0.0},    // past the bank band: column 12
         {"PL01", 0.0, -20.0, 0.0, -12.0},  // row 0
         {"PL01", 0.0, 9.0, 0.0, 12.0},     // row 4
         {"E01", 50.0, 0.0, 36.0, 0.0},     // no bank frames: column 12
