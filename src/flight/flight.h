@@ -14,6 +14,7 @@
 // (flight_waves.cpp), end of flight and HUD record (flight_result.cpp), and one file per later
 // rule (enemy arrivals, motion, fire, weapons, projectiles, collisions, damage, kills, cards ...).
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -21,9 +22,11 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "enemies/ordinary_enemy_fire.h"
+#include "flight/collision_candidates.h"
 #include "flight/flight_records.h"
 #include "flight/seeded_streams.h"
 #include "platform/json.h"
@@ -82,6 +85,18 @@ class Flight {
     static constexpr double BLAST_DAMAGE_FACTOR = 0.5;
     static constexpr std::int64_t LASER_EXTEND_TICKS = 8;
     static constexpr std::int64_t WEAPON_OFFER_WEIGHT = 60;
+    // The hit cue of each weapon that has one; an empty cue plays nothing.
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 7> WEAPON_HIT_CUES{{
+        {"W03", ""},
+        {"W04", "WP_W04_HIT"},
+        {"W06", "WP_W06_HIT"},
+        {"W07", "WP_W07_HIT"},
+        {"W08", "WP_W08_HIT"},
+        {"W10", ""},
+        {"W11", "WP_W11_HIT"},
+    }};
+    // The filled part of an enemy's health bar (#B98285).
+    static constexpr Color ENEMY_HEALTH_COLOR{185.0f / 255.0f, 130.0f / 255.0f, 133.0f / 255.0f, 1.0f};
     static constexpr std::string_view DESERT_CHAPTER_ID = "S10";
     static constexpr std::string_view PROLOGUE_ID = "prologue";
     static constexpr std::int64_t PROLOGUE_SEED = 17641;
@@ -357,6 +372,7 @@ class Flight {
     std::int64_t gravity_serial = 0;
     std::int64_t missile_serial = 0;
     std::int64_t lightning_visual_serial = 0;
+    CollisionCandidates collision_candidates;  // made with the flight
 
     // Drones, gear, effects and pickups.
     std::string player_wing;
