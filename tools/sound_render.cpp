@@ -123,9 +123,12 @@ int main(int argc, char** argv) {
         });
         for (double t = 4.0; t < 12.0; t += 0.1) at(t, [&] { flight->_cue("WP_W01_FIRE"); });
         for (double t = 4.55; t < 12.0; t += 0.37) at(t, [&] { flight->_cue("BT_ENEMY_FIRE"); });
-        int serial = 0;
-        for (double t = 5.0; t < 11.0; t += 0.23)
-            at(t, [&] { flight->_cue("BT_HIT", std::to_string(100 + (serial++ % 3))); });
+        // Hits land on three enemies in turn; each hit knows its enemy when it is scripted.
+        int hit = 0;
+        for (double t = 5.0; t < 11.0; t += 0.23) {
+            const std::string enemy = std::to_string(100 + hit++ % 3);
+            at(t, [&flight, enemy] { flight->_cue("BT_HIT", enemy); });
+        }
         for (double t = 5.5; t < 11.0; t += 0.9) at(t, [&] { flight->_cue("BT_KILL"); });
         at(6.2, [&] { flight->_cue("BT_AIRCRAFT_KILL"); });
         at(7.1, [&] { flight->_cue("BT_ARMORED_KILL"); });
