@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,9 @@ TEST(FlightRun, UnknownChapterChangesNothing) {
     for (int i = 0; i < 30; ++i) flight.step();
     flight.incentive_sightings["E01"] = Json{{"chapter", 1}};
     flight.kill_score = 120;
+    flight.incentive_kills["E01"] = 3;
+    flight.story_boss_entries.insert(4);
+    flight.incentive_pulse = 2;
     const auto streams = flight.rng;
     const std::int64_t run_tick = flight.run_tick;
     const auto plan_size = flight.spawn_plan.size();
@@ -103,6 +107,9 @@ TEST(FlightRun, UnknownChapterChangesNothing) {
     EXPECT_EQ(flight.rng, streams);
     EXPECT_EQ(flight.spawn_plan.size(), plan_size);
     EXPECT_TRUE(flight.incentive_sightings.contains("E01"));
+    EXPECT_EQ(flight.incentive_kills, (Json{{"E01", 3}}));
+    EXPECT_EQ(flight.story_boss_entries, (std::set<std::int64_t>{4}));
+    EXPECT_EQ(flight.incentive_pulse, 2);
     EXPECT_FALSE(flight.is_prologue());
 }
 
@@ -347,6 +354,11 @@ TEST(FlightRun, PrologueFliesItsFixedRun) {
     EXPECT_FALSE(flight.pulse_requested);
     EXPECT_FALSE(flight.blink_requested);
     EXPECT_EQ(flight.target, target);
+
+    // An unknown chapter keeps the prologue's driver and chapter.
+    EXPECT_FALSE(flight.begin("S999", 3, "r"));
+    EXPECT_TRUE(flight.is_prologue());
+    EXPECT_EQ(flight.chapter_id, "prologue");
 
     // Leaving drops the driver.
     flight.leave();
