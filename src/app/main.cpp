@@ -95,6 +95,29 @@ class TitleFrame final : public AppHandler {
     std::int64_t ticks_ = 0;
 };
 
+// The services' share of the loop: the diagnostic log measures every frame and hears the app's
+// notices; everything else goes to the screen.
+class ServicesLoop final : public AppHandler {
+  public:
+    ServicesLoop(Services& services, AppHandler& screen) : services_(services), screen_(screen) {}
+    void step() override { screen_.step(); }
+    void frame(double delta_seconds) override {
+        services_.diagnostics->frame();
+        screen_.frame(delta_seconds);
+    }
+    void draw(Canvas& canvas) override { screen_.draw(canvas); }
+    void input(const InputEvent& event) override { screen_.input(event); }
+    void notice(AppNotice notice) override {
+        screen_.notice(notice);
+        services_.diagnostics->notice(notice);
+    }
+    void resized(Vec2 design_size) override { screen_.resized(design_size); }
+
+  private:
+    Services& services_;
+    AppHandler& screen_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,6 +150,10 @@ int main(int argc, char** argv) {
     Mixer mixer;
     AudioDevice speaker(mixer, log);
     Services services(PlatformContext{log, host, clock, random, content, user_data, &mixer});
+    services.diagnostics->ready();
     TitleFrame frame(services);
-    return app.run(frame);
+    ServicesLoop loop(services, frame);
+    const int exit_code = app.run(loop);
+    services.diagnostics->shutdown();
+    return exit_code;
 }

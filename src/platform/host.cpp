@@ -1,5 +1,7 @@
 #include "platform/host.h"
 
+#include <SDL.h>
+
 #include "build_config.h"
 
 namespace tolvane {
@@ -25,6 +27,16 @@ Json Host::setting(std::string_view key) const {
 std::string Host::app_name() const { return json_string(setting("application/config/name"), "Tolvane"); }
 std::string Host::app_version() const { return json_string(setting("application/config/version"), ""); }
 bool Host::diagnostics_enabled() const { return json_bool(setting("diagnostics/enabled"), false); }
+
+Json Host::engine_version() const {
+    SDL_version linked;
+    SDL_GetVersion(&linked);
+    return Json{{"name", "SDL"},
+                {"major", linked.major},
+                {"minor", linked.minor},
+                {"patch", linked.patch},
+                {"revision", SDL_GetRevision()}};
+}
 
 void Host::vibrate(int milliseconds) {
     // Desktop hosts have no vibration motor; the count lets tests see the request.

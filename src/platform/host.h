@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,14 +47,22 @@ struct FrameCounters {
     std::int64_t objects = 0;
 };
 
+// One type filter of a save dialog.
+struct SaveFileFilter {
+    std::string pattern;    // "*.txt"
+    std::string label;      // shown to the player
+    std::string mime_type;  // "text/plain"
+};
+
 // A native file-save dialog; hosts without one return null from `Host::save_dialog`.
 class NativeSaveDialog {
 public:
     virtual ~NativeSaveDialog() = default;
-    // Offers to save `content` under a suggested name with a type filter such as "*.txt";
-    // `done` receives whether it was saved and where.
-    virtual void save(std::string_view suggested_name, std::string_view filter, std::string_view content,
-                      std::function<void(bool saved, std::string path)> done) = 0;
+    // Shows the dialog with a title, a suggested file name and one type filter; false when it
+    // could not be opened. Later, on the main thread, `chosen` receives the path the player
+    // picked, or nullopt when they cancelled; the caller writes the file.
+    virtual bool open(std::string_view title, std::string_view suggested_name, const SaveFileFilter& filter,
+                      std::function<void(std::optional<std::string> path)> chosen) = 0;
 };
 
 // A platform plug-in reached by name (the Android update plug-in): calls by method name with
@@ -81,6 +90,8 @@ public:
     std::string app_name() const;
     std::string app_version() const;
     bool diagnostics_enabled() const;
+    // The platform's version record (name and version numbers of the SDL library in use).
+    Json engine_version() const;
 
     const HostInfo& info() const { return info_; }
     HostInfo& info() { return info_; }

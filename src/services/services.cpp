@@ -27,7 +27,8 @@ class ProfileVolumes final : public AudioVolumeStore {
 }  // namespace
 
 Services::Services(PlatformContext platform_context) : platform(platform_context) {
-    diagnostics = std::make_unique<RuntimeDiagnostics>();
+    diagnostics =
+        std::make_unique<RuntimeDiagnostics>(platform.log, platform.host, platform.clock, platform.user_data);
     flight_data = std::make_unique<FlightData>(platform.content, platform.log, *diagnostics);
     profile = std::make_unique<PilotProfile>(platform.user_data, *flight_data, platform.clock,
                                              platform.random.global());
@@ -44,6 +45,7 @@ Services::Services(PlatformContext platform_context) : platform(platform_context
     audio = std::make_unique<AudioDirector>(*engine, platform.content, platform.log, platform.clock,
                                             platform.random.cosmetic(), volumes_.get());
     hull_poses = std::make_unique<HullPoses>(platform.content, platform.log, *diagnostics, *flight_data);
+    diagnostics->use_locale(locale.get());
 }
 
 Services::~Services() {
