@@ -1,6 +1,6 @@
 // The packaged language packs: every source text of the game is translated in every language with
 // its placeholders, the packs are what their translation sources write, each language loads, and
-// every character the packs hold is drawn by the game's font.
+// every character the packs and the language labels hold is drawn by the game's font.
 
 #include <gtest/gtest.h>
 
@@ -126,6 +126,10 @@ TEST(LocaleContent, EveryCharacterOfThePacksIsDrawnByTheGameFont) {
     }
     // The nine packs, the enemy names and the short labels.
     EXPECT_EQ(files, 11u);
+    // The language page shows each language's label in its own script.
+    for (const GameLocale::Language& language : GameLocale::LANGUAGES) {
+        EXPECT_TRUE(font->missing_glyphs(language.label).empty()) << language.label;
+    }
 }
 
 }  // namespace
