@@ -54,9 +54,9 @@ class GameLocale {
     // One argument of a pattern: texts are translated before they are filled in.
     using Value = std::variant<std::string, std::int64_t, double>;
 
-    // The warning logged, followed by the code, when a language pack is missing or empty.
     static constexpr std::string_view ENEMY_NAMES_FILE = "locales/enemy_names.json";
     static constexpr std::string_view COMPACT_LABELS_FILE = "locales/compact_labels.json";
+    // The warning logged, followed by the code, when a language pack is missing or empty.
     static constexpr std::string_view PACK_MISSING = "Unable to load the language pack for ";
 
     // Reads the saved language of `profile` (none: "auto") and applies it on a device whose
