@@ -3,6 +3,7 @@
 
     python3 tools/locale_gate.py          check, list what is missing and fail when anything is
     python3 tools/locale_gate.py --list   print every source text the game holds, one a line
+    --root DIR                            check another tree (src/ and content/) than this one
 
 Every text of the screens is written in the code as its Chinese source text. This tool gathers
 them all: every string literal of src/ that holds Chinese, every literal handed straight to
@@ -23,6 +24,14 @@ import sys
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 LOCALES = os.path.join(ROOT, "content", "locales")
 DATA = os.path.join(ROOT, "content", "data")
+
+
+def use_root(root):
+    """Checks the tree at root (its src/ and content/) from now on."""
+    global ROOT, LOCALES, DATA
+    ROOT = os.path.normpath(os.path.abspath(root))
+    LOCALES = os.path.join(ROOT, "content", "locales")
+    DATA = os.path.join(ROOT, "content", "data")
 
 # The packs, one per language but Chinese, whose packs are the source texts themselves.
 PACK_CODES = ["en", "zh_TW", "ja", "ko", "es", "pt", "fr", "de", "ru"]
@@ -192,7 +201,8 @@ def cpp_literals(source):
 def source_texts_of_code():
     """Source text -> first place it appears ("path:line")."""
     found = {}
-    for folder, _dirs, files in os.walk(os.path.join(ROOT, "src")):
+    for folder, folders, files in os.walk(os.path.join(ROOT, "src")):
+        folders.sort()  # the first place of a text is the same on every machine
         for name in sorted(files):
             if not name.endswith((".cpp", ".h", ".cc", ".hpp")):
                 continue
@@ -341,7 +351,10 @@ def check():
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--list", action="store_true", help="print the source texts and where they are")
+    parser.add_argument("--root", help="the tree to check (default: this repository)")
     args = parser.parse_args()
+    if args.root:
+        use_root(args.root)
     if args.list:
         for source, where in sorted(all_source_texts().items(), key=lambda item: item[1]):
             print("%s\t%s" % (where, json.dumps(source, ensure_ascii=False)))

@@ -57,6 +57,39 @@ TEST(LocaleContent, PacksAreWhatTheirTranslationSourcesWrite) {
     EXPECT_EQ(check.status, 0) << check.output;
 }
 
+// A small tree of code and packs: the gate takes every Chinese literal and the literals handed to
+// the text calls and the kit, joined, unescaped and raw ones included, but nothing of comments,
+// the platform layer or the diagnostic report; it then names each gap it finds.
+TEST(LocaleContent, TheGateFindsTheSourceTextsAndNamesWhatThePacksLack) {
+    ASSERT_TRUE(has_python()) << "the language gate needs python3 (scripts/install-deps.sh)";
+    const std::string fixture = "--root \"" + std::string(TOLVANE_FIXTURES_DIR) + "/locale_gate\"";
+    const ToolRun list = run_tool("locale_gate.py", fixture + " --list");
+    EXPECT_EQ(list.status, 0) << list.output;
+    EXPECT_EQ(list.output,
+              "data/flight.json weapons.W01.damage_unit\t\"每发\"\n"
+              "data/flight.json weapons.W01.name\t\"脉冲机炮\"\n"
+              "src/shell/page.cpp:10\t\"金币\"\n"
+              "src/shell/page.cpp:13\t\"原始\\\"文字\"\n"
+              "src/shell/page.cpp:15\t\"尚未拥有\"\n"
+              "src/shell/page.cpp:6\t\"OK\"\n"
+              "src/shell/page.cpp:7\t\"出击\"\n"
+              "src/shell/page.cpp:8\t\"第%d关 · %s\"\n");
+
+    const ToolRun gate = run_tool("locale_gate.py", fixture);
+    EXPECT_NE(gate.status, 0);
+    for (const std::string& problem : {
+             std::string("\"出击\"  (src/shell/page.cpp:7)  missing: fr\n"),
+             std::string(
+                 "fr \"第%d关 · %s\" -> \"Niveau %s · %d\": placeholders %s %d, the source has %d %s\n"),
+             std::string("compact en \"第%d关 · %s\" -> \"S%d\": placeholders %d, the source has %d %s\n"),
+             std::string("E01 游隼侦察机  missing: ru\n"),
+         }) {
+        EXPECT_NE(gate.output.find(problem), std::string::npos) << problem << "\nin:\n" << gate.output;
+    }
+    // A short form with the placeholders of its source passes.
+    EXPECT_EQ(gate.output.find("compact de"), std::string::npos) << gate.output;
+}
+
 TEST(LocaleContent, EveryLanguageLoadsAndTranslates) {
     const ContentFiles content(TOLVANE_CONTENT_DIR);
     Log log;
