@@ -10,11 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "flight/flight.h"
 #include "platform/app.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/mixer.h"
 #include "platform/font.h"
 #include "services/services.h"
+#include "shell/ui_kit_host.h"
 
 namespace {
 
@@ -55,13 +57,21 @@ bool parse_options(int argc, char** argv, Options& options) {
     return true;
 }
 
-// Until the shell lands, the app shows a plain title frame.
-class TitleFrame final : public AppHandler {
+// Until the shell lands, the app shows a plain title frame. It already stands where the main
+// object will: it makes the one flight object for the app's life and shows the home page.
+class TitleFrame final : public AppHandler, public UiKitHost {
   public:
     TitleFrame(Services& services) : services_(services) {
         font_ = Font::load(services.platform.content, "assets/fonts/GameFont");
-        services_.audio->show_page("home");
+        const PlatformContext& platform = services.platform;
+        flight_ = std::make_shared<Flight>(*services.flight_data, *services.hull_poses, platform.host,
+                                           platform.content, platform.log);
+        flight_->use_profile(services.profile.get());
+        flight_->use_locale(services.locale.get());
+        services_.audio->show_page(page());
     }
+    std::string page() const override { return "home"; }
+    std::shared_ptr<Flight> flight() const override { return flight_; }
     void frame(double delta_seconds) override { services_.audio->process(delta_seconds); }
     void notice(AppNotice notice) override {
         if (notice == AppNotice::paused || notice == AppNotice::resumed)
@@ -90,6 +100,7 @@ class TitleFrame final : public AppHandler {
 
   private:
     Services& services_;
+    std::shared_ptr<Flight> flight_;
     std::shared_ptr<Font> font_;
     Vec2 size_{360, 640};
     std::int64_t ticks_ = 0;
@@ -151,8 +162,10 @@ int main(int argc, char** argv) {
     AudioDevice speaker(mixer, log);
     Services services(PlatformContext{log, host, clock, random, content, user_data, &mixer});
     services.diagnostics->ready();
-    TitleFrame frame(services);
-    ServicesLoop loop(services, frame);
+    // The diagnostic log holds the main object and its flight without owning them.
+    const auto frame = std::make_shared<TitleFrame>(services);
+    services.diagnostics->bind(frame);
+    ServicesLoop loop(services, *frame);
     const int exit_code = app.run(loop);
     services.diagnostics->shutdown();
     return exit_code;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <vector>
 
+#include "services/diagnostic_samples.h"
 #include "services/session_log.h"
 
 namespace tolvane::DiagnosticReport {
@@ -15,12 +16,6 @@ namespace tolvane::DiagnosticReport {
 namespace {
 Json pair(Vec2 size) {
     return Json::array({static_cast<std::int64_t>(size.x), static_cast<std::int64_t>(size.y)});
-}
-
-std::string rect_text(const Rect2& rect) {
-    const auto whole = [](float v) { return std::to_string(static_cast<std::int64_t>(v)); };
-    return "(" + whole(rect.position.x) + ", " + whole(rect.position.y) + ", " + whole(rect.size.x) + ", " +
-           whole(rect.size.y) + ")";
 }
 
 }  // namespace

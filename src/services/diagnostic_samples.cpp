@@ -48,6 +48,15 @@ Json x_span(const std::vector<double>& xs) {
     return Json::array({*low, *high});
 }
 
+std::string rect_text(const Rect2& rect) {
+    const auto whole = [](float v) {
+        if (!std::isfinite(v)) return std::string("0");
+        return std::to_string(static_cast<std::int64_t>(std::clamp(v, -1e15f, 1e15f)));
+    };
+    return "(" + whole(rect.position.x) + ", " + whole(rect.position.y) + ", " + whole(rect.size.x) + ", " +
+           whole(rect.size.y) + ")";
+}
+
 bool NarrowColumnRule::observe(bool flying, const std::vector<double>& enemy_xs, double arena_width) {
     bool narrow = flying && static_cast<std::int64_t>(enemy_xs.size()) >= MIN_ENEMIES;
     if (narrow) {

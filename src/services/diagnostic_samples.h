@@ -4,9 +4,11 @@
 // (enemies bunched into one column of the arena, a formation fault testers look for).
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/json.h"
+#include "platform/math2d.h"
 
 namespace tolvane {
 
@@ -38,6 +40,9 @@ std::int64_t x_bin(double x, double arena_width);
 Json x_bins(const std::vector<double>& xs, double arena_width);
 // [smallest x, largest x], or [] without enemies.
 Json x_span(const std::vector<double>& xs);
+
+// A rectangle as text, "(x, y, w, h)" in whole units (the player area and the safe area).
+std::string rect_text(const Rect2& rect);
 
 // Counts samples in a row in which a flying flight has at least 6 enemies spread over less
 // than 6 % of the arena's width; the event is written at the 3rd such sample and at every

@@ -29,8 +29,10 @@
 
 namespace tolvane {
 
+class Flight;
 class GameLocale;
 class UiKitHost;
+struct RunResult;
 
 class RuntimeDiagnostics {
   public:
@@ -76,7 +78,8 @@ class RuntimeDiagnostics {
     // The app is up and the host knows its screen: writes the device record.
     void ready();
 
-    // Called once by the main object: keeps it without owning it and logs `main_ready`.
+    // Called once by the main object after it made the flight: keeps both without owning them,
+    // logs every run result of the flight and writes `main_ready`.
     void bind(const std::shared_ptr<UiKitHost>& main);
 
     // Every frame: measures the frame and, once a second, writes the captured errors, the page
@@ -110,6 +113,10 @@ class RuntimeDiagnostics {
     void set_status(std::string_view source);
     void write_journal(bool closed);
     void take_sample(std::int64_t now);
+    void write_battle_result(const RunResult& result);
+    // The flight's part of a sample; may first write `wave` and `narrow_column_observed`.
+    Json battle_sample(const Flight& flight);
+    void release_flight();
     void finish_export(std::string_view status);
 
     Log* log_ = nullptr;
@@ -126,6 +133,9 @@ class RuntimeDiagnostics {
     std::shared_ptr<ErrorCapture> capture_;
 
     std::weak_ptr<UiKitHost> main_;
+    std::weak_ptr<Flight> flight_;
+    Connection flight_finished_ = 0;
+    NarrowColumnRule narrow_column_;
     std::int64_t last_frame_usec_ = 0;
     std::int64_t last_sample_usec_ = 0;
     std::int64_t samples_ = 0;

@@ -1,12 +1,14 @@
 #pragma once
-// What the services ask of the main object, the root of the shell that shows the pages. The main
-// object implements this; services hold it without owning it. So far the services read the page
-// now shown; the one flight object and the UI-kit builders join here as the flight and the
-// shell's controls come.
+// What the services ask of the main object, the root of the shell that shows the pages: the page
+// now shown and the one flight object. The main object implements this; services hold it without
+// owning it and check that it still lives before each use.
 
+#include <memory>
 #include <string>
 
 namespace tolvane {
+
+class Flight;
 
 class UiKitHost {
   public:
@@ -15,6 +17,10 @@ class UiKitHost {
     // The name of the page now shown ("home", "flight", "results", "upgrade", "pause", ...),
     // changed on every page change.
     virtual std::string page() const = 0;
+
+    // The one flight object, made before the main object binds the services and kept for the
+    // app's life (null only where no flight was made).
+    virtual std::shared_ptr<Flight> flight() const = 0;
 };
 
 }  // namespace tolvane

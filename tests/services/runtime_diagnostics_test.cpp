@@ -16,6 +16,7 @@ constexpr std::int64_t FRAME_USEC = 16'667;
 class FakeMain final : public UiKitHost {
   public:
     std::string page() const override { return current; }
+    std::shared_ptr<Flight> flight() const override { return nullptr; }
     std::string current = "home";
 };
 
