@@ -15,7 +15,6 @@ RuntimeDiagnostics::RuntimeDiagnostics(Log& log, Host& host, Clock& clock, const
     if (!host.diagnostics_enabled()) return;  // off for good
     active_ = true;
     start_usec_ = clock.monotonic_usec();
-    last_frame_usec_ = start_usec_;
     last_sample_usec_ = start_usec_;
     session_ = session_name(clock.utc_now(), start_usec_);
 
@@ -116,7 +115,9 @@ void RuntimeDiagnostics::write_battle_result(const RunResult& result) {
 void RuntimeDiagnostics::frame() {
     if (!active_ || closing_) return;
     const std::int64_t now = clock_->monotonic_usec();
-    frame_stats_.add(now - last_frame_usec_);
+    // A frame time is the time between two per-frame calls: the first call only starts the
+    // clock, so the start-up of the services and the window is not counted as one long frame.
+    if (last_frame_usec_ >= 0) frame_stats_.add(now - last_frame_usec_);
     last_frame_usec_ = now;
     if (now - last_sample_usec_ >= SAMPLE_USEC) take_sample(now);
 }

@@ -136,7 +136,7 @@ class RuntimeDiagnostics {
     std::weak_ptr<Flight> flight_;
     Connection flight_finished_ = 0;
     NarrowColumnRule narrow_column_;
-    std::int64_t last_frame_usec_ = 0;
+    std::int64_t last_frame_usec_ = -1;  // no per-frame call yet
     std::int64_t last_sample_usec_ = 0;
     std::int64_t samples_ = 0;
     FrameStats frame_stats_;

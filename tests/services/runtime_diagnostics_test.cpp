@@ -123,7 +123,9 @@ TEST_F(RuntimeDiagnosticsTest, ASessionFromStartToExit) {
     ASSERT_TRUE(diagnostics->active());
     EXPECT_EQ(diagnostics->session(), "20260101T000000_5000000");
     diagnostics->ready();
-    run(*diagnostics, 10'000'000);
+    clock_.advance_usec(250'000);  // the window opens: no frame yet
+    diagnostics->frame();
+    run(*diagnostics, 9'750'000);
     diagnostics->shutdown();
     diagnostics->write_event("visual_fallback", Json::object());  // after the closing record
     run(*diagnostics, 2'000'000);
@@ -141,7 +143,10 @@ TEST_F(RuntimeDiagnosticsTest, ASessionFromStartToExit) {
     EXPECT_EQ(all.front()["utc"], "2026-01-01T00:00:00Z");
     EXPECT_EQ(all.front()["elapsed_ms"], 0);
     EXPECT_EQ(all[1]["data"]["native_file_export"], false);
-    const Json& sample = all[2]["data"];
+    // The start-up before the first per-frame call is no frame.
+    EXPECT_EQ(all[2]["data"]["frames_over_100_ms"], 0);
+    EXPECT_LT(all[2]["data"]["frame_max_ms"].get<double>(), 20.0);
+    const Json& sample = all[3]["data"];
     EXPECT_GE(sample["frames"].get<std::int64_t>(), 59);
     EXPECT_LE(sample["frames"].get<std::int64_t>(), 61);
     EXPECT_NEAR(sample["frame_mean_ms"].get<double>(), 16.667, 0.001);
