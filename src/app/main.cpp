@@ -68,6 +68,8 @@ class TitleFrame final : public AppHandler, public UiKitHost {
                                            platform.content, platform.log);
         flight_->use_profile(services.profile.get());
         flight_->use_locale(services.locale.get());
+        // The sound director hears the flight's cue requests and follows its loops.
+        services_.audio->bind_battle(flight_);
         services_.audio->show_page(page());
     }
     std::string page() const override { return "home"; }
