@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "picture_tool.h"
 #include "platform/files.h"
 #include "platform/font.h"
 #include "platform/image.h"
@@ -17,14 +18,7 @@
 using namespace tolvane;
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUT.png\n", argv[0]);
-        return 2;
-    }
-    if (SDL_Init(0) != 0) {
-        std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
-        return 1;
-    }
+    if (const int status = start_picture_tool(argc, argv); status != 0) return status;
     OffscreenCanvas offscreen(540, 720);
     if (!offscreen.valid()) return 1;
     offscreen.begin(Color::from_hex("#101820"));

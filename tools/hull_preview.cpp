@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "effects/aircraft_halo.h"
+#include "picture_tool.h"
 #include "platform/files.h"
 #include "platform/image.h"
 #include "platform/log.h"
@@ -26,14 +27,7 @@
 using namespace tolvane;
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUT.png\n", argv[0]);
-        return 2;
-    }
-    if (SDL_Init(0) != 0) {
-        std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
-        return 1;
-    }
+    if (const int status = start_picture_tool(argc, argv); status != 0) return status;
     constexpr float scale = 2.0f;
     constexpr double degree = std::numbers::pi / 180.0;
     Log log;

@@ -3,10 +3,9 @@
 // panel is a rounded flat panel, a label uses the game font.
 //   tool_item_cards OUT.png
 
-#include <SDL.h>
-
 #include <cstdio>
 
+#include "picture_tool.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/sdl/sdl_canvas.h"
@@ -68,11 +67,7 @@ class SheetKit final : public UiKit {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUT.png\n", argv[0]);
-        return 2;
-    }
-    if (SDL_Init(0) != 0) return 1;
+    if (const int status = start_picture_tool(argc, argv); status != 0) return status;
     Log log;
     const ContentFiles files(TOLVANE_CONTENT_DIR);
     RuntimeDiagnostics diagnostics;

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "picture_tool.h"
 #include "platform/files.h"
 #include "platform/font.h"
 #include "platform/image.h"
@@ -22,14 +23,7 @@ using namespace tolvane;
 using namespace tolvane::ui;
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUT.png\n", argv[0]);
-        return 2;
-    }
-    if (SDL_Init(0) != 0) {
-        std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
-        return 1;
-    }
+    if (const int status = start_picture_tool(argc, argv); status != 0) return status;
     const ContentFiles content(TOLVANE_CONTENT_DIR);
     Log log;
     auto font = Font::load(content, FlightData::UI_FONT);

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "picture_tool.h"
 #include "platform/files.h"
 #include "platform/font.h"
 #include "platform/image.h"
@@ -42,14 +43,7 @@ Label& caption(Control& parent, const std::shared_ptr<Font>& font, const std::st
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUT.png\n", argv[0]);
-        return 2;
-    }
-    if (SDL_Init(0) != 0) {
-        std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
-        return 1;
-    }
+    if (const int status = start_picture_tool(argc, argv); status != 0) return status;
     const ContentFiles content(TOLVANE_CONTENT_DIR);
     auto font = Font::load(content, "assets/fonts/GameFont");
     if (!font) {

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdio>
+
+namespace tolvane {
+
+// The picture tools take one argument, the PNG to write, and draw off-screen, so SDL starts with
+// no window. Returns 0 when the tool can go on, otherwise the exit status to give back.
+inline int start_picture_tool(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUT.png\n", argv[0]);
+        return 2;
+    }
+    if (SDL_Init(0) != 0) {
+        std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace tolvane
