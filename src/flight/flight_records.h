@@ -245,7 +245,7 @@ struct ProjectileRecord {
     Vec2 line;
     Vec2 dir{0.0f, -1.0f};
     std::int64_t age = 0;
-    std::shared_ptr<const Json> data;  // the projectile spec, shared by a volley; replaced, never edited
+    std::shared_ptr<const Json> data;  // the round's record, shared by a volley; replaced, never edited
     std::int64_t attack = 0;
     bool grazed = false;
     bool reversed = false;

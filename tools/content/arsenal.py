@@ -100,7 +100,7 @@ def weapons():
 
 
 def player_projectiles():
-    """Player rounds: the motion kind and its spec. `factor` is the share (thousandths) of the
+    """Player rounds: the motion kind and its settings. `factor` is the share (thousandths) of the
     launching attack a hit deals."""
     p = OrderedDict()
     p["PP01"] = {"motion": "linear", "speed": 900.0, "radius": 4.0, "factor": 1000}

@@ -225,7 +225,7 @@ def _enemy_rounds():
 
 
 def enemy_bounces():
-    """Bounce rules per hull and round, laid over the round's own spec."""
+    """Bounce rules per hull and round, laid over the round's own record."""
     return {
         "E10": {"BP05": {"side_bounces": 2}},
         "E18": {"BP09": {"side_bounces": 1}},
