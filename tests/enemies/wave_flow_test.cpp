@@ -160,7 +160,9 @@ TEST(OrdinaryEnemyFire, BeginSetsTheSalvoLimitAndTheBand) {
         fire.begin(c.index, *bench.data);
         EXPECT_EQ(fire.salvo_limit(), c.limit) << c.index;
         EXPECT_EQ(fire.has_band(), c.shots != 0) << c.index;
-        if (c.shots != 0) EXPECT_EQ(json_int(fire.band(), "shots_per_second", 0), c.shots) << c.index;
+        if (c.shots != 0) {
+            EXPECT_EQ(json_int(fire.band(), "shots_per_second", 0), c.shots) << c.index;
+        }
         EXPECT_EQ(fire.reserved_shots, 0);
     }
     std::vector<FireRef> plan;

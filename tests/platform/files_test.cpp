@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "../test_folder.h"
 #include "platform/files.h"
 
 namespace tolvane {
@@ -11,22 +12,15 @@ namespace fs = std::filesystem;
 
 // Each test gets a folder of its own, named after the test and the process.
 class UserDataTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = fs::temp_directory_path() /
-                (std::string("tolvane_") + info->test_suite_name() + "_" + info->name() + "_" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
+  protected:
+    void SetUp() override { root_ = fresh_test_folder(); }
     void TearDown() override { fs::remove_all(root_); }
     fs::path root_;
 };
 
 TEST_F(UserDataTest, DurableReplaceLeavesOldOrNewUnderAFailureAtEachStep) {
-    const FileStep steps[] = {FileStep::open,  FileStep::write,  FileStep::flush,
-                              FileStep::sync,  FileStep::close,  FileStep::rename,
-                              FileStep::sync_folder};
+    const FileStep steps[] = {FileStep::open,  FileStep::write,  FileStep::flush,      FileStep::sync,
+                              FileStep::close, FileStep::rename, FileStep::sync_folder};
     for (FileStep failing : steps) {
         UserData data(root_);
         ASSERT_TRUE(data.durable_replace("save.json", "old"));

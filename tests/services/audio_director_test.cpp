@@ -10,6 +10,7 @@
 #include <set>
 
 #include "../flight/flight_test_support.h"
+#include "../test_folder.h"
 #include "platform/audio/sound.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -148,10 +149,7 @@ std::vector<CueSpec> default_cues() {
 class AudioDirectorTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = fs::temp_directory_path() / (std::string("tolvane_") + info->test_suite_name() + "_" +
-                                             info->name() + "_" + std::to_string(::getpid()));
-        fs::remove_all(root_);
+        root_ = fresh_test_folder();
         fs::create_directories(root_ / "audio");
         log_.set_stderr_enabled(false);
         log_.set_capture([this](LogLevel, std::string_view message) { messages_.emplace_back(message); });

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "../test_folder.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -21,11 +22,7 @@ namespace fs = std::filesystem;
 class AudioVolumesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = fs::temp_directory_path() / (std::string("tolvane_") + info->test_suite_name() + "_" +
-                                             info->name() + "_" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
+        root_ = fresh_test_folder();
         log_.set_stderr_enabled(false);
         user_data_ = std::make_unique<UserData>(root_);
     }

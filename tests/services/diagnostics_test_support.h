@@ -8,18 +8,13 @@
 #include <fstream>
 #include <string>
 
+#include "../test_folder.h"
+
 namespace tolvane::testing_support {
 
 class TempUserFolder : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ =
-            std::filesystem::temp_directory_path() / (std::string("tolvane_") + info->test_suite_name() +
-                                                      "_" + info->name() + "_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(root_);
-        std::filesystem::create_directories(root_);
-    }
+    void SetUp() override { root_ = fresh_test_folder(); }
     void TearDown() override { std::filesystem::remove_all(root_); }
 
     void write_file(const std::string& relative, const std::string& content) {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <numbers>
 
+#include "../test_folder.h"
 #include "platform/files.h"
 #include "platform/image.h"
 #include "platform/log.h"
@@ -34,11 +35,7 @@ class RecordingDiagnostics final : public RuntimeDiagnostics {
 class FlightDataTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = fs::temp_directory_path() / (std::string("tolvane_") + info->test_suite_name() + "_" +
-                                             info->name() + "_" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
+        root_ = fresh_test_folder();
         fs::copy(fs::path(TOLVANE_FIXTURES_DIR) / "flight_data", root_, fs::copy_options::recursive);
         write_image("assets/enemies/e01.png", 8, 6);
         write_image("assets/fallback/generic.png", 4, 4);

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <numbers>
 
+#include "../test_folder.h"
 #include "effects/aircraft_halo.h"
 #include "platform/canvas.h"
 #include "platform/files.h"
@@ -77,10 +78,7 @@ Json turning_atlas(const std::string& texture, const std::string& family) {
 class HullPosesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = fs::temp_directory_path() / (std::string("tolvane_") + info->test_suite_name() + "_" +
-                                             info->name() + "_" + std::to_string(::getpid()));
-        fs::remove_all(root_);
+        root_ = fresh_test_folder();
         fs::create_directories(root_ / "data");
         const Json assets = {
             {"PL01", {{"path", "aircraft/pl01.png"}, {"hardpoints", {{"nose", {0.1, -0.4, 0.05}}}}}},

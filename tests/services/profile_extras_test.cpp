@@ -400,7 +400,9 @@ TEST_F(ProfileExtrasTest, AFailedWriteChangesNothing) {
         profile.unlock_story_scene("S01/opening");
         message.reset();
         EXPECT_FALSE(operation(profile));
-        if (message) EXPECT_EQ(*message, "保存失败，请重试");
+        if (message) {
+            EXPECT_EQ(*message, "保存失败，请重试");
+        }
         EXPECT_EQ(profile.state(), before);
         EXPECT_TRUE(json_has(profile.pending_story_scenes(), "S01/opening")) << "still waiting";
         EXPECT_EQ(disk_bytes(), main_bytes);

@@ -1,4 +1,5 @@
 #include "services/save_store.h"
+#include "../test_folder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,13 +16,7 @@ namespace fs = std::filesystem;
 // Each test gets a user-data folder of its own, named after the test and the process.
 class SaveStoreTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = fs::temp_directory_path() / (std::string("tolvane_") + info->test_suite_name() + "_" +
-                                             info->name() + "_" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
+    void SetUp() override { root_ = fresh_test_folder(); }
     void TearDown() override { fs::remove_all(root_); }
 
     void put(std::string_view name, std::string_view text) const {
