@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     int total_frames = 22 * FPS;
     if (loops_only) {
         double t = 0.0;
-        at(0.0, [&] { flight->state = "flying"; });
+        at(0.0, [&] { flight->state = FlightState::flying; });
         for (std::string_view id : AudioDirector::LOOP_IDS) {
             const AudioCue* cue = director.cue(id);
             if (!cue || cue->files.empty()) continue;
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
         at(3.0, [&] {
             director.ui_action([&] { director.play_cue("UI_ADVANCE"); });
             director.start_run();
-            flight->state = "flying";
+            flight->state = FlightState::flying;
             flight->_cue("BT_START");
         });
         for (double t = 4.0; t < 12.0; t += 0.1) at(t, [&] { flight->_cue("WP_W01_FIRE"); });
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
             flight->_cue("BT_BOSS_KILL");
             flight->_cue("BT_CAPITAL_KILL");
         });
-        at(12.5, [&] { flight->state = "finished"; });
+        at(12.5, [&] { flight->state = FlightState::finished; });
         at(12.5, [&] { director.finish_run(true, true); });
     }
 

@@ -36,6 +36,12 @@ class DesertGroundUnits {
     // Units still to come plus live units that are returning or emerging.
     std::int64_t pending_count() const;
 
+    // The units' run state, for the run digest.
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("data", s.data_);
+    }
+
   private:
     Json data_ = Json::object();
 };

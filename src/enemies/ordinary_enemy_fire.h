@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "flight/field_list.h"
 #include "platform/json.h"
 
 namespace tolvane {
@@ -35,10 +36,25 @@ class OrdinaryEnemyFire {
     // Rounds reserved by pending fire requests; the flight lowers it directly when it drops one.
     std::int64_t reserved_shots = 0;
 
+    // The planner's run state, for the run digest.
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("reserved_shots", s.reserved_shots);
+        v("salvo_limit", s.salvo_limit_);
+        v("band", s.band_);
+        v("window", s.window_);
+    }
+
   private:
     struct Salvo {
         std::int64_t tick = 0;
         std::int64_t rounds = 0;
+
+        template <typename Self, typename V>
+        static void visit(Self& s, V&& v) {
+            v("tick", s.tick);
+            v("rounds", s.rounds);
+        }
     };
     std::int64_t salvo_limit_ = 2;
     Json band_;  // null without a band

@@ -46,7 +46,7 @@ void AutoPilot::end_touch(Flight& flight) {
 
 void AutoPilot::before_tick(Flight& flight) {
     held_.clear();
-    if (flight.state != "flying" || flight.suspended) {
+    if (flight.state != FlightState::flying || flight.suspended) {
         touching_ = false;
         return;
     }

@@ -25,10 +25,8 @@
 #include <utility>
 #include <vector>
 
-#include "enemies/ordinary_enemy_fire.h"
-#include "flight/collision_candidates.h"
 #include "flight/flight_records.h"
-#include "flight/seeded_streams.h"
+#include "flight/flight_state.h"
 #include "platform/json.h"
 #include "platform/math2d.h"
 #include "platform/signal.h"
@@ -36,8 +34,6 @@
 namespace tolvane {
 
 class ContentFiles;
-class DesertBattlefield;
-class DesertGroundUnits;
 class FlightData;
 class GameLocale;
 class Host;
@@ -46,8 +42,6 @@ class KeyState;
 class Log;
 class PilotProfile;
 class Prologue;
-class SpaceStarfield;
-struct HaloNode;
 
 // The recoil kick of the aircraft when it fires: a short push toward the bottom of the screen.
 namespace PlayerRecoil {
@@ -64,7 +58,11 @@ double strength(std::int64_t age, double initial = 0.0);
 Pose pose(std::int64_t age, double initial, Vec2 size, double bank, bool quiet);
 }  // namespace PlayerRecoil
 
-class Flight {
+class Flight : public FlightMade,
+               public FlightRunState,
+               public FlightWaveState,
+               public FlightOpeningState,
+               public FlightFinalBossState {
   public:
     // Constants of the flight; other modules read them from here.
     static constexpr Vec2 ARENA{360.0f, 640.0f};
@@ -173,9 +171,9 @@ class Flight {
 
     std::int64_t _seed_for(std::int64_t local_seed, std::int64_t stage, std::int64_t wave_number,
                            std::int64_t salt) const;
-    std::int64_t _draw_random(std::string_view stream, std::int64_t count);
+    std::int64_t _draw_random(Stream stream, std::int64_t count);
     // Adds a stream that its user creates on first use within a wave (type95, orb_split).
-    void _ensure_stream(std::string_view stream, std::int64_t salt);
+    void _ensure_stream(Stream stream, std::int64_t salt);
 
     // ---- Waves ----
 
@@ -253,196 +251,33 @@ class Flight {
     Signal<const std::string&, const std::string&, double> audio_requested;
 
     // ==== The flight context ====
+    // The fields are the members of the state groups Flight derives from (flight_state.h), one
+    // group per reset class. These reset one group to its defaults.
+    FlightMade& made_state() { return *this; }
+    FlightRunState& run_state() { return *this; }
+    FlightWaveState& wave_state() { return *this; }
+    FlightOpeningState& opening_state() { return *this; }
+    FlightFinalBossState& final_boss_state() { return *this; }
+    const FlightMade& made_state() const { return *this; }
+    const FlightRunState& run_state() const { return *this; }
+    const FlightWaveState& wave_state() const { return *this; }
+    const FlightOpeningState& opening_state() const { return *this; }
+    const FlightFinalBossState& final_boss_state() const { return *this; }
 
-    // Run identity and wave.
-    std::string state = "idle";  // idle, flying, upgrade, victory, finished
-    bool suspended = false;
-    bool visible = false;
-    std::string chapter_id;
-    Json chapter = Json::object();
-    std::shared_ptr<Prologue> prologue;
-    std::int64_t seed_value = 0;
-    std::string run_id;
-    std::int64_t wave_index = 0;
-    Json wave = Json::object();
-    Json enemy_attacks = Json::object();
-    Json fleet_encounter = Json::object();
-    SeededStreams rng;
-    std::set<std::int64_t> story_boss_entries;
-
-    // Clocks and layout.
-    std::int64_t tick = 0;
-    std::int64_t run_tick = 0;
-    Vec2 arena = ARENA;
-    Rect2 player_area{0.0f, 0.0f, 360.0f, 640.0f};
-
-    // Player.
-    Vec2 player{180.0f, 518.0f};
-    Vec2 target{180.0f, 518.0f};
-    std::int64_t player_hp = 0;
-    std::int64_t player_max_hp = 0;
-    std::int64_t player_attack = 0;
-    std::int64_t player_speed = 0;
-    std::int64_t radius = 0;
-    double defense_bonus = 0.0;
-    double attribute_bonus = 0.0;
-    Json player_resistances = Json::object();
-    std::string aircraft_id;
-    Json aircraft_definition = Json::object();
-    std::int64_t contact_until = 0;
-    std::int64_t player_hit_at = -1000;
-    bool death_haptic_sent = false;
-    std::int64_t energy = 0;
-    std::int64_t fire_ticks = 0;
-    std::int64_t fire_due = 0;
-    double fire_rate_bonus = 0.0;
-    std::int64_t graze_gain = 0;
-    double drag_gain = 1.0;
-
-    // Player body and pose.
-    BodyShapes player_body;
-    BodyShapes player_nominal_body;
-    BodyShapes player_collision_body;
-    double player_reference_width = 0.0;
-    double player_reference_area = 0.0;
-    double player_body_extent = 0.0;
-    double player_body_bottom = 0.0;
-    Vec2 player_lean;
-    double player_bank = 0.0;
-    double player_roll = 0.0;
-    double player_pitch = 0.0;
-    Vec2 player_pose_scale{1.0f, 1.0f};
-    std::int64_t player_recoil_at = -1000;
-    double player_recoil_initial = 0.0;
-    bool story_aircraft_visible = true;
-    Vec2 story_aircraft_offset;
-
-    // Input and abilities.
-    std::int64_t touch_id = -1;
-    Vec2 finger_position;
-    bool drag_pending = false;
-    Vec2 player_before_drag{180.0f, 518.0f};
-    bool swept_drag = false;
-    bool pulse_requested = false;
-    bool blink_requested = false;
-    std::int64_t blink_uses = 2;
-    std::int64_t blink_ready_at = 0;
-    std::int64_t blink_blocked_until = 0;
-
-    // Enemies and waves.
-    std::vector<EnemyRef> enemies;
-    std::vector<SpawnRef> spawn_plan;
-    std::vector<FireRef> fire_plan;
-    std::map<std::string, GroupRef> hostile_groups;
-    Json planned_by_type = Json::object();
-    Json encounter_metrics = Json::object();
-    OrdinaryEnemyFire ordinary_fire;
-    std::vector<HazardRef> enemy_hazards;
-    std::vector<ProjectileRef> bullets;
-    std::int64_t wave_total = 0;
-    std::int64_t wave_kills = 0;
-    std::int64_t spawned = 0;
-    std::int64_t spawned_wave = 0;
-    std::map<std::int64_t, std::int64_t> wave_kill_counts;
-    std::map<std::int64_t, std::int64_t> wave_totals;
-    std::set<std::int64_t> completed_waves;
-    std::int64_t serial = 0;
-    bool wave_clear_pending = false;
-    std::int64_t victory_ready_at = -1;
-    std::int64_t planned_run_enemies = 0;
-
-    // Player weapons.
-    std::vector<ProjectileRef> shots;
-    std::vector<QueuedShotRef> queued_player_shots;
-    std::vector<Json> lightning_chains;
-    Json active_orbits = Json::object();
-    Json active_volleys = Json::object();
-    Json burn_hit_at = Json::object();
-    Json weapon_ranks = Json::object();
-    Json weapon_breaks = Json::object();
-    Json weapon_effects = Json::object();
-    Json weapon_due = Json::object();
-    Json weapon_pause_until = Json::object();
-    Json upgrades = Json::object();
-    std::int64_t ray_volleys = 0;
-    std::int64_t missile_rounds = 0;
-    std::int64_t missile_rack_left = 0;
-    std::int64_t lightning_rounds = 0;
-    std::int64_t type95_rounds = 0;
-    std::int64_t gravity_serial = 0;
-    std::int64_t missile_serial = 0;
-    std::int64_t lightning_visual_serial = 0;
-    CollisionCandidates collision_candidates;  // made with the flight
-
-    // Drones, gear, effects and pickups.
-    std::string player_wing;
-    std::string player_wing_right;
-    double wing_ticks = 0.0;
-    double wing_right_ticks = 0.0;
-    double wing_due = 0.0;
-    double wing_right_due = 0.0;
-    Json drone_muzzles = Json::object();
-    Json equipment_base = Json::object();
-    Json equipment_values = Json::object();
-    std::int64_t equipment_attack_base = 0;
-    double equipment_defense_base = 0.0;
-    std::vector<EffectRef> fx;
-    std::vector<MistParticle> ice_mist;
-    std::vector<PulseRef> pulse_fields;
-    std::vector<PickupRef> pickups;
-    double drop_chance = 0.0;
-    double drop_chance_after_pickup = 0.0;
-    std::int64_t pickup_heal_rate = 0;
-    double pickup_fire_gain = 0.0;
-    double medical_heal_ratio = 0.0;
-    bool medical_ready = false;
-
-    // Score, level and cards.
-    std::int64_t kills = 0;
-    std::int64_t grazes = 0;
-    std::int64_t kill_score = 0;
-    std::int64_t combo_score = 0;
-    std::int64_t combo = 0;
-    std::int64_t combo_until = 0;
-    std::int64_t run_level = 1;
-    std::int64_t score_progress = 0;
-    double experience_fraction = 0.0;
-    double experience_combo = 0.0;
-    std::int64_t last_kill_at = -1000;
-    std::int64_t wave_upgrades = 0;
-    std::int64_t pending_wave_upgrades = 0;
-    std::vector<std::int64_t> pending_wave_origins;
-    std::vector<std::string> offer;
-    std::string offer_source;
-    std::int64_t offer_wave_index = -1;
-    std::string recommended_upgrade;
-    std::int64_t upgrade_rerolls_left = 2;
-    std::int64_t upgrade_ready_at = -1;
-    std::string opening_choice;
-
-    // Run record and presentation.
-    std::int64_t hurt_events = 0;
-    double hp_loss_ratio = 0.0;
-    std::int64_t damage_taken = 0;
-    Json incentive_sightings = Json::object();
-    Json incentive_kills = Json::object();
-    Json incentive_categories = Json::object();
-    Json incentive_weapon_kills = Json::object();
-    std::int64_t incentive_pulse = 0;
-    bool reduced_effects = false;
-    std::set<std::int64_t> audio_flybys;
-    bool render_dirty = false;
-    std::unique_ptr<SpaceStarfield> space_stars;
-    std::unique_ptr<DesertBattlefield> desert_ground;
-    std::unique_ptr<DesertGroundUnits> desert_units;
-    // The halo behind the aircraft ("PlayerHullHalo"), made at the first begin.
-    std::unique_ptr<HaloNode> player_halo;
+    // Every group's field list, in a fixed order: `v(group_name, group)`.
+    template <typename Self, typename V>
+    static void visit_groups(Self& flight, V&& v) {
+        v("made", flight.made_state());
+        v("run", flight.run_state());
+        v("wave", flight.wave_state());
+        v("opening", flight.opening_state());
+        v("final_boss", flight.final_boss_state());
+    }
 
   private:
     // What the run start reads from the profile (fixed values stand in for the prologue).
     struct Loadout;
     Loadout _read_loadout() const;
-    void _reset_run_fields(std::string_view default_weapon);
     void _set_player_outlines();
     void _ensure_battlefield();
     BodyShapes _posed_body(double roll, double pitch, double bank);

@@ -7,19 +7,48 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "flight/field_list.h"
 #include "platform/geometry.h"
 #include "platform/json.h"
 #include "platform/math2d.h"
+#include "platform/ordered_map.h"
 
 namespace tolvane {
 
 // Convex polygons relative to a record's position, in display pixels, y down.
 using BodyShapes = Geometry::Outline;
+
+// What an enemy is in a fight: an ordinary hull, an armoured "tank" variant or a mid-wave boss.
+enum class CombatRole : std::uint8_t { normal, tank, mini };
+std::string_view to_text(CombatRole role);
+// The role named by `text`; normal for any other text.
+CombatRole combat_role_from(std::string_view text);
+
+// Whose round it is: the player's shots and the enemies' bullets share one record.
+enum class RoundSide : std::uint8_t { enemy, player };
+std::string_view to_text(RoundSide side);
+
+// The kinds of enemy damage that are not bullets.
+enum class HazardMode : std::uint8_t { beam, zone, bomb, fire, poison };
+std::string_view to_text(HazardMode mode);
+
+// Per weapon id, in the order the weapons joined the run.
+template <typename T>
+using WeaponTable = OrderedMap<std::string, T>;
+
+// A weapon table as a record, for telemetry and the diagnostic log.
+template <typename T>
+Json weapon_table_json(const WeaponTable<T>& table) {
+    Json record = Json::object();
+    for (const auto& [weapon, value] : table) record[weapon] = value;
+    return record;
+}
 
 // One planned arrival in `spawn_plan`.
 struct SpawnRequest {
@@ -41,7 +70,7 @@ struct SpawnRequest {
     std::string guidance_source;
     std::string guidance_mode;
     std::optional<double> guidance_ratio;
-    std::string combat_role;  // normal, tank, mini
+    std::optional<CombatRole> combat_role;
     std::optional<std::int64_t> resistance_variant;
     std::optional<double> xp_credit;
     std::optional<double> combo_credit;
@@ -78,6 +107,57 @@ struct SpawnRequest {
     std::optional<std::int64_t> escort_side;
     std::optional<std::int64_t> expansion_pass;
     std::optional<std::int64_t> placement_sequence;
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("due", s.due);
+        v("enemy", s.enemy);
+        v("pos", s.pos);
+        v("sequence", s.sequence);
+        v("experience_weight", s.experience_weight);
+        v("spawn_group", s.spawn_group);
+        v("source_wave", s.source_wave);
+        v("mini_boss", s.mini_boss);
+        v("reinforcement", s.reinforcement);
+        v("array_hull", s.array_hull);
+        v("reserved_hull", s.reserved_hull);
+        v("guidance_source", s.guidance_source);
+        v("guidance_mode", s.guidance_mode);
+        v("guidance_ratio", s.guidance_ratio);
+        v("combat_role", s.combat_role);
+        v("resistance_variant", s.resistance_variant);
+        v("xp_credit", s.xp_credit);
+        v("combo_credit", s.combo_credit);
+        v("density_extra", s.density_extra);
+        v("density_origin", s.density_origin);
+        v("campaign_hull", s.campaign_hull);
+        v("independent_entry", s.independent_entry);
+        v("group_id", s.group_id);
+        v("group_offset", s.group_offset);
+        v("group_slot", s.group_slot);
+        v("formation_first_fire_offset", s.formation_first_fire_offset);
+        v("carrier_serial", s.carrier_serial);
+        v("launch_lane", s.launch_lane);
+        v("launch_yaw", s.launch_yaw);
+        v("death_pattern", s.death_pattern);
+        v("sway_fire", s.sway_fire);
+        v("array_unit", s.array_unit);
+        v("array_speed", s.array_speed);
+        v("array_squad", s.array_squad);
+        v("paced_entry", s.paced_entry);
+        v("serial", s.serial);
+        v("hp", s.hp);
+        v("max_hp", s.max_hp);
+        v("poison", s.poison);
+        v("burning", s.burning);
+        v("drone_dots", s.drone_dots);
+        v("expansion_source", s.expansion_source);
+        v("source_enemy", s.source_enemy);
+        v("escort_leader", s.escort_leader);
+        v("escort_side", s.escort_side);
+        v("expansion_pass", s.expansion_pass);
+        v("placement_sequence", s.placement_sequence);
+    }
 };
 using SpawnRef = std::shared_ptr<SpawnRequest>;
 
@@ -123,7 +203,7 @@ struct EnemyRecord {
     double xp_credit = -1.0;
     double combo_credit = 1.0;
     std::string profile_id;
-    std::string combat_role = "normal";
+    CombatRole combat_role = CombatRole::normal;
     std::int64_t resistance_variant = 0;
     std::string resistance_type;
     std::string resistance_color = "#FFFFFF";
@@ -179,6 +259,104 @@ struct EnemyRecord {
     bool ground = false;    // a desert ground unit
     bool emerging = false;  // a ground unit still coming out of its tunnel
     std::optional<Vec2> freeze_anchor;
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("id", s.id);
+        v("serial", s.serial);
+        v("source_wave", s.source_wave);
+        v("pos", s.pos);
+        v("start", s.start);
+        v("move", s.move);
+        v("born", s.born);
+        v("speed", s.speed);
+        v("radius", s.radius);
+        v("asset", s.asset);
+        v("visual_scale", s.visual_scale);
+        v("body", s.body);
+        v("body_extent", s.body_extent);
+        v("body_bounds", s.body_bounds);
+        v("nominal_bounds", s.nominal_bounds);
+        v("nominal_extent", s.nominal_extent);
+        v("hp", s.hp);
+        v("max_hp", s.max_hp);
+        v("attack", s.attack);
+        v("boss", s.boss);
+        v("phase", s.phase);
+        v("definition", s.definition);
+        v("fires", s.fires);
+        v("next_fire", s.next_fire);
+        v("firing_started", s.firing_started);
+        v("warned", s.warned);
+        v("returning", s.returning);
+        v("entered_at", s.entered_at);
+        v("heading", s.heading);
+        v("gap", s.gap);
+        v("turn", s.turn);
+        v("warning", s.warning);
+        v("motion_at", s.motion_at);
+        v("motion_origin", s.motion_origin);
+        v("slide", s.slide);
+        v("return_pass", s.return_pass);
+        v("experience_weight", s.experience_weight);
+        v("xp_credit", s.xp_credit);
+        v("combo_credit", s.combo_credit);
+        v("profile_id", s.profile_id);
+        v("combat_role", s.combat_role);
+        v("resistance_variant", s.resistance_variant);
+        v("resistance_type", s.resistance_type);
+        v("resistance_color", s.resistance_color);
+        v("resistances", s.resistances);
+        v("control_resistance", s.control_resistance);
+        v("steady_hull", s.steady_hull);
+        v("density_extra", s.density_extra);
+        v("density_origin", s.density_origin);
+        v("guidance_mode", s.guidance_mode);
+        v("guidance_source", s.guidance_source);
+        v("guidance_ratio", s.guidance_ratio);
+        v("poison", s.poison);
+        v("burning", s.burning);
+        v("drone_dots", s.drone_dots);
+        v("array_unit", s.array_unit);
+        v("array_speed", s.array_speed);
+        v("array_squad", s.array_squad);
+        v("campaign_hull", s.campaign_hull);
+        v("mini_attack", s.mini_attack);
+        v("fleet_final", s.fleet_final);
+        v("fleet_transform_enabled", s.fleet_transform_enabled);
+        v("group_id", s.group_id);
+        v("group_offset", s.group_offset);
+        v("group_slot", s.group_slot);
+        v("formation_member", s.formation_member);
+        v("formation_first_fire_offset", s.formation_first_fire_offset);
+        v("pose_yaw", s.pose_yaw);
+        v("carrier_serial", s.carrier_serial);
+        v("launch_lane", s.launch_lane);
+        v("launch_yaw", s.launch_yaw);
+        v("death_pattern", s.death_pattern);
+        v("sway_fire", s.sway_fire);
+        v("ordinary_attack", s.ordinary_attack);
+        v("array_hull", s.array_hull);
+        v("array_source", s.array_source);
+        v("pose_roll", s.pose_roll);
+        v("pose_key", s.pose_key);
+        v("pose_sample_roll", s.pose_sample_roll);
+        v("collision_body", s.collision_body);
+        v("appearance_at", s.appearance_at);
+        v("expansion_source", s.expansion_source);
+        v("source_enemy", s.source_enemy);
+        v("spawn_group", s.spawn_group);
+        v("escort_leader", s.escort_leader);
+        v("escort_side", s.escort_side);
+        v("expansion_pass", s.expansion_pass);
+        v("placement_sequence", s.placement_sequence);
+        v("independent_entry", s.independent_entry);
+        v("expansion_side", s.expansion_side);
+        v("expansion_entered", s.expansion_entered);
+        v("ground", s.ground);
+        v("emerging", s.emerging);
+        v("freeze_anchor", s.freeze_anchor);
+    }
 };
 using EnemyRef = std::shared_ptr<EnemyRecord>;
 
@@ -196,6 +374,22 @@ struct HostileGroup {
     std::int64_t age = 0;
     std::int64_t last_tick = -1;
     Json layout = Json::object();  // the layout keys of an opening formation
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("mode", s.mode);
+        v("direction", s.direction);
+        v("anchor", s.anchor);
+        v("origin", s.origin);
+        v("half", s.half);
+        v("speed", s.speed);
+        v("target_x", s.target_x);
+        v("entry_side", s.entry_side);
+        v("entered", s.entered);
+        v("age", s.age);
+        v("last_tick", s.last_tick);
+        v("layout", s.layout);
+    }
 };
 using GroupRef = std::shared_ptr<HostileGroup>;
 
@@ -211,12 +405,26 @@ struct FireRequest {
     std::int64_t reserved_shots = 0;  // 0 when absent
     Json expansion_shot;              // null when absent
     std::string planner;
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("due", s.due);
+        v("owner", s.owner);
+        v("profile", s.profile);
+        v("phase", s.phase);
+        v("heading", s.heading);
+        v("gap", s.gap);
+        v("turn", s.turn);
+        v("reserved_shots", s.reserved_shots);
+        v("expansion_shot", s.expansion_shot);
+        v("planner", s.planner);
+    }
 };
 using FireRef = std::shared_ptr<FireRequest>;
 
 // A non-bullet enemy damage source (beam, zone, bomb, fire, poison).
 struct EnemyHazard {
-    std::string mode;
+    HazardMode mode = HazardMode::zone;
     EnemyRef owner;
     Vec2 target;
     Vec2 origin;
@@ -226,6 +434,20 @@ struct EnemyHazard {
     double radius = 0.0;
     std::int64_t damage = 0;
     std::int64_t warning = 0;
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("mode", s.mode);
+        v("owner", s.owner);
+        v("target", s.target);
+        v("origin", s.origin);
+        v("heading", s.heading);
+        v("begin", s.begin);
+        v("end", s.end);
+        v("radius", s.radius);
+        v("damage", s.damage);
+        v("warning", s.warning);
+    }
 };
 using HazardRef = std::shared_ptr<EnemyHazard>;
 
@@ -235,11 +457,20 @@ struct CapturedRecord {
     Vec2 start;
     Vec2 anchor;
     Vec2 pos;
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("enemy", s.enemy);
+        v("start", s.start);
+        v("anchor", s.anchor);
+        v("pos", s.pos);
+    }
 };
 
-// One player shot or enemy round. The id tells the side: "PP..." is the player's.
+// One player shot or enemy round. Its id names the round's record; `side` says whose it is.
 struct ProjectileRecord {
     std::string id;
+    RoundSide side = RoundSide::enemy;
     Vec2 pos;
     Vec2 prior;
     Vec2 line;
@@ -250,7 +481,7 @@ struct ProjectileRecord {
     bool grazed = false;
     bool reversed = false;
     std::int64_t hits_left = 1;
-    Json hit_at = Json::object();  // enemy serial -> run tick of the last hit
+    OrderedMap<std::int64_t, std::int64_t> hit_at;  // enemy serial -> run tick of the last hit
     bool friendly = false;
     std::int64_t side_bounces = 0;
     std::int64_t bottom_bounces = 0;
@@ -274,6 +505,43 @@ struct ProjectileRecord {
     bool ray_casting = false;
     // The enemies a saw disc touches this tick; the collision pass rebuilds it every tick.
     std::vector<EnemyRef> audio_contacts;
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("id", s.id);
+        v("side", s.side);
+        v("pos", s.pos);
+        v("prior", s.prior);
+        v("line", s.line);
+        v("dir", s.dir);
+        v("age", s.age);
+        v("data", s.data);
+        v("attack", s.attack);
+        v("grazed", s.grazed);
+        v("reversed", s.reversed);
+        v("hits_left", s.hits_left);
+        v("hit_at", s.hit_at);
+        v("friendly", s.friendly);
+        v("side_bounces", s.side_bounces);
+        v("bottom_bounces", s.bottom_bounces);
+        v("bounces", s.bounces);
+        v("owner", s.owner);
+        v("active", s.active);
+        v("beam_length", s.beam_length);
+        v("launch_pos", s.launch_pos);
+        v("landing", s.landing);
+        v("beam_end", s.beam_end);
+        v("missile_start", s.missile_start);
+        v("missile_end", s.missile_end);
+        v("lightning_origin", s.lightning_origin);
+        v("missile_trail", s.missile_trail);
+        v("captured", s.captured);
+        v("beam_segments", s.beam_segments);
+        v("draw_segments", s.draw_segments, PRESENTATION);
+        v("short_round", s.short_round);
+        v("ray_casting", s.ray_casting);
+        v("audio_contacts", s.audio_contacts, PRESENTATION);
+    }
 };
 using ProjectileRef = std::shared_ptr<ProjectileRecord>;
 
@@ -283,6 +551,14 @@ struct QueuedPlayerShot {
     std::int64_t due = 0;  // run tick
     std::int64_t damage = 0;
     std::shared_ptr<const Json> spec;
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("owner", s.owner);
+        v("due", s.due);
+        v("damage", s.damage);
+        v("spec", s.spec);
+    }
 };
 using QueuedShotRef = std::shared_ptr<QueuedPlayerShot>;
 
@@ -296,6 +572,18 @@ struct EffectRecord {
     std::int64_t limit = 0;
     std::optional<Vec2> line_end;
     Json extra = Json::object();  // what the painter of the kind reads
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("id", s.id);
+        v("marker", s.marker);
+        v("pos", s.pos);
+        v("size", s.size);
+        v("age", s.age);
+        v("limit", s.limit);
+        v("line_end", s.line_end);
+        v("extra", s.extra);
+    }
 };
 using EffectRef = std::shared_ptr<EffectRecord>;
 
@@ -306,6 +594,15 @@ struct PickupRecord {
     Vec2 prior;
     std::int64_t age = 0;
     bool airdrop = false;
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("id", s.id);
+        v("pos", s.pos);
+        v("prior", s.prior);
+        v("age", s.age);
+        v("airdrop", s.airdrop);
+    }
 };
 using PickupRef = std::shared_ptr<PickupRecord>;
 
@@ -315,6 +612,14 @@ struct MistParticle {
     Vec2 velocity;
     std::int64_t age = 0;
     std::int64_t limit = 0;
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("pos", s.pos);
+        v("velocity", s.velocity);
+        v("age", s.age);
+        v("limit", s.limit);
+    }
 };
 
 // A live pulse shield around the aircraft.
@@ -324,6 +629,15 @@ struct PulseField {
     std::int64_t age = 0;
     std::int64_t expansion_ticks = 0;
     bool active = true;
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("origin", s.origin);
+        v("previous_origin", s.previous_origin);
+        v("age", s.age);
+        v("expansion_ticks", s.expansion_ticks);
+        v("active", s.active);
+    }
 };
 using PulseRef = std::shared_ptr<PulseField>;
 
@@ -358,6 +672,36 @@ struct RunResult {
 
     // The 26 keys as a record, in this order.
     Json to_json() const;
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("won", s.won);
+        v("chapter", s.chapter);
+        v("receipt", s.receipt);
+        v("wave", s.wave);
+        v("kills", s.kills);
+        v("grazes", s.grazes);
+        v("spawned", s.spawned);
+        v("seed", s.seed);
+        v("ticks", s.ticks);
+        v("score", s.score);
+        v("kill_score", s.kill_score);
+        v("combo_score", s.combo_score);
+        v("final_hp", s.final_hp);
+        v("max_hp", s.max_hp);
+        v("hurt_events", s.hurt_events);
+        v("hp_loss_ratio", s.hp_loss_ratio);
+        v("damage_taken", s.damage_taken);
+        v("settled_day", s.settled_day);
+        v("completed_waves", s.completed_waves);
+        v("aircraft", s.aircraft);
+        v("discoveries", s.discoveries);
+        v("catalog_kills", s.catalog_kills);
+        v("medal_kills", s.medal_kills);
+        v("weapon_kills", s.weapon_kills);
+        v("pulse_blocks", s.pulse_blocks);
+        v("completion", s.completion);
+    }
 };
 
 // The HUD record that `telemetry` carries.
@@ -394,6 +738,39 @@ struct TelemetrySnapshot {
 
     // The 29 keys as a record, in this order.
     Json to_json() const;
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("hp", s.hp);
+        v("max_hp", s.max_hp);
+        v("energy", s.energy);
+        v("wave", s.wave);
+        v("boss", s.boss);
+        v("medical_ready", s.medical_ready);
+        v("blink_uses", s.blink_uses);
+        v("blink_cooldown_seconds", s.blink_cooldown_seconds);
+        v("blink_blocked", s.blink_blocked);
+        v("spawned", s.spawned);
+        v("remaining", s.remaining);
+        v("kills", s.kills);
+        v("ground_targets", s.ground_targets);
+        v("ground_arriving", s.ground_arriving);
+        v("weapons", s.weapons);
+        v("level", s.level);
+        v("score", s.score);
+        v("upgrade_rerolls_left", s.upgrade_rerolls_left);
+        v("kill_score", s.kill_score);
+        v("combo_score", s.combo_score);
+        v("combo", s.combo);
+        v("score_progress", s.score_progress);
+        v("score_next", s.score_next);
+        v("wave_upgrades", s.wave_upgrades);
+        v("upgrade_source", s.upgrade_source);
+        v("between_waves", s.between_waves);
+        v("victory_pending", s.victory_pending);
+        v("victory_seconds", s.victory_seconds);
+        v("fire_rate_bonus", s.fire_rate_bonus);
+    }
 };
 
 }  // namespace tolvane

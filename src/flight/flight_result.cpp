@@ -76,8 +76,8 @@ Json TelemetrySnapshot::to_json() const {
 }
 
 void Flight::_finish(bool won) {
-    if (state == "finished") return;
-    state = "finished";
+    if (state == FlightState::finished) return;
+    state = FlightState::finished;
     cancel_drag();
     telemetry.emit(snapshot());
     finished.emit(run_result(won));
@@ -144,7 +144,7 @@ TelemetrySnapshot Flight::snapshot() const {
     record.ground_targets = desert_units && desert_units->has_targets();
     record.ground_arriving =
         desert_units && desert_units->pending_count() > 0 && enemies.empty() && spawn_plan.empty();
-    record.weapons = weapon_ranks;
+    record.weapons = weapon_table_json(weapon_ranks);
     record.level = run_level;
     record.score = kill_score + combo_score;
     record.upgrade_rerolls_left = upgrade_rerolls_left;
@@ -156,7 +156,7 @@ TelemetrySnapshot Flight::snapshot() const {
     record.wave_upgrades = wave_upgrades;
     record.upgrade_source = offer_source;
     record.between_waves = wave_clear_pending;
-    record.victory_pending = state == "victory";
+    record.victory_pending = state == FlightState::victory;
     record.victory_seconds = std::max(0.0, static_cast<double>(victory_ready_at - run_tick) / 60.0);
     record.fire_rate_bonus = fire_rate_bonus;
     return record;

@@ -120,14 +120,9 @@ bool Flight::begin(std::string_view id, std::int64_t local_seed, std::string_vie
     if (!found.is_object() || found.empty()) return false;
 
     _save_incentive_sightings(true);
-    story_boss_entries.clear();
-    incentive_kills = Json::object();
-    incentive_categories = Json::object();
-    incentive_weapon_kills = Json::object();
-    audio_flybys.clear();
-    incentive_pulse = 0;
+    // Every field of the run starts from its default; what follows sets the computed ones.
+    run_state() = FlightRunState{};
     story_aircraft_visible = !defer_opening;
-    story_aircraft_offset = {};
 
     prologue = std::move(introduction);
     chapter_id = std::string(id);
@@ -140,7 +135,9 @@ bool Flight::begin(std::string_view id, std::int64_t local_seed, std::string_vie
     wave_index = prologue ? prologue->first_wave() : 0;
 
     const Loadout loadout = _read_loadout();
-    _reset_run_fields(prologue ? "W01" : loadout.default_weapon);
+    // The prologue always flies the first weapon.
+    weapon_ranks[prologue ? std::string("W01") : loadout.default_weapon] = 1;
+    if (prologue) upgrade_rerolls_left = 0;
 
     drop_chance_after_pickup =
         std::clamp(loadout.drop_chance, 0.0, data_.constant("pickup_drop_chance_max", 0.03));
@@ -174,7 +171,6 @@ bool Flight::begin(std::string_view id, std::int64_t local_seed, std::string_vie
     radius = clamp_to_int64(data_.constant("player_radius", 0.0), 0);
     player = _clamp_player({arena.x * 0.5f, arena.y - 113.0f});
     cancel_drag();
-    swept_drag = false;
     player_before_drag = player;
 
     const double base_hp = loadout.base_hp.value_or(
@@ -230,8 +226,6 @@ bool Flight::begin(std::string_view id, std::int64_t local_seed, std::string_vie
     space_stars->visible = !desert_ground->visible();
     player_halo->material = AircraftHalo::material_for(data_, aircraft_id, true);
 
-    suspended = false;
-    pulse_requested = false;
     visible = true;
 
     _open_wave();
@@ -252,82 +246,6 @@ bool Flight::begin(std::string_view id, std::int64_t local_seed, std::string_vie
 bool Flight::begin_prologue(std::int64_t checkpoint, bool defer_opening) {
     return begin(PROLOGUE_ID, PROLOGUE_SEED, "", false, std::make_shared<Prologue>(checkpoint),
                  defer_opening);
-}
-
-void Flight::_reset_run_fields(std::string_view default_weapon) {
-    tick = 0;
-    run_tick = 0;
-    contact_until = 0;
-    player_hit_at = -1000;
-    death_haptic_sent = false;
-    player_lean = {};
-    player_bank = 0.0;
-    player_roll = 0.0;
-    player_pitch = 0.0;
-    player_pose_scale = {1.0f, 1.0f};
-    player_recoil_at = -1000;
-    player_recoil_initial = 0.0;
-    player_collision_body.clear();
-    blink_uses = 2;
-    blink_ready_at = 0;
-    blink_blocked_until = 0;
-    blink_requested = false;
-    fire_due = 0;
-    wing_due = 0.0;
-    wing_right_due = 0.0;
-    drone_muzzles = Json::object();
-    energy = 0;
-    kills = 0;
-    grazes = 0;
-    spawned = 0;
-    spawned_wave = 0;
-    serial = 0;
-    wave_kill_counts.clear();
-    wave_totals.clear();
-    completed_waves.clear();
-    upgrades = Json::object();
-    weapon_breaks = Json::object();
-    weapon_due = Json::object();
-    weapon_pause_until = Json::object();
-    weapon_effects = Json::object();
-    ray_volleys = 0;
-    missile_rounds = 0;
-    missile_rack_left = 0;
-    lightning_rounds = 0;
-    type95_rounds = 0;
-    gravity_serial = 0;
-    missile_serial = 0;
-    lightning_visual_serial = 0;
-    run_level = 1;
-    kill_score = 0;
-    combo_score = 0;
-    combo = 0;
-    combo_until = 0;
-    score_progress = 0;
-    experience_fraction = 0.0;
-    experience_combo = 0.0;
-    last_kill_at = -1000;
-    wave_upgrades = 0;
-    pending_wave_upgrades = 0;
-    pending_wave_origins.clear();
-    offer.clear();
-    offer_source.clear();
-    offer_wave_index = -1;
-    recommended_upgrade.clear();
-    upgrade_ready_at = -1;
-    opening_choice.clear();
-    wave_clear_pending = false;
-    victory_ready_at = -1;
-    pickups.clear();
-    medical_ready = false;
-    fire_rate_bonus = 0.0;
-    drop_chance = 0.0;
-    hurt_events = 0;
-    hp_loss_ratio = 0.0;
-    damage_taken = 0;
-    upgrade_rerolls_left = prologue ? 0 : 2;
-    weapon_ranks = Json::object();
-    weapon_ranks[std::string(default_weapon)] = 1;
 }
 
 void Flight::_set_player_outlines() {
@@ -383,7 +301,7 @@ void Flight::leave() {
     _save_incentive_sightings(false);
     prologue.reset();
     audio_flybys.clear();
-    state = "idle";
+    state = FlightState::idle;
     render_dirty = false;
     suspended = false;
     victory_ready_at = -1;
@@ -420,8 +338,8 @@ void Flight::resize_arena(Vec2 dimensions, Rect2 safe) {
             group->target_x *= ratio;
             scale_x(group->half);
         }
-        if (Json* orbit = active_orbits.contains("W10") ? &active_orbits["W10"] : nullptr) {
-            Json& center = (*orbit)["center"];
+        if (auto orbit = active_orbits.find("W10"); orbit != active_orbits.end()) {
+            Json& center = orbit->second["center"];
             if (center.is_array() && center.size() == 2 && center[0].is_number()) {
                 center[0] = center[0].get<double>() * ratio;
             }
@@ -530,11 +448,11 @@ void Flight::end_drag(Vec2 position) {
 }
 
 void Flight::request_pulse() {
-    if (!prologue && state == "flying" && !suspended) pulse_requested = true;
+    if (!prologue && state == FlightState::flying && !suspended) pulse_requested = true;
 }
 
 void Flight::request_blink() {
-    if (!prologue && state == "flying" && !suspended && blink_uses > 0 && run_tick >= blink_ready_at) {
+    if (!prologue && state == FlightState::flying && !suspended && blink_uses > 0 && run_tick >= blink_ready_at) {
         blink_requested = true;
     }
 }
@@ -542,7 +460,7 @@ void Flight::request_blink() {
 void Flight::mouse_motion(Vec2 relative, bool button_held) {
     // On phones and in the prologue the mouse is a touch; only Windows hosts steer with it in a
     // chapter flight.
-    if (state != "flying" || suspended || prologue || !host_.is_windows() || !button_held) return;
+    if (state != FlightState::flying || suspended || prologue || !host_.is_windows() || !button_held) return;
     target = _clamp_player(target + relative);
 }
 

@@ -65,7 +65,7 @@ Pose pose(std::int64_t age, double initial, Vec2 size, double bank, bool quiet) 
 }  // namespace PlayerRecoil
 
 void Flight::fixed_step() {
-    if ((state == "flying" || state == "victory") && !suspended) {
+    if ((state == FlightState::flying || state == FlightState::victory) && !suspended) {
         step();
         render_dirty = true;
     }
@@ -73,16 +73,16 @@ void Flight::fixed_step() {
 
 void Flight::step() {
     _tick();
-    if (state == "flying" && !suspended && story_boss_entered.size() > 0) _apply_story_boss_rule();
+    if (state == FlightState::flying && !suspended && story_boss_entered.size() > 0) _apply_story_boss_rule();
 }
 
 void Flight::_tick() {
     if (suspended) return;
-    if (state == "victory") {
+    if (state == FlightState::victory) {
         _step_victory();
         return;
     }
-    if (state != "flying") return;
+    if (state != FlightState::flying) return;
     if (prologue && prologue->override_step(*this)) return;
 
     if (space_stars) space_stars->advance(TICK);
@@ -113,7 +113,7 @@ void Flight::_tick() {
     _update_pickups();
     _age_effects();
 
-    if (state == "victory") {
+    if (state == FlightState::victory) {
         _advance_victory_clock();
         return;
     }
@@ -138,7 +138,7 @@ void Flight::_tick() {
     if (!wave_clear_pending && (cleared || WaveFlow::can_overlap(*this, airfield_emptied))) {
         _close_wave(cleared || wave_kills == wave_total);
     }
-    if (state == "victory") return;
+    if (state == FlightState::victory) return;
     if (WaveFlow::can_enter(*this)) {
         ++wave_index;
         _open_wave(true, true);
@@ -259,7 +259,7 @@ Vec2 Flight::_player_port(Vec2 offset) const {
 }
 
 void Flight::_kick_player_recoil() {
-    if (reduced_effects || state != "flying" || suspended) return;
+    if (reduced_effects || state != FlightState::flying || suspended) return;
     player_recoil_initial = PlayerRecoil::strength(run_tick - player_recoil_at, player_recoil_initial);
     player_recoil_at = run_tick;
 }

@@ -38,11 +38,11 @@ std::int64_t Flight::_seed_for(std::int64_t local_seed, std::int64_t stage, std:
     return seed_for(local_seed, stage, wave_number, salt);
 }
 
-std::int64_t Flight::_draw_random(std::string_view stream, std::int64_t count) {
+std::int64_t Flight::_draw_random(Stream stream, std::int64_t count) {
     return rng.draw(stream, count);
 }
 
-void Flight::_ensure_stream(std::string_view stream, std::int64_t salt) {
+void Flight::_ensure_stream(Stream stream, std::int64_t salt) {
     if (!rng.has(stream)) rng.set(stream, _seed_for(seed_value, chapter_index(), wave_index + 1, salt));
 }
 
@@ -50,12 +50,10 @@ void Flight::_open_wave(bool carry_bullets, bool carry_enemies) {
     std::optional<WaveCarryover> carry;
     if (carry_enemies) carry = WaveFlow::capture(*this);
     _clear_wave(carry_bullets);
-
-    tick = 0;
-    spawned_wave = 0;
-    wave_kills = 0;
+    // The wave's own fields start from their defaults; a carried wave takes back its clock,
+    // enemies, arrivals, salvos and groups at the end.
+    wave_state() = FlightWaveState{};
     wave_kill_counts[wave_index] = 0;
-    wave_clear_pending = false;
 
     if (prologue) {
         wave = prologue->wave(wave_index);
@@ -134,13 +132,9 @@ void Flight::_open_wave(bool carry_bullets, bool carry_enemies) {
         WaveFlow::restore(*this, *carry);
         ordinary_fire.sync_reservations(fire_plan);
     }
-    if (_is_final_boss_wave()) {
-        bullets.clear();
-        enemy_hazards.clear();
-        lightning_chains.clear();
-    }
+    if (_is_final_boss_wave()) final_boss_state() = FlightFinalBossState{};
     pulse_requested = false;
-    state = "flying";
+    state = FlightState::flying;
     telemetry.emit(snapshot());
 }
 
@@ -151,7 +145,7 @@ void Flight::_plan_spawns(const Json& events) {
         std::string formation_id = json_string(event, "formation", "");
         std::int64_t count = json_int(event, "count", 0);
         if (json_string(event, "kind", "") == "pool") {
-            const std::int64_t roll = _draw_random("spawn", 1000);
+            const std::int64_t roll = _draw_random(Stream::spawn, 1000);
             const Json& pool = data_.entry("pools", json_string(event, "pool", ""));
             double remaining = static_cast<double>(roll);
             if (pool.is_array()) {
@@ -162,7 +156,7 @@ void Flight::_plan_spawns(const Json& events) {
                         enemy = json_string(candidate, "enemy", "");
                         const std::int64_t low = json_int(candidate, "min", 0);
                         const std::int64_t high = json_int(candidate, "max", low);
-                        count = low + _draw_random("spawn", high - low + 1);
+                        count = low + _draw_random(Stream::spawn, high - low + 1);
                         break;
                     }
                     remaining -= weight;
@@ -287,21 +281,13 @@ void Flight::_clear_wave(bool carry_bullets) {
     enemies.clear();
     spawn_plan.clear();
     fire_plan.clear();
+    hostile_groups.clear();
     ordinary_fire.reserved_shots = 0;
     offer.clear();
     recommended_upgrade.clear();
     if (carry_bullets) return;
-    bullets.clear();
-    enemy_hazards.clear();
-    queued_player_shots.clear();
-    lightning_chains.clear();
-    shots.clear();
-    ice_mist.clear();
-    active_orbits = Json::object();
-    active_volleys = Json::object();
-    burn_hit_at = Json::object();
-    fx.clear();
-    pulse_fields.clear();
+    opening_state() = FlightOpeningState{};
+    final_boss_state() = FlightFinalBossState{};
 }
 
 Rect2 Flight::_enemy_rect(const EnemyRecord& enemy, double margin, double scale) const {

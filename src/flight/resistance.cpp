@@ -3,7 +3,7 @@
 namespace tolvane::Resistance {
 
 bool anchored(const EnemyRecord& enemy) {
-    return enemy.boss || enemy.combat_role == "mini";
+    return enemy.boss || enemy.combat_role == CombatRole::mini;
 }
 
 }  // namespace tolvane::Resistance

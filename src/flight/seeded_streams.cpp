@@ -28,47 +28,66 @@ std::int64_t draw_below(std::int64_t& state, std::int64_t count) {
     }
 }
 
+namespace {
+
+constexpr std::string_view STREAM_NAMES[STREAM_COUNT] = {"spawn",   "attack", "upgrade", "crit",
+                                                         "pickup",  "ricochet", "element", "blink",
+                                                         "freeze",  "drone",  "type95",  "orb_split"};
+
+}  // namespace
+
+std::string_view to_text(Stream stream) {
+    return STREAM_NAMES[static_cast<std::size_t>(stream)];
+}
+
+std::optional<Stream> stream_from(std::string_view text) {
+    for (std::size_t i = 0; i < STREAM_COUNT; ++i) {
+        if (STREAM_NAMES[i] == text) return static_cast<Stream>(i);
+    }
+    return std::nullopt;
+}
+
 void SeededStreams::rebuild(std::int64_t local_seed, std::int64_t stage, std::int64_t wave_number,
                             const StreamSalts& salts) {
     const std::int64_t salt_of[] = {salts.spawn,   salts.attack, salts.upgrade, CRIT_SALT,   PICKUP_SALT,
                                     RICOCHET_SALT, ELEMENT_SALT, BLINK_SALT,    FREEZE_SALT, DRONE_SALT};
     streams_.clear();
-    streams_.reserve(std::size(PERMANENT) + 2);
+    streams_.reserve(STREAM_COUNT);
     for (std::size_t i = 0; i < std::size(PERMANENT); ++i) {
-        streams_.push_back({std::string(PERMANENT[i]), seed_for(local_seed, stage, wave_number, salt_of[i])});
+        streams_.push_back({PERMANENT[i], seed_for(local_seed, stage, wave_number, salt_of[i])});
     }
 }
 
-void SeededStreams::set(std::string_view name, std::int64_t state) {
-    if (Stream* stream = find(name)) {
+void SeededStreams::set(Stream id, std::int64_t state) {
+    if (Entry* stream = find(id)) {
         stream->state = state;
         return;
     }
-    streams_.push_back({std::string(name), state});
+    streams_.push_back({id, state});
 }
 
-std::int64_t SeededStreams::state(std::string_view name) const {
-    const Stream* stream = find(name);
+std::int64_t SeededStreams::state(Stream id) const {
+    const Entry* stream = find(id);
     return stream ? stream->state : 0;
 }
 
-std::int64_t SeededStreams::draw(std::string_view name, std::int64_t count) {
-    Stream* stream = find(name);
+std::int64_t SeededStreams::draw(Stream id, std::int64_t count) {
+    Entry* stream = find(id);
     assert(stream != nullptr && "draw from a stream the wave does not hold");
     if (stream == nullptr) return 0;
     return draw_below(stream->state, count);
 }
 
-const SeededStreams::Stream* SeededStreams::find(std::string_view name) const {
-    for (const Stream& stream : streams_) {
-        if (stream.name == name) return &stream;
+const SeededStreams::Entry* SeededStreams::find(Stream id) const {
+    for (const Entry& stream : streams_) {
+        if (stream.id == id) return &stream;
     }
     return nullptr;
 }
 
-SeededStreams::Stream* SeededStreams::find(std::string_view name) {
-    for (Stream& stream : streams_) {
-        if (stream.name == name) return &stream;
+SeededStreams::Entry* SeededStreams::find(Stream id) {
+    for (Entry& stream : streams_) {
+        if (stream.id == id) return &stream;
     }
     return nullptr;
 }

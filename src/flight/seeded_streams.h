@@ -6,8 +6,9 @@
 // therefore depend only on what happens inside that wave, never on how many draws earlier waves
 // made. Nothing cosmetic ever touches them.
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -51,45 +52,70 @@ struct StreamSalts {
     std::int64_t upgrade = 0;
 };
 
-// Stream name -> state, in the order the streams were added (the diagnostic log and the run
-// digest walk them in this order).
+// The named streams. The first ten are rebuilt at every wave opening; the rapid stream and the
+// orb split add theirs on first use within a wave.
+enum class Stream : std::uint8_t {
+    spawn,
+    attack,
+    upgrade,
+    crit,
+    pickup,
+    ricochet,
+    element,
+    blink,
+    freeze,
+    drone,
+    type95,
+    orb_split,
+};
+inline constexpr std::size_t STREAM_COUNT = 12;
+
+// The stream's name, as the diagnostic log and the run digest write it.
+std::string_view to_text(Stream stream);
+// The stream named `text`, if any.
+std::optional<Stream> stream_from(std::string_view text);
+
+// Stream -> state, in the order the streams were added (the diagnostic log and the run digest
+// walk them in this order).
 class SeededStreams {
   public:
-    struct Stream {
-        std::string name;
+    struct Entry {
+        Stream id = Stream::spawn;
         std::int64_t state = 1;
-        bool operator==(const Stream&) const = default;
+        std::string_view name() const { return to_text(id); }
+        bool operator==(const Entry&) const = default;
     };
 
     // The ten permanent streams of a wave, in their order.
-    static constexpr std::string_view PERMANENT[] = {"spawn",    "attack",  "upgrade", "crit",   "pickup",
-                                                     "ricochet", "element", "blink",   "freeze", "drone"};
+    static constexpr Stream PERMANENT[] = {Stream::spawn,    Stream::attack,  Stream::upgrade, Stream::crit,
+                                           Stream::pickup,   Stream::ricochet, Stream::element, Stream::blink,
+                                           Stream::freeze,   Stream::drone};
 
     // Replaces every stream with the ten permanent ones of wave `wave_number` (lazily added
     // streams vanish).
     void rebuild(std::int64_t local_seed, std::int64_t stage, std::int64_t wave_number,
                  const StreamSalts& salts);
 
-    bool has(std::string_view name) const { return find(name) != nullptr; }
+    bool has(Stream id) const { return find(id) != nullptr; }
     // Appends a stream (replaces the state of one that exists).
-    void set(std::string_view name, std::int64_t state);
+    void set(Stream id, std::int64_t state);
     // The state of a stream; 0 when it does not exist.
-    std::int64_t state(std::string_view name) const;
+    std::int64_t state(Stream id) const;
 
-    // The next value of the named stream, uniform in 0 .. count - 1 (see `draw_below`). A stream
-    // that does not exist is a programming error: it yields 0 and changes nothing.
-    std::int64_t draw(std::string_view name, std::int64_t count);
+    // The next value of the stream, uniform in 0 .. count - 1 (see `draw_below`). A stream that
+    // does not exist is a programming error: it yields 0 and changes nothing.
+    std::int64_t draw(Stream id, std::int64_t count);
 
-    const std::vector<Stream>& streams() const { return streams_; }
+    const std::vector<Entry>& streams() const { return streams_; }
     bool empty() const { return streams_.empty(); }
     void clear() { streams_.clear(); }
     bool operator==(const SeededStreams&) const = default;
 
   private:
-    const Stream* find(std::string_view name) const;
-    Stream* find(std::string_view name);
+    const Entry* find(Stream id) const;
+    Entry* find(Stream id);
 
-    std::vector<Stream> streams_;
+    std::vector<Entry> streams_;
 };
 
 }  // namespace tolvane

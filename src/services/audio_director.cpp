@@ -214,14 +214,14 @@ std::shared_ptr<Flight> AudioDirector::_flight() const {
 
 bool AudioDirector::_flight_in(std::string_view state) const {
     const auto flight = _flight();
-    return flight && flight->state == state;
+    return flight && to_text(flight->state) == state;
 }
 
 bool AudioDirector::_flight_active() const {
     const auto flight = _flight();
     if (!flight) return false;
-    const std::string& state = flight->state;
-    return state == "flying" || state == "upgrade" || state == "victory";
+    const FlightState state = flight->state;
+    return state == FlightState::flying || state == FlightState::upgrade || state == FlightState::victory;
 }
 
 // The one paused rule, shared by the cue gate and the per-frame work: a flight that is over (or
@@ -229,7 +229,7 @@ bool AudioDirector::_flight_active() const {
 bool AudioDirector::_flight_paused() const {
     if (!_flight_active()) return false;
     const auto flight = _flight();
-    return flight->suspended || flight->state == "upgrade";
+    return flight->suspended || flight->state == FlightState::upgrade;
 }
 
 // Some shot is a targeted ray still casting a link toward its target.

@@ -95,7 +95,7 @@ Json snapshot(const Flight& flight, bool details) {
     battle["chapter"] = flight.chapter_id;
     battle["wave"] = flight.wave_index + 1;
     battle["seed"] = flight.seed_value;
-    battle["state"] = flight.state;
+    battle["state"] = to_text(flight.state);
     battle["suspended"] = flight.suspended;
     battle["tick"] = flight.tick;
     battle["run_tick"] = flight.run_tick;
@@ -106,9 +106,9 @@ Json snapshot(const Flight& flight, bool details) {
     battle["max_hp"] = flight.player_max_hp;
     battle["kills"] = flight.kills;
     battle["level"] = flight.run_level;
-    battle["weapons"] = flight.weapon_ranks;
+    battle["weapons"] = weapon_table_json(flight.weapon_ranks);
     Json streams = Json::object();
-    for (const auto& stream : flight.rng.streams()) streams[stream.name] = stream.state;
+    for (const auto& stream : flight.rng.streams()) streams[std::string(stream.name())] = stream.state;
     battle["rng"] = std::move(streams);
 
     battle["enemies"] = static_cast<std::int64_t>(flight.enemies.size());

@@ -163,7 +163,7 @@ Json RuntimeDiagnostics::battle_sample(const Flight& flight) {
     }
     const std::vector<double> xs = BattleSnapshot::enemy_xs(flight);
     const double arena_width = static_cast<double>(flight.arena.x);
-    if (narrow_column_.observe(flight.state == "flying", xs, arena_width)) {
+    if (narrow_column_.observe(flight.state == FlightState::flying, xs, arena_width)) {
         write_event("narrow_column_observed",
                     Json{{"chapter", flight.chapter_id},
                          {"wave", flight.wave_index + 1},

@@ -28,7 +28,7 @@ struct Recorder {
 TEST(FlightRun, CreatedIdleAndHidden) {
     FlightBench bench(FlightBench::rules_root());
     const Flight& flight = *bench.flight;
-    EXPECT_EQ(flight.state, "idle");
+    EXPECT_EQ(flight.state, FlightState::idle);
     EXPECT_TRUE(flight.chapter_id.empty());
     EXPECT_FALSE(flight.visible);
     EXPECT_EQ(flight.arena, Flight::ARENA);
@@ -42,7 +42,7 @@ TEST(FlightRun, BeginOpensTheFirstWaveWithOneTelemetryAndTheTenStreams) {
     Recorder recorder(flight);
     ASSERT_TRUE(flight.begin("S01", 7, "receipt-1"));
 
-    EXPECT_EQ(flight.state, "flying");
+    EXPECT_EQ(flight.state, FlightState::flying);
     EXPECT_FALSE(flight.suspended);
     EXPECT_TRUE(flight.visible);
     EXPECT_EQ(flight.chapter_id, "S01");
@@ -56,17 +56,17 @@ TEST(FlightRun, BeginOpensTheFirstWaveWithOneTelemetryAndTheTenStreams) {
     EXPECT_EQ(recorder.snapshots[0]["wave"], 1);
 
     std::vector<std::string> names;
-    for (const auto& stream : flight.rng.streams()) names.push_back(stream.name);
+    for (const auto& stream : flight.rng.streams()) names.emplace_back(stream.name());
     EXPECT_EQ(names, (std::vector<std::string>{"spawn", "attack", "upgrade", "crit", "pickup", "ricochet",
                                                "element", "blink", "freeze", "drone"}));
     // Streams are seeded from the seed, the chapter index 1 and wave number 1 only; the crit
     // stream has not drawn yet.
-    EXPECT_EQ(flight.rng.state("crit"), seed_for(7, 1, 1, CRIT_SALT));
+    EXPECT_EQ(flight.rng.state(Stream::crit), seed_for(7, 1, 1, CRIT_SALT));
 
     EXPECT_FALSE(flight.spawn_plan.empty());
     EXPECT_EQ(flight.wave_total, static_cast<std::int64_t>(flight.spawn_plan.size()));
     for (const SpawnRef& request : flight.spawn_plan) EXPECT_EQ(request->source_wave, 0);
-    EXPECT_EQ(flight.weapon_ranks, (Json{{"W01", 1}}));
+    EXPECT_EQ(weapon_table_json(flight.weapon_ranks), (Json{{"W01", 1}}));
     EXPECT_GT(flight.player_max_hp, 0);
     EXPECT_EQ(flight.player_hp, flight.player_max_hp);
     EXPECT_GT(flight.player_speed, 0);
@@ -101,7 +101,7 @@ TEST(FlightRun, UnknownChapterChangesNothing) {
     EXPECT_EQ(flight.chapter_id, "S01");
     EXPECT_EQ(flight.run_id, "r");
     EXPECT_EQ(flight.seed_value, 7);
-    EXPECT_EQ(flight.state, "flying");
+    EXPECT_EQ(flight.state, FlightState::flying);
     EXPECT_EQ(flight.run_tick, run_tick);
     EXPECT_EQ(flight.kill_score, 120);
     EXPECT_EQ(flight.rng, streams);
@@ -129,7 +129,7 @@ TEST(FlightRun, LeaveEmptiesTheWaveListsAndKeepsTheRun) {
     flight.ice_mist.push_back(MistParticle{});
     flight.active_orbits["W10"] = Json::object();
     flight.active_volleys["W03"] = true;
-    flight.burn_hit_at["3"] = 10;
+    flight.burn_hit_at[3] = 10;
     flight.fx.push_back(std::make_shared<EffectRecord>());
     flight.pulse_fields.push_back(std::make_shared<PulseField>());
     auto salvo = std::make_shared<FireRequest>();
@@ -147,7 +147,7 @@ TEST(FlightRun, LeaveEmptiesTheWaveListsAndKeepsTheRun) {
     const std::int64_t run_tick = flight.run_tick;
 
     flight.leave();
-    EXPECT_EQ(flight.state, "idle");
+    EXPECT_EQ(flight.state, FlightState::idle);
     EXPECT_FALSE(flight.visible);
     EXPECT_FALSE(flight.suspended);
     EXPECT_EQ(flight.victory_ready_at, -1);
@@ -189,7 +189,7 @@ TEST(FlightRun, DeferredOpeningHoldsTheRunUntilReleased) {
     flight.audio_requested.connect(
         [&cues](const std::string& id, const std::string&, double) { cues.push_back(id); });
     ASSERT_TRUE(flight.begin("S01", 3, "r", false, nullptr, true));
-    EXPECT_EQ(flight.state, "flying");
+    EXPECT_EQ(flight.state, FlightState::flying);
     EXPECT_TRUE(flight.suspended);
     EXPECT_FALSE(flight.story_aircraft_visible);
     flight.fixed_step();
@@ -212,7 +212,7 @@ TEST(FlightRun, LethalTickFinishesOnceWithTheRunResult) {
     Recorder recorder(flight);
     flight.player_hp = 0;
     flight.step();
-    EXPECT_EQ(flight.state, "finished");
+    EXPECT_EQ(flight.state, FlightState::finished);
     ASSERT_EQ(recorder.results.size(), 1u);
     ASSERT_EQ(recorder.snapshots.size(), 1u);  // the finish's own, just before the result
     const Json& result = recorder.results[0];
@@ -274,7 +274,7 @@ TEST(FlightRun, SnapshotReportsTheFirstBossAndTheClocks) {
     EXPECT_EQ(snapshot["victory_pending"], false);
     EXPECT_EQ(snapshot["score_next"], flight._score_needed());
 
-    flight.state = "victory";
+    flight.state = FlightState::victory;
     flight.victory_ready_at = flight.run_tick + 60;
     snapshot = flight.snapshot().to_json();
     EXPECT_EQ(snapshot["victory_pending"], true);
@@ -310,7 +310,7 @@ TEST(FlightRun, RunStartReadsTheProfile) {
     EXPECT_DOUBLE_EQ(flight.pickup_fire_gain, rescue.fire_rate_bonus);
     EXPECT_DOUBLE_EQ(flight.medical_heal_ratio, rescue.medical_heal_ratio);
     EXPECT_DOUBLE_EQ(flight.drop_chance_after_pickup, std::min(rescue.drop_chance, 0.03));
-    EXPECT_EQ(flight.weapon_ranks, (Json{{profile.default_weapon(), 1}}));
+    EXPECT_EQ(weapon_table_json(flight.weapon_ranks), (Json{{profile.default_weapon(), 1}}));
     EXPECT_EQ(flight.reduced_effects, profile.has_reduced_effects());
 
     // Leaving hands the sightings to the profile, which keeps them in its catalogue.
@@ -342,9 +342,9 @@ TEST(FlightRun, PrologueFliesItsFixedRun) {
     EXPECT_EQ(flight.planned_run_enemies, 0);
     EXPECT_TRUE(flight.player_resistances.empty());
     EXPECT_DOUBLE_EQ(flight.attribute_bonus, 0.01);
-    EXPECT_EQ(flight.weapon_ranks, (Json{{"W01", 1}}));
+    EXPECT_EQ(weapon_table_json(flight.weapon_ranks), (Json{{"W01", 1}}));
     // The prologue's streams come from its chapter index 1 and the wave number.
-    EXPECT_EQ(flight.rng.state("crit"), seed_for(Flight::PROLOGUE_SEED, 1, 3, CRIT_SALT));
+    EXPECT_EQ(flight.rng.state(Stream::crit), seed_for(Flight::PROLOGUE_SEED, 1, 3, CRIT_SALT));
 
     // No pulse, no blink and no mouse steering in the prologue.
     flight.request_pulse();

@@ -45,7 +45,7 @@ TEST(FlightWaves, PoolWalkTakesTheFirstCandidateWhoseWeightIsAboveTheRoll) {
     };
     for (const Case& c : {Case{0, "E_A", 2}, Case{599, "E_A", 2}, Case{600, "E_B", 4}, Case{999, "E_B", 4}}) {
         // The roll is the candidate state - 1, below the rejection limit.
-        flight.rng.set("spawn", state_before(c.roll + 1));
+        flight.rng.set(Stream::spawn, state_before(c.roll + 1));
         bench.plan(pool_event);
         ASSERT_EQ(flight.spawn_plan.size(), c.count) << "roll " << c.roll;
         EXPECT_EQ(flight.spawn_plan[0]->enemy, c.enemy) << "roll " << c.roll;
@@ -244,7 +244,7 @@ TEST(FlightWaves, OpeningWithoutCarryEmptiesTheWave) {
     EXPECT_FALSE(flight.pulse_requested);
     EXPECT_EQ(flight.spawn_plan.size(), 3u);
     // Every opening rebuilds the streams from the wave number.
-    EXPECT_EQ(flight.rng.state("crit"), seed_for(5, 1, 2, CRIT_SALT));
+    EXPECT_EQ(flight.rng.state(Stream::crit), seed_for(5, 1, 2, CRIT_SALT));
 }
 
 TEST(FlightWaves, FinalBossWaveEmptiesCarriedRounds) {

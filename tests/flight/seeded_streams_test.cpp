@@ -63,23 +63,23 @@ TEST(SeededStreams, CountsAtTheEdges) {
 
 TEST(SeededStreams, RebuildMakesTheTenStreamsInOrder) {
     SeededStreams rng;
-    rng.set("type95", 77);
+    rng.set(Stream::type95, 77);
     rng.rebuild(1, 1, 1, StreamSalts{11, 22, 33});
     ASSERT_EQ(rng.streams().size(), 10u);
     const std::int64_t salts[] = {11, 22, 33, 853, 1297, 1741, 1957, 2269, 2539, 3019};
     for (std::size_t i = 0; i < 10; ++i) {
-        EXPECT_EQ(rng.streams()[i].name, SeededStreams::PERMANENT[i]);
+        EXPECT_EQ(rng.streams()[i].id, SeededStreams::PERMANENT[i]);
         EXPECT_EQ(rng.streams()[i].state, seed_for(1, 1, 1, salts[i]));
     }
     // A lazily added stream vanishes at the rebuild.
-    EXPECT_FALSE(rng.has("type95"));
+    EXPECT_FALSE(rng.has(Stream::type95));
 
     // The named draw is the crit example again.
-    EXPECT_EQ(rng.draw("crit", 10000), 1839);
-    EXPECT_EQ(rng.state("crit"), 532911840);
+    EXPECT_EQ(rng.draw(Stream::crit, 10000), 1839);
+    EXPECT_EQ(rng.state(Stream::crit), 532911840);
     // A lazy stream is appended after the ten.
-    rng.set("type95", seed_for(1, 1, 1, TYPE95_SALT));
-    EXPECT_EQ(rng.streams().back().name, "type95");
+    rng.set(Stream::type95, seed_for(1, 1, 1, TYPE95_SALT));
+    EXPECT_EQ(rng.streams().back().id, Stream::type95);
     EXPECT_EQ(rng.streams().size(), 11u);
 }
 
@@ -94,7 +94,7 @@ TEST(SeededStreams, ChapterAndWaveEnterTheStreams) {
     SeededStreams a, b;
     a.rebuild(99, 4, 2, {});
     b.rebuild(99, 4, 2, {});
-    for (int i = 0; i < 50; ++i) EXPECT_EQ(a.draw("spawn", 1000), b.draw("spawn", 1000));
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(a.draw(Stream::spawn, 1000), b.draw(Stream::spawn, 1000));
     EXPECT_EQ(a, b);
 }
 

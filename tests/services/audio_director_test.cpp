@@ -194,7 +194,7 @@ class AudioDirectorTest : public ::testing::Test {
     std::shared_ptr<Flight> make_flight() {
         auto flight =
             std::make_shared<Flight>(*bench_.data, *bench_.poses, bench_.host, bench_.content, bench_.log);
-        flight->state = "flying";
+        flight->state = FlightState::flying;
         return flight;
     }
 
@@ -439,7 +439,7 @@ TEST_F(AudioDirectorTest, WhileCardsAreShownOnlyUiCuesPlayAndTheMusicDips) {
     ASSERT_TRUE(director.play_cue("BT_KILL"));
     const PlayerId kill = voice_of("BT_KILL");
 
-    flight_->state = "upgrade";
+    flight_->state = FlightState::upgrade;
     director.process(1.0 / 60.0);
     EXPECT_FALSE(director.play_cue("BT_HIT"));
     ASSERT_TRUE(director.play_cue("UI_CLICK"));
@@ -456,7 +456,7 @@ TEST_F(AudioDirectorTest, WhileCardsAreShownOnlyUiCuesPlayAndTheMusicDips) {
     EXPECT_FALSE(engine_.players.at(director.tracks()[0].player).paused);
 
     // Suspended in flight: 8 dB down, unless a comic plays over it.
-    flight_->state = "flying";
+    flight_->state = FlightState::flying;
     flight_->suspended = true;
     director.process(1.0 / 60.0);
     EXPECT_DOUBLE_EQ(director.music_duck_db(), -8.0);
@@ -476,15 +476,15 @@ TEST_F(AudioDirectorTest, WhileCardsAreShownOnlyUiCuesPlayAndTheMusicDips) {
 TEST_F(AudioDirectorTest, AFinishedOrGoneFlightPausesNothing) {
     AudioDirector& director = make();
     // One paused rule for cues and frames: suspended counts only while the flight is active.
-    for (const char* state : {"idle", "finished"}) {
+    for (const FlightState state : {FlightState::idle, FlightState::finished}) {
         flight_->state = state;
         flight_->suspended = true;
         director.process(1.0 / 60.0);
         advance(0.1);
-        EXPECT_TRUE(director.play_cue("BT_HIT")) << state;
-        EXPECT_FALSE(engine_.players.at(voice_of("BT_HIT")).paused) << state;
+        EXPECT_TRUE(director.play_cue("BT_HIT")) << to_text(state);
+        EXPECT_FALSE(engine_.players.at(voice_of("BT_HIT")).paused) << to_text(state);
     }
-    flight_->state = "victory";
+    flight_->state = FlightState::victory;
     advance(0.1);
     EXPECT_FALSE(director.play_cue("BT_HIT"));
     flight_.reset();
@@ -523,7 +523,7 @@ TEST_F(AudioDirectorTest, FinishRunTwiceIsIgnoredAndTheJingleWaitsForABossExplos
     const PlayerId boss = voice_of("BT_BOSS_KILL");
     EXPECT_EQ(engine_.players.at(boss).bus, engine_.find_bus("Boss Blast"));
 
-    flight_->state = "finished";
+    flight_->state = FlightState::finished;
     director.finish_run(true, true);
     EXPECT_TRUE(engine_.is_playing(boss));  // terminal voices are kept
     EXPECT_EQ(voices_holding("BT_HIT"), 0);
@@ -727,7 +727,7 @@ TEST_F(AudioDirectorTest, LoopsFollowTheFlightAndEndWithTheirTailCues) {
     director.process(0.01);
     EXPECT_TRUE(engine_.is_playing(loops[5].player));
     end_all_voices();
-    flight_->state = "finished";
+    flight_->state = FlightState::finished;
     want_loops({"WP_W04_LOOP"});
     director.process(0.1);
     EXPECT_FALSE(engine_.is_playing(loops[5].player));

@@ -62,12 +62,12 @@ class DiagnosticsFlightTest : public testing_support::TempUserFolder {
         f.chapter_id = "S01";
         f.seed_value = seed;
         f.wave_index = wave_index;
-        f.state = "flying";
+        f.state = FlightState::flying;
         f.wave = Json{{"encounter", "ordinary"}};
         f.wave_total = 12;
         f.wave_kills = 5;
-        f.rng.set("spawn", 77);
-        f.rng.set("attack", 91);
+        f.rng.set(Stream::spawn, 77);
+        f.rng.set(Stream::attack, 91);
     }
 
     // One second of frames at 60 a second: one sample.
@@ -128,7 +128,7 @@ TEST_F(DiagnosticsFlightTest, SamplesCarryTheBattleWithDetailsAtWaveChangesAndEv
     group->anchor = {180.0f, 90.0f};
     f.hostile_groups["G1"] = group;
     f.player_area = Rect2(8.0f, 200.0f, 344.0f, 420.0f);
-    f.weapon_ranks = Json{{"W01", 3}};
+    f.weapon_ranks = {{"W01", 3}};
 
     for (int i = 0; i < 6; ++i) second();  // samples 2 .. 7
     const auto waves = events("wave");
@@ -212,7 +212,7 @@ TEST_F(DiagnosticsFlightTest, SevenEnemiesInOneColumnForThirtySecondsAreReported
         void (*apply)(Flight&);
     };
     const Break breaks[] = {
-        {"upgrade cards", [](Flight& f) { f.state = "upgrade"; }},
+        {"upgrade cards", [](Flight& f) { f.state = FlightState::upgrade; }},
         {"five enemies", [](Flight& f) { f.enemies.resize(5); }},
         {"a span of 6 %", [](Flight& f) { f.enemies.back()->pos.x = f.enemies.front()->pos.x + 21.6f; }},
     };
