@@ -64,7 +64,7 @@ WaveCarryover capture(const Flight& flight) {
     }
     carry.fire = flight.fire_plan;
     for (const auto& [id, group] : flight.hostile_groups) {
-        if (named.count(id) != 0) carry.groups.emplace(id, group);
+        if (named.count(id) != 0) carry.groups.insert(id, group);
     }
     return carry;
 }
@@ -75,7 +75,7 @@ void restore(Flight& flight, const WaveCarryover& carry) {
     flight.enemies.insert(flight.enemies.end(), carry.enemies.begin(), carry.enemies.end());
     flight.spawn_plan.insert(flight.spawn_plan.end(), carry.spawns.begin(), carry.spawns.end());
     flight.fire_plan.insert(flight.fire_plan.end(), carry.fire.begin(), carry.fire.end());
-    for (const auto& [id, group] : carry.groups) flight.hostile_groups.insert_or_assign(id, group);
+    for (const auto& [id, group] : carry.groups) flight.hostile_groups.insert(id, group);
     flight._sort_spawn_plan();
 }
 

@@ -21,7 +21,7 @@ struct WaveCarryover {
     std::vector<EnemyRef> enemies;           // live enemies (hit points above 0)
     std::vector<SpawnRef> spawns;            // the pending arrivals
     std::vector<FireRef> fire;               // the pending salvos
-    std::map<std::string, GroupRef> groups;  // the groups still named by those
+    OrderedMap<std::string, GroupRef> groups;  // the groups still named by those, in table order
 };
 
 namespace WaveFlow {
@@ -47,7 +47,8 @@ bool can_overlap(const Flight& flight, bool airfield_emptied = false);
 WaveCarryover capture(const Flight& flight);
 
 // Continues the wave clock from the captured tick: every request now planned is shifted by it,
-// the captured enemies, arrivals, salvos and groups are added back, and the plan is sorted.
+// the captured enemies, arrivals, salvos and groups are added back, and the plan is sorted. A
+// carried group whose id the new wave planned again gives way to the new wave's group.
 void restore(Flight& flight, const WaveCarryover& carry);
 
 // Distinct serials among live enemies and queued return passes that belong to earlier waves.

@@ -144,8 +144,26 @@ TEST(WaveFlow, CaptureKeepsTheLiveAndTheGroupsStillNamed) {
     EXPECT_EQ(carry.enemies, (std::vector<EnemyRef>{live}));
     EXPECT_EQ(carry.spawns, (std::vector<SpawnRef>{pending}));
     ASSERT_EQ(carry.groups.size(), 2u);
-    EXPECT_TRUE(carry.groups.count("g1") && carry.groups.count("g3"));
+    EXPECT_TRUE(carry.groups.contains("g1") && carry.groups.contains("g3"));
     EXPECT_EQ(flight.enemies.size(), 2u);  // capture changes nothing
+}
+
+TEST(WaveFlow, RestoreKeepsTheNewWavesGroupsInTheirOrder) {
+    FlowBench bench;
+    Flight& flight = *bench.flight;
+    // The groups of the new wave, planned in this order; the carried wave named "b" too.
+    const GroupRef fresh_b = std::make_shared<HostileGroup>();
+    flight.hostile_groups["z"] = std::make_shared<HostileGroup>();
+    flight.hostile_groups["b"] = fresh_b;
+    WaveCarryover carry;
+    carry.groups.insert("b", std::make_shared<HostileGroup>());
+    carry.groups.insert("a", std::make_shared<HostileGroup>());
+    WaveFlow::restore(flight, carry);
+
+    EXPECT_EQ(flight.hostile_groups.get("b"), fresh_b);
+    std::vector<std::string> order;
+    for (const auto& [id, group] : flight.hostile_groups) order.push_back(id);
+    EXPECT_EQ(order, (std::vector<std::string>{"z", "b", "a"}));
 }
 
 TEST(OrdinaryEnemyFire, BeginSetsTheSalvoLimitAndTheBand) {

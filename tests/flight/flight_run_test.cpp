@@ -9,6 +9,7 @@
 
 #include "effects/aircraft_halo.h"
 #include "flight/flight.h"
+#include "flight/flight_digest.h"
 #include "flight_test_support.h"
 
 namespace tolvane {
@@ -25,15 +26,24 @@ struct Recorder {
     std::vector<Json> results;
 };
 
-TEST(FlightRun, CreatedIdleAndHidden) {
-    FlightBench bench(FlightBench::rules_root());
-    const Flight& flight = *bench.flight;
-    EXPECT_EQ(flight.state, FlightState::idle);
-    EXPECT_TRUE(flight.chapter_id.empty());
+TEST(FlightRun, CreatedIdleAndHiddenAndAPlainBeginLeavesNoTraceOfIt) {
+    FlightBench bench(FlightBench::packaged_root());
+    Flight& flight = *bench.flight;
+    // Nothing runs or draws before the first begin; a step there changes nothing.
+    const std::uint64_t idle = flight_digest(flight);
+    flight.fixed_step();
+    EXPECT_EQ(flight_digest(flight), idle);
     EXPECT_FALSE(flight.visible);
-    EXPECT_EQ(flight.arena, Flight::ARENA);
-    EXPECT_EQ(flight.player, (Vec2{180.0f, 518.0f}));
-    EXPECT_TRUE(flight.rng.empty());
+    EXPECT_TRUE(flight.chapter_id.empty());
+
+    // After a run and a leave the next run starts exactly as on a new flight.
+    FlightBench other(FlightBench::packaged_root());
+    ASSERT_TRUE(flight.begin("S01", 9, "r1"));
+    for (int i = 0; i < 240; ++i) flight.fixed_step();
+    flight.leave();
+    ASSERT_TRUE(flight.begin("S01", 9, "r1"));
+    ASSERT_TRUE(other.flight->begin("S01", 9, "r1"));
+    EXPECT_EQ(first_difference({digest_parts(flight)}, {digest_parts(*other.flight)}, 0), "");
 }
 
 TEST(FlightRun, BeginOpensTheFirstWaveWithOneTelemetryAndTheTenStreams) {
@@ -289,34 +299,81 @@ namespace {
 
 TEST(FlightRun, RunStartReadsTheProfile) {
     testing::FlightBench bench(testing::FlightBench::packaged_root());
-    PilotProfile& profile = bench.attach_profile();
+    // A fresh pilot: the packaged constants give 100 hit points and 10 attack at 100 combat
+    // points each, speed 420 and radius 5; PL01 has neutral factors and nothing is trained.
+    bench.attach_profile();
     Flight& flight = *bench.flight;
     ASSERT_TRUE(flight.begin("S01", 4, "r"));
-    const Json base = profile.campaign_base_stats();
-    const Json core = profile.core_stats();
-    const Json& aircraft = flight.aircraft_definition;
-    EXPECT_EQ(flight.aircraft_id, profile.aircraft_id());
-    EXPECT_EQ(flight.player_max_hp,
-              std::llround(std::trunc(base["hp"].get<double>()) * json_real(aircraft, "hp_factor", 1.0) *
-                           core["hp"].get<double>()));
-    EXPECT_EQ(flight.player_attack,
-              std::llround(std::trunc(base["attack"].get<double>()) *
-                           json_real(aircraft, "attack_factor", 1.0) * core["attack"].get<double>()));
-    EXPECT_EQ(flight.player_resistances, profile.player_resistances());
-    EXPECT_DOUBLE_EQ(flight.defense_bonus, core["defense"].get<double>());
-    EXPECT_EQ(flight.run_result(false).settled_day, profile.calendar_day());
-    const RescueValues rescue = profile.rescue_values();
-    EXPECT_EQ(flight.pickup_heal_rate, rescue.heal_permille);
-    EXPECT_DOUBLE_EQ(flight.pickup_fire_gain, rescue.fire_rate_bonus);
-    EXPECT_DOUBLE_EQ(flight.medical_heal_ratio, rescue.medical_heal_ratio);
-    EXPECT_DOUBLE_EQ(flight.drop_chance_after_pickup, std::min(rescue.drop_chance, 0.03));
-    EXPECT_EQ(weapon_table_json(flight.weapon_ranks), (Json{{profile.default_weapon(), 1}}));
-    EXPECT_EQ(flight.reduced_effects, profile.has_reduced_effects());
+    EXPECT_EQ(flight.aircraft_id, "PL01");
+    EXPECT_EQ(flight.player_max_hp, 10000);
+    EXPECT_EQ(flight.player_hp, 10000);
+    EXPECT_EQ(flight.player_attack, 1000);
+    EXPECT_EQ(flight.player_speed, 420);
+    EXPECT_DOUBLE_EQ(flight.drag_gain, 1.0);
+    EXPECT_EQ(flight.fire_ticks, 8);
+    EXPECT_EQ(flight.radius, 5);
+    EXPECT_DOUBLE_EQ(flight.defense_bonus, 0.0);
+    EXPECT_DOUBLE_EQ(flight.attribute_bonus, 0.01);
+    EXPECT_DOUBLE_EQ(json_real(flight.player_resistances, "fire", -1.0), 0.0);
+    EXPECT_EQ(flight.player, (Vec2{180.0f, 527.0f}));
+    EXPECT_EQ(weapon_table_json(flight.weapon_ranks), (Json{{"W01", 1}}));
+    // No drone: the empty slot's interval and no bonus.
+    EXPECT_EQ(flight.player_wing, "");
+    EXPECT_FALSE(flight.reduced_effects);
 
     // Leaving hands the sightings to the profile, which keeps them in its catalogue.
     flight.incentive_sightings["E01"] = Json{{"chapter", 1}, {"asset", "E01"}, {"kills", 0}};
     flight.leave();
     EXPECT_TRUE(flight.incentive_sightings.empty());
+}
+
+TEST(FlightRun, DronesAddTheirHitPointsAndDefenceAtRunStart) {
+    testing::FlightBench bench(testing::FlightBench::packaged_root());
+    Json cleared = Json::array();
+    for (int i = 1; i <= 20; ++i) cleared.push_back((i < 10 ? "S0" : "S") + std::to_string(i));
+    // DR01 at workshop level 11: nine steps of 4 % up to level 10 (1.36), then the advanced growth
+    // of 1 % for level 11 gives 1.3736 x the hit points; ten steps of 0.2 % give 0.02 defence.
+    // DR02 at level 1 adds neither.
+    PilotProfile& profile = bench.attach_profile(Json{{"cleared", cleared},
+                                                      {"owned", {"DR01", "DR02"}},
+                                                      {"drone", "DR01"},
+                                                      {"drone_right", "DR02"},
+                                                      {"drone_levels", {{"DR01", 11}}}});
+    ASSERT_EQ(profile.drone("left"), "DR01");
+    ASSERT_EQ(profile.drone("right"), "DR02");
+    Flight& flight = *bench.flight;
+    ASSERT_TRUE(flight.begin("S01", 4, "r"));
+    EXPECT_EQ(flight.player_wing, "DR01");
+    EXPECT_EQ(flight.player_wing_right, "DR02");
+    EXPECT_DOUBLE_EQ(flight.wing_ticks, profile.drone_stats("DR01").interval);
+    EXPECT_DOUBLE_EQ(flight.wing_right_ticks, profile.drone_stats("DR02").interval);
+    EXPECT_EQ(flight.player_max_hp, 13736);
+    EXPECT_EQ(flight.player_hp, 13736);
+    EXPECT_NEAR(flight.defense_bonus, 0.02, 1e-12);
+}
+
+TEST(FlightRun, TheHealthBarSitsUnderTheAircraftInsideTheSafeArea) {
+    testing::FlightBench bench(testing::FlightBench::packaged_root());
+    bench.attach_profile();
+    Flight& flight = *bench.flight;
+    ASSERT_TRUE(flight.begin("S01", 4, "r"));
+    const Rect2 bar = flight.player_health_rect();
+    // At least the bar's minimum width of 28 and one text line high, below the anchor.
+    EXPECT_GE(bar.size.x, 28.0f);
+    EXPECT_GE(bar.size.y, 13.0f);
+    EXPECT_GT(bar.position.y, flight.player.y);
+    EXPECT_NEAR(bar.position.x + bar.size.x * 0.5f, flight.player.x, 1.0f);
+
+    // Pressed against the right edge it stays inside, leaving the medkit's room when one is armed.
+    flight.player.x = flight.player_area.end().x;
+    const Rect2 pressed = flight.player_health_rect();
+    EXPECT_LE(pressed.end().x, flight.player_area.end().x - 3.0f + 0.001f);
+    flight.medical_ready = true;
+    EXPECT_LE(flight.player_health_rect().end().x, flight.player_area.end().x - 18.0f + 0.001f);
+    // Near the bottom it moves above the aircraft instead of leaving the screen.
+    flight.player = {180.0f, flight.player_area.end().y - 2.0f};
+    flight.medical_ready = false;
+    EXPECT_LE(flight.player_health_rect().end().y, flight.player_area.end().y + 0.001f);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "services/hull_poses.h"
 #include "services/pilot_profile.h"
 #include "services/runtime_diagnostics.h"
+#include "services/save_store.h"
 
 namespace tolvane::testing {
 
@@ -49,14 +50,21 @@ struct FlightBench {
         }
     }
 
-    // A fresh profile in its own folder, attached to the flight.
-    PilotProfile& attach_profile() {
+    // A profile in its own folder, attached to the flight: fresh, or a migrated save with
+    // `changes` over the defaults.
+    PilotProfile& attach_profile(const Json& changes = nullptr) {
         static std::atomic<int> counter{0};
         profile_root =
             std::filesystem::temp_directory_path() /
             ("tolvane-flight-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::create_directories(profile_root);
         user_data = std::make_unique<UserData>(profile_root);
+        if (changes.is_object()) {
+            Json state = default_save_state();
+            for (const auto& [key, value] : changes.items()) state[key] = value;
+            auto file = user_data->open(SAVE_FILE);
+            if (file && file->write(dump_json(state))) file->close();
+        }
         profile = std::make_unique<PilotProfile>(*user_data, *data, clock, random);
         flight->use_profile(profile.get());
         return *profile;

@@ -1,0 +1,307 @@
+// The field lists of the flight's state groups and records: every list names every member, the
+// digest sees every field a list names, and every reset puts every field of its group back.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "effects/aircraft_halo.h"
+#include "effects/space_starfield.h"
+#include "enemies/desert_battlefield.h"
+#include "enemies/desert_ground_units.h"
+#include "flight/flight.h"
+#include "flight/flight_digest.h"
+#include "flight_test_support.h"
+#include "story/prologue.h"
+
+namespace tolvane {
+namespace {
+
+using testing::FlightBench;
+
+template <typename T>
+struct is_vector : std::false_type {};
+template <typename T, typename A>
+struct is_vector<std::vector<T, A>> : std::true_type {};
+template <typename T>
+struct is_optional : std::false_type {};
+template <typename T>
+struct is_optional<std::optional<T>> : std::true_type {};
+template <typename T>
+struct is_shared : std::false_type {};
+template <typename T>
+struct is_shared<std::shared_ptr<T>> : std::true_type {};
+template <typename T>
+struct is_unique : std::false_type {};
+template <typename T, typename D>
+struct is_unique<std::unique_ptr<T, D>> : std::true_type {};
+template <typename T>
+struct is_ordered_map : std::false_type {};
+template <typename K, typename V>
+struct is_ordered_map<OrderedMap<K, V>> : std::true_type {};
+template <typename T>
+struct is_std_map : std::false_type {};
+template <typename K, typename V, typename C, typename A>
+struct is_std_map<std::map<K, V, C, A>> : std::true_type {};
+template <typename T>
+struct is_std_set : std::false_type {};
+template <typename K, typename C, typename A>
+struct is_std_set<std::set<K, C, A>> : std::true_type {};
+
+struct NoFields {
+    template <typename F, typename... Marks>
+    void operator()(std::string_view, const F&, Marks...) {}
+};
+template <typename T>
+concept Listed = requires(const T& record) { T::visit(record, NoFields{}); };
+
+// A key that the table does not hold yet.
+template <typename K, typename Table>
+K fresh_key(const Table& table) {
+    if constexpr (std::is_same_v<K, std::string>) {
+        std::string key = "~";
+        while (table.contains(key)) key += "~";
+        return key;
+    } else {
+        K key = 987654;
+        while (table.contains(key)) ++key;
+        return key;
+    }
+}
+
+template <typename T>
+T made() {
+    if constexpr (is_shared<T>::value) {
+        return std::make_shared<std::remove_const_t<typename T::element_type>>();
+    } else {
+        return T{};
+    }
+}
+
+// Changes one field so that any faithful hash of it changes.
+template <typename T>
+void perturb(T& field) {
+    if constexpr (std::is_same_v<T, bool>) {
+        field = !field;
+    } else if constexpr (std::is_enum_v<T>) {
+        using U = std::underlying_type_t<T>;
+        field = static_cast<T>(static_cast<U>(field) == 0 ? 1 : 0);
+    } else if constexpr (std::is_arithmetic_v<T>) {
+        field = static_cast<T>(field + 1);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        field += "~";
+    } else if constexpr (std::is_same_v<T, Vec2> || std::is_same_v<T, Geometry::Point>) {
+        field.x += 1;
+    } else if constexpr (std::is_same_v<T, Rect2>) {
+        field.position.x += 1.0f;
+    } else if constexpr (std::is_same_v<T, Json>) {
+        if (field.is_object()) {
+            field[fresh_key<std::string>(field)] = 1;
+        } else {
+            field = Json::object();
+        }
+    } else if constexpr (std::is_same_v<T, SeededStreams>) {
+        field.set(Stream::orb_split, field.state(Stream::orb_split) + 5);
+    } else if constexpr (is_optional<T>::value) {
+        if (field) {
+            field.reset();
+        } else {
+            field.emplace();
+        }
+    } else if constexpr (is_vector<T>::value) {
+        field.push_back(made<typename T::value_type>());
+    } else if constexpr (is_ordered_map<T>::value || is_std_map<T>::value) {
+        using K = std::remove_const_t<typename T::value_type::first_type>;
+        using V = typename T::value_type::second_type;
+        field[fresh_key<K>(field)] = made<V>();
+    } else if constexpr (is_std_set<T>::value) {
+        field.insert(fresh_key<typename T::key_type>(field));
+    } else if constexpr (std::is_same_v<T, std::shared_ptr<const Json>>) {
+        field = std::make_shared<const Json>(Json{{"~", 1}});
+    } else if constexpr (std::is_same_v<T, EnemyRef>) {
+        // A reference to an enemy: another enemy.
+        auto other = std::make_shared<EnemyRecord>();
+        other->serial = field ? field->serial + 1000 : 1000;
+        field = other;
+    } else if constexpr (std::is_same_v<T, std::shared_ptr<Prologue>>) {
+        field = field ? nullptr : std::make_shared<Prologue>(2);
+    } else if constexpr (is_unique<T>::value) {
+        if (field) {
+            field.reset();
+        } else {
+            field = std::make_unique<typename T::element_type>();
+        }
+    } else if constexpr (Listed<T>) {
+        bool done = false;
+        T::visit(field, [&](std::string_view, auto& member, auto... marks) {
+            if constexpr (is_simulation<decltype(marks)...>) {
+                if (!done) perturb(member);
+                done = true;
+            }
+        });
+    } else {
+        static_assert(sizeof(T) == 0, "no way to change a field of this type");
+    }
+}
+
+// Walks every simulation field the lists reach, the records of every list included (through
+// the first record of each list), calling `leaf(path, field)`.
+template <typename Leaf>
+struct Walker {
+    Leaf& leaf;
+
+    template <typename T>
+    void field(const std::string& path, T& value) {
+        leaf(path, value);
+        if constexpr (is_vector<T>::value) {
+            if (!value.empty()) element(path + "[0]", value.front());
+        } else if constexpr (is_ordered_map<T>::value) {
+            if (!value.empty()) element(path + "[0]", value.begin()->second);
+        }
+    }
+
+    template <typename T>
+    void element(const std::string& path, T& value) {
+        if constexpr (is_shared<T>::value) {
+            if (value) element(path, *value);
+        } else if constexpr (Listed<T>) {
+            T::visit(value, [&](std::string_view name, auto& member, auto... marks) {
+                if constexpr (is_simulation<decltype(marks)...>) field(path + "." + std::string(name), member);
+            });
+        }
+    }
+};
+
+template <typename Leaf>
+void walk_groups(Flight& flight, Leaf&& leaf) {
+    Walker<std::remove_reference_t<Leaf>> walker{leaf};
+    Flight::visit_groups(flight, [&](std::string_view group_name, auto& group) {
+        using Group = std::remove_cvref_t<decltype(group)>;
+        Group::visit(group, [&](std::string_view name, auto& member, auto... marks) {
+            if constexpr (is_simulation<decltype(marks)...>) {
+                walker.field(std::string(group_name) + ":" + std::string(name), member);
+            }
+        });
+    });
+}
+
+// One record in every list of the flight and in every list of those records, so the walk reaches
+// every record's fields.
+void fill_every_list(Flight& flight) {
+    auto enemy = std::make_shared<EnemyRecord>();
+    enemy->serial = 41;
+    flight.enemies.push_back(enemy);
+    flight.spawn_plan.push_back(std::make_shared<SpawnRequest>());
+    auto salvo = std::make_shared<FireRequest>();
+    salvo->owner = enemy;
+    flight.fire_plan.push_back(salvo);
+    flight.hostile_groups["G1"] = std::make_shared<HostileGroup>();
+    auto hazard = std::make_shared<EnemyHazard>();
+    hazard->owner = enemy;
+    flight.enemy_hazards.push_back(hazard);
+    auto bullet = std::make_shared<ProjectileRecord>();
+    bullet->captured.push_back({enemy, {}, {}, {}});
+    flight.bullets.push_back(bullet);
+    flight.shots.push_back(std::make_shared<ProjectileRecord>());
+    flight.queued_player_shots.push_back(std::make_shared<QueuedPlayerShot>());
+    flight.fx.push_back(std::make_shared<EffectRecord>());
+    flight.ice_mist.push_back({});
+    flight.pulse_fields.push_back(std::make_shared<PulseField>());
+    flight.pickups.push_back(std::make_shared<PickupRecord>());
+}
+
+template <typename T>
+void expect_complete_list() {
+    EXPECT_EQ(listed_count<T>(), member_count<T>()) << typeid(T).name();
+}
+
+template <typename... T>
+void expect_complete_lists() {
+    (expect_complete_list<T>(), ...);
+}
+
+// A record whose list forgets two of its members.
+struct ForgetfulRecord {
+    std::int64_t listed = 0;
+    std::optional<Vec2> forgotten;
+    Json also_forgotten;
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("listed", s.listed);
+    }
+};
+
+TEST(FieldLists, EveryListNamesEveryMember) {
+    expect_complete_lists<FlightMade, FlightRunState, FlightWaveState, FlightOpeningState, FlightFinalBossState,
+                          SpawnRequest, EnemyRecord, HostileGroup, FireRequest, EnemyHazard, CapturedRecord,
+                          ProjectileRecord, QueuedPlayerShot, EffectRecord, PickupRecord, MistParticle, PulseField,
+                          RunResult, TelemetrySnapshot>();
+}
+
+TEST(FieldLists, AMemberMissingFromItsListIsCaught) {
+    // The count the check above relies on sees a member that a list leaves out.
+    EXPECT_EQ(member_count<ForgetfulRecord>(), 3u);
+    EXPECT_EQ(listed_count<ForgetfulRecord>(), 1u);
+}
+
+TEST(FieldLists, ChangingAnyListedFieldChangesTheDigest) {
+    FlightBench bench(FlightBench::packaged_root());
+    Flight& flight = *bench.flight;
+
+    std::vector<std::string> paths;
+    ASSERT_TRUE(flight.begin("S01", 7, "receipt"));
+    fill_every_list(flight);
+    walk_groups(flight, [&](const std::string& path, auto&) { paths.push_back(path); });
+    ASSERT_GT(paths.size(), 400u);
+
+    std::vector<std::string> unseen;
+    for (const std::string& target : paths) {
+        ASSERT_TRUE(flight.begin("S01", 7, "receipt"));
+        fill_every_list(flight);
+        const std::uint64_t before = flight_digest(flight);
+        walk_groups(flight, [&](const std::string& path, auto& field) {
+            if (path == target) perturb(field);
+        });
+        if (flight_digest(flight) == before) unseen.push_back(target);
+    }
+    EXPECT_TRUE(unseen.empty()) << "the digest misses " << unseen.size() << " fields, first "
+                                << (unseen.empty() ? "" : unseen.front());
+}
+
+// The digest parts of the groups a run start or a wave opening resets.
+std::vector<DigestPart> reset_parts(const Flight& flight) {
+    std::vector<DigestPart> parts;
+    for (const DigestPart& part : digest_parts(flight)) {
+        if (!part.field.starts_with("state") && !part.field.starts_with("arena") &&
+            !part.field.starts_with("player_area") && !part.field.starts_with("finger_position") &&
+            !part.field.starts_with("ordinary_fire")) {
+            parts.push_back(part);
+        }
+    }
+    return parts;
+}
+
+TEST(FieldLists, BeginResetsEveryFieldOfTheRun) {
+    FlightBench bench(FlightBench::packaged_root());
+    Flight& flight = *bench.flight;
+    ASSERT_TRUE(flight.begin("S01", 7, "receipt"));
+    const std::vector<DigestPart> clean = reset_parts(flight);
+
+    // Junk in every field of every group that begin resets, then a new run of the same chapter.
+    fill_every_list(flight);
+    walk_groups(flight, [&](const std::string& path, auto& field) {
+        if (!path.starts_with("made:")) perturb(field);
+    });
+    ASSERT_TRUE(flight.begin("S01", 7, "receipt"));
+    const std::vector<DigestPart> again = reset_parts(flight);
+    EXPECT_EQ(first_difference({clean}, {again}, 0), "");
+}
+
+}  // namespace
+}  // namespace tolvane
