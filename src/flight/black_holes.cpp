@@ -4,7 +4,7 @@
 
 namespace tolvane {
 
-// Black holes pull with their own rules.
+// Not built yet: no black hole pulls.
 
 void Flight::_update_black_holes() {}
 

@@ -4,7 +4,7 @@
 
 namespace tolvane {
 
-// A blink request waits for the blink's landing rules.
+// Not built yet: a blink request is never served.
 
 void Flight::_serve_blink_request() {}
 

@@ -4,7 +4,7 @@
 
 namespace tolvane {
 
-// Hits between shots, rounds, enemies and the aircraft are found by the collision pass.
+// Not built yet: nothing hits anything.
 
 void Flight::_collisions() {}
 

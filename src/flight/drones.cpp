@@ -4,7 +4,7 @@
 
 namespace tolvane {
 
-// The drones fly and fire with their own rules.
+// Not built yet: the drones neither fly nor fire.
 
 void Flight::_update_drones() {}
 

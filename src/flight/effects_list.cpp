@@ -4,7 +4,7 @@
 
 namespace tolvane {
 
-// Effects age with the effect list's rules.
+// Not built yet: effects do not age.
 
 void Flight::_age_effects() {}
 

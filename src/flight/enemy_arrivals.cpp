@@ -7,11 +7,11 @@
 
 namespace tolvane {
 
-// Due requests become live enemies with the enemy arrivals; until then the plan waits and no
-// enemy is released.
+// Not built yet: due requests do not become enemies, so the plan waits and no enemy is
+// released.
 void Flight::_release_due_spawns() {}
 
-// Bosses are announced to the story when they enter the field, with the enemy arrivals.
+// Not built yet: no boss is announced to the story (no enemy enters the field).
 void Flight::_apply_story_boss_rule() {}
 
 bool Flight::_save_incentive_sightings(bool drop_on_failure) {

@@ -4,7 +4,7 @@
 
 namespace tolvane {
 
-// Salvos are released from the fire plan with the enemy attack cycles.
+// Not built yet: no salvo is released from the fire plan.
 
 void Flight::_emit_due_salvos() {}
 

@@ -4,7 +4,7 @@
 
 namespace tolvane {
 
-// Enemies hold their place until their motion rules fly them.
+// Not built yet: enemies hold their place.
 
 void Flight::_move_enemies() {}
 

@@ -4,10 +4,10 @@
 
 namespace tolvane {
 
-// Pickups fall and are collected with the pickup rules.
+// Not built yet: pickups neither fall nor are collected.
 void Flight::_update_pickups() {}
 
-// A wave closes (its reward owed, the next wave awaited) with the kill rules.
+// Not built yet: no wave closes.
 void Flight::_close_wave(bool /*reward*/) {}
 
 bool Flight::_is_final_boss_wave() const {

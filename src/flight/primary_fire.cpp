@@ -4,7 +4,7 @@
 
 namespace tolvane {
 
-// The aircraft's weapons fire with the primary-fire rules.
+// Not built yet: the aircraft and its drones do not fire.
 
 void Flight::_fire_player_weapons() {}
 

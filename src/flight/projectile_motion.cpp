@@ -4,7 +4,7 @@
 
 namespace tolvane {
 
-// Shots and rounds move with the projectile motion rules.
+// Not built yet: shots and rounds do not move.
 
 void Flight::_update_projectiles() {}
 

@@ -4,7 +4,7 @@
 
 namespace tolvane {
 
-// A pulse request waits for the pulse shield's rules, which test the energy and open it.
+// Not built yet: a pulse request is never served and no pulse shield opens or ages.
 
 void Flight::_serve_pulse_request() {}
 

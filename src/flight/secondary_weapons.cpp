@@ -4,7 +4,7 @@
 
 namespace tolvane {
 
-// Volley cooldowns come with the secondary weapons.
+// Not built yet: no volley cooldown is refreshed.
 
 void Flight::_refresh_volley_cooldowns() {}
 

@@ -7,13 +7,13 @@
 
 namespace tolvane {
 
-// Victory starts only when the chapter boss falls, which the kill rules decide; its step and
-// clock come with the victory rules.
+// Not built yet: victory never starts (no chapter boss falls), so neither its step nor its
+// clock runs.
 void Flight::_step_victory() {}
 
 void Flight::_advance_victory_clock() {}
 
-// Cards are offered with the card rules.
+// Not built yet: no card is offered.
 bool Flight::_offer_level_up() {
     return false;
 }
