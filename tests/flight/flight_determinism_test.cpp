@@ -65,30 +65,44 @@ std::vector<std::vector<DigestPart>> fly(const std::string& chapter, std::int64_
     return checkpoints;
 }
 
-// "" when equal, else the first checkpoint tick and field that differ.
 std::string first_difference(const std::vector<std::vector<DigestPart>>& a,
                              const std::vector<std::vector<DigestPart>>& b) {
-    if (a.size() != b.size()) return "the runs stopped at different checkpoints";
-    for (std::size_t c = 0; c < a.size(); ++c) {
-        const std::string at = "tick " + std::to_string(static_cast<std::int64_t>(c) * CHECK_EVERY);
-        for (std::size_t i = 0; i < std::min(a[c].size(), b[c].size()); ++i) {
-            if (a[c][i].field != b[c][i].field)
-                return at + ": field " + a[c][i].field + " against " + b[c][i].field;
-            if (a[c][i].hash != b[c][i].hash) return at + ": field " + a[c][i].field + " differs";
-        }
-        if (a[c].size() != b[c].size()) return at + ": the runs hold different numbers of fields";
-    }
-    return "";
+    return tolvane::first_difference(a, b, CHECK_EVERY);
 }
 
+// Whole-run replays: each row flies its chapter twice with one seed and compares the digests at
+// every checkpoint. Later rules add their rows here. Under the sanitizers a row stops at a tick
+// limit, so the suite stays short.
+struct Replay {
+    const char* chapter;
+    std::int64_t seed;
+    std::int64_t ticks;
+};
+constexpr Replay REPLAYS[] = {
+    {"S01", 7, 3600},
+    {"S73", 7, 3600},  // the chapter whose waves draw the most pool events
+};
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::int64_t REPLAY_TICK_LIMIT = 1200;
+#else
+constexpr std::int64_t REPLAY_TICK_LIMIT = 36000;
+#endif
+
 TEST(FlightDeterminism, SameSeedSameRun) {
-    // S01 and a chapter whose waves draw many pool events.
-    for (const char* chapter : {"S01", "S73"}) {
-        const auto first = fly(chapter, 7, 3600);
-        const auto second = fly(chapter, 7, 3600);
-        ASSERT_EQ(first.size(), 13u) << chapter;
-        EXPECT_EQ(first_difference(first, second), "") << chapter;
+    for (const Replay& row : REPLAYS) {
+        const std::int64_t ticks = std::min(row.ticks, REPLAY_TICK_LIMIT);
+        const auto first = fly(row.chapter, row.seed, ticks);
+        const auto second = fly(row.chapter, row.seed, ticks);
+        ASSERT_EQ(first.size(), static_cast<std::size_t>(ticks / CHECK_EVERY + 1)) << row.chapter;
+        EXPECT_EQ(first_difference(first, second), "") << row.chapter << " seed " << row.seed;
     }
+}
+
+TEST(FlightDeterminism, SeedsSevenAndEightDiffer) {
+    const auto seven = fly("S01", 7, 0);
+    const auto eight = fly("S01", 8, 0);
+    EXPECT_NE(flight_digest(seven[0]), flight_digest(eight[0]));
+    EXPECT_NE(first_difference(seven, eight), "");
 }
 
 TEST(FlightDeterminism, SeedsWithOtherPoolDrawsDifferAtTheStart) {
