@@ -10,13 +10,16 @@
 #include <string>
 #include <string_view>
 
+#include "diagnostics/flight_diagnostics.h"
 #include "flight/flight.h"
 #include "platform/app.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/mixer.h"
 #include "platform/font.h"
 #include "services/services.h"
-#include "shell/ui_kit_host.h"
+#include "services/ui_kit_host.h"
+#include "shell/flight_sound.h"
+#include "story/prologue.h"
 
 namespace {
 
@@ -68,8 +71,9 @@ class TitleFrame final : public AppHandler, public UiKitHost {
                                            platform.content, platform.log);
         flight_->use_profile(services.profile.get());
         flight_->use_locale(services.locale.get());
+        flight_->use_prologue_maker(Prologue::maker());
         // The sound director hears the flight's cue requests and follows its loops.
-        services_.audio->bind_battle(flight_);
+        FlightSound::bind(*services_.audio, flight_);
         services_.audio->show_page(page());
     }
     std::string page() const override { return "home"; }
@@ -166,7 +170,7 @@ int main(int argc, char** argv) {
     services.diagnostics->ready();
     // The diagnostic log holds the main object and its flight without owning them.
     const auto frame = std::make_shared<TitleFrame>(services);
-    services.diagnostics->bind(frame);
+    FlightDiagnostics::bind(*services.diagnostics, frame);
     ServicesLoop loop(services, *frame);
     const int exit_code = app.run(loop);
     services.diagnostics->shutdown();

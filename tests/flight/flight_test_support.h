@@ -21,6 +21,7 @@
 #include "services/hull_poses.h"
 #include "services/pilot_profile.h"
 #include "services/runtime_diagnostics.h"
+#include "story/prologue.h"
 
 namespace tolvane::testing {
 
@@ -38,6 +39,7 @@ struct FlightBench {
         poses = std::make_unique<HullPoses>(content, log, diagnostics, *data);
         flight = std::make_unique<Flight>(*data, *poses, host, content, log);
         flight->use_keys(&keys);
+        flight->use_prologue_maker(Prologue::maker());
     }
 
     ~FlightBench() {

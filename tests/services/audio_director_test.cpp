@@ -17,6 +17,7 @@
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "shell/flight_sound.h"
 
 namespace tolvane {
 namespace {
@@ -186,7 +187,7 @@ class AudioDirectorTest : public ::testing::Test {
         director_ = std::make_unique<AudioDirector>(engine_, *content_, log_, clock_,
                                                     std::make_unique<SeededRandom>(7), &volumes_);
         flight_ = make_flight();
-        director_->bind_battle(flight_);
+        FlightSound::bind(*director_, flight_);
         return *director_;
     }
 
@@ -306,7 +307,7 @@ TEST_F(AudioDirectorTest, WithoutACatalogueTheAppIsSilent) {
     director_->app_paused(true);
     director_->app_paused(false);
     auto flight = make_flight();
-    director_->bind_battle(flight);
+    FlightSound::bind(*director_, flight);
     flight->_cue("BT_HIT");
     for (int i = 0; i < 200; ++i) director_->process(1.0 / 60.0);
     flight.reset();
@@ -787,7 +788,7 @@ TEST_F(AudioDirectorTest, TheBoundFlightAsksForCuesAndAnotherBindingCutsTheOldOn
     // Another flight: the first one's requests no longer arrive, and only the new one is read.
     auto first = flight_;
     flight_ = make_flight();
-    director.bind_battle(flight_);
+    FlightSound::bind(director, flight_);
     EXPECT_EQ(first->audio_requested.size(), 0u);
     advance(0.2);
     first->_cue("BT_KILL");
@@ -797,7 +798,7 @@ TEST_F(AudioDirectorTest, TheBoundFlightAsksForCuesAndAnotherBindingCutsTheOldOn
     EXPECT_EQ(voices_holding("BT_KILL"), 1);
     // Binding again after the old one has gone touches nothing of it.
     first.reset();
-    director.bind_battle(flight_);
+    FlightSound::bind(director, flight_);
     EXPECT_EQ(flight_->audio_requested.size(), 1u);
 }
 
