@@ -258,9 +258,11 @@ void AudioDirector::_apply_volumes() {
 }
 
 bool AudioDirector::set_volume(std::string_view kind, double value, bool persist) {
-    value = std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0);
+    // NaN is no volume at all: it is refused as the profile refuses it, so the saved volume stays.
+    const bool refused = std::isnan(value);
+    if (!refused) value = std::clamp(value, 0.0, 1.0);
     const bool known = kind == "music" || kind == "sfx";
-    if (persist && !(volume_store_ && known && volume_store_->save_volume(kind, value))) {
+    if (refused || (persist && !(volume_store_ && known && volume_store_->save_volume(kind, value)))) {
         if (known) {
             const double saved =
                 std::clamp(volume_store_ ? volume_store_->saved_volume(kind).value_or(DEFAULT_AUDIO_VOLUME)

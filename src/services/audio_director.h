@@ -119,7 +119,9 @@ class AudioDirector {
     void finish_run(bool won, bool reward = false);
     void begin_comic(bool use_score);
     void end_comic();
-    // "music" or "sfx", 0..1; with `persist` the volume is written to the save first.
+    // "music" or "sfx", 0..1; with `persist` the volume is written to the save first. A save that
+    // is refused, and NaN (refused like the profile refuses it), put the saved volume back, play
+    // UI_DENIED and return false.
     bool set_volume(std::string_view kind, double value, bool persist = true);
     double music_volume() const { return music_volume_; }
     double sfx_volume() const { return sfx_volume_; }

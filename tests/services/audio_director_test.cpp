@@ -614,6 +614,25 @@ TEST_F(AudioDirectorTest, SetVolumeClampsMutesAndPutsBackARefusedSave) {
     EXPECT_DOUBLE_EQ(director.sfx_volume(), 0.4);
 }
 
+// NaN is no volume: it is refused as the profile refuses it, so the saved volume stays (it used
+// to be saved as silence).
+TEST_F(AudioDirectorTest, ANaNVolumeIsRefusedAndTheSavedOneKept) {
+    volumes_.saved = {{"music", 0.7}, {"sfx", 0.6}};
+    AudioDirector& director = make();
+    const double music_gain = engine_.bus("Music").gain_db;
+    for (const bool persist : {true, false}) {
+        EXPECT_FALSE(director.set_volume("music", std::nan(""), persist)) << persist;
+        EXPECT_DOUBLE_EQ(director.music_volume(), 0.7) << persist;
+        EXPECT_DOUBLE_EQ(volumes_.saved["music"], 0.7) << persist;
+        EXPECT_DOUBLE_EQ(engine_.bus("Music").gain_db, music_gain) << persist;
+        EXPECT_FALSE(engine_.bus("Music").mute) << persist;
+    }
+    EXPECT_EQ(voices_holding("UI_DENIED"), 1);  // the second denial falls in the cue's cooldown
+    EXPECT_FALSE(director.set_volume("sfx", -std::nan("")));
+    EXPECT_DOUBLE_EQ(director.sfx_volume(), 0.6);
+    EXPECT_DOUBLE_EQ(volumes_.saved["sfx"], 0.6);
+}
+
 TEST_F(AudioDirectorTest, MusicCrossfadesAndARestartUsesTheOtherTrack) {
     AudioDirector& director = make();
     director.set_music("BGM_BATTLE");
