@@ -12,16 +12,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "flight/flight_digest.h"
 #include "flight/headless_run.h"
-#include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/host.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "services/services.h"
+#include "services/headless_game.h"
 
 namespace {
 
@@ -66,24 +60,6 @@ bool parse_options(int argc, char** argv, Options& options) {
     return !options.chapter.empty() && options.has_seed;
 }
 
-// A fresh folder below the system's temporary folder, removed when the run ends.
-class TemporaryFolder {
-  public:
-    TemporaryFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tolvane-sim-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~TemporaryFolder() {
-        if (path_.empty()) return;
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,28 +68,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: tolvane-sim --chapter ID --seed N [--user-data DIR] [--ticks N]\n");
         return 2;
     }
-    std::optional<TemporaryFolder> temporary;
-    std::filesystem::path user_root;
-    if (options.user_data) {
-        user_root = *options.user_data;
-    } else {
-        temporary.emplace();
-        user_root = temporary->path();
-        if (user_root.empty()) {
-            std::fprintf(stderr, "tolvane-sim: cannot make a temporary folder\n");
-            return 1;
-        }
+    HeadlessGame::Options setup;
+    setup.content = TOLVANE_CONTENT_DIR;
+    setup.user_data = options.user_data;
+    setup.quiet = false;
+    HeadlessGame game(setup);
+    if (!game.ready()) {
+        std::fprintf(stderr, "tolvane-sim: cannot make a temporary folder\n");
+        return 1;
     }
 
-    Log log;
-    Host host;
-    FakeClock clock;  // a fixed clock: the calendar day never changes the run
-    RandomHub random(1);
-    ContentFiles content(TOLVANE_CONTENT_DIR);
-    UserData user_data(user_root);
-    Services services(PlatformContext{log, host, clock, random, content, user_data});
-
-    HeadlessRun run(services, options.seed);
+    HeadlessRun run(game.services(), options.seed);
     if (!run.begin(options.chapter)) {
         std::fprintf(stderr, "tolvane-sim: unknown chapter %s\n", options.chapter.c_str());
         return 1;

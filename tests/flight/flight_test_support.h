@@ -2,13 +2,11 @@
 // A flight over a small data table of our own (tests/fixtures/flight_rules) or over the packaged
 // content, with keys a test can hold down.
 
-#include <atomic>
-#include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
-#include <unistd.h>
 #include "flight/flight.h"
 
 #include "platform/clock.h"
@@ -17,6 +15,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/scratch_folder.h"
 #include "services/flight_data.h"
 #include "services/hull_poses.h"
 #include "services/pilot_profile.h"
@@ -45,20 +44,13 @@ struct FlightBench {
     ~FlightBench() {
         flight.reset();
         profile.reset();
-        if (!profile_root.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(profile_root, ignored);
-        }
     }
 
     // A fresh profile in its own folder, attached to the flight.
     PilotProfile& attach_profile() {
-        static std::atomic<int> counter{0};
-        profile_root =
-            std::filesystem::temp_directory_path() /
-            ("tolvane-flight-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(profile_root);
-        user_data = std::make_unique<UserData>(profile_root);
+        profile.reset();
+        profile_folder.emplace("flight-test");
+        user_data = std::make_unique<UserData>(profile_folder->path());
         profile = std::make_unique<PilotProfile>(*user_data, *data, clock, random);
         flight->use_profile(profile.get());
         return *profile;
@@ -77,7 +69,7 @@ struct FlightBench {
     std::unique_ptr<Flight> flight;
     FakeClock clock;
     SeededRandom random{1};
-    std::filesystem::path profile_root;
+    std::optional<ScratchFolder> profile_folder;
     std::unique_ptr<UserData> user_data;
     std::unique_ptr<PilotProfile> profile;
 };
