@@ -1,6 +1,8 @@
 // Tolvane: the game executable.
-//   tolvane [--user-data DIR] [--frames N] [--screenshot FILE]
-// With SDL_VIDEODRIVER=dummy it runs without a display, drawing off-screen.
+//   tolvane [--user-data DIR] [--frames N] [--screenshot FILE] [--content DIR]
+// With SDL_VIDEODRIVER=dummy it runs without a display, drawing off-screen. The content is the
+// folder --content names, else the one the variable TOLVANE_CONTENT names, else content/ beside
+// the executable.
 
 #include <cmath>
 
@@ -15,6 +17,7 @@
 #include "platform/app.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/mixer.h"
+#include "platform/content_root.h"
 #include "platform/font.h"
 #include "services/services.h"
 #include "services/ui_kit_host.h"
@@ -29,6 +32,7 @@ struct Options {
     std::optional<std::filesystem::path> user_data;
     std::int64_t frames = 0;
     std::optional<std::filesystem::path> screenshot;
+    std::optional<std::filesystem::path> content;
 };
 
 bool parse_options(int argc, char** argv, Options& options) {
@@ -53,6 +57,10 @@ bool parse_options(int argc, char** argv, Options& options) {
             auto v = value();
             if (!v) return false;
             options.screenshot = *v;
+        } else if (arg == "--content") {
+            auto v = value();
+            if (!v) return false;
+            options.content = *v;
         } else {
             return false;
         }
@@ -140,8 +148,15 @@ class ServicesLoop final : public AppHandler {
 int main(int argc, char** argv) {
     Options options;
     if (!parse_options(argc, argv, options)) {
-        std::fprintf(stderr, "usage: tolvane [--user-data DIR] [--frames N] [--screenshot FILE]\n");
+        std::fprintf(stderr,
+                     "usage: tolvane [--user-data DIR] [--frames N] [--screenshot FILE] [--content DIR]\n");
         return 2;
+    }
+    const std::filesystem::path content_root = find_content_root(options.content);
+    if (!is_content_root(content_root)) {
+        std::fprintf(stderr, "tolvane: no game content in %s (give --content DIR or set %s)\n",
+                     content_root.string().c_str(), CONTENT_VARIABLE);
+        return 1;
     }
     Log log;
     log.capture_sdl_messages();
@@ -154,7 +169,7 @@ int main(int argc, char** argv) {
 
     SystemClock clock;
     RandomHub random;
-    ContentFiles content(TOLVANE_CONTENT_DIR);
+    ContentFiles content(content_root);
     UserData user_data(user_root);
 
     AppConfig config;
