@@ -3,76 +3,49 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <memory>
 #include <string>
 
-#include <unistd.h>
-
 #include "flight/headless_run.h"
-#include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/host.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "services/services.h"
+#include "services/flight_data.h"
+#include "services/headless_game.h"
 
 namespace {
 
 using namespace tolvane;
 
 // The game's services over the packaged content with a fresh profile.
-struct Game {
-    Game() : random(1), content(TOLVANE_CONTENT_DIR) {
-        root =
-            std::filesystem::temp_directory_path() / ("tolvane-bench-flight-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(root);
-        user_data = std::make_unique<UserData>(root);
-        log.set_stderr_enabled(false);
-        services = std::make_unique<Services>(PlatformContext{log, host, clock, random, content, *user_data});
-    }
-    ~Game() {
-        services.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
+HeadlessGame::Options packaged_game() {
+    HeadlessGame::Options options;
+    options.content = TOLVANE_CONTENT_DIR;
+    return options;
+}
 
-    // The chapter and wave index of the wave that plans the most enemies; with `first_only`, the
-    // chapter whose first wave (the one `begin` opens) plans the most.
-    std::pair<std::string, std::int64_t> largest_wave(bool first_only = false) const {
-        std::pair<std::string, std::int64_t> best{"S01", 0};
-        std::int64_t most = -1;
-        for (const auto& [id, chapter] : services->flight_data->records("chapters").items()) {
-            const Json& waves = json_at(chapter, "waves");
-            const std::size_t last = first_only ? std::min<std::size_t>(1, waves.size()) : waves.size();
-            for (std::size_t w = 0; w < last; ++w) {
-                const std::int64_t maximum =
-                    json_int(services->flight_data->entry("waves", json_string(waves[w], "")), "maximum", 0);
-                if (maximum > most) {
-                    most = maximum;
-                    best = {id, static_cast<std::int64_t>(w)};
-                }
+// The chapter and wave index of the wave that plans the most enemies; with `first_only`, the
+// chapter whose first wave (the one `begin` opens) plans the most.
+std::pair<std::string, std::int64_t> largest_wave(const FlightData& data, bool first_only = false) {
+    std::pair<std::string, std::int64_t> best{"S01", 0};
+    std::int64_t most = -1;
+    for (const auto& [id, chapter] : data.records("chapters").items()) {
+        const Json& waves = json_at(chapter, "waves");
+        const std::size_t last = first_only ? std::min<std::size_t>(1, waves.size()) : waves.size();
+        for (std::size_t w = 0; w < last; ++w) {
+            const Json& plan = data.entry("waves", json_string(waves[w], ""));
+            const std::int64_t maximum = json_int(plan, "maximum", 0);
+            if (maximum > most) {
+                most = maximum;
+                best = {id, static_cast<std::int64_t>(w)};
             }
         }
-        return best;
     }
-
-    Log log;
-    Host host;
-    FakeClock clock;
-    RandomHub random;
-    ContentFiles content;
-    std::filesystem::path root;
-    std::unique_ptr<UserData> user_data;
-    std::unique_ptr<Services> services;
-};
+    return best;
+}
 
 // `begin` of the chapter whose first wave is the content's largest first wave: the run reset,
 // the loadout, the outlines and that wave's whole plan.
 void BM_BeginChapter(benchmark::State& state) {
-    Game game;
-    const std::string chapter = game.largest_wave(true).first;
-    HeadlessRun run(*game.services, 7);
+    HeadlessGame game(packaged_game());
+    const std::string chapter = largest_wave(*game.services().flight_data, true).first;
+    HeadlessRun run(game.services(), 7);
     for (auto _ : state) benchmark::DoNotOptimize(run.begin(chapter));
     state.SetLabel(chapter + ", " + std::to_string(run.flight().spawn_plan.size()) + " requests");
 }
@@ -80,9 +53,9 @@ BENCHMARK(BM_BeginChapter)->Unit(benchmark::kMicrosecond);
 
 // The opening of the content's largest wave: attack table, streams and the whole planner pipeline.
 void BM_OpenLargestWave(benchmark::State& state) {
-    Game game;
-    const auto [chapter, wave] = game.largest_wave();
-    HeadlessRun run(*game.services, 7);
+    HeadlessGame game(packaged_game());
+    const auto [chapter, wave] = largest_wave(*game.services().flight_data);
+    HeadlessRun run(game.services(), 7);
     run.begin(chapter);
     Flight& flight = run.flight();
     for (auto _ : state) {
@@ -97,8 +70,8 @@ BENCHMARK(BM_OpenLargestWave)->Unit(benchmark::kMicrosecond);
 
 // 10000 ticks of S01 flown by the automatic pilot.
 void BM_TenThousandTicks(benchmark::State& state) {
-    Game game;
-    HeadlessRun run(*game.services, 7);
+    HeadlessGame game(packaged_game());
+    HeadlessRun run(game.services(), 7);
     for (auto _ : state) {
         state.PauseTiming();
         run.begin("S01");

@@ -3,7 +3,6 @@
 // Measured for a young profile and for one with years of play.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -12,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/scratch_folder.h"
 #include "services/flight_data.h"
 #include "services/pilot_profile.h"
 #include "services/runtime_diagnostics.h"
@@ -21,15 +21,9 @@ namespace {
 using namespace tolvane;
 
 struct Folder {
-    Folder()
-        : root(std::filesystem::temp_directory_path() /
-               ("tolvane_bench_profile_" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
-        log.set_stderr_enabled(false);
-    }
-    ~Folder() { std::filesystem::remove_all(root); }
-    std::filesystem::path root;
+    Folder() { log.set_stderr_enabled(false); }
+    ScratchFolder scratch{"bench_profile"};
+    const std::filesystem::path& root = scratch.path();
     Log log;
     ContentFiles content{TOLVANE_CONTENT_DIR};
     RuntimeDiagnostics diagnostics;

@@ -1,22 +1,21 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include "platform/scratch_folder.h"
+
 namespace tolvane {
 
-// A scratch folder of the running test's own, named after the test and the process, so tests run
-// in parallel never share one. It is emptied first: a crashed earlier run leaves nothing behind.
+// A scratch folder of the running test's own, named after the test (see make_scratch_folder), so
+// tests run in parallel never share one. The test removes it.
 inline std::filesystem::path fresh_test_folder() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::filesystem::path root =
-        std::filesystem::temp_directory_path() / (std::string("tolvane_") + info->test_suite_name() + "_" +
-                                                  info->name() + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root);
+        make_scratch_folder(std::string(info->test_suite_name()) + "_" + info->name());
+    EXPECT_FALSE(root.empty()) << "no scratch folder";
     return root;
 }
 

@@ -14,7 +14,7 @@
 #include "services/flight_data.h"
 #include "services/reward_items.h"
 #include "services/runtime_diagnostics.h"
-#include "shell/ui_kit.h"
+#include "services/ui_kit.h"
 
 using namespace tolvane;
 

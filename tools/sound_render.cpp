@@ -27,6 +27,7 @@
 #include "services/flight_data.h"
 #include "services/hull_poses.h"
 #include "services/runtime_diagnostics.h"
+#include "shell/flight_sound.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
     FlightData data(content, log, diagnostics);
     HullPoses poses(content, log, diagnostics, data);
     auto flight = std::make_shared<Flight>(data, poses, host, content, log);
-    director.bind_battle(flight);
+    FlightSound::bind(director, flight);
 
     // Script: frame number -> what happens then.
     std::multimap<int, std::function<void()>> script;

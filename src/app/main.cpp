@@ -1,6 +1,8 @@
 // Tolvane: the game executable.
-//   tolvane [--user-data DIR] [--frames N] [--screenshot FILE]
-// With SDL_VIDEODRIVER=dummy it runs without a display, drawing off-screen.
+//   tolvane [--user-data DIR] [--frames N] [--screenshot FILE] [--content DIR]
+// With SDL_VIDEODRIVER=dummy it runs without a display, drawing off-screen. The content is the
+// folder --content names, else the one the variable TOLVANE_CONTENT names, else content/ beside
+// the executable.
 
 #include <cmath>
 
@@ -10,13 +12,17 @@
 #include <string>
 #include <string_view>
 
+#include "diagnostics/flight_diagnostics.h"
 #include "flight/flight.h"
 #include "platform/app.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/mixer.h"
+#include "platform/content_root.h"
 #include "platform/font.h"
 #include "services/services.h"
-#include "shell/ui_kit_host.h"
+#include "services/ui_kit_host.h"
+#include "shell/flight_sound.h"
+#include "story/prologue.h"
 
 namespace {
 
@@ -26,6 +32,7 @@ struct Options {
     std::optional<std::filesystem::path> user_data;
     std::int64_t frames = 0;
     std::optional<std::filesystem::path> screenshot;
+    std::optional<std::filesystem::path> content;
 };
 
 bool parse_options(int argc, char** argv, Options& options) {
@@ -50,6 +57,10 @@ bool parse_options(int argc, char** argv, Options& options) {
             auto v = value();
             if (!v) return false;
             options.screenshot = *v;
+        } else if (arg == "--content") {
+            auto v = value();
+            if (!v) return false;
+            options.content = *v;
         } else {
             return false;
         }
@@ -68,8 +79,9 @@ class TitleFrame final : public AppHandler, public UiKitHost {
                                            platform.content, platform.log);
         flight_->use_profile(services.profile.get());
         flight_->use_locale(services.locale.get());
+        flight_->use_prologue_maker(Prologue::maker());
         // The sound director hears the flight's cue requests and follows its loops.
-        services_.audio->bind_battle(flight_);
+        FlightSound::bind(*services_.audio, flight_);
         services_.audio->show_page(page());
     }
     std::string page() const override { return "home"; }
@@ -136,8 +148,15 @@ class ServicesLoop final : public AppHandler {
 int main(int argc, char** argv) {
     Options options;
     if (!parse_options(argc, argv, options)) {
-        std::fprintf(stderr, "usage: tolvane [--user-data DIR] [--frames N] [--screenshot FILE]\n");
+        std::fprintf(stderr,
+                     "usage: tolvane [--user-data DIR] [--frames N] [--screenshot FILE] [--content DIR]\n");
         return 2;
+    }
+    const std::filesystem::path content_root = find_content_root(options.content);
+    if (!is_content_root(content_root)) {
+        std::fprintf(stderr, "tolvane: no game content in %s (give --content DIR or set %s)\n",
+                     content_root.string().c_str(), CONTENT_VARIABLE);
+        return 1;
     }
     Log log;
     log.capture_sdl_messages();
@@ -150,7 +169,7 @@ int main(int argc, char** argv) {
 
     SystemClock clock;
     RandomHub random;
-    ContentFiles content(TOLVANE_CONTENT_DIR);
+    ContentFiles content(content_root);
     UserData user_data(user_root);
 
     AppConfig config;
@@ -166,7 +185,7 @@ int main(int argc, char** argv) {
     services.diagnostics->ready();
     // The diagnostic log holds the main object and its flight without owning them.
     const auto frame = std::make_shared<TitleFrame>(services);
-    services.diagnostics->bind(frame);
+    FlightDiagnostics::bind(*services.diagnostics, frame);
     ServicesLoop loop(services, *frame);
     const int exit_code = app.run(loop);
     services.diagnostics->shutdown();

@@ -1,10 +1,11 @@
 // tolvane-sim: flies a chapter headless with the automatic pilot and prints the run's digests.
-//   tolvane-sim --chapter S01 --seed 7 [--user-data DIR] [--ticks N]
+//   tolvane-sim --chapter S01 --seed 7 [--user-data DIR] [--ticks N] [--content DIR]
 // Every 300 ticks it prints "tick <n> digest <16 hex digits>"; it stops when the run finishes or
 // after N ticks (36000 by default) and ends with one line of JSON: the run result when the run
 // finished, else {"finished": false, "ticks": N, "snapshot": {...}}. Without --user-data the
 // profile lives in a fresh temporary folder. The clock is fixed and the result is never settled,
-// so one seed always prints the same lines.
+// so one seed always prints the same lines. The content is found as the game finds it: --content,
+// else the variable TOLVANE_CONTENT, else content/ beside the executable.
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,16 +13,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "flight/flight_digest.h"
 #include "flight/headless_run.h"
-#include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/host.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "services/services.h"
+#include "platform/content_root.h"
+#include "services/headless_game.h"
 
 namespace {
 
@@ -34,6 +30,7 @@ struct Options {
     std::int64_t seed = 0;
     bool has_seed = false;
     std::optional<std::filesystem::path> user_data;
+    std::optional<std::filesystem::path> content;
     std::int64_t ticks = 36000;
 };
 
@@ -57,6 +54,8 @@ bool parse_options(int argc, char** argv, Options& options) {
             options.has_seed = true;
         } else if (arg == "--user-data") {
             options.user_data = value;
+        } else if (arg == "--content") {
+            options.content = value;
         } else if (arg == "--ticks") {
             if (!parse_integer(value, options.ticks) || options.ticks < 0) return false;
         } else {
@@ -66,54 +65,33 @@ bool parse_options(int argc, char** argv, Options& options) {
     return !options.chapter.empty() && options.has_seed;
 }
 
-// A fresh folder below the system's temporary folder, removed when the run ends.
-class TemporaryFolder {
-  public:
-    TemporaryFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tolvane-sim-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~TemporaryFolder() {
-        if (path_.empty()) return;
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options;
     if (!parse_options(argc, argv, options)) {
-        std::fprintf(stderr, "usage: tolvane-sim --chapter ID --seed N [--user-data DIR] [--ticks N]\n");
+        std::fprintf(stderr,
+                     "usage: tolvane-sim --chapter ID --seed N [--user-data DIR] [--ticks N]"
+                     " [--content DIR]\n");
         return 2;
     }
-    std::optional<TemporaryFolder> temporary;
-    std::filesystem::path user_root;
-    if (options.user_data) {
-        user_root = *options.user_data;
-    } else {
-        temporary.emplace();
-        user_root = temporary->path();
-        if (user_root.empty()) {
-            std::fprintf(stderr, "tolvane-sim: cannot make a temporary folder\n");
-            return 1;
-        }
+    const std::filesystem::path content = find_content_root(options.content);
+    if (!is_content_root(content)) {
+        std::fprintf(stderr, "tolvane-sim: no game content in %s (give --content DIR or set %s)\n",
+                     content.string().c_str(), CONTENT_VARIABLE);
+        return 1;
+    }
+    HeadlessGame::Options setup;
+    setup.content = content;
+    setup.user_data = options.user_data;
+    setup.quiet = false;
+    HeadlessGame game(setup);
+    if (!game.ready()) {
+        std::fprintf(stderr, "tolvane-sim: cannot make a temporary folder\n");
+        return 1;
     }
 
-    Log log;
-    Host host;
-    FakeClock clock;  // a fixed clock: the calendar day never changes the run
-    RandomHub random(1);
-    ContentFiles content(TOLVANE_CONTENT_DIR);
-    UserData user_data(user_root);
-    Services services(PlatformContext{log, host, clock, random, content, user_data});
-
-    HeadlessRun run(services, options.seed);
+    HeadlessRun run(game.services(), options.seed);
     if (!run.begin(options.chapter)) {
         std::fprintf(stderr, "tolvane-sim: unknown chapter %s\n", options.chapter.c_str());
         return 1;

@@ -5,7 +5,6 @@
 #include "enemies/desert_battlefield.h"
 #include "enemies/desert_ground_units.h"
 #include "services/pilot_profile.h"
-#include "story/prologue.h"
 
 namespace tolvane {
 

@@ -27,6 +27,7 @@
 
 #include "flight/flight_records.h"
 #include "flight/flight_state.h"
+#include "flight/prologue_driver.h"
 #include "platform/json.h"
 #include "platform/math2d.h"
 #include "platform/signal.h"
@@ -41,7 +42,6 @@ class HullPoses;
 class KeyState;
 class Log;
 class PilotProfile;
-class Prologue;
 
 // The recoil kick of the aircraft when it fires: a short push toward the bottom of the screen.
 namespace PlayerRecoil {
@@ -111,6 +111,9 @@ class Flight : public FlightMade,
     void use_locale(const GameLocale* locale) { locale_ = locale; }
     // Which keys are held; the movement step reads arrows and WASD by their scancodes.
     void use_keys(const KeyState* keys) { keys_ = keys; }
+    // What makes the prologue for `begin_prologue` (the story's, handed over by whoever makes
+    // the flight).
+    void use_prologue_maker(PrologueMaker maker) { prologue_maker_ = std::move(maker); }
     FlightData& data() const { return data_; }
     // The hull pose model; the modules that hold only the flight reach it through here.
     HullPoses& hull_poses() const { return poses_; }
@@ -121,8 +124,10 @@ class Flight : public FlightMade,
     // Starts a run of chapter `id`. Looks the chapter up first: an id the chapters table lacks
     // (and no prologue driver) changes nothing at all and returns false.
     bool begin(std::string_view id, std::int64_t local_seed, std::string_view receipt,
-               bool offer_opening_upgrade = false, std::shared_ptr<Prologue> introduction = nullptr,
+               bool offer_opening_upgrade = false, std::shared_ptr<PrologueDriver> introduction = nullptr,
                bool defer_opening = false);
+    // Starts the prologue from a checkpoint; false (nothing changed) while no prologue maker was
+    // handed over.
     bool begin_prologue(std::int64_t checkpoint, bool defer_opening = false);
     void release_opening(bool offer_opening_upgrade);
     void present_aircraft(bool visible_in_story, double offset_y = 0.0);
@@ -295,6 +300,7 @@ class Flight : public FlightMade,
     PilotProfile* profile_ = nullptr;
     const GameLocale* locale_ = nullptr;
     const KeyState* keys_ = nullptr;
+    PrologueMaker prologue_maker_;
 };
 
 }  // namespace tolvane

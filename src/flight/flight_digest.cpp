@@ -12,7 +12,7 @@
 
 #include "enemies/desert_ground_units.h"
 #include "flight/flight.h"
-#include "story/prologue.h"
+#include "flight/prologue_driver.h"
 
 namespace tolvane {
 
@@ -182,7 +182,7 @@ class Hasher {
                 } else {
                     value(*v, depth + 1);
                 }
-            } else if constexpr (std::is_same_v<Pointee, Prologue>) {
+            } else if constexpr (std::is_same_v<Pointee, PrologueDriver>) {
                 add(v->first_wave());
             } else {
                 value(*v, depth + 1);

@@ -11,14 +11,13 @@
 #include "enemies/desert_ground_units.h"
 #include "enemies/enemy_special_attacks.h"
 #include "enemies/expansion_attacks.h"
-#include "flight/drone_system.h"
+#include "flight/equipment_run.h"
 #include "flight/flight.h"
 #include "platform/host.h"
 #include "platform/log.h"
-#include "services/equipment.h"
+#include "services/drone_catalog.h"
 #include "services/flight_data.h"
 #include "services/pilot_profile.h"
-#include "story/prologue.h"
 
 namespace tolvane {
 
@@ -114,7 +113,8 @@ std::int64_t Flight::chapter_index() const {
 }
 
 bool Flight::begin(std::string_view id, std::int64_t local_seed, std::string_view receipt,
-                   bool offer_opening_upgrade, std::shared_ptr<Prologue> introduction, bool defer_opening) {
+                   bool offer_opening_upgrade, std::shared_ptr<PrologueDriver> introduction,
+                   bool defer_opening) {
     // The chapter is looked up before anything changes: an unknown id leaves the flight as it was.
     Json found = introduction ? introduction->chapter(data_) : data_.entry("chapters", id);
     if (!found.is_object() || found.empty()) return false;
@@ -244,8 +244,8 @@ bool Flight::begin(std::string_view id, std::int64_t local_seed, std::string_vie
 }
 
 bool Flight::begin_prologue(std::int64_t checkpoint, bool defer_opening) {
-    return begin(PROLOGUE_ID, PROLOGUE_SEED, "", false, std::make_shared<Prologue>(checkpoint),
-                 defer_opening);
+    if (!prologue_maker_) return false;
+    return begin(PROLOGUE_ID, PROLOGUE_SEED, "", false, prologue_maker_(checkpoint), defer_opening);
 }
 
 void Flight::_set_player_outlines() {

@@ -34,7 +34,7 @@ namespace tolvane {
 
 class DesertBattlefield;
 class DesertGroundUnits;
-class Prologue;
+class PrologueDriver;
 class SpaceStarfield;
 struct HaloNode;
 
@@ -78,7 +78,7 @@ struct FlightRunState {
     bool suspended = false;
     std::string chapter_id;
     Json chapter = Json::object();
-    std::shared_ptr<Prologue> prologue;
+    std::shared_ptr<PrologueDriver> prologue;
     std::int64_t seed_value = 0;
     std::string run_id;
     std::int64_t wave_index = 0;

@@ -18,7 +18,6 @@
 #include "platform/input.h"
 #include "services/flight_data.h"
 #include "services/hull_poses.h"
-#include "story/prologue.h"
 
 namespace tolvane {
 

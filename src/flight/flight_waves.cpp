@@ -16,7 +16,6 @@
 #include "enemies/wave_flow.h"
 #include "flight/flight.h"
 #include "services/flight_data.h"
-#include "story/prologue.h"
 
 namespace tolvane {
 

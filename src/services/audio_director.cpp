@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "flight/flight.h"
 #include "platform/audio/sound.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -121,9 +120,7 @@ AudioDirector::AudioDirector(AudioEngine& engine, const ContentFiles& content, L
     _apply_volumes();
 }
 
-AudioDirector::~AudioDirector() {
-    if (const auto flight = _flight()) flight->audio_requested.disconnect(flight_requests_);
-}
+AudioDirector::~AudioDirector() = default;
 
 void AudioDirector::_load_catalog() {
     const std::optional<std::string> text = content_.read_text("audio/catalog.json");
@@ -208,36 +205,35 @@ double AudioDirector::_now() const {
 }
 
 // Every read of the bound flight goes through here: a flight that has gone reads as none.
-std::shared_ptr<Flight> AudioDirector::_flight() const {
-    return flight_.lock();
+const BattleSound* AudioDirector::_battle() const {
+    return battle_ && battle_->present() ? battle_.get() : nullptr;
 }
 
-bool AudioDirector::_flight_in(std::string_view state) const {
-    const auto flight = _flight();
-    return flight && to_text(flight->state) == state;
+bool AudioDirector::_flight_in(BattleSound::Phase phase) const {
+    const BattleSound* battle = _battle();
+    return battle && battle->phase() == phase;
 }
 
 bool AudioDirector::_flight_active() const {
-    const auto flight = _flight();
-    if (!flight) return false;
-    const FlightState state = flight->state;
-    return state == FlightState::flying || state == FlightState::upgrade || state == FlightState::victory;
+    const BattleSound* battle = _battle();
+    if (!battle) return false;
+    const BattleSound::Phase phase = battle->phase();
+    return phase == BattleSound::Phase::flying || phase == BattleSound::Phase::upgrade ||
+           phase == BattleSound::Phase::victory;
 }
 
 // The one paused rule, shared by the cue gate and the per-frame work: a flight that is over (or
 // not started) pauses nothing even while it is still suspended.
 bool AudioDirector::_flight_paused() const {
     if (!_flight_active()) return false;
-    const auto flight = _flight();
-    return flight->suspended || flight->state == FlightState::upgrade;
+    const BattleSound* battle = _battle();
+    return battle->suspended() || battle->phase() == BattleSound::Phase::upgrade;
 }
 
 // Some shot is a targeted ray still casting a link toward its target.
 bool AudioDirector::_ray_casting() const {
-    const auto flight = _flight();
-    if (!flight) return false;
-    return std::any_of(flight->shots.begin(), flight->shots.end(),
-                       [](const ProjectileRef& shot) { return shot && shot->ray_casting; });
+    const BattleSound* battle = _battle();
+    return battle && battle->ray_casting();
 }
 
 double AudioDirector::bus_gain_db(const BusSpec& bus, double music_volume, double sfx_volume) {
@@ -262,9 +258,11 @@ void AudioDirector::_apply_volumes() {
 }
 
 bool AudioDirector::set_volume(std::string_view kind, double value, bool persist) {
-    value = std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0);
+    // NaN is no volume at all: it is refused as the profile refuses it, so the saved volume stays.
+    const bool refused = std::isnan(value);
+    if (!refused) value = std::clamp(value, 0.0, 1.0);
     const bool known = kind == "music" || kind == "sfx";
-    if (persist && !(volume_store_ && known && volume_store_->save_volume(kind, value))) {
+    if (refused || (persist && !(volume_store_ && known && volume_store_->save_volume(kind, value)))) {
         if (known) {
             const double saved =
                 std::clamp(volume_store_ ? volume_store_->saved_volume(kind).value_or(DEFAULT_AUDIO_VOLUME)
@@ -446,7 +444,7 @@ void AudioDirector::process(double delta) {
         std::vector<std::string> wanted_ids;
         bool ray_casting = false;
         if (active) {
-            wanted_ids = _flight()->audio_loops();
+            wanted_ids = _battle()->audio_loops();
             ray_casting = _ray_casting();
         }
         for (LoopView& loop : loops_) {
@@ -470,7 +468,7 @@ void AudioDirector::process(double delta) {
     }
 
     double duck = _now() < duck_until_ ? -5.0 : 0.0;
-    if (_flight_in("upgrade") && _flight_active())
+    if (_flight_in(BattleSound::Phase::upgrade) && _flight_active())
         duck = linear_to_db(0.8, 0.0);
     else if (paused && !comic_overlay_)
         duck = -8.0;
@@ -573,22 +571,15 @@ void AudioDirector::end_comic() {
     comic_overlay_ = false;
 }
 
-void AudioDirector::bind_battle(const std::shared_ptr<Flight>& flight) {
+void AudioDirector::bind_battle(std::unique_ptr<BattleSound> battle) {
     _notice_flight_gone();
-    if (const auto bound = _flight()) bound->audio_requested.disconnect(flight_requests_);
-    flight_ = flight;
-    flight_bound_ = flight != nullptr;
-    flight_requests_ = 0;
-    if (flight) {
-        flight_requests_ =
-            flight->audio_requested.connect([this](const std::string& id, const std::string& group,
-                                                   double gain_db) { play_cue(id, group, gain_db); });
-    }
+    battle_ = std::move(battle);
+    flight_bound_ = battle_ && battle_->present();
 }
 
 // The flight's leaving the scene is seen the first time the director finds it gone.
 void AudioDirector::_notice_flight_gone() {
-    if (!flight_bound_ || !flight_.expired()) return;
+    if (!flight_bound_ || (battle_ && battle_->present())) return;
     flight_bound_ = false;
     _flight_exited();
 }

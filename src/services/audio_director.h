@@ -25,7 +25,6 @@ namespace tolvane {
 
 class Clock;
 class ContentFiles;
-class Flight;
 class Log;
 class RandomSource;
 
@@ -51,6 +50,27 @@ class AudioVolumeStore {
     virtual std::optional<double> saved_volume(std::string_view kind) const = 0;
     // Writes the volume; false when refused or not saved.
     virtual bool save_volume(std::string_view kind, double value) = 0;
+};
+
+// What the sound director reads of the battle it follows, every frame: whether the flight still
+// lives, its state, its pause, the loops it wants and whether a ray is still casting. The layer
+// that owns the flight implements it over the real flight (shell/flight_sound.h) and also brings
+// the flight's cue requests to `play_cue`; the director owns the view it is bound to.
+class BattleSound {
+  public:
+    // The flight's states as far as the sound cares.
+    enum class Phase { idle, flying, upgrade, victory, finished };
+
+    // Dropping the view cuts the flight's cue requests off.
+    virtual ~BattleSound() = default;
+    // False once the flight has gone; nothing else is read then.
+    virtual bool present() const = 0;
+    virtual Phase phase() const = 0;
+    virtual bool suspended() const = 0;
+    // The loop cues the flight wants sounding now.
+    virtual std::vector<std::string> audio_loops() const = 0;
+    // Some shot is a targeted ray still casting its link toward its target.
+    virtual bool ray_casting() const = 0;
 };
 
 class AudioDirector {
@@ -99,16 +119,18 @@ class AudioDirector {
     void finish_run(bool won, bool reward = false);
     void begin_comic(bool use_score);
     void end_comic();
-    // "music" or "sfx", 0..1; with `persist` the volume is written to the save first.
+    // "music" or "sfx", 0..1; with `persist` the volume is written to the save first. A save that
+    // is refused, and NaN (refused like the profile refuses it), put the saved volume back, play
+    // UI_DENIED and return false.
     bool set_volume(std::string_view kind, double value, bool persist = true);
     double music_volume() const { return music_volume_; }
     double sfx_volume() const { return sfx_volume_; }
 
-    // Follows `flight` from now on, held without owning it: its cue requests reach `play_cue`, and
-    // the per-frame work reads its state, pause, loops and casting rays while it is alive. A
-    // flight bound before stops reaching this director. When the bound flight goes away, combat
-    // sounds, the result sequence and the music stop at once.
-    void bind_battle(const std::shared_ptr<Flight>& flight);
+    // Follows the battle that `battle` shows from now on (none: no battle): the per-frame work reads
+    // its state, pause, loops and casting rays while its flight is present. The view bound before
+    // is dropped, so its flight's requests stop reaching this director. When the bound flight goes
+    // away, combat sounds, the result sequence and the music stop at once.
+    void bind_battle(std::unique_ptr<BattleSound> battle);
 
     // The app went to the background (`paused` true) or came back.
     void app_paused(bool paused);
@@ -156,8 +178,9 @@ class AudioDirector {
     double _now() const;
     bool _flight_active() const;
     bool _flight_paused() const;
-    bool _flight_in(std::string_view state) const;
-    std::shared_ptr<Flight> _flight() const;
+    bool _flight_in(BattleSound::Phase phase) const;
+    // The bound battle while its flight is present, else null.
+    const BattleSound* _battle() const;
     bool _ray_casting() const;
     void _notice_flight_gone();
     void _flight_exited();
@@ -194,9 +217,8 @@ class AudioDirector {
     bool backgrounded_ = false;
     bool flight_paused_ = false;
     bool comic_overlay_ = false;
-    std::weak_ptr<Flight> flight_;
-    bool flight_bound_ = false;       // a flight was bound and has not been seen to go yet
-    Connection flight_requests_ = 0;  // its cue requests
+    std::unique_ptr<BattleSound> battle_;
+    bool flight_bound_ = false;  // a flight was bound and has not been seen to go yet
     std::string current_music_;
 
     double result_clock_ = -1.0;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "flight/flight.h"
 #include "services/flight_data.h"
 #include "services/pilot_profile.h"
 #include "services/progression.h"
@@ -68,13 +67,6 @@ std::string percent(double amount) {
         written.resize(written.size() - 2);
     if (written == "-0") written = "0";
     return written + "%";
-}
-
-void initialize(Flight& flight) {
-    flight.equipment_base = Json::object();
-    flight.equipment_values = Json::object();
-    flight.equipment_attack_base = flight.player_attack;
-    flight.equipment_defense_base = flight.defense_bonus;
 }
 
 bool needs_migration(const Json& save) {

@@ -3,7 +3,8 @@
 // starts with, and the conversion of old saves (the retired GE03 is refunded; old gear ranks
 // become the three gear levels). A gear level is worth a third of the gear's cap.
 //
-// The in-flight gear cards belong with the flight and join this module when it has them.
+// What gear does in a flight (the bases a run starts from, and the in-flight gear cards when the
+// flight has them) belongs to the flight: flight/equipment_run.h.
 
 #include <cstdint>
 #include <string>
@@ -13,7 +14,6 @@
 
 namespace tolvane {
 
-class Flight;
 class FlightData;
 class PilotProfile;
 
@@ -39,10 +39,6 @@ Json opening(const PilotProfile& profile);
 
 // A share as a percentage with one decimal, a trailing ".0" cut: 0.05 -> "5%", 0.075 -> "7.5%".
 std::string percent(double amount);
-
-// Sets the gear bases on a flight at run start: the attack and defence before gear bonuses, and
-// empty gear values (the in-flight gear bonuses come with the gear cards).
-void initialize(Flight& flight);
 
 bool needs_migration(const Json& save);
 Json migrate(const FlightData& data, const Json& save);

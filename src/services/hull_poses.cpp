@@ -5,11 +5,11 @@
 #include <limits>
 #include <numbers>
 
-#include "effects/aircraft_halo.h"
 #include "platform/canvas.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "services/flight_data.h"
+#include "services/halo_node.h"
 #include "services/runtime_diagnostics.h"
 
 namespace tolvane {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "flight/drone_system.h"
 #include "incentives/incentives.h"
+#include "services/drone_catalog.h"
 #include "services/equipment.h"
 #include "services/flight_data.h"
 #include "services/game_locale.h"

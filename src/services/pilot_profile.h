@@ -14,12 +14,12 @@
 #include <string>
 #include <string_view>
 
-#include "flight/drone_system.h"
 #include "incentives/incentives.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/json.h"
 #include "platform/random.h"
+#include "services/drone_catalog.h"
 #include "services/progression.h"
 #include "services/save_store.h"
 

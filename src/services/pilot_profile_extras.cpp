@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <string>
 
-#include "flight/drone_system.h"
 #include "incentives/incentives.h"
+#include "services/drone_catalog.h"
 #include "services/flight_data.h"
 #include "services/pilot_profile.h"
 #include "services/progression.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "build_config.h"
-#include "flight/drone_system.h"
+#include "services/drone_catalog.h"
 #include "services/equipment.h"
 #include "services/evolution.h"
 #include "services/flight_data.h"

@@ -6,7 +6,7 @@
 #include "platform/json.h"
 #include "services/flight_data.h"
 #include "services/game_locale.h"
-#include "shell/ui_kit.h"
+#include "services/ui_kit.h"
 
 namespace tolvane::RewardItems {
 

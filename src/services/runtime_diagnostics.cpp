@@ -1,10 +1,8 @@
 #include "services/runtime_diagnostics.h"
 
-#include "flight/flight.h"
-#include "services/battle_snapshot.h"
 #include "services/diagnostic_report.h"
 #include "services/game_locale.h"
-#include "shell/ui_kit_host.h"
+#include "services/ui_kit_host.h"
 
 namespace tolvane {
 
@@ -44,7 +42,7 @@ RuntimeDiagnostics::RuntimeDiagnostics(Log& log, Host& host, Clock& clock, const
 }
 
 RuntimeDiagnostics::~RuntimeDiagnostics() {
-    release_flight();
+    battle_.reset();  // the sampler may still write here as it goes
     if (capture_ && log_) ErrorCapture::uninstall(*log_);
     if (log_parts_) log_parts_->close();
 }
@@ -86,30 +84,13 @@ void RuntimeDiagnostics::ready() {
     write_event("device", DiagnosticReport::device_record(*host_));
 }
 
-void RuntimeDiagnostics::bind(const std::shared_ptr<UiKitHost>& main) {
-    if (!active_ || !main) return;
-    release_flight();
+void RuntimeDiagnostics::bind(const std::shared_ptr<UiKitHost>& main, std::unique_ptr<BattleSampler> battle) {
+    if (!active_ || closing_ || !main) return;
+    battle_ = std::move(battle);
     main_ = main;
-    if (const std::shared_ptr<Flight> flight = main->flight()) {
-        flight_ = flight;
-        flight_finished_ =
-            flight->finished.connect([this](const RunResult& result) { write_battle_result(result); });
-    }
     const Vec2 window = host_->info().window_size;
     write_event("main_ready", Json{{"viewport", Json::array({static_cast<std::int64_t>(window.x),
                                                              static_cast<std::int64_t>(window.y)})}});
-}
-
-void RuntimeDiagnostics::release_flight() {
-    if (const auto flight = flight_.lock()) flight->finished.disconnect(flight_finished_);
-    flight_.reset();
-    flight_finished_ = 0;
-}
-
-void RuntimeDiagnostics::write_battle_result(const RunResult& result) {
-    Json record = result.to_json();
-    record.erase("receipt");  // the receipt identifies the player's save, not the run
-    write_event("battle_result", record);
 }
 
 void RuntimeDiagnostics::frame() {
@@ -145,35 +126,13 @@ void RuntimeDiagnostics::take_sample(std::int64_t now) {
             write_event("page", Json{{"name", page}});
             last_page_ = page;
         }
-        // The flight keeps its chapter id after a run ends, so from the first run on every
-        // sample carries the battle.
-        const auto flight = flight_.lock();
-        if (flight && !flight->chapter_id.empty()) sample["battle"] = battle_sample(*flight);
+        if (battle_) {
+            auto battle = battle_->battle_sample(samples_, last_wave_);
+            if (battle) sample["battle"] = std::move(*battle);
+        }
     }
     write_event("sample", sample);
     if (samples_ % JOURNAL_EVERY == 0) write_journal(false);
-}
-
-Json RuntimeDiagnostics::battle_sample(const Flight& flight) {
-    const std::string key = BattleSnapshot::wave_key(flight);
-    const bool new_wave = key != last_wave_;
-    if (new_wave) {
-        last_wave_ = key;
-        write_event("wave", BattleSnapshot::wave_record(flight));
-    }
-    const std::vector<double> xs = BattleSnapshot::enemy_xs(flight);
-    const double arena_width = static_cast<double>(flight.arena.x);
-    if (narrow_column_.observe(flight.state == FlightState::flying, xs, arena_width)) {
-        write_event("narrow_column_observed",
-                    Json{{"chapter", flight.chapter_id},
-                         {"wave", flight.wave_index + 1},
-                         {"samples", narrow_column_.samples()},
-                         {"count", static_cast<std::int64_t>(xs.size())},
-                         {"x_span", x_span(xs)},
-                         {"arena", Json::array({static_cast<std::int64_t>(flight.arena.x),
-                                                static_cast<std::int64_t>(flight.arena.y)})}});
-    }
-    return BattleSnapshot::snapshot(flight, new_wave || samples_ % DETAIL_EVERY == 0);
 }
 
 void RuntimeDiagnostics::notice(AppNotice notice) {
@@ -196,7 +155,7 @@ void RuntimeDiagnostics::shutdown() {
     write_event("session_end", Json::object());
     write_journal(true);
     closing_ = true;
-    release_flight();
+    battle_.reset();
     if (capture_) ErrorCapture::uninstall(*log_);
     capture_.reset();
     if (log_parts_) log_parts_->close();

@@ -3,7 +3,9 @@
 // `diagnostics/` with the device, the app's life, a performance sample every second, the pages
 // shown and every error or warning the platform logs. A journal records how far the last session
 // got, so the next start can log whether it ended normally, and on request the service builds a
-// text report of the newest log parts and the platform's own log tails.
+// text report of the newest log parts and the platform's own log tails. What the log reads of the
+// running flight (the battle of each sample, the run results) comes from the diagnostics layer
+// above the flight (diagnostics/flight_diagnostics.h), through the battle sampler below.
 //
 // The whole service exists only when the build turns diagnostics on ("diagnostics/enabled");
 // while it is off every operation does nothing and nothing is written. A default-made service is
@@ -29,10 +31,20 @@
 
 namespace tolvane {
 
-class Flight;
 class GameLocale;
+class RuntimeDiagnostics;
 class UiKitHost;
-struct RunResult;
+
+// The battle's share of the once-a-second sample, supplied by a layer that knows the flight. The
+// diagnostics own the sampler they are bound with and drop it at shutdown.
+class BattleSampler {
+  public:
+    virtual ~BattleSampler() = default;
+    // The `battle` record of sample number `sample`, or nullopt while there is no battle to
+    // report. `last_wave` is the key of the wave the log reported last (kept in the journal): on
+    // a new wave the sampler writes its events first and updates the key.
+    virtual std::optional<Json> battle_sample(std::int64_t sample, std::string& last_wave) = 0;
+};
 
 class RuntimeDiagnostics {
   public:
@@ -78,9 +90,10 @@ class RuntimeDiagnostics {
     // The app is up and the host knows its screen: writes the device record.
     void ready();
 
-    // Called once by the main object after it made the flight: keeps both without owning them,
-    // logs every run result of the flight and writes `main_ready`.
-    void bind(const std::shared_ptr<UiKitHost>& main);
+    // Called once by the main object after it made the flight: keeps the main object without
+    // owning it, owns `battle` (the sampler of its flight, if any) and writes `main_ready`. A
+    // sampler bound before is dropped. While off nothing is kept.
+    void bind(const std::shared_ptr<UiKitHost>& main, std::unique_ptr<BattleSampler> battle = nullptr);
 
     // Every frame: measures the frame and, once a second, writes the captured errors, the page
     // and the sample.
@@ -113,10 +126,6 @@ class RuntimeDiagnostics {
     void set_status(std::string_view source);
     void write_journal(bool closed);
     void take_sample(std::int64_t now);
-    void write_battle_result(const RunResult& result);
-    // The flight's part of a sample; may first write `wave` and `narrow_column_observed`.
-    Json battle_sample(const Flight& flight);
-    void release_flight();
     void finish_export(std::string_view status);
 
     Log* log_ = nullptr;
@@ -133,9 +142,7 @@ class RuntimeDiagnostics {
     std::shared_ptr<ErrorCapture> capture_;
 
     std::weak_ptr<UiKitHost> main_;
-    std::weak_ptr<Flight> flight_;
-    Connection flight_finished_ = 0;
-    NarrowColumnRule narrow_column_;
+    std::unique_ptr<BattleSampler> battle_;
     std::int64_t last_frame_usec_ = -1;  // no per-frame call yet
     std::int64_t last_sample_usec_ = 0;
     std::int64_t samples_ = 0;

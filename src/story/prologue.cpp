@@ -1,6 +1,7 @@
 #include "story/prologue.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "flight/flight.h"
 #include "services/flight_data.h"
@@ -9,6 +10,10 @@ namespace tolvane {
 
 Prologue::Prologue(std::int64_t checkpoint)
     : first_wave_(std::clamp<std::int64_t>(checkpoint, 0, WAVE_COUNT - 1)) {}
+
+PrologueMaker Prologue::maker() {
+    return [](std::int64_t checkpoint) { return std::make_shared<Prologue>(checkpoint); };
+}
 
 Json Prologue::chapter(const FlightData& data) const {
     Json record = Json::object();

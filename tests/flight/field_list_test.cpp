@@ -129,7 +129,7 @@ void perturb(T& field) {
         auto other = std::make_shared<EnemyRecord>();
         other->serial = field ? field->serial + 1000 : 1000;
         field = other;
-    } else if constexpr (std::is_same_v<T, std::shared_ptr<Prologue>>) {
+    } else if constexpr (std::is_same_v<T, std::shared_ptr<PrologueDriver>>) {
         field = field ? nullptr : std::make_shared<Prologue>(2);
     } else if constexpr (is_unique<T>::value) {
         if (field) {

@@ -1,21 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "flight/flight_digest.h"
 #include "flight/headless_run.h"
-#include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/host.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "services/services.h"
+#include "services/headless_game.h"
 
 namespace tolvane {
 namespace {
@@ -24,37 +15,18 @@ constexpr std::int64_t CHECK_EVERY = 300;
 
 // The game's services over the packaged content, a fresh profile and a fixed clock; the
 // cosmetic generators are seeded apart from the run.
-struct SimBench {
-    explicit SimBench(std::uint64_t cosmetic_seed) : random(cosmetic_seed), content(TOLVANE_CONTENT_DIR) {
-        static std::atomic<int> counter{0};
-        root = std::filesystem::temp_directory_path() /
-               ("tolvane-determinism-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(root);
-        user_data = std::make_unique<UserData>(root);
-        log.set_stderr_enabled(false);
-        services = std::make_unique<Services>(PlatformContext{log, host, clock, random, content, *user_data});
-    }
-    ~SimBench() {
-        services.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-
-    Log log;
-    Host host;
-    FakeClock clock;
-    RandomHub random;
-    ContentFiles content;
-    std::filesystem::path root;
-    std::unique_ptr<UserData> user_data;
-    std::unique_ptr<Services> services;
-};
+HeadlessGame::Options packaged_game(std::uint64_t cosmetic_seed) {
+    HeadlessGame::Options options;
+    options.content = TOLVANE_CONTENT_DIR;
+    options.random_seed = cosmetic_seed;
+    return options;
+}
 
 // The digest parts at tick 0 and every 300 ticks up to `ticks`.
 std::vector<std::vector<DigestPart>> fly(const std::string& chapter, std::int64_t seed, std::int64_t ticks,
                                          std::uint64_t cosmetic_seed = 1) {
-    SimBench bench(cosmetic_seed);
-    HeadlessRun run(*bench.services, seed);
+    HeadlessGame game(packaged_game(cosmetic_seed));
+    HeadlessRun run(game.services(), seed);
     EXPECT_TRUE(run.begin(chapter));
     std::vector<std::vector<DigestPart>> checkpoints;
     for (std::int64_t tick = 0; tick <= ticks; ++tick) {
@@ -130,8 +102,8 @@ TEST(FlightDeterminism, CosmeticGeneratorsNeverTouchTheRun) {
 }
 
 TEST(FlightDeterminism, TheDigestNamesWhatDiffers) {
-    SimBench bench(1);
-    HeadlessRun run(*bench.services, 3);
+    HeadlessGame game(packaged_game(1));
+    HeadlessRun run(game.services(), 3);
     ASSERT_TRUE(run.begin("S01"));
     const std::vector<std::vector<DigestPart>> before = {digest_parts(run.flight())};
     run.flight().player.x += 0.5f;

@@ -422,6 +422,26 @@ TEST(FlightRun, PrologueFliesItsFixedRun) {
     EXPECT_FALSE(flight.is_prologue());
 }
 
+// The flight makes its prologue with the maker it was handed; without one it stays as it was.
+TEST(FlightRun, ThePrologueNeedsTheMakerItIsHanded) {
+    testing::FlightBench bench(testing::FlightBench::packaged_root());
+    Flight& flight = *bench.flight;
+    std::vector<std::int64_t> asked;
+    flight.use_prologue_maker([&asked](std::int64_t checkpoint) {
+        asked.push_back(checkpoint);
+        return std::make_shared<Prologue>(checkpoint);
+    });
+    ASSERT_TRUE(flight.begin_prologue(3));
+    EXPECT_EQ(asked, (std::vector<std::int64_t>{3}));
+    EXPECT_EQ(flight.wave_index, 3);
+    flight.leave();
+
+    flight.use_prologue_maker({});
+    EXPECT_FALSE(flight.begin_prologue(1));
+    EXPECT_FALSE(flight.is_prologue());
+    EXPECT_EQ(flight.state, FlightState::idle);
+}
+
 TEST(FlightRun, PulseAndBlinkRequestsOnlyInFlight) {
     testing::FlightBench bench(testing::FlightBench::rules_root());
     Flight& flight = *bench.flight;

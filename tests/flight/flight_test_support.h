@@ -2,13 +2,11 @@
 // A flight over a small data table of our own (tests/fixtures/flight_rules) or over the packaged
 // content, with keys a test can hold down.
 
-#include <atomic>
-#include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
-#include <unistd.h>
 #include "flight/flight.h"
 
 #include "platform/clock.h"
@@ -17,11 +15,13 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/scratch_folder.h"
 #include "services/flight_data.h"
 #include "services/hull_poses.h"
 #include "services/pilot_profile.h"
 #include "services/runtime_diagnostics.h"
 #include "services/save_store.h"
+#include "story/prologue.h"
 
 namespace tolvane::testing {
 
@@ -39,26 +39,20 @@ struct FlightBench {
         poses = std::make_unique<HullPoses>(content, log, diagnostics, *data);
         flight = std::make_unique<Flight>(*data, *poses, host, content, log);
         flight->use_keys(&keys);
+        flight->use_prologue_maker(Prologue::maker());
     }
 
     ~FlightBench() {
         flight.reset();
         profile.reset();
-        if (!profile_root.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(profile_root, ignored);
-        }
     }
 
     // A profile in its own folder, attached to the flight: fresh, or a migrated save with
     // `changes` over the defaults.
     PilotProfile& attach_profile(const Json& changes = nullptr) {
-        static std::atomic<int> counter{0};
-        profile_root =
-            std::filesystem::temp_directory_path() /
-            ("tolvane-flight-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(profile_root);
-        user_data = std::make_unique<UserData>(profile_root);
+        profile.reset();
+        profile_folder.emplace("flight-test");
+        user_data = std::make_unique<UserData>(profile_folder->path());
         if (changes.is_object()) {
             Json state = default_save_state();
             for (const auto& [key, value] : changes.items()) state[key] = value;
@@ -83,7 +77,7 @@ struct FlightBench {
     std::unique_ptr<Flight> flight;
     FakeClock clock;
     SeededRandom random{1};
-    std::filesystem::path profile_root;
+    std::optional<ScratchFolder> profile_folder;
     std::unique_ptr<UserData> user_data;
     std::unique_ptr<PilotProfile> profile;
 };

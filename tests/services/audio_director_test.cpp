@@ -17,6 +17,7 @@
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "shell/flight_sound.h"
 
 namespace tolvane {
 namespace {
@@ -186,7 +187,7 @@ class AudioDirectorTest : public ::testing::Test {
         director_ = std::make_unique<AudioDirector>(engine_, *content_, log_, clock_,
                                                     std::make_unique<SeededRandom>(7), &volumes_);
         flight_ = make_flight();
-        director_->bind_battle(flight_);
+        FlightSound::bind(*director_, flight_);
         return *director_;
     }
 
@@ -306,7 +307,7 @@ TEST_F(AudioDirectorTest, WithoutACatalogueTheAppIsSilent) {
     director_->app_paused(true);
     director_->app_paused(false);
     auto flight = make_flight();
-    director_->bind_battle(flight);
+    FlightSound::bind(*director_, flight);
     flight->_cue("BT_HIT");
     for (int i = 0; i < 200; ++i) director_->process(1.0 / 60.0);
     flight.reset();
@@ -613,6 +614,25 @@ TEST_F(AudioDirectorTest, SetVolumeClampsMutesAndPutsBackARefusedSave) {
     EXPECT_DOUBLE_EQ(director.sfx_volume(), 0.4);
 }
 
+// NaN is no volume: it is refused as the profile refuses it, so the saved volume stays (it used
+// to be saved as silence).
+TEST_F(AudioDirectorTest, ANaNVolumeIsRefusedAndTheSavedOneKept) {
+    volumes_.saved = {{"music", 0.7}, {"sfx", 0.6}};
+    AudioDirector& director = make();
+    const double music_gain = engine_.bus("Music").gain_db;
+    for (const bool persist : {true, false}) {
+        EXPECT_FALSE(director.set_volume("music", std::nan(""), persist)) << persist;
+        EXPECT_DOUBLE_EQ(director.music_volume(), 0.7) << persist;
+        EXPECT_DOUBLE_EQ(volumes_.saved["music"], 0.7) << persist;
+        EXPECT_DOUBLE_EQ(engine_.bus("Music").gain_db, music_gain) << persist;
+        EXPECT_FALSE(engine_.bus("Music").mute) << persist;
+    }
+    EXPECT_EQ(voices_holding("UI_DENIED"), 1);  // the second denial falls in the cue's cooldown
+    EXPECT_FALSE(director.set_volume("sfx", -std::nan("")));
+    EXPECT_DOUBLE_EQ(director.sfx_volume(), 0.6);
+    EXPECT_DOUBLE_EQ(volumes_.saved["sfx"], 0.6);
+}
+
 TEST_F(AudioDirectorTest, MusicCrossfadesAndARestartUsesTheOtherTrack) {
     AudioDirector& director = make();
     director.set_music("BGM_BATTLE");
@@ -787,7 +807,7 @@ TEST_F(AudioDirectorTest, TheBoundFlightAsksForCuesAndAnotherBindingCutsTheOldOn
     // Another flight: the first one's requests no longer arrive, and only the new one is read.
     auto first = flight_;
     flight_ = make_flight();
-    director.bind_battle(flight_);
+    FlightSound::bind(director, flight_);
     EXPECT_EQ(first->audio_requested.size(), 0u);
     advance(0.2);
     first->_cue("BT_KILL");
@@ -797,7 +817,7 @@ TEST_F(AudioDirectorTest, TheBoundFlightAsksForCuesAndAnotherBindingCutsTheOldOn
     EXPECT_EQ(voices_holding("BT_KILL"), 1);
     // Binding again after the old one has gone touches nothing of it.
     first.reset();
-    director.bind_battle(flight_);
+    FlightSound::bind(director, flight_);
     EXPECT_EQ(flight_->audio_requested.size(), 1u);
 }
 

@@ -8,7 +8,7 @@
 #include "services/flight_data.h"
 #include "services/game_locale.h"
 #include "services/runtime_diagnostics.h"
-#include "shell/ui_kit.h"
+#include "services/ui_kit.h"
 
 namespace tolvane {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "diagnostics_test_support.h"
-#include "shell/ui_kit_host.h"
+#include "services/ui_kit_host.h"
 
 namespace tolvane {
 namespace {

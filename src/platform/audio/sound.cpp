@@ -211,6 +211,14 @@ std::vector<float> resample(const std::vector<float>& samples, int channels, int
     return out;
 }
 
+// g++ 12 warns that inserting the four bytes of a chunk tag into the reserved vector overflows a
+// region of size 0 (-Wstringop-overflow, a known false positive of its inlined vector insert:
+// the bytes land in the reserved capacity). Silenced for this function only, so the build can
+// treat warnings as errors.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
 std::vector<std::uint8_t> encode_wav16(std::span<const float> interleaved, int channels, int rate) {
     std::vector<std::uint8_t> out;
     const auto data_bytes = static_cast<std::uint32_t>(interleaved.size() * 2);
@@ -242,5 +250,8 @@ std::vector<std::uint8_t> encode_wav16(std::span<const float> interleaved, int c
     }
     return out;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace tolvane

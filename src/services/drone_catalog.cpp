@@ -1,4 +1,4 @@
-#include "flight/drone_system.h"
+#include "services/drone_catalog.h"
 
 #include <algorithm>
 #include <cmath>

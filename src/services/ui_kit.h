@@ -1,7 +1,8 @@
 #pragma once
 // The builders of the main object's UI kit that services outside the shell use to add controls
-// to a screen (the item icons and cards of the bag, the wallet and the reward chest). The main
-// object implements them; tests use a plain implementation.
+// to a screen (the item icons and cards of the bag, the wallet and the reward chest). They are
+// declared here, below the shell, so the services can call them; the main object implements
+// them and tests use a plain implementation.
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "services/battle_snapshot.h"
+#include "diagnostics/battle_snapshot.h"
 
 #include <algorithm>
 

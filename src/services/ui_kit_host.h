@@ -1,7 +1,8 @@
 #pragma once
 // What the services ask of the main object, the root of the shell that shows the pages: the page
 // now shown and the one flight object. The main object implements this; services hold it without
-// owning it and check that it still lives before each use.
+// owning it and check that it still lives before each use. The flight is only named here: the
+// services never read it, the layers above them do.
 
 #include <memory>
 #include <string>

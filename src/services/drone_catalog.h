@@ -1,7 +1,8 @@
 #pragma once
-// Wing drones: up to two fly beside the player's aircraft and fire volleys of their own. This
-// module holds what is particular to drones. So far: the drone catalogue, which the profile reads
-// for the bag and the hangar reads for the workshop, and a drone's statistics at its level.
+// Wing drones: up to two fly beside the player's aircraft and fire volleys of their own. This is
+// the part of the drones that the profile stands on: the drone catalogue, which the profile reads
+// for the bag and the hangar reads for the workshop, and a drone's statistics at its level. What
+// drones do in a flight belongs to the flight (flight/drones.cpp).
 
 #include <cstdint>
 #include <string>

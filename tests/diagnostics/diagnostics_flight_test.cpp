@@ -7,13 +7,14 @@
 #include <memory>
 #include <vector>
 
-#include "diagnostics_test_support.h"
+#include "../services/diagnostics_test_support.h"
+#include "diagnostics/battle_snapshot.h"
+#include "diagnostics/flight_diagnostics.h"
 #include "flight/flight.h"
-#include "services/battle_snapshot.h"
 #include "services/flight_data.h"
 #include "services/hull_poses.h"
 #include "services/runtime_diagnostics.h"
-#include "shell/ui_kit_host.h"
+#include "services/ui_kit_host.h"
 
 namespace tolvane {
 namespace {
@@ -51,7 +52,7 @@ class DiagnosticsFlightTest : public testing_support::TempUserFolder {
         main_ = std::make_shared<FlightMain>();
         main_->flight_object = std::make_shared<Flight>(*data_, *poses_, host_, content_, log_);
         diagnostics_ = std::make_unique<RuntimeDiagnostics>(log_, host_, clock_, *user_data_);
-        diagnostics_->bind(main_);
+        FlightDiagnostics::bind(*diagnostics_, main_);
     }
 
     Flight& flight() { return *main_->flight_object; }
@@ -269,7 +270,7 @@ TEST_F(DiagnosticsFlightTest, AFlightOrMainObjectThatGoesAwayIsNoLongerRead) {
     // A flight that outlives the log: its results reach no one.
     auto survivor = std::make_shared<Flight>(*data_, *poses_, host_, content_, log_);
     main_->flight_object = survivor;
-    diagnostics_->bind(main_);
+    FlightDiagnostics::bind(*diagnostics_, main_);
     main_.reset();
     second();
     EXPECT_FALSE(events("sample").back()["data"].contains("page"));

@@ -1,0 +1,50 @@
+#pragma once
+// What the flight asks of the scripted prologue while it flies it: the prologue's chapter and wave
+// records, the wave it resumes from, its own wave planning and loadout, and the hooks the tick
+// calls. The story implements it (story/prologue.h); the flight only holds one, so nothing of the
+// flight depends on the story. The app, the headless set-up and the tests hand the flight a maker
+// of prologues for `begin_prologue`.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/json.h"
+
+namespace tolvane {
+
+class Flight;
+class FlightData;
+
+class PrologueDriver {
+  public:
+    virtual ~PrologueDriver() = default;
+
+    // The wave index the prologue starts (or resumes) at.
+    virtual std::int64_t first_wave() const = 0;
+    // The prologue's chapter record, in place of an entry of the chapters table.
+    virtual Json chapter(const FlightData& data) const = 0;
+    // The wave record of a wave index.
+    virtual Json wave(std::int64_t index) const = 0;
+    // Plans the wave's scripted arrivals; returns the wave's total.
+    virtual std::int64_t plan_wave(Flight& flight) = 0;
+    // Restores the loadout a resumed prologue has earned.
+    virtual void restore_loadout(Flight& flight) = 0;
+    // True when the prologue took this tick.
+    virtual bool override_step(Flight& flight) = 0;
+    // True in the tick the carrier is introduced.
+    virtual bool introduce_carrier(Flight& flight) = 0;
+    // After the clocks advanced, with whether the wave was cleared.
+    virtual void advance(Flight& flight, bool cleared) = 0;
+    // The prologue's carrier launches in place of the carriers' step.
+    virtual void advance_carrier(Flight& flight) = 0;
+    // Whether the player may steer now.
+    virtual bool accepts_movement() const = 0;
+    // The arena or the safe area changed.
+    virtual void layout_changed(Flight& flight) = 0;
+};
+
+// Makes the prologue that resumes from a checkpoint (the wave reached, 0 .. 4).
+using PrologueMaker = std::function<std::shared_ptr<PrologueDriver>(std::int64_t checkpoint)>;
+
+}  // namespace tolvane
