@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "flight/field_json.h"
 #include "flight/flight.h"
 #include "services/diagnostic_samples.h"
 
@@ -31,59 +32,28 @@ std::vector<double> enemy_xs(const Flight& flight) {
     return xs;
 }
 
+// The details are written through the records' field lists: a text left empty or an unset key is
+// a key the record does not carry.
 Json enemy_detail(const EnemyRecord& enemy) {
-    Json detail = Json::object();
-    detail["id"] = enemy.id;
-    detail["serial"] = enemy.serial;
-    if (!enemy.group_id.empty()) detail["group_id"] = enemy.group_id;
-    if (enemy.group_slot) detail["group_slot"] = *enemy.group_slot;
-    detail["source_wave"] = enemy.source_wave;
-    detail["return_pass"] = enemy.return_pass;
-    detail["returning"] = enemy.returning;
-    detail["hp"] = enemy.hp;
-    detail["max_hp"] = enemy.max_hp;
-    detail["next_fire"] = enemy.next_fire;
-    detail["born"] = enemy.born;
-    if (!enemy.guidance_mode.empty()) detail["guidance_mode"] = enemy.guidance_mode;
-    detail["density_extra"] = enemy.density_extra;
-    detail["pos"] = pair(enemy.pos);
-    detail["start"] = pair(enemy.start);
-    if (enemy.group_offset) detail["group_offset"] = pair(*enemy.group_offset);
+    Json detail = fields_json(enemy, {"id", "serial", "group_id", "group_slot", "source_wave", "return_pass",
+                                      "returning", "hp", "max_hp", "next_fire", "born", "guidance_mode",
+                                      "density_extra", "pos", "start", "group_offset"});
     detail["motion"] = json_string(enemy.definition, "motion", "");
     return detail;
 }
 
 Json spawn_detail(const SpawnRequest& request) {
-    // Texts left empty and flags left off are keys the request does not carry.
-    Json detail = Json::object();
-    detail["enemy"] = request.enemy;
-    if (request.serial) detail["serial"] = *request.serial;
-    if (!request.group_id.empty()) detail["group_id"] = request.group_id;
-    if (request.group_slot) detail["group_slot"] = *request.group_slot;
-    if (request.source_wave) detail["source_wave"] = *request.source_wave;
-    detail["due"] = request.due;
-    detail["sequence"] = request.sequence;
-    if (request.hp) detail["hp"] = *request.hp;
-    if (request.max_hp) detail["max_hp"] = *request.max_hp;
-    if (!request.guidance_mode.empty()) detail["guidance_mode"] = request.guidance_mode;
-    if (request.density_extra) detail["density_extra"] = true;
-    detail["pos"] = pair(request.pos);
-    if (request.group_offset) detail["group_offset"] = pair(*request.group_offset);
-    return detail;
+    // Flags left off are keys the request does not carry either.
+    return fields_json(request,
+                       {"enemy", "serial", "group_id", "group_slot", "source_wave", "due", "sequence", "hp", "max_hp",
+                        "guidance_mode", "density_extra", "pos", "group_offset"},
+                       true);
 }
 
 Json group_detail(const std::string& id, const HostileGroup& group) {
-    Json detail = Json::object();
-    detail["id"] = id;
-    if (!group.mode.empty()) detail["mode"] = group.mode;
-    if (!group.entry_side.empty()) detail["entry_side"] = group.entry_side;
-    detail["entered"] = group.entered;
-    detail["age"] = group.age;
-    detail["speed"] = group.speed;
-    detail["target_x"] = group.target_x;
-    detail["anchor"] = pair(group.anchor);
-    detail["origin"] = pair(group.origin);
-    detail["half"] = pair(group.half);
+    Json detail = Json{{"id", id}};
+    detail.update(fields_json(group, {"mode", "entry_side", "entered", "age", "speed", "target_x", "anchor",
+                                      "origin", "half"}));
     return detail;
 }
 

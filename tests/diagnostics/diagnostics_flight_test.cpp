@@ -127,6 +127,8 @@ TEST_F(DiagnosticsFlightTest, SamplesCarryTheBattleWithDetailsAtWaveChangesAndEv
     auto group = std::make_shared<HostileGroup>();
     group->mode = "sweep";
     group->anchor = {180.0f, 90.0f};
+    // Planned after G1's neighbour: the details keep the planning order, not the names' order.
+    f.hostile_groups["G2"] = std::make_shared<HostileGroup>();
     f.hostile_groups["G1"] = group;
     f.player_area = Rect2(8.0f, 200.0f, 344.0f, 420.0f);
     f.weapon_ranks = {{"W01", 3}};
@@ -155,7 +157,7 @@ TEST_F(DiagnosticsFlightTest, SamplesCarryTheBattleWithDetailsAtWaveChangesAndEv
     EXPECT_EQ(battle["rng"], (Json{{"attack", 91}, {"spawn", 77}}));
     EXPECT_EQ(battle["enemies"], 4);
     EXPECT_EQ(battle["pending"], 1);
-    EXPECT_EQ(battle["groups"], 1);
+    EXPECT_EQ(battle["groups"], 2);
     EXPECT_EQ(nlohmann::json(battle["x_bins"]),
               nlohmann::json(Json{{"-2", 1}, {"0", 1}, {"8", 1}, {"15", 1}}));
     EXPECT_EQ(battle["x_span"], (Json{-30.0, 359.0}));
@@ -170,8 +172,10 @@ TEST_F(DiagnosticsFlightTest, SamplesCarryTheBattleWithDetailsAtWaveChangesAndEv
     EXPECT_FALSE(battle["actors"][0].contains("group_id"));  // only the keys the record has
     EXPECT_EQ(battle["spawn_plan"][0],
               (Json{{"due", 300}, {"enemy", "E02"}, {"pos", {120.0, -60.0}}, {"sequence", 4}}));
-    EXPECT_EQ(battle["group_details"][0]["id"], "G1");
-    EXPECT_EQ(battle["group_details"][0]["anchor"], (Json{180.0, 90.0}));
+    EXPECT_EQ(battle["group_details"][0]["id"], "G2");
+    EXPECT_EQ(battle["group_details"][1]["id"], "G1");
+    EXPECT_EQ(battle["group_details"][1]["mode"], "sweep");
+    EXPECT_EQ(battle["group_details"][1]["anchor"], (Json{180.0, 90.0}));
 
     // Details again only at sample 5; sample 6 and 7 carry the counts alone.
     for (std::size_t i = 2; i < samples.size(); ++i) {

@@ -1,0 +1,69 @@
+#pragma once
+// Chosen fields of a record, written as a JSON record through the record's field list, so the
+// diagnostic log names a field exactly as the record and the run digest do. A text left empty or an
+// optional key left unset is a key the record does not carry and is left out; with
+// `omit_false_flags`, so is a flag that is off.
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "flight/field_list.h"
+#include "platform/json.h"
+#include "platform/math2d.h"
+
+namespace tolvane {
+
+namespace field_json_detail {
+
+template <typename T>
+struct is_optional : std::false_type {};
+template <typename T>
+struct is_optional<std::optional<T>> : std::true_type {};
+
+// The field as a JSON value; nullopt for a key the record does not carry.
+template <typename T>
+std::optional<Json> value_of(const T& field, bool omit_false_flags) {
+    if constexpr (std::is_same_v<T, bool>) {
+        if (omit_false_flags && !field) return std::nullopt;
+        return Json(field);
+    } else if constexpr (std::is_enum_v<T>) {
+        return Json(std::string(to_text(field)));
+    } else if constexpr (std::is_integral_v<T>) {
+        return Json(static_cast<std::int64_t>(field));
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return Json(static_cast<double>(field));
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (field.empty()) return std::nullopt;
+        return Json(field);
+    } else if constexpr (std::is_same_v<T, Vec2>) {
+        return Json::array({static_cast<double>(field.x), static_cast<double>(field.y)});
+    } else if constexpr (std::is_same_v<T, Json>) {
+        return field;
+    } else if constexpr (is_optional<T>::value) {
+        if (!field) return std::nullopt;
+        return value_of(*field, false);
+    } else {
+        return std::nullopt;  // lists and references are not written field by field
+    }
+}
+
+}  // namespace field_json_detail
+
+template <typename Record>
+Json fields_json(const Record& record, std::initializer_list<std::string_view> names,
+                 bool omit_false_flags = false) {
+    Json out = Json::object();
+    for (const std::string_view wanted : names) {
+        Record::visit(record, [&](std::string_view name, const auto& field, auto...) {
+            if (name != wanted) return;
+            if (auto value = field_json_detail::value_of(field, omit_false_flags)) out[std::string(name)] = *value;
+        });
+    }
+    return out;
+}
+
+}  // namespace tolvane
