@@ -169,14 +169,16 @@ ui::Button& Main::_button(ui::Control& parent, std::string_view title, const Rec
     const bool mechanical = page_ == "home" || page_ == "workshop";
     if (page_ != "flight") {
         // The armour skin draws behind the button's text and follows its states.
-        auto& skin = button.add<ArmorSurface>();
-        skin.set_name("ArmorSurface");
-        skin.show_behind_parent = true;
-        skin.fill_parent();
-        skin.mode = mechanical ? ArmorMode::mech_button : ArmorMode::button;
-        skin.primary = primary;
-        skin.fill = primary ? AMBER : CARD;
-        skin.edge = primary ? AMBER : EDGE;
+        // Its mode is set before it enters the tree, where it starts to watch the button.
+        auto skin = std::make_shared<ArmorSurface>();
+        skin->set_name("ArmorSurface");
+        skin->show_behind_parent = true;
+        skin->mode = mechanical ? ArmorMode::mech_button : ArmorMode::button;
+        skin->primary = primary;
+        skin->fill = primary ? AMBER : CARD;
+        skin->edge = primary ? AMBER : EDGE;
+        button.add_child(skin);
+        skin->fill_parent();
     }
 
     // The press cue is fixed by the page the button was built on.
@@ -324,13 +326,15 @@ ui::VBoxContainer& Main::_scroller(ui::Control& base, float y, float height, boo
     list.h_size_flags = ui::size_fill;
 
     const bool reduced = services.profile->has_reduced_effects();
-    auto& vertical = scroll.add<SlimScrollbars>();
-    vertical.set_name("SlimVerticalBar");
-    vertical.bind(scroll.v_scroll_bar(), reduced, pinned_bar);
-    auto& horizontal = scroll.add<SlimScrollbars>();
-    horizontal.set_name("SlimHorizontalBar");
-    horizontal.bind(scroll.h_scroll_bar(), reduced, false);
-    // The skins are made before they enter the tree; when the base is already in it, they dress now.
+    // Each skin is bound to its bar before it enters the tree, where it dresses the bar.
+    auto vertical = std::make_shared<SlimScrollbars>();
+    vertical->set_name("SlimVerticalBar");
+    vertical->bind(scroll.v_scroll_bar(), reduced, pinned_bar);
+    scroll.add_child(vertical);
+    auto horizontal = std::make_shared<SlimScrollbars>();
+    horizontal->set_name("SlimHorizontalBar");
+    horizontal->bind(scroll.h_scroll_bar(), reduced, false);
+    scroll.add_child(horizontal);
 
     // Rows the builder adds in this frame pass presses on, so a drag on them scrolls the list.
     const std::weak_ptr<ui::Control> handle = scroll.weak();
