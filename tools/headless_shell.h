@@ -14,6 +14,8 @@
 #include "platform/host.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/json.h"
+#include "services/save_store.h"
 #include "services/services.h"
 #include "shell/main.h"
 #include "shell/main_window.h"
@@ -41,7 +43,9 @@ class FixedWindow final : public MainWindow {
 
 class HeadlessShell {
   public:
-    explicit HeadlessShell(const std::string& tool, Vec2 window = {360.0f, 640.0f})
+    // `save` holds the changes to a migrated save written before the services start (none: a
+    // fresh profile).
+    explicit HeadlessShell(const std::string& tool, const Json& save = Json(), Vec2 window = {360.0f, 640.0f})
         : content_(TOLVANE_CONTENT_DIR),
           root_(std::filesystem::temp_directory_path() / (tool + "-" + std::to_string(::getpid()))),
           window_(window) {
@@ -49,6 +53,8 @@ class HeadlessShell {
         std::filesystem::create_directories(root_);
         user_data_ = std::make_unique<UserData>(root_);
         log_.set_stderr_enabled(false);
+        host_.info().locale = "zh_CN";
+        if (save.is_object()) write_save(save);
         services_ = std::make_unique<Services>(PlatformContext{log_, host_, clock_, random_, content_, *user_data_});
         main_ = Main::create(*services_, window_);
     }
@@ -60,9 +66,24 @@ class HeadlessShell {
     }
 
     Services& services() { return *services_; }
+    const ContentFiles& content() const { return content_; }
     Main& main() { return *main_; }
 
   private:
+    void write_save(const Json& changes) {
+        Json state = default_save_state();
+        state["owned"] = Json::array({"GE01"});
+        state["gear"] = "GE01";
+        state["gear_levels"] = Json{{"GE01", 1}, {"GE02", 1}, {"GE04", 1}, {"GE05", 1}};
+        state["equipment_revision"] = 2;
+        state["retired_gear_refund"] = 0;
+        for (const auto& [key, value] : changes.items()) state[key] = value;
+        if (auto file = user_data_->open(SAVE_FILE)) {
+            file->write(dump_json(state));
+            file->close();
+        }
+    }
+
     Log log_;
     Host host_;
     SystemClock clock_;
