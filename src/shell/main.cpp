@@ -90,14 +90,8 @@ Main::Main(Services& services_in, MainWindow& window)
     : services(services_in), tree(window.visible_rect().size), story_catalog(), window_(window) {}
 
 Main::~Main() {
-    if (flight_) {
-        flight_->telemetry.disconnect_all();
-        flight_->upgrade_offered.disconnect_all();
-        flight_->finished.disconnect_all();
-        flight_->prologue_message.disconnect_all();
-        flight_->prologue_checkpoint.disconnect_all();
-        flight_->story_boss_entered.disconnect_all();
-    }
+    // The flight may outlive this object in another holder's hands; the services do.
+    for (const auto& drop : disconnects_) drop();
     tree.tweens().kill_all();
 }
 
@@ -115,13 +109,24 @@ void Main::start() {
     flight_->use_keys(&window_.keys());
 
     // 3. Its six events.
-    flight_->telemetry.connect([this](const TelemetrySnapshot& snapshot) { _refresh_hud(snapshot); });
-    flight_->upgrade_offered.connect([this](const std::vector<std::string>& offer) { _show_choices(offer); });
-    flight_->finished.connect([this](const RunResult& result) { _show_result(result); });
-    flight_->prologue_message.connect([this](const std::string& kind) { _show_prologue_message(kind); });
-    flight_->prologue_checkpoint.connect([this](std::int64_t wave) { _save_prologue_checkpoint(wave); });
-    flight_->story_boss_entered.connect(
-        [this](const std::string& chapter, std::int64_t wave) { _show_boss_story(chapter, wave); });
+    const std::weak_ptr<Flight> flown = flight_;
+    auto keep = [this, flown](auto& signal, Connection id) {
+        disconnects_.push_back([flown, &signal, id] {
+            if (flown.lock()) signal.disconnect(id);
+        });
+    };
+    keep(flight_->telemetry,
+         flight_->telemetry.connect([this](const TelemetrySnapshot& snapshot) { _refresh_hud(snapshot); }));
+    keep(flight_->upgrade_offered, flight_->upgrade_offered.connect(
+                                       [this](const std::vector<std::string>& offer) { _show_choices(offer); }));
+    keep(flight_->finished, flight_->finished.connect([this](const RunResult& result) { _show_result(result); }));
+    keep(flight_->prologue_message,
+         flight_->prologue_message.connect([this](const std::string& kind) { _show_prologue_message(kind); }));
+    keep(flight_->prologue_checkpoint,
+         flight_->prologue_checkpoint.connect([this](std::int64_t wave) { _save_prologue_checkpoint(wave); }));
+    keep(flight_->story_boss_entered,
+         flight_->story_boss_entered.connect(
+             [this](const std::string& chapter, std::int64_t wave) { _show_boss_story(chapter, wave); }));
 
     // 4. The sound director hears the flight's cues.
     services.audio->bind_battle(flight_);
@@ -151,7 +156,10 @@ void Main::start() {
     tree.back_requested.connect([this] { _back(); });
 
     // 8. The diagnostic log's status line, and the log samples this object and its flight.
-    services.diagnostics->status_changed.connect([this](const std::string& status) { _diagnostic_status_changed(status); });
+    RuntimeDiagnostics* diagnostics = services.diagnostics.get();
+    const Connection status = diagnostics->status_changed.connect(
+        [this](const std::string& line) { _diagnostic_status_changed(line); });
+    disconnects_.push_back([diagnostics, status] { diagnostics->status_changed.disconnect(status); });
     services.diagnostics->bind(shared_from_this());
 
     // 9. The update plug-in, when the platform has it.

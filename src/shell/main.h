@@ -235,7 +235,8 @@ class Main : public AppHandler, public UiKitHost, public UiKit, public std::enab
     MainWindow& window_;
     std::shared_ptr<Flight> flight_;
     std::string page_;
-    std::vector<Connection> flight_connections_;
+    // Undoes the connections this object made on the flight and the services.
+    std::vector<std::function<void()>> disconnects_;
 };
 
 }  // namespace tolvane

@@ -6,6 +6,7 @@
 #include "incentives/screens/incentive_view.h"
 #include "incentives/screens/reward_chest.h"
 #include "services/pilot_profile.h"
+#include "shell/armor_lights.h"
 #include "shell_test_support.h"
 
 namespace tolvane {
@@ -168,6 +169,79 @@ TEST(BackRequest, EscapeAndTheSystemBackReachIt) {
     escape.repeat = false;
     main.input(escape);
     EXPECT_EQ(main.page(), "home");
+}
+
+struct PageCase {
+    const char* page;
+    bool touch_emulation;
+    bool menu_background;
+};
+
+// On a desktop host the page switch sets touch emulation from the mouse and the menu background.
+TEST(PageSwitch, EachPageSetsTouchEmulationAndTheMenuBackground) {
+    const PageCase cases[] = {
+        {"error", false, true},         {"home", false, true},          {"chapters", true, true},
+        {"briefing", true, true},       {"workshop", true, true},       {"aircraft", true, true},
+        {"incentives", true, true},     {"story_archive", true, false}, {"settings", true, true},
+        {"settings_language", true, true}, {"flight", false, false},
+    };
+    ShellBench bench;
+    RecordingMain& main = bench.start();
+    for (const PageCase& c : cases) {
+        main._new_screen(c.page);
+        EXPECT_EQ(main.tree.emulate_touch_from_mouse(), c.touch_emulation) << c.page;
+        EXPECT_EQ(main.menu_bg->visible(), c.menu_background) << c.page;
+        EXPECT_EQ(main.menu_lights->visible(), c.menu_background) << c.page;
+        EXPECT_EQ(main.menu_stars->is_processing(), c.menu_background) << c.page;
+        EXPECT_EQ(main.page(), c.page);
+    }
+    // The starfield and the lamps are made once.
+    EXPECT_EQ(main.menu_bg->find("MenuStarfield", false), static_cast<ui::Control*>(main.menu_stars));
+    EXPECT_EQ(main.menu_bg->find("ArmorStatusLights", false), static_cast<ui::Control*>(main.menu_lights));
+}
+
+TEST(PageSwitch, APhoneKeepsItsTouchesAsTheyAre) {
+    ShellBench bench;
+    bench.host.set_platform(true, true, false);
+    RecordingMain& main = bench.start();
+    main.tree.set_emulate_touch_from_mouse(false);
+    main._new_screen("chapters");
+    EXPECT_FALSE(main.tree.emulate_touch_from_mouse());
+}
+
+TEST(PageSwitch, ThePageSwitchResetsWhatThePreviousPageLeft) {
+    ShellBench bench;
+    RecordingMain& main = bench.start();
+    main._new_screen("settings");
+    main.diagnostic_taps = 4;
+    auto& title = main.current.lock()->add<ui::Label>("title");
+    main.diagnostic_title = title.weak();
+    main.story_busy = true;
+    main._overlay();
+    const auto before = main.current.lock();
+    main._new_screen("home");
+    EXPECT_EQ(main.diagnostic_taps, 0);
+    EXPECT_FALSE(main.diagnostic_title.lock());
+    EXPECT_FALSE(main.story_busy);
+    EXPECT_FALSE(main.overlay_page.lock());
+    EXPECT_FALSE(main.overlay_shade.lock());
+    EXPECT_TRUE(before->is_disposed());
+    EXPECT_NE(main.current.lock(), before);
+}
+
+TEST(AppNotices, PausingDuringAFlightOpensThePauseUnlessAComicPlays) {
+    for (const bool comic : {false, true}) {
+        ShellBench bench;
+        RecordingMain& main = bench.start();
+        main._new_screen("flight");
+        main.story_busy = comic;
+        main.calls.clear();
+        main.notice(AppNotice::paused);
+        EXPECT_FALSE(main.update_foreground);
+        EXPECT_EQ(main.calls, comic ? std::vector<std::string>{} : std::vector<std::string>{"_open_pause"});
+        main.notice(AppNotice::resumed);
+        EXPECT_TRUE(main.update_foreground);
+    }
 }
 
 }  // namespace
