@@ -5,6 +5,7 @@
 
 #include "incentives/screens/incentive_view.h"
 #include "incentives/screens/reward_chest.h"
+#include "services/flight_data.h"
 #include "services/pilot_profile.h"
 #include "shell/armor_lights.h"
 #include "shell_test_support.h"
@@ -241,6 +242,38 @@ TEST(AppNotices, PausingDuringAFlightOpensThePauseUnlessAComicPlays) {
         EXPECT_EQ(main.calls, comic ? std::vector<std::string>{} : std::vector<std::string>{"_open_pause"});
         main.notice(AppNotice::resumed);
         EXPECT_TRUE(main.update_foreground);
+    }
+}
+
+// The chapter played next: one past the highest cleared, never past the last chapter.
+TEST(ContinueId, IsTheChapterAfterTheHighestClearedWithinTheCampaign) {
+    struct Case {
+        Json cleared;
+        std::string expected;
+    };
+    ShellBench probe;
+    probe.start();
+    const std::size_t chapters = probe.services->flight_data->records("chapters").size();
+    ASSERT_GT(chapters, 3u);
+    char last[8];
+    std::snprintf(last, sizeof last, "S%02zu", chapters);
+    Json everything = Json::array();
+    for (std::size_t i = 1; i <= chapters; ++i) {
+        char id[8];
+        std::snprintf(id, sizeof id, "S%02zu", i);
+        everything.push_back(id);
+    }
+    const Case cases[] = {
+        {Json::array(), "S01"},
+        {Json::array({"S01", "S02", "S03"}), "S04"},
+        {Json::array({"S02"}), "S03"},
+        {everything, last},
+    };
+    for (const Case& c : cases) {
+        ShellBench bench;
+        bench.save({{"cleared", c.cleared}, {"prologue_checkpoint", -1}});
+        RecordingMain& main = bench.start();
+        EXPECT_EQ(main._continue_id(), c.expected) << c.cleared.dump();
     }
 }
 
