@@ -1,78 +1,22 @@
 // Draws every bag item as the screens show it (an icon, a card, a wide payout card) and a drone's
-// card into one PNG, to check the item catalogue by eye. The kit here is a plain one: an armoured
-// panel is a rounded flat panel, a label uses the game font.
+// card into one PNG, to check the item catalogue by eye, built with the main object's own kit.
 //   tool_item_cards OUT.png
 
 #include <cstdio>
 
+#include "headless_shell.h"
 #include "picture_tool.h"
-#include "platform/files.h"
-#include "platform/log.h"
 #include "platform/sdl/sdl_canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ui_tree.h"
-#include "services/flight_data.h"
 #include "services/reward_items.h"
-#include "services/runtime_diagnostics.h"
-#include "services/ui_kit.h"
 
 using namespace tolvane;
 
-namespace {
-
-class SheetKit final : public UiKit {
-  public:
-    SheetKit(FlightData& data, const ContentFiles& files) : data_(data), files_(files) {}
-
-    ui::Control& _icon(ui::Control& parent, std::string_view asset_id, const Rect2& rect,
-                       Color tint) override {
-        auto& view = parent.add<ui::TextureRect>();
-        view.mouse_filter = ui::MouseFilter::ignore;
-        view.set_ignore_texture_size(true);
-        view.set_stretch(ui::TextureRect::Stretch::keep_aspect_centered);
-        view.set_rect(rect);
-        view.set_self_modulate(tint);
-        if (TextureRef texture = data_.ui_texture(asset_id)) view.set_texture(std::move(texture));
-        return view;
-    }
-    ui::Control& _panel(ui::Control& parent, const Rect2& rect, Color fill, Color border) override {
-        auto& panel = parent.add<ui::Panel>();
-        panel.set_rect(rect);
-        panel.set_style(ui::PanelStyle::flat(fill, border, 2.0f, 6.0f));
-        return panel;
-    }
-    ui::Label& _text(ui::Control& parent, std::string_view source, const Rect2& rect, int size, Color color,
-                     ui::HAlign align, bool) override {
-        auto& label = parent.add<ui::Label>(std::string(source));
-        label.set_rect(rect);
-        label.set_font(data_.ui_font());
-        label.set_font_size(size);
-        label.set_font_color(color);
-        label.set_h_align(align);
-        label.set_v_align(ui::VAlign::center);
-        label.mouse_filter = ui::MouseFilter::ignore;
-        return label;
-    }
-    const FlightData& data() const override { return data_; }
-    TextureRef packaged_image(std::string_view path) override {
-        auto image = files_.load_image(path);
-        return image ? make_texture(std::move(*image), std::string(path)) : nullptr;
-    }
-
-  private:
-    FlightData& data_;
-    const ContentFiles& files_;
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
     if (const int status = start_picture_tool(argc, argv); status != 0) return status;
-    Log log;
-    const ContentFiles files(TOLVANE_CONTENT_DIR);
-    RuntimeDiagnostics diagnostics;
-    FlightData data(files, log, diagnostics);
-    SheetKit kit(data, files);
+    HeadlessShell shell("tool_item_cards");
+    Main& kit = shell.main();
 
     constexpr int WIDTH = 520;
     constexpr int ROW = 58;

@@ -4,25 +4,20 @@
 // folder --content names, else the one the variable TOLVANE_CONTENT names, else content/ beside
 // the executable.
 
-#include <cmath>
-
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "diagnostics/flight_diagnostics.h"
-#include "flight/flight.h"
 #include "platform/app.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/mixer.h"
 #include "platform/content_root.h"
-#include "platform/font.h"
 #include "services/services.h"
-#include "services/ui_kit_host.h"
-#include "shell/flight_sound.h"
-#include "story/prologue.h"
+#include "shell/main.h"
+#include "shell/main_window.h"
 
 namespace {
 
@@ -68,69 +63,30 @@ bool parse_options(int argc, char** argv, Options& options) {
     return true;
 }
 
-// Until the shell lands, the app shows a plain title frame. It already stands where the main
-// object will: it makes the one flight object for the app's life and shows the home page.
-class TitleFrame final : public AppHandler, public UiKitHost {
-  public:
-    TitleFrame(Services& services) : services_(services) {
-        font_ = Font::load(services.platform.content, "assets/fonts/GameFont");
-        const PlatformContext& platform = services.platform;
-        flight_ = std::make_shared<Flight>(*services.flight_data, *services.hull_poses, platform.host,
-                                           platform.content, platform.log);
-        flight_->use_profile(services.profile.get());
-        flight_->use_locale(services.locale.get());
-        flight_->use_prologue_maker(Prologue::maker());
-        // The sound director hears the flight's cue requests and follows its loops.
-        FlightSound::bind(*services_.audio, flight_);
-        services_.audio->show_page(page());
-    }
-    std::string page() const override { return "home"; }
-    std::shared_ptr<Flight> flight() const override { return flight_; }
-    void frame(double delta_seconds) override { services_.audio->process(delta_seconds); }
-    void notice(AppNotice notice) override {
-        if (notice == AppNotice::paused || notice == AppNotice::resumed)
-            services_.audio->app_paused(notice == AppNotice::paused);
-    }
-    void resized(Vec2 size) override { size_ = size; }
-    void step() override { ++ticks_; }
-    void draw(Canvas& canvas) override {
-        const Color accent = Color::from_hex("#82CFE5");
-        const Vec2 center(size_.x * 0.5f, size_.y * 0.42f);
-        const float pulse = 0.5f + 0.5f * static_cast<float>(std::sin(static_cast<double>(ticks_) / 40.0));
-        canvas.draw_ring(center, 54.0f, 58.0f, accent.with_alpha(0.35f + 0.4f * pulse));
-        const Vec2 hull[] = {{center.x, center.y - 34},
-                             {center.x + 26, center.y + 22},
-                             {center.x, center.y + 10},
-                             {center.x - 26, center.y + 22}};
-        const Color hull_colors[] = {Color::from_hex("#ECF1F5"), accent, Color::from_hex("#506B7E"), accent};
-        canvas.draw_polygon(hull, hull_colors);
-        if (font_) {
-            const std::string title = "TOLVANE";
-            const float width = font_->width(title, 34);
-            canvas.draw_text(*font_, title, {center.x - width * 0.5f, center.y + 80}, 34,
-                             Color::from_hex("#ECF1F5"));
-        }
-    }
-
-  private:
-    Services& services_;
-    std::shared_ptr<Flight> flight_;
-    std::shared_ptr<Font> font_;
-    Vec2 size_{360, 640};
-    std::int64_t ticks_ = 0;
-};
+using StartClock = std::chrono::steady_clock;
 
 // The services' share of the loop: the diagnostic log measures every frame and hears the app's
-// notices; everything else goes to the screen.
+// notices; everything else goes to the screen. The first drawn frame is logged with the time
+// since the process started.
 class ServicesLoop final : public AppHandler {
   public:
-    ServicesLoop(Services& services, AppHandler& screen) : services_(services), screen_(screen) {}
+    ServicesLoop(Services& services, AppHandler& screen, StartClock::time_point started)
+        : services_(services), screen_(screen), started_(started) {}
     void step() override { screen_.step(); }
     void frame(double delta_seconds) override {
         services_.diagnostics->frame();
         screen_.frame(delta_seconds);
     }
-    void draw(Canvas& canvas) override { screen_.draw(canvas); }
+    void draw(Canvas& canvas) override {
+        screen_.draw(canvas);
+        if (!first_drawn_) {
+            first_drawn_ = true;
+            const auto elapsed = std::chrono::duration<double, std::milli>(StartClock::now() - started_);
+            char line[96];
+            std::snprintf(line, sizeof line, "First frame drawn %.1f ms after start", elapsed.count());
+            services_.platform.log.info(line);
+        }
+    }
     void input(const InputEvent& event) override { screen_.input(event); }
     void notice(AppNotice notice) override {
         screen_.notice(notice);
@@ -141,11 +97,14 @@ class ServicesLoop final : public AppHandler {
   private:
     Services& services_;
     AppHandler& screen_;
+    StartClock::time_point started_;
+    bool first_drawn_ = false;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const StartClock::time_point started = StartClock::now();
     Options options;
     if (!parse_options(argc, argv, options)) {
         std::fprintf(stderr,
@@ -183,10 +142,10 @@ int main(int argc, char** argv) {
     AudioDevice speaker(mixer, log);
     Services services(PlatformContext{log, host, clock, random, content, user_data, &mixer});
     services.diagnostics->ready();
-    // The diagnostic log holds the main object and its flight without owning them.
-    const auto frame = std::make_shared<TitleFrame>(services);
-    FlightDiagnostics::bind(*services.diagnostics, frame);
-    ServicesLoop loop(services, *frame);
+    // The main object binds the diagnostic log to itself and its flight as it starts.
+    AppWindow window(app);
+    const std::shared_ptr<Main> shell = Main::create(services, window);
+    ServicesLoop loop(services, *shell, started);
     const int exit_code = app.run(loop);
     services.diagnostics->shutdown();
     return exit_code;

@@ -1,6 +1,6 @@
 #pragma once
-// The app loop: a portrait window showing the 360-wide design frame scaled to the window (taller
-// windows give a taller frame), a fixed-rate step 60 times a second of simulated time, a
+// The app loop: a portrait window showing the 360 x 640 design frame scaled to fit the window
+// (taller or wider windows show more around it), a fixed-rate step 60 times a second of simulated time, a
 // per-frame callback and a redraw. Runs headless with SDL's dummy video driver, drawing with the
 // software renderer into an off-screen picture.
 
@@ -25,7 +25,7 @@ public:
     virtual void draw(Canvas& /*canvas*/) {}
     virtual void input(const InputEvent& /*event*/) {}
     virtual void notice(AppNotice /*notice*/) {}
-    // The design frame changed size (360 wide, height follows the window).
+    // The window's visible area changed, in design units (the 360 x 640 frame fits inside it).
     virtual void resized(Vec2 /*design_size*/) {}
 };
 
@@ -52,7 +52,11 @@ public:
     int run(AppHandler& handler);
     void request_quit();
 
+    // The window's visible area in design units: the 360 x 640 frame fits inside it, and the
+    // rest of the window widens or heightens it.
     Vec2 design_size() const;
+    // Window pixels per design unit.
+    float pixel_scale() const;
     KeyState& keys();
     Canvas& canvas();
     // Turns the merging of touch motions per frame off (mobile hosts want every motion).

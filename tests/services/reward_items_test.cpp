@@ -13,19 +13,21 @@
 namespace tolvane {
 namespace {
 
-// The kit as the screens see it, built from plain controls; it remembers which assets it showed.
+// The kit as the screens see it, built from plain controls; it remembers which assets it showed
+// and the colours of its panels. The builders the item cards never call make plain controls.
 class PlainKit final : public UiKit {
   public:
     explicit PlainKit(const FlightData& data, const ContentFiles& files) : data_(data), files_(files) {}
 
-    ui::Control& _icon(ui::Control& parent, std::string_view asset_id, const Rect2& rect, Color) override {
+    ui::Control& _icon(ui::Control& parent, std::string_view asset_id, const Rect2& rect, Color,
+                       TextureRef) override {
         icons.emplace_back(asset_id);
         auto& view = parent.add<ui::TextureRect>();
         view.set_rect(rect);
         view.set_name("Asset_" + std::string(asset_id));
         return view;
     }
-    ui::Control& _panel(ui::Control& parent, const Rect2& rect, Color fill, Color border) override {
+    ui::Control& _panel(ui::Control& parent, const Rect2& rect, Color fill, Color border, float) override {
         auto& panel = parent.add<ui::Panel>();
         panel.set_rect(rect);
         fills.push_back(fill);
@@ -41,6 +43,35 @@ class PlainKit final : public UiKit {
         label.set_h_align(align);
         return label;
     }
+    ui::Button& _button(ui::Control& parent, std::string_view title, const Rect2& rect, std::function<void()>,
+                        bool, int) override {
+        auto& button = parent.add<ui::Button>(std::string(title));
+        button.set_rect(rect);
+        return button;
+    }
+    ui::ColorRect& _rect(ui::Control& parent, const Rect2& rect, Color color, bool) override {
+        auto& plain = parent.add<ui::ColorRect>(color);
+        plain.set_rect(rect);
+        return plain;
+    }
+    ui::PanelStyle _skin(Color color, Color border, float curve, float width) const override {
+        return ui::PanelStyle::flat(color, border, width, curve);
+    }
+    void _font(ui::Control&, int, Color) override {}
+    void _fit_localized_text(ui::Control&, std::string_view, float, int, std::string_view) override {}
+    void _use_compact_copy(ui::Control&, std::string_view, std::string_view) override {}
+    void _button_focus_feedback(ui::Button&) override {}
+    void _tag(ui::Control&, std::string_view, const Rect2&, Color) override {}
+    void _top(ui::Control&, std::string_view, std::string_view, std::function<void()>, float) override {}
+    void _wallet(ui::Control&, float, float, bool) override {}
+    ui::VBoxContainer& _scroller(ui::Control& base, float, float, bool, float, float) override {
+        return base.add<ui::VBoxContainer>();
+    }
+    ui::Control& _list_row(ui::Control& list, float) override { return list.add<ui::Control>(); }
+    void _station_armor(ui::Control&) override {}
+    void _backdrop(std::string_view) override {}
+    void _show_reward_chest(std::string_view, Color, std::function<Json()>, std::function<void(const Json&)>,
+                            const ResourceLabels&, const Json&) override {}
     const FlightData& data() const override { return data_; }
     TextureRef packaged_image(std::string_view path) override {
         auto image = files_.load_image(path);

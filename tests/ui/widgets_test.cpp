@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/canvas.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/range.h"
@@ -253,6 +254,41 @@ TEST(Timer, CountsOnlyInsideTheTreeAndRepeatsUnlessOneShot) {
     for (int i = 0; i < 60; ++i) tree.frame(1.0 / 60.0);
     EXPECT_EQ(fired, 3);
     EXPECT_TRUE(once.is_stopped());
+}
+
+// A list clipped by its scroll container draws only the rows that meet the clip: scrolled to
+// 130, a 200-high view shows rows 2 to 5 of the ten 60-high rows (120 to 330), never the others.
+TEST(ListDrawing, OnlyRowsThatMeetTheClipAreDrawn) {
+    ListFixture list;
+    list.scroll->set_scroll_vertical(130.0f);
+    list.tree.update_layout();
+    std::vector<std::string> drawn;
+    for (Button* button : list.buttons)
+        button->on_draw = [&drawn](Control& row, Canvas&) { drawn.push_back(static_cast<Button&>(row).text()); };
+    RecordingCanvas canvas;
+    list.tree.draw(canvas);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"Row 2", "Row 3", "Row 4", "Row 5"}));
+}
+
+// A child shown behind its parent draws before the parent's own look; the others after it.
+TEST(ListDrawing, AChildBehindItsParentDrawsFirst) {
+    UiTree tree;
+    auto& parent = tree.root().add<ColorRect>(Color(1, 0, 0));
+    parent.set_rect({0, 0, 50, 50});
+    auto& behind = parent.add<ColorRect>(Color(0, 1, 0));
+    behind.set_rect({0, 0, 50, 50});
+    behind.show_behind_parent = true;
+    auto& front = parent.add<ColorRect>(Color(0, 0, 1));
+    front.set_rect({0, 0, 50, 50});
+    RecordingCanvas canvas;
+    tree.draw(canvas);
+    std::vector<Color> order;
+    for (const auto& command : canvas.commands())
+        if (!command.colors.empty()) order.push_back(command.colors[0]);
+    ASSERT_GE(order.size(), 3u);
+    EXPECT_EQ(order[0], Color(0, 1, 0));
+    EXPECT_EQ(order[1], Color(1, 0, 0));
+    EXPECT_EQ(order.back(), Color(0, 0, 1));
 }
 
 }  // namespace

@@ -111,10 +111,17 @@ struct App::Impl {
     Impl(AppConfig c, Host& h, Log& l) : config(std::move(c)), host(h), log(l) {}
 
     Canvas& active_canvas() { return offscreen ? offscreen->canvas() : *canvas; }
-    float scale() const { return pixel_width > 0 ? static_cast<float>(pixel_width) / config.design_size.x : 1.0f; }
+    // The design frame fits inside the window: a taller window shows more height, a wider one
+    // more width, so the frame is never cut.
+    float scale() const {
+        if (pixel_width <= 0 || pixel_height <= 0) return 1.0f;
+        return std::min(static_cast<float>(pixel_width) / config.design_size.x,
+                        static_cast<float>(pixel_height) / config.design_size.y);
+    }
     Vec2 design_size() const {
+        if (pixel_width <= 0 || pixel_height <= 0) return config.design_size;
         const float s = scale();
-        return {config.design_size.x, pixel_height > 0 ? static_cast<float>(pixel_height) / s : config.design_size.y};
+        return {static_cast<float>(pixel_width) / s, static_cast<float>(pixel_height) / s};
     }
     Vec2 to_design(float window_x, float window_y) const {
         int w = 0, h = 0;
@@ -185,6 +192,7 @@ bool App::open() {
 
 void App::request_quit() { impl_->quit = true; }
 Vec2 App::design_size() const { return impl_->design_size(); }
+float App::pixel_scale() const { return impl_->scale(); }
 KeyState& App::keys() { return impl_->keys; }
 Canvas& App::canvas() { return impl_->active_canvas(); }
 void App::set_merge_touch_motion(bool merge) { impl_->merge_touch_motion = merge; }

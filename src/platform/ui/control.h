@@ -158,6 +158,8 @@ class Control : public std::enable_shared_from_this<Control> {
     int z_index() const { return z_index_; }
     void set_z_index(int z);
     bool clip_children = false;
+    // Drawn before its parent's own look instead of after it (a skin behind a button's text).
+    bool show_behind_parent = false;
     // Asks for the tree to be drawn again (menus redraw only on change).
     void queue_redraw();
     std::int64_t redraw_requests() const { return redraw_requests_; }

@@ -127,16 +127,45 @@ void UiTree::draw(Canvas& canvas) {
     redraw_requested_ = false;
 }
 
+namespace {
+// Whether a control's rectangle, under the canvas's transform and its own, meets the clip in
+// force. A list clipped by its scroll container draws only the rows that show. A control of no
+// area is a grouping node whose children lie anywhere, so it is never left out.
+bool meets_clip(const Control& control, const Canvas& canvas) {
+    const std::optional<Rect2> clip = canvas.clip();
+    if (!clip || control.width() <= 0.0f || control.height() <= 0.0f) return true;
+    const Transform2D to_output = canvas.transform() * control.local_transform();
+    const Vec2 corners[] = {to_output.apply({0.0f, 0.0f}), to_output.apply({control.width(), 0.0f}),
+                            to_output.apply({0.0f, control.height()}),
+                            to_output.apply({control.width(), control.height()})};
+    Vec2 low = corners[0], high = corners[0];
+    for (const Vec2 corner : corners) {
+        low = {std::min(low.x, corner.x), std::min(low.y, corner.y)};
+        high = {std::max(high.x, corner.x), std::max(high.y, corner.y)};
+    }
+    return high.x > clip->position.x && low.x < clip->position.x + clip->size.x &&
+           high.y > clip->position.y && low.y < clip->position.y + clip->size.y;
+}
+}  // namespace
+
 void UiTree::draw_recursive(Control& control, Canvas& canvas) {
     if (!control.visible()) return;
+    // Under a clip a control that lies wholly outside it is left out with its children.
+    if (!meets_clip(control, canvas)) return;
     canvas.push_transform(control.local_transform());
     canvas.push_modulate(control.modulate());
+    const std::vector<Control*> children = draw_order(control);
+    if (control.clip_children) canvas.push_clip(Rect2({0, 0}, control.size()));
+    for (Control* child : children)
+        if (child->show_behind_parent) draw_recursive(*child, canvas);
+    if (control.clip_children) canvas.pop_clip();
     canvas.push_modulate(control.self_modulate());
     control.draw(canvas);
     if (control.on_draw) control.on_draw(control, canvas);
     canvas.pop_modulate();
     if (control.clip_children) canvas.push_clip(Rect2({0, 0}, control.size()));
-    for (Control* child : draw_order(control)) draw_recursive(*child, canvas);
+    for (Control* child : children)
+        if (!child->show_behind_parent) draw_recursive(*child, canvas);
     if (control.clip_children) canvas.pop_clip();
     canvas.pop_modulate();
     canvas.pop_transform();

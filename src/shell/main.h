@@ -1,0 +1,242 @@
+#pragma once
+// The main object: the app's root. It starts the app after the global services, owns the one
+// flight object for the app's life, the UI layer with the menu background, the current page, the
+// flight's HUD and the single overlay slot, and switches between the pages. Every page is laid
+// out on the 360 x 640 design frame, never scaled up, grown taller on tall screens and kept inside
+// the screen's safe area. It routes touch and key input during a flight, answers the back
+// request page by page, reacts to the app being paused and resumed, and every frame moves the
+// HUD's health bar onto the player's aircraft.
+//
+// Every screen builder receives the main object as `host` and builds with its kit (UiKit).
+// Operations of pages that later screens build are members here with the least body, so the page
+// system and the back table reach them already; they are marked where they are defined.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "effects/space_starfield.h"
+#include "flight/flight_records.h"
+#include "platform/app.h"
+#include "platform/font.h"
+#include "platform/signal.h"
+#include "platform/ui/scroll_container.h"
+#include "platform/ui/ui_tree.h"
+#include "shell/main_window.h"
+#include "services/ui_kit.h"
+#include "services/ui_kit_host.h"
+#include "story/comic_catalog.h"
+
+namespace tolvane {
+
+class ArmorLights;
+class ComicArchive;
+class Flight;
+class IncentiveView;
+class PlatformPlugin;
+class Services;
+
+// The menu starfield's place on the menu background: the drawn starfield it holds animates per
+// frame while the background shows and effects are not reduced.
+class MenuStarfield final : public ui::Control {
+  public:
+    MenuStarfield();
+    SpaceStarfield field;
+    void process(double delta_seconds) override;
+};
+
+class Main : public AppHandler, public UiKitHost, public UiKit, public std::enable_shared_from_this<Main> {
+  public:
+    static constexpr Vec2 SCREEN{360.0f, 640.0f};
+    static constexpr float HOME_TOOLBAR_HEIGHT = 52.0f;
+    static constexpr float HOME_WALLET_Y = 10.0f;
+    static constexpr Rect2 BACKPACK_HEADER{304.0f, 19.0f, 38.0f, 52.0f};
+    // The UI layer draws above the flight.
+    static constexpr int UI_LAYER = 4;
+    static constexpr std::array<std::string_view, 15> PAGES = {
+        "error",    "home",     "chapters",          "briefing", "workshop", "aircraft",        "incentives", "story_archive",
+        "settings", "settings_language", "flight", "pause",    "upgrade",  "prologue_prompt", "results"};
+    // The texts of the error page.
+    static constexpr std::string_view ERROR_TITLE = "战役数据载入失败";
+    static constexpr std::string_view ERROR_HINT = "请重新安装完整版本";
+
+    // Makes the main object and runs its start-up: fonts, the flight and its events, the sound and
+    // diagnostics bindings, the UI layer, the layout and the first page.
+    static std::shared_ptr<Main> create(Services& services, MainWindow& window);
+    template <typename Derived, typename... Args>
+    static std::shared_ptr<Derived> create_as(Services& services, MainWindow& window, Args&&... args) {
+        auto made = std::shared_ptr<Derived>(new Derived(services, window, std::forward<Args>(args)...));
+        made->start();
+        return made;
+    }
+    ~Main() override;
+    Main(const Main&) = delete;
+    Main& operator=(const Main&) = delete;
+
+    // ---- the app loop
+    void step() override;
+    void frame(double delta_seconds) override;
+    void draw(Canvas& canvas) override;
+    void input(const InputEvent& event) override;
+    void notice(AppNotice notice) override;
+    void resized(Vec2 design_size) override;
+
+    // ---- what the services ask of the main object
+    std::string page() const override { return page_; }
+    std::shared_ptr<Flight> flight() const override { return flight_; }
+
+    // ---- the kit
+    ui::Label& _text(ui::Control& parent, std::string_view msg, const Rect2& dims, int px, Color color = TEXT,
+                     ui::HAlign align = ui::HAlign::left, bool wrapped = false) override;
+    ui::Button& _button(ui::Control& parent, std::string_view title, const Rect2& dims, std::function<void()> action,
+                        bool primary = false, int px = 16) override;
+    ui::Control& _panel(ui::Control& parent, const Rect2& dims, Color color = CARD, Color border = EDGE,
+                        float radius = 8.0f) override;
+    ui::ColorRect& _rect(ui::Control& parent, const Rect2& dims, Color color, bool stop = false) override;
+    ui::PanelStyle _skin(Color color, Color border, float curve = 12.0f, float width = 1.0f) const override;
+    ui::Control& _icon(ui::Control& parent, std::string_view asset, const Rect2& dims, Color color = Color::white(),
+                       TextureRef artwork = nullptr) override;
+    void _font(ui::Control& control, int px, Color color) override;
+    void _fit_localized_text(ui::Control& control, std::string_view content, float width, int px,
+                             std::string_view source = "") override;
+    void _use_compact_copy(ui::Control& control, std::string_view full, std::string_view short_text) override;
+    void _button_focus_feedback(ui::Button& button) override;
+    void _tag(ui::Control& parent, std::string_view title, const Rect2& dims, Color color = ACCENT) override;
+    void _top(ui::Control& base, std::string_view title, std::string_view kicker, std::function<void()> back = {},
+              float title_width = 260.0f) override;
+    void _wallet(ui::Control& base, float y, float gem_width = 76.0f, bool show_fragments = false) override;
+    ui::VBoxContainer& _scroller(ui::Control& base, float y, float height, bool pinned_bar = false,
+                                 float width = 320.0f, float left = 20.0f) override;
+    ui::Control& _list_row(ui::Control& list, float h) override;
+    void _station_armor(ui::Control& parent) override;
+    void _backdrop(std::string_view id = "M01") override;
+    void _show_reward_chest(std::string_view title, Color accent, std::function<Json()> claim,
+                            std::function<void(const Json&)> after_close, const ResourceLabels& resource_amounts = {},
+                            const Json& receipt = Json()) override;
+    const FlightData& data() const override;
+    TextureRef packaged_image(std::string_view path) override;
+
+    // ---- the page system
+    ui::Control& _new_screen(std::string_view page_name);
+    ui::Control& _root(ui::Control& parent);
+    void _layout_frame(ui::Control* frame);
+    ui::Control& _band(ui::Control& frame, float v);
+    void _dispose(ui::Control* control);
+    ui::Control& _overlay(Color shade = Color(0.025f, 0.058f, 0.092f, 0.86f), bool decorate = true);
+    void _close_overlay();
+    void _back();
+    bool _hits_button(const ui::Control* button, Vec2 screen_point) const;
+    void _show_error();
+    std::string _continue_id() const;
+    void _update_layout();
+
+    // ---- operations of later pages (least bodies until their screens are built)
+    // The home page (its interim form: a title and the wallet).
+    virtual void show_home();
+    virtual void _show_chapters();
+    virtual void _show_workshop();
+    virtual void _show_aircraft();
+    virtual void _return_to_workshop();
+    virtual void _show_settings();
+    virtual void _show_language_settings();
+    virtual void _show_story_archive();
+    virtual void _show_incentives(std::string_view route);
+    virtual void _open_pause();
+    virtual void _resume_flight();
+    virtual void _start_prologue(bool replay);
+    // The results shown again after a settlement that failed to save: settles again, silently.
+    virtual void _show_results_again();
+    // The flight's events.
+    virtual void _refresh_hud(const TelemetrySnapshot& snapshot);
+    virtual void _show_choices(const std::vector<std::string>& offer);
+    virtual void _show_result(const RunResult& result);
+    virtual void _show_prologue_message(const std::string& kind);
+    virtual void _save_prologue_checkpoint(std::int64_t wave_index);
+    virtual void _show_boss_story(const std::string& chapter, std::int64_t wave);
+    virtual void _clear_story();
+    // Settings: the diagnostic status line and the update checks.
+    virtual void _diagnostic_status_changed(const std::string& status);
+    virtual void _check_daily_android_update();
+    virtual void _maybe_show_update_notice();
+    virtual void _update_status_changed(std::string_view event, const Json& data);
+
+    // ---- fields other Parts and subsystems read
+    Services& services;
+    ui::UiTree tree;
+    ui::Control* ui_layer = nullptr;
+    ui::ColorRect* menu_bg = nullptr;
+    ui::TextureRect* menu_art = nullptr;
+    MenuStarfield* menu_stars = nullptr;
+    ArmorLights* menu_lights = nullptr;
+    std::weak_ptr<ui::Control> current;
+    std::weak_ptr<ui::Control> flight_hud;
+    std::weak_ptr<ui::Control> overlay_page;
+    std::weak_ptr<ui::Control> overlay_shade;
+    Rect2 visible_bounds{0.0f, 0.0f, 360.0f, 640.0f};
+    Rect2 safe_bounds{0.0f, 0.0f, 360.0f, 640.0f};
+    double interface_scale = 1.0;
+    std::shared_ptr<Font> font_bold;
+    ComicCatalog story_catalog;
+
+    // Fields of the sortie, story, incentive and settings screens that the page system resets.
+    bool story_busy = false;
+    std::weak_ptr<ui::Control> curtain;
+    std::weak_ptr<ui::Control> comic_view;
+    std::weak_ptr<ui::Control> comic_backdrop;
+    std::weak_ptr<ui::Control> reward_chest;
+    std::weak_ptr<ui::Control> backpack_entry;
+    std::weak_ptr<ui::Control> prologue_dialog;
+    std::weak_ptr<ui::Control> upgrade_reveal;
+    std::weak_ptr<ui::Control> drag_guide;
+    bool upgrade_transition = false;
+    std::string selected_upgrade;
+    std::vector<std::weak_ptr<ui::Control>> upgrade_buttons;
+    std::function<void()> upgrade_refresh;
+    std::unique_ptr<ComicArchive> story_archive;
+    std::unique_ptr<IncentiveView> incentive_view;
+    std::function<void()> briefing_return;
+    bool aircraft_workshop_return = false;
+    std::optional<RunResult> last_result;
+    // The HUD's buttons and health bar, built by the sortie screens.
+    std::weak_ptr<ui::Control> hud_pause;
+    std::weak_ptr<ui::Control> hud_blink;
+    std::weak_ptr<ui::Control> hud_pulse;
+    std::weak_ptr<ui::Control> hud_health_track;
+    std::weak_ptr<ui::Control> hud_health_fill;
+    std::weak_ptr<ui::Control> hud_health_value;
+    std::weak_ptr<ui::Control> hud_medkit;
+    // The diagnostic export of the settings page.
+    std::weak_ptr<ui::Control> diagnostic_title;
+    std::weak_ptr<ui::Control> diagnostic_status;
+    int diagnostic_taps = 0;
+    // The update plug-in, when the platform offers it.
+    PlatformPlugin* android_updates = nullptr;
+    bool update_notice_pending = false;
+    bool update_foreground = true;
+
+  protected:
+    Main(Services& services, MainWindow& window);
+    void start();
+
+  private:
+    void _input_hook(ui::UiEvent& event);
+    void _guided_drag_input(ui::UiEvent& event);
+    void _unhandled_input(ui::UiEvent& event);
+    void _follow_health_bar();
+    void _show_page_background(bool shown);
+    std::string _translated(std::string_view source) const;
+    bool _is_source_language() const;
+
+    MainWindow& window_;
+    std::shared_ptr<Flight> flight_;
+    std::string page_;
+    // Undoes the connections this object made on the flight and the services.
+    std::vector<std::function<void()>> disconnects_;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,19 @@
+// The workshop and the hangar's aircraft training page. Not built yet.
+
+#include "shell/main.h"
+
+namespace tolvane {
+
+void Main::_show_workshop() {
+    // Not built yet: the workshop screen.
+}
+
+void Main::_return_to_workshop() {
+    // Not built yet: the workshop screen.
+}
+
+void Main::_show_aircraft() {
+    // Not built yet: the aircraft training page.
+}
+
+}  // namespace tolvane

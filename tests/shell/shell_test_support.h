@@ -1,0 +1,130 @@
+#pragma once
+// A main object over the packaged content (or a content folder of the test's own) in a window
+// the test sizes, with a host the test may make mobile. The pages that later screens build are
+// recorded instead of opened.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../test_folder.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "services/audio_director.h"
+#include "services/save_store.h"
+#include "services/services.h"
+#include "shell/main.h"
+#include "shell/main_window.h"
+
+namespace tolvane {
+
+class NoKeys final : public KeyState {
+  public:
+    bool is_down(int) const override { return false; }
+};
+
+class TestWindow final : public MainWindow {
+  public:
+    Rect2 visible{0.0f, 0.0f, 360.0f, 640.0f};
+    float scale = 1.0f;
+    bool merge = true;
+    Rect2 visible_rect() const override { return visible; }
+    float pixel_scale() const override { return scale; }
+    const KeyState& keys() override { return keys_; }
+    void set_merge_touch_motion(bool on) override { merge = on; }
+
+  private:
+    NoKeys keys_;
+};
+
+// A main object whose openers of later pages only record that they were asked.
+class RecordingMain final : public Main {
+  public:
+    RecordingMain(Services& services, MainWindow& window) : Main(services, window) {}
+    std::vector<std::string> calls;
+
+    void _show_settings() override { calls.emplace_back("_show_settings"); }
+    void _return_to_workshop() override { calls.emplace_back("_return_to_workshop"); }
+    void _open_pause() override { calls.emplace_back("_open_pause"); }
+    void _resume_flight() override { calls.emplace_back("_resume_flight"); }
+    void _show_results_again() override { calls.emplace_back("_show_results_again"); }
+};
+
+struct ShellBench {
+    explicit ShellBench(std::filesystem::path content_root = TOLVANE_CONTENT_DIR)
+        : root(fresh_test_folder()), content(std::move(content_root)) {
+        user_data = std::make_unique<UserData>(root / "user");
+        std::filesystem::create_directories(root / "user");
+        log.set_stderr_enabled(false);
+        // The game's own language unless a test chooses another.
+        host.info().locale = "zh_CN";
+    }
+    ~ShellBench() {
+        main.reset();
+        services.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+
+    // Writes a save (migrated, as a running game leaves it) with the changes, before `start`.
+    void save(const Json& changes) {
+        Json state = default_save_state();
+        state["owned"] = Json::array({"GE01"});
+        state["gear"] = "GE01";
+        state["gear_levels"] = Json{{"GE01", 1}, {"GE02", 1}, {"GE04", 1}, {"GE05", 1}};
+        state["equipment_revision"] = 2;
+        state["retired_gear_refund"] = 0;
+        for (const auto& [key, value] : changes.items()) state[key] = value;
+        auto file = user_data->open(SAVE_FILE);
+        ASSERT_TRUE(file);
+        const std::string text = dump_json(state);
+        ASSERT_TRUE(file->write(text));
+        ASSERT_TRUE(file->close());
+    }
+
+    // Makes the services and the main object (after the test has set up the host and window).
+    RecordingMain& start() {
+        services = std::make_unique<Services>(PlatformContext{log, host, clock, random, content, *user_data});
+        main = Main::create_as<RecordingMain>(*services, window);
+        return *main;
+    }
+
+    // Frames of the UI tree, each 1/60 s.
+    void frames(int count, double seconds = 1.0 / 60.0) {
+        for (int i = 0; i < count; ++i) main->frame(seconds);
+    }
+
+    // How many sound voices last played the cue.
+    int cue_count(std::string_view id) const {
+        const auto& voices = services->audio->voices();
+        return static_cast<int>(std::count_if(voices.begin(), voices.end(), [&](const auto& v) { return v.id == id; }));
+    }
+
+    std::filesystem::path root;
+    Log log;
+    Host host;
+    FakeClock clock;
+    RandomHub random{5};
+    ContentFiles content;
+    std::unique_ptr<UserData> user_data;
+    TestWindow window;
+    std::unique_ptr<Services> services;
+    std::shared_ptr<RecordingMain> main;
+};
+
+inline InputEvent touch_event(InputKind kind, Vec2 at, int index = 0) {
+    InputEvent e;
+    e.kind = kind;
+    e.position = at;
+    e.index = index;
+    return e;
+}
+
+}  // namespace tolvane
