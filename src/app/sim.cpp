@@ -18,6 +18,7 @@
 #include "flight/headless_run.h"
 #include "platform/content_root.h"
 #include "services/headless_game.h"
+#include "story/prologue.h"
 
 namespace {
 
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
     }
 
     HeadlessRun run(game.services(), options.seed);
+    run.flight().use_prologue_maker(Prologue::maker());  // set up as the game's flight is
     if (!run.begin(options.chapter)) {
         std::fprintf(stderr, "tolvane-sim: unknown chapter %s\n", options.chapter.c_str());
         return 1;

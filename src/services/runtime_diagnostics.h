@@ -32,7 +32,6 @@
 namespace tolvane {
 
 class GameLocale;
-class RuntimeDiagnostics;
 class UiKitHost;
 
 // The battle's share of the once-a-second sample, supplied by a layer that knows the flight. The
