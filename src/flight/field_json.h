@@ -19,11 +19,6 @@ namespace tolvane {
 
 namespace field_json_detail {
 
-template <typename T>
-struct is_optional : std::false_type {};
-template <typename T>
-struct is_optional<std::optional<T>> : std::true_type {};
-
 // The field as a JSON value; nullopt for a key the record does not carry.
 template <typename T>
 std::optional<Json> value_of(const T& field, bool omit_false_flags) {

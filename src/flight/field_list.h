@@ -6,9 +6,16 @@
 // over; a test checks that every list names every member of its record.
 
 #include <cstddef>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
+
+#include "platform/ordered_map.h"
 
 namespace tolvane {
 
@@ -47,6 +54,50 @@ constexpr std::size_t count_members() {
 }
 
 }  // namespace field_list_detail
+
+// What kind of value a field holds, for the code that walks field lists.
+template <typename T>
+struct is_vector : std::false_type {};
+template <typename T, typename A>
+struct is_vector<std::vector<T, A>> : std::true_type {};
+template <typename T>
+struct is_set : std::false_type {};
+template <typename T, typename C, typename A>
+struct is_set<std::set<T, C, A>> : std::true_type {};
+// A std::map or an OrderedMap.
+template <typename T>
+struct is_map : std::false_type {};
+template <typename K, typename V, typename C, typename A>
+struct is_map<std::map<K, V, C, A>> : std::true_type {};
+template <typename K, typename V>
+struct is_map<OrderedMap<K, V>> : std::true_type {};
+template <typename T>
+struct is_optional : std::false_type {};
+template <typename T>
+struct is_optional<std::optional<T>> : std::true_type {};
+template <typename T>
+struct is_pair : std::false_type {};
+template <typename A, typename B>
+struct is_pair<std::pair<A, B>> : std::true_type {};
+template <typename T>
+struct is_shared_ptr : std::false_type {};
+template <typename T>
+struct is_shared_ptr<std::shared_ptr<T>> : std::true_type {};
+template <typename T>
+struct is_unique_ptr : std::false_type {};
+template <typename T, typename D>
+struct is_unique_ptr<std::unique_ptr<T, D>> : std::true_type {};
+
+namespace field_list_detail {
+struct NoFields {
+    template <typename F, typename... Marks>
+    void operator()(std::string_view, const F&, Marks...) {}
+};
+}  // namespace field_list_detail
+
+// A record (or a module's state) that lists its fields.
+template <typename T>
+concept HasFieldList = requires(const T& record) { T::visit(record, field_list_detail::NoFields{}); };
 
 // The number of members of an aggregate record (its declared fields).
 template <typename T>

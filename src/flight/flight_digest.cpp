@@ -22,40 +22,7 @@ constexpr std::uint64_t FNV_OFFSET = 0xcbf29ce484222325ULL;
 constexpr std::uint64_t FNV_PRIME = 0x100000001b3ULL;
 
 template <typename T>
-struct is_vector : std::false_type {};
-template <typename T, typename A>
-struct is_vector<std::vector<T, A>> : std::true_type {};
-template <typename T>
-struct is_set : std::false_type {};
-template <typename T, typename C, typename A>
-struct is_set<std::set<T, C, A>> : std::true_type {};
-template <typename T>
-struct is_map : std::false_type {};
-template <typename K, typename V, typename C, typename A>
-struct is_map<std::map<K, V, C, A>> : std::true_type {};
-template <typename K, typename V>
-struct is_map<OrderedMap<K, V>> : std::true_type {};
-template <typename T>
-struct is_optional : std::false_type {};
-template <typename T>
-struct is_optional<std::optional<T>> : std::true_type {};
-template <typename T>
-struct is_pair : std::false_type {};
-template <typename A, typename B>
-struct is_pair<std::pair<A, B>> : std::true_type {};
-template <typename T>
-struct is_pointer_like : std::false_type {};
-template <typename T>
-struct is_pointer_like<std::shared_ptr<T>> : std::true_type {};
-template <typename T, typename D>
-struct is_pointer_like<std::unique_ptr<T, D>> : std::true_type {};
-
-struct NoFields {
-    template <typename F, typename... Marks>
-    void operator()(std::string_view, const F&, Marks...) {}
-};
-template <typename T>
-concept HasFieldList = requires(const T& record) { T::visit(record, NoFields{}); };
+struct is_pointer_like : std::bool_constant<is_shared_ptr<T>::value || is_unique_ptr<T>::value> {};
 
 // A record held in a list of the flight: its fields become parts of their own.
 template <typename T>

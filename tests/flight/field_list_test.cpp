@@ -25,42 +25,6 @@ namespace {
 
 using testing::FlightBench;
 
-template <typename T>
-struct is_vector : std::false_type {};
-template <typename T, typename A>
-struct is_vector<std::vector<T, A>> : std::true_type {};
-template <typename T>
-struct is_optional : std::false_type {};
-template <typename T>
-struct is_optional<std::optional<T>> : std::true_type {};
-template <typename T>
-struct is_shared : std::false_type {};
-template <typename T>
-struct is_shared<std::shared_ptr<T>> : std::true_type {};
-template <typename T>
-struct is_unique : std::false_type {};
-template <typename T, typename D>
-struct is_unique<std::unique_ptr<T, D>> : std::true_type {};
-template <typename T>
-struct is_ordered_map : std::false_type {};
-template <typename K, typename V>
-struct is_ordered_map<OrderedMap<K, V>> : std::true_type {};
-template <typename T>
-struct is_std_map : std::false_type {};
-template <typename K, typename V, typename C, typename A>
-struct is_std_map<std::map<K, V, C, A>> : std::true_type {};
-template <typename T>
-struct is_std_set : std::false_type {};
-template <typename K, typename C, typename A>
-struct is_std_set<std::set<K, C, A>> : std::true_type {};
-
-struct NoFields {
-    template <typename F, typename... Marks>
-    void operator()(std::string_view, const F&, Marks...) {}
-};
-template <typename T>
-concept Listed = requires(const T& record) { T::visit(record, NoFields{}); };
-
 // A key that the table does not hold yet.
 template <typename K, typename Table>
 K fresh_key(const Table& table) {
@@ -77,7 +41,7 @@ K fresh_key(const Table& table) {
 
 template <typename T>
 T made() {
-    if constexpr (is_shared<T>::value) {
+    if constexpr (is_shared_ptr<T>::value) {
         return std::make_shared<std::remove_const_t<typename T::element_type>>();
     } else {
         return T{};
@@ -116,11 +80,11 @@ void perturb(T& field) {
         }
     } else if constexpr (is_vector<T>::value) {
         field.push_back(made<typename T::value_type>());
-    } else if constexpr (is_ordered_map<T>::value || is_std_map<T>::value) {
+    } else if constexpr (is_map<T>::value) {
         using K = std::remove_const_t<typename T::value_type::first_type>;
         using V = typename T::value_type::second_type;
         field[fresh_key<K>(field)] = made<V>();
-    } else if constexpr (is_std_set<T>::value) {
+    } else if constexpr (is_set<T>::value) {
         field.insert(fresh_key<typename T::key_type>(field));
     } else if constexpr (std::is_same_v<T, std::shared_ptr<const Json>>) {
         field = std::make_shared<const Json>(Json{{"~", 1}});
@@ -131,13 +95,13 @@ void perturb(T& field) {
         field = other;
     } else if constexpr (std::is_same_v<T, std::shared_ptr<PrologueDriver>>) {
         field = field ? nullptr : std::make_shared<Prologue>(2);
-    } else if constexpr (is_unique<T>::value) {
+    } else if constexpr (is_unique_ptr<T>::value) {
         if (field) {
             field.reset();
         } else {
             field = std::make_unique<typename T::element_type>();
         }
-    } else if constexpr (Listed<T>) {
+    } else if constexpr (HasFieldList<T>) {
         bool done = false;
         T::visit(field, [&](std::string_view, auto& member, auto... marks) {
             if constexpr (is_simulation<decltype(marks)...>) {
@@ -161,16 +125,16 @@ struct Walker {
         leaf(path, value);
         if constexpr (is_vector<T>::value) {
             if (!value.empty()) element(path + "[0]", value.front());
-        } else if constexpr (is_ordered_map<T>::value) {
+        } else if constexpr (is_map<T>::value) {
             if (!value.empty()) element(path + "[0]", value.begin()->second);
         }
     }
 
     template <typename T>
     void element(const std::string& path, T& value) {
-        if constexpr (is_shared<T>::value) {
+        if constexpr (is_shared_ptr<T>::value) {
             if (value) element(path, *value);
-        } else if constexpr (Listed<T>) {
+        } else if constexpr (HasFieldList<T>) {
             T::visit(value, [&](std::string_view name, auto& member, auto... marks) {
                 if constexpr (is_simulation<decltype(marks)...>) field(path + "." + std::string(name), member);
             });
