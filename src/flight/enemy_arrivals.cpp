@@ -139,9 +139,10 @@ EnemyRef Flight::_spawn_enemy(const SpawnRequest& request) {
 
     // Below chapter 21 the carrier opens only its outer hangars, one after the other.
     if (id == "E22" && chapter_index() < 21) {
-        Json& hangars = definition["hangars"];
-        if (hangars.is_array() && hangars.size() >= 2)
-            hangars = Json::array({hangars.front(), hangars.back()});
+        const Json& hangars = json_at(definition, "hangars");
+        if (hangars.is_array() && hangars.size() >= 2) {
+            definition["hangars"] = Json::array({hangars.front(), hangars.back()});
+        }
         definition["staggered_hangars"] = true;
     }
 
