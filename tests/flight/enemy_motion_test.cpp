@@ -156,6 +156,18 @@ TEST(EnemyMotion, AnEmptyCycleOrStretchFliesStraight) {
     }
 }
 
+// A hull that is already below its motion's height (pushed there, or placed there) begins its
+// special part where it is instead of jumping back up to the height.
+TEST(EnemyMotion, AnApproachFromBelowItsHeightBeginsWhereItIs) {
+    EnemyBench bench;
+    const EnemyRef enemy = bench.spawn("E_SLIP", {100, 150});
+    bench.pass();
+    EXPECT_EQ(enemy->motion_at, 0);
+    EXPECT_EQ(enemy->pos, (Vec2{100, 150}));
+    bench.pass(30);
+    EXPECT_EQ(enemy->pos, (Vec2{100, 150}));
+}
+
 TEST(EnemyMotion, AnIcePushFadesTickByTick) {
     EnemyBench bench;
     const EnemyRef enemy = bench.spawn("E_RAIL", {100, 0});
