@@ -1,5 +1,7 @@
 #include "bosses/boss_fleet_attacks.h"
 
+#include "flight/flight_records.h"
+
 namespace tolvane::BossFleetAttacks {
 
 // No chapter has a boss-fleet encounter yet, so every final boss is set up by the special attacks.
@@ -10,5 +12,38 @@ Json configure(Flight& /*flight*/) {
 void advance(Flight& /*flight*/) {}
 
 void resize(Flight& /*flight*/, Vec2 /*arena_size*/) {}
+
+Json miniboss_attack() {
+    Json fleet_phase = Json::object();
+    fleet_phase["steps"] = Json::array();
+    fleet_phase["warning"] = 36;
+    fleet_phase["period"] = 390;
+    fleet_phase["mini"] = true;
+    Json attack = Json::object();
+    attack["fleet_phase"] = std::move(fleet_phase);
+    attack["count"] = 3;
+    attack["period"] = 390;
+    attack["warning"] = 36;
+    attack["first"] = 80;
+    return attack;
+}
+
+// Not built yet: no boss has a fleet model to patrol with; it holds where it is.
+Vec2 position(Flight& /*flight*/, EnemyRecord& boss, std::int64_t /*age*/) {
+    return boss.pos;
+}
+
+// Not built yet: no fleet cycle to hold.
+void delay(EnemyRecord& /*boss*/) {}
+
+// Not built yet: no fleet cycle charges.
+bool charge_in_progress(const EnemyRecord& /*boss*/, std::int64_t /*run_tick*/) {
+    return false;
+}
+
+// Not built yet: no fleet attack winds up.
+std::int64_t pose_windup(Flight& /*flight*/, const EnemyRecord& /*boss*/, std::int64_t /*age*/) {
+    return 0;
+}
 
 }  // namespace tolvane::BossFleetAttacks

@@ -1,12 +1,15 @@
 #pragma once
 // The boss fleet's attack driver: salvo cycles, dashes and zones of the final bosses.
 
+#include <cstdint>
+
 #include "platform/json.h"
 #include "platform/math2d.h"
 
 namespace tolvane {
 
 class Flight;
+struct EnemyRecord;
 
 namespace BossFleetAttacks {
 
@@ -20,6 +23,18 @@ Json configure(Flight& flight);
 void advance(Flight& flight);
 // Keeps the fleet attack plans in step with a new arena size.
 void resize(Flight& flight, Vec2 arena_size);
+
+// The attack of a mid-wave boss: a three-round fleet phase every 390 ticks, warned 36 ticks ahead,
+// the first 80 ticks after its entry.
+Json miniboss_attack();
+// The patrol position of a boss with a boss-fleet model at `age`.
+Vec2 position(Flight& flight, EnemyRecord& boss, std::int64_t age);
+// Moves a frozen boss's phase, transformation and fleet cycle stamps one tick later.
+void delay(EnemyRecord& boss);
+// True during the dash of a boss's running fleet cycle.
+bool charge_in_progress(const EnemyRecord& boss, std::int64_t run_tick);
+// Ticks until the boss's next attack action, for its pose.
+std::int64_t pose_windup(Flight& flight, const EnemyRecord& boss, std::int64_t age);
 
 }  // namespace BossFleetAttacks
 }  // namespace tolvane

@@ -1,11 +1,38 @@
 #pragma once
 // The encounter director: turns a wave's planned arrivals into the encounter the chapter calls
-// for (mid-wave bosses, roles, hostile groups, entry lanes, refreshed hulls, compressed timing).
+// for (mid-wave bosses, roles, hostile groups, entry lanes, refreshed hulls, compressed timing),
+// and moves the hostile groups it made.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "flight/flight_records.h"
+#include "platform/json.h"
 
 namespace tolvane {
 
 class Flight;
-struct SpawnRequest;
+
+// The stat profile of an advanced, expansion, role, variant or guided arrival. Absent stats fall
+// back to the wave's and the definition's.
+struct EnemySpec {
+    std::string id;
+    std::string asset;
+    std::optional<double> hp;
+    std::optional<double> attack;
+    std::optional<double> speed;
+    std::optional<double> visual_scale;
+    Json resistances = Json::object();
+    double control_resistance = 0.0;
+    std::optional<std::int64_t> resistance_variant;
+    std::string resistance_type;
+    std::string resistance_color;
+    std::string resistance_label;
+    std::string appearance_name;
+};
 
 namespace EnemyDirector {
 
@@ -19,6 +46,22 @@ void compress_initial_timing(Flight& flight);
 void refresh_material(Flight& flight, SpawnRequest& request);
 // Gives each hostile group its entry lane or side.
 void assign_entrances(Flight& flight);
+
+// Moves every hostile group that has a live member, once per wave tick.
+void advance(Flight& flight);
+// Shifts each batch of paced arrivals that came this tick so it starts just outside the arena edge
+// it enters from.
+void align_paced_entries(Flight& flight, const std::vector<EnemyRef>& arrivals);
+// A grouped enemy's place: its group's anchor plus its slot. A regrouping enemy flies there at
+// 1.25 x its speed and stops regrouping within 0.1 of it.
+Vec2 position(Flight& flight, EnemyRecord& enemy);
+// The stat profile of a request, when it has one.
+std::optional<EnemySpec> spec(const Flight& flight, const SpawnRequest& request);
+// The display scale of a hull in a role (1.0 for the mini role).
+double visual_scale(std::string_view enemy_id, CombatRole role);
+// Old hull span / new hull span at the neutral pose, so a refreshed hull keeps its size on
+// screen; 1.0 when the new span is 0.
+double visual_fit(Flight& flight, std::string_view old_asset, std::string_view new_hull);
 
 }  // namespace EnemyDirector
 }  // namespace tolvane

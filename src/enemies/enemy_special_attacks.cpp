@@ -9,4 +9,7 @@ void configure_final_boss(Flight& /*flight*/) {}
 
 void resize(Flight& /*flight*/, Vec2 /*scale*/) {}
 
+// Not built yet: no capital ship holds a volley.
+void delay_capital_volley(EnemyRecord& /*enemy*/) {}
+
 }  // namespace tolvane::EnemySpecialAttacks

@@ -6,6 +6,7 @@
 namespace tolvane {
 
 class Flight;
+struct EnemyRecord;
 
 namespace EnemySpecialAttacks {
 
@@ -15,6 +16,8 @@ void advance(Flight& flight);
 void configure_final_boss(Flight& flight);
 // Scales hazard and warning targets by the per-axis arena scale.
 void resize(Flight& flight, Vec2 scale);
+// Moves a frozen capital ship's pending volley one tick later.
+void delay_capital_volley(EnemyRecord& enemy);
 
 }  // namespace EnemySpecialAttacks
 }  // namespace tolvane

@@ -23,6 +23,11 @@ void OrdinaryEnemyFire::plan(Flight& /*flight*/) {
     // Sway shooters are chosen with the ordinary attacks; until then no shooter sways.
 }
 
+// Not built yet: the salvo limit and the sway shooters; every enemy keeps the table's attack.
+Json OrdinaryEnemyFire::attack_override(const EnemyRecord& /*enemy*/, const Json& /*attack*/) const {
+    return Json();
+}
+
 void OrdinaryEnemyFire::sync_reservations(const std::vector<std::shared_ptr<FireRequest>>& fire_plan) {
     std::int64_t total = 0;
     for (const auto& request : fire_plan) total += request->reserved_shots;

@@ -13,6 +13,7 @@ namespace tolvane {
 
 class Flight;
 class FlightData;
+struct EnemyRecord;
 struct FireRequest;
 
 class OrdinaryEnemyFire {
@@ -28,6 +29,10 @@ class OrdinaryEnemyFire {
 
     // Sets the reserved shots to the sum of the plan's `reserved_shots`.
     void sync_reservations(const std::vector<std::shared_ptr<FireRequest>>& fire_plan);
+
+    // A new enemy's first attack within the run's limits: a changed copy, or null when the attack
+    // stays as the table gives it.
+    Json attack_override(const EnemyRecord& enemy, const Json& attack) const;
 
     std::int64_t salvo_limit() const { return salvo_limit_; }
     const Json& band() const { return band_; }

@@ -8,4 +8,14 @@ namespace tolvane {
 
 void Flight::_update_black_holes() {}
 
+// Not built yet: no black hole holds or shakes an enemy, so the motion pass keeps its position.
+
+void Flight::_undo_capture_shake(EnemyRecord& /*enemy*/) {}
+
+void Flight::_black_hole_pull(EnemyRecord& /*enemy*/, Vec2& /*position*/) {}
+
+bool Flight::_black_hole_holds(const EnemyRecord& /*enemy*/) const {
+    return false;
+}
+
 }  // namespace tolvane

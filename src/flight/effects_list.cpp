@@ -4,8 +4,23 @@
 
 namespace tolvane {
 
-// Not built yet: effects do not age.
+void Flight::_effect(std::string_view id, Vec2 pos, Vec2 size, std::int64_t limit) {
+    if (fx.size() >= FX_LIMIT) return;
+    auto effect = std::make_shared<EffectRecord>();
+    effect->id = std::string(id);
+    effect->pos = pos;
+    effect->size = size;
+    effect->limit = limit;
+    fx.push_back(std::move(effect));
+}
 
-void Flight::_age_effects() {}
+void Flight::_age_effects() {
+    // Not built yet: the ice mist around the ice orbs; only the effect list ages.
+    for (std::size_t i = fx.size(); i-- > 0;) {
+        EffectRecord& effect = *fx[i];
+        ++effect.age;
+        if (effect.age >= effect.limit) fx.erase(fx.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
 
 }  // namespace tolvane

@@ -199,15 +199,65 @@ class Flight : public FlightMade,
     // ---- Rules that come with their own files (see each file) ----
 
     // Enemy arrivals (enemy_arrivals.cpp).
+    // Turns the due spawn requests into enemies within the enemy cap; bosses always come.
     void _release_due_spawns();
+    // Announces each boss of a boss wave once, when 70 % of its hull is in the field below y 54.
     void _apply_story_boss_rule();
     // Hands the sightings to the profile; true when it accepted them. The sightings are emptied when
     // accepted, and also on failure when `drop_on_failure`.
     bool _save_incentive_sightings(bool drop_on_failure);
     // The enemy cap: the constant `enemy_cap` less the desert ground units still pending.
     std::int64_t _enemy_cap() const;
+    // Cap less live enemies less every return pass in the plan (due or not), never below 0.
+    std::int64_t _new_aircraft_slots() const;
+    // Builds one enemy from a request and appends it to `enemies`.
+    EnemyRef _spawn_enemy(const SpawnRequest& request);
+    // floor((base x chapter factor x wave factor + 500000) / 1000000): points scaled by two
+    // thousandths factors, rounded half up.
+    static std::int64_t _scaled(std::int64_t base, std::int64_t chapter_factor, std::int64_t wave_factor);
+    // Sends an enemy that left the field on its return pass.
+    void _queue_return(EnemyRecord& enemy);
+    // Stamps the first sighting of an enemy that became visible.
+    void _record_enemy_entry(EnemyRecord& enemy);
+    void _record_incentive_sighting(const EnemyRecord& enemy);
+    // Ticks since the enemy was first seen; an enemy never seen counts as ENEMY_ENTRY_TICKS old.
+    std::int64_t _enemy_entry_age(const EnemyRecord& enemy) const;
+
     // Enemy motion (enemy_motion.cpp).
     void _move_enemies();
+    // Poses the hull at a roll (and its `pose_yaw`), which also reshapes its collision outline.
+    void _set_enemy_pose(EnemyRecord& enemy, double roll);
+    // Turns and banks the hull after its movement of this tick.
+    void _update_enemy_pose(EnemyRecord& enemy, Vec2 movement,
+                            const std::optional<CrossingAim>& aim = std::nullopt);
+    // The position of a hover-slip, single-turn or orbit motion after this tick.
+    Vec2 _special_motion(EnemyRecord& enemy, Vec2 position, MotionKind kind, const MotionSpec& motion);
+    // The hover height of a boss.
+    double _boss_target_y(const MotionSpec& motion) const;
+    // The hull outline of an asset at a display size, roll and yaw: the posed frame; for an asset
+    // without pose data its data outline, else a circle of `radius`, so every hull can be hit.
+    BodyShapes _enemy_body(std::string_view asset, Vec2 size, double roll, double yaw, double radius) const;
+    // The sprite size of an enemy asset (32 x 32 when it has none) at the entity draw scale and a
+    // visual scale.
+    Vec2 _enemy_sprite_size(std::string_view asset, double visual_scale) const;
+
+    // Enemy attack cycles, as the motion pass calls them (enemy_fire.cpp).
+    // The switch of a boss to its second phase, checked every tick, frozen or not.
+    void _boss_phase(EnemyRecord& boss, std::int64_t age);
+    // For an enemy that fires: the fire start, a crossing salvo or the attack cycle.
+    void _enemy_fire(EnemyRecord& enemy, const std::optional<CrossingAim>& aim);
+    // The hull yaw that points the enemy's crossing gun along a heading.
+    double _crossing_yaw(const EnemyRecord& enemy, Vec2 heading) const;
+
+    // Enemy damage and statuses (enemy_damage.cpp): an enemy whose freeze just ended thaws.
+    void _thaw_enemy(EnemyRecord& enemy);
+    // Black holes as the motion pass meets them (black_holes.cpp).
+    // Takes back the shake a black hole gave the hull last tick.
+    void _undo_capture_shake(EnemyRecord& enemy);
+    // Holds a captured enemy at its place in the field, or flies a released one back toward
+    // `position`, where its motion would put it.
+    void _black_hole_pull(EnemyRecord& enemy, Vec2& position);
+    bool _black_hole_holds(const EnemyRecord& enemy) const;
     // Enemy salvos (enemy_fire.cpp).
     void _emit_due_salvos();
     // Targeting (targeting.cpp): whether an enemy may be aimed at or hit at all.
@@ -236,6 +286,10 @@ class Flight : public FlightMade,
     bool _is_final_boss_wave() const;
     void _airdrop_pickup(std::string_view id, double lane);
     // Effects (effects_list.cpp).
+    // The effect list holds at most this many entries.
+    static constexpr std::size_t FX_LIMIT = 64;
+    // Adds a sprite effect while `fx` holds fewer than FX_LIMIT entries, else nothing.
+    void _effect(std::string_view id, Vec2 pos, Vec2 size, std::int64_t limit);
     void _age_effects();
     // Victory and cards (victory_cards.cpp).
     void _step_victory();

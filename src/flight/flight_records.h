@@ -7,9 +7,9 @@
 
 #include <cstdint>
 #include <memory>
-#include <string_view>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,8 +24,9 @@ namespace tolvane {
 // Convex polygons relative to a record's position, in display pixels, y down.
 using BodyShapes = Geometry::Outline;
 
-// What an enemy is in a fight: an ordinary hull, an armoured "tank" variant or a mid-wave boss.
-enum class CombatRole : std::uint8_t { normal, tank, mini };
+// What an enemy is in a fight: an ordinary hull, an armoured "tank" variant, a mid-wave boss, or an
+// elite of the advanced and expansion models.
+enum class CombatRole : std::uint8_t { normal, tank, mini, elite };
 std::string_view to_text(CombatRole role);
 // The role named by `text`; normal for any other text.
 CombatRole combat_role_from(std::string_view text);
@@ -37,6 +38,59 @@ std::string_view to_text(RoundSide side);
 // The kinds of enemy damage that are not bullets.
 enum class HazardMode : std::uint8_t { beam, zone, bomb, fire, poison };
 std::string_view to_text(HazardMode mode);
+
+// How an enemy moves on its own, named by its definition's `motion`; any other name flies like a
+// rail.
+enum class MotionKind : std::uint8_t { rail, boss_slide, sweep, sine, hold_slip, turn_once, orbit };
+std::string_view to_text(MotionKind kind);
+MotionKind motion_kind_from(std::string_view name);
+
+// An enemy's motion record, read once at the spawn: the kind and the numbers it flies by.
+struct MotionSpec {
+    MotionKind kind = MotionKind::rail;
+    std::int64_t duration = 0;             // ticks
+    double target_y = 0.0;                 // design units
+    std::optional<double> target_y_ratio;  // share of the arena height
+    std::optional<double> min_target_y;    // design units below the top of the player's area
+    double amplitude = 0.0;                // design units
+    std::int64_t period = 0;               // ticks
+    std::int64_t speed_factor = 1000;      // thousandths of the enemy's speed; 1000 when absent
+    std::int64_t hold = 0;                 // ticks
+    double angle = 0.0;                    // degrees
+    double offset = 0.0;                   // design units
+
+    // The record of kind `name` as the motions table (merged for the enemy) gives it. Factors are
+    // whole thousandths clamped to 0 .. 1000000, so no product of them can overflow.
+    static MotionSpec read(std::string_view name, const Json& record);
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("kind", s.kind);
+        v("duration", s.duration);
+        v("target_y", s.target_y);
+        v("target_y_ratio", s.target_y_ratio);
+        v("min_target_y", s.min_target_y);
+        v("amplitude", s.amplitude);
+        v("period", s.period);
+        v("speed_factor", s.speed_factor);
+        v("hold", s.hold);
+        v("angle", s.angle);
+        v("offset", s.offset);
+    }
+};
+
+// Where an enemy crossing the screen on a formation route aims its salvo this tick: the run tick of
+// the fire stop and the aimed point as shares of the arena size.
+struct CrossingAim {
+    std::int64_t stamp = 0;
+    Vec2 target_ratio;
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("stamp", s.stamp);
+        v("target_ratio", s.target_ratio);
+    }
+};
 
 // Per weapon id, in the order the weapons joined the run.
 template <typename T>
@@ -168,9 +222,9 @@ struct EnemyRecord {
     std::int64_t source_wave = 0;
     Vec2 pos;
     Vec2 start;
-    Json move = Json::object();  // the merged motion record
-    std::int64_t born = 0;       // wave tick of the spawn
-    double speed = 0.0;          // design units per second
+    MotionSpec move;        // the merged motion record
+    std::int64_t born = 0;  // wave tick of the spawn
+    double speed = 0.0;     // design units per second
     double radius = 0.0;
     std::string asset;
     double visual_scale = 1.0;
@@ -259,6 +313,17 @@ struct EnemyRecord {
     bool ground = false;    // a desert ground unit
     bool emerging = false;  // a ground unit still coming out of its tunnel
     std::optional<Vec2> freeze_anchor;
+
+    // ---- Motion, freezes and poses ----
+    Vec2 prior_pos;                            // the position at the start of this tick
+    std::optional<std::int64_t> frozen_until;  // run tick; frozen while the run tick is before it
+    bool freeze_visual_active = false;         // frozen in the last motion pass
+    bool regroup = false;                      // flies back to its formation slot after a freeze
+    Vec2 ice_impulse;                          // push from ice hits, design units per second
+    bool volley_holding = false;               // a boss holding still for its volley
+    std::int64_t attack_windup = 0;            // ticks until a boss's next attack, for its pose
+    std::optional<double> launch_turn;         // a carrier fighter's turn out of its bay, radians
+    bool expansion_model = false;              // its definition is an expansion hull
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
@@ -356,6 +421,16 @@ struct EnemyRecord {
         v("ground", s.ground);
         v("emerging", s.emerging);
         v("freeze_anchor", s.freeze_anchor);
+        // Motion, freezes and poses.
+        v("prior_pos", s.prior_pos);
+        v("frozen_until", s.frozen_until);
+        v("freeze_visual_active", s.freeze_visual_active);
+        v("regroup", s.regroup);
+        v("ice_impulse", s.ice_impulse);
+        v("volley_holding", s.volley_holding);
+        v("attack_windup", s.attack_windup);
+        v("launch_turn", s.launch_turn);
+        v("expansion_model", s.expansion_model);
     }
 };
 using EnemyRef = std::shared_ptr<EnemyRecord>;
@@ -506,6 +581,11 @@ struct ProjectileRecord {
     // The enemies a saw disc touches this tick; the collision pass rebuilds it every tick.
     std::vector<EnemyRef> audio_contacts;
 
+    // ---- Enemy arrivals ----
+    // The serial of the enemy that fired an enemy round; a return pass and a returning spawn take
+    // the rounds of their serial out of the air.
+    std::optional<std::int64_t> owner_serial;
+
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
         v("id", s.id);
@@ -541,6 +621,8 @@ struct ProjectileRecord {
         v("short_round", s.short_round);
         v("ray_casting", s.ray_casting);
         v("audio_contacts", s.audio_contacts, PRESENTATION);
+        // Enemy arrivals.
+        v("owner_serial", s.owner_serial);
     }
 };
 using ProjectileRef = std::shared_ptr<ProjectileRecord>;

@@ -442,6 +442,22 @@ void add_discoveries(Json& book, const Json& sightings) {
         award_slot(book, "catalog_" + model, "catalog", Json{{"training_xp", 20}, {"coins", 120}});
 }
 
+std::string model_id(std::string_view enemy_id, bool boss, std::string_view combat_role) {
+    if (enemy_id.empty()) return "";
+    if (boss) return std::string(enemy_id);
+    if (combat_role == "mini") return "E21";
+    if (combat_role == "tank") return "tank_" + std::string(enemy_id);
+    return std::string(enemy_id);
+}
+
+Json sighting(std::string_view asset, std::int64_t chapter_index) {
+    Json record = Json::object();
+    record["chapter"] = chapter_index;
+    record["asset"] = std::string(asset);
+    record["kills"] = 0;
+    return record;
+}
+
 void refresh(IncentiveBook& book, const Json& profile, std::int64_t reward_cap) {
     if (!book.is_object()) book = Json::object();
     const Json& cleared = json_at(profile, "cleared");

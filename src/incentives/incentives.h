@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/clock.h"
@@ -111,6 +112,13 @@ void refresh(IncentiveBook& book, const Json& profile, std::int64_t reward_cap);
 // Adds each sighted enemy model the book does not know yet (a copy of its sighting); for a known
 // model only a non-empty `asset` of the sighting replaces the stored one.
 void add_discoveries(Json& book, const Json& sightings);
+
+// The catalogue model of an enemy: empty without an id; a boss's own id; "E21" for the mini-boss
+// role; "tank_" + the id for the tank role; else the id.
+std::string model_id(std::string_view enemy_id, bool boss, std::string_view combat_role);
+// A sighting of an enemy in a chapter: `chapter`, `asset` (the enemy's asset, else its id) and
+// no `kills` yet.
+Json sighting(std::string_view asset, std::int64_t chapter_index);
 
 }  // namespace Merits
 }  // namespace tolvane

@@ -53,12 +53,23 @@ struct Replay {
 constexpr Replay REPLAYS[] = {
     {"S01", 7, 3600},
     {"S73", 7, 3600},  // the chapter whose waves draw the most pool events
+    {"S20", 7, 3600},  // the first chapter with every kind of ordinary motion
+    {"S60", 7, 3600},  // a late chapter: more groups, heavier hulls, faster waves
 };
 #if defined(__SANITIZE_ADDRESS__)
 constexpr std::int64_t REPLAY_TICK_LIMIT = 1200;
 #else
 constexpr std::int64_t REPLAY_TICK_LIMIT = 36000;
 #endif
+
+// The parts of a checkpoint that say where the enemies are.
+std::vector<DigestPart> enemy_positions(const std::vector<DigestPart>& parts) {
+    std::vector<DigestPart> positions;
+    for (const DigestPart& part : parts) {
+        if (part.field.starts_with("enemies[") && part.field.ends_with("].pos")) positions.push_back(part);
+    }
+    return positions;
+}
 
 TEST(FlightDeterminism, SameSeedSameRun) {
     for (const Replay& row : REPLAYS) {
@@ -67,6 +78,12 @@ TEST(FlightDeterminism, SameSeedSameRun) {
         const auto second = fly(row.chapter, row.seed, ticks);
         ASSERT_EQ(first.size(), static_cast<std::size_t>(ticks / CHECK_EVERY + 1)) << row.chapter;
         EXPECT_EQ(first_difference(first, second), "") << row.chapter << " seed " << row.seed;
+        // The enemies fly: from one checkpoint to the next their positions change.
+        for (std::size_t c = 1; c < first.size(); ++c) {
+            const std::vector<DigestPart> now = enemy_positions(first[c]);
+            EXPECT_FALSE(now.empty()) << row.chapter << " tick " << c * CHECK_EVERY;
+            EXPECT_NE(now, enemy_positions(first[c - 1])) << row.chapter << " tick " << c * CHECK_EVERY;
+        }
     }
 }
 

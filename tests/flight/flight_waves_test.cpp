@@ -175,8 +175,9 @@ TEST(FlightWaves, AttackTableTakesTheOverridesAndTheRollingBeamRule) {
 TEST(FlightWaves, CarriedOpeningContinuesTheWaveClock) {
     WaveBench bench;
     Flight& flight = *bench.flight;
-    for (int i = 0; i < 250; ++i) flight.step();
-    ASSERT_EQ(flight.tick, 250);
+    // By tick 100 the first group has arrived and the pool group (due from 120) is still pending.
+    for (int i = 0; i < 100; ++i) flight.step();
+    ASSERT_EQ(flight.tick, 100);
     auto survivor = std::make_shared<EnemyRecord>();
     survivor->id = "E_A";
     survivor->serial = 3;
@@ -185,7 +186,6 @@ TEST(FlightWaves, CarriedOpeningContinuesTheWaveClock) {
     wreck->hp = 0;
     flight.enemies = {survivor, wreck};
     flight.bullets.push_back(std::make_shared<ProjectileRecord>());
-    // Nothing is released yet, so the whole first plan is still pending.
     const std::vector<SpawnRef> pending = flight.spawn_plan;
     ASSERT_FALSE(pending.empty());
     std::vector<std::int64_t> pending_due;
@@ -198,7 +198,7 @@ TEST(FlightWaves, CarriedOpeningContinuesTheWaveClock) {
     flight.wave_index = 1;
     flight._open_wave(true, true);
 
-    EXPECT_EQ(flight.tick, 250);
+    EXPECT_EQ(flight.tick, 100);
     EXPECT_EQ(flight.enemies, (std::vector<EnemyRef>{survivor}));
     EXPECT_EQ(flight.bullets.size(), 1u);
     EXPECT_EQ(flight.fire_plan, (std::vector<FireRef>{salvo}));
@@ -213,7 +213,7 @@ TEST(FlightWaves, CarriedOpeningContinuesTheWaveClock) {
             EXPECT_EQ(request->due, pending_due[static_cast<std::size_t>(old - pending.begin())]);
             EXPECT_EQ(request->source_wave, 0);
         } else {
-            EXPECT_EQ(request->due, 250 + 10 * fresh);
+            EXPECT_EQ(request->due, 100 + 10 * fresh);
             ++fresh;
             EXPECT_EQ(request->source_wave, 1);
         }

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -14,6 +15,7 @@
 #include "platform/image.h"
 #include "platform/log.h"
 #include "services/flight_data.h"
+#include "services/hull_poses.h"
 #include "services/runtime_diagnostics.h"
 
 namespace tolvane {
@@ -323,6 +325,72 @@ TEST_F(PackagedContentTest, EveryReferencedIdExists) {
     std::string list;
     for (const std::string& line : missing) list += "\n  " + line;
     EXPECT_TRUE(missing.empty()) << missing.size() << " missing:" << list;
+}
+
+// Every motion holds what its kind flies by, and no cycle or stretch of it is empty: a period or a
+// duration of 0 or less would have no sweep, loop or turn to fly.
+TEST_F(PackagedContentTest, EveryMotionHoldsWhatItsKindFliesBy) {
+    const std::map<std::string, std::vector<std::string>> needs = {
+        {"RAIL", {}},
+        {"SWEEP", {"amplitude", "period", "speed_factor"}},
+        {"SINE", {"amplitude", "period", "speed_factor"}},
+        {"HOLD_SLIP", {"target_y", "hold", "duration", "angle", "speed_factor"}},
+        {"TURN_ONCE", {"target_y", "duration", "offset", "speed_factor"}},
+        {"ORBIT", {"target_y", "amplitude", "period", "duration"}},
+        {"BOSS_SLIDE", {"duration", "amplitude"}},
+    };
+    const Json& motions = data().records("motions");
+    for (const auto& [kind, keys] : needs) {
+        const Json& motion = json_at(motions, kind);
+        ASSERT_TRUE(motion.is_object()) << kind;
+        for (const std::string& key : keys) {
+            EXPECT_TRUE(json_at(motion, key).is_number()) << kind << " " << key;
+        }
+    }
+    for (const auto& [id, motion] : motions.items()) {
+        for (const char* key : {"period", "duration"}) {
+            if (json_has(motion, key)) {
+                EXPECT_GT(json_real(motion, key, 0.0), 0.0) << id << " " << key;
+            }
+        }
+    }
+}
+
+// Every enemy a chapter brings, from its waves, pools, capital encounters and expansion slots, and
+// every chapter boss in both phases, has pose data: the flight poses each hull it spawns.
+TEST_F(PackagedContentTest, EveryEnemyInUseHasPoseData) {
+    HullPoses poses(*files_, *log_, *diagnostics_, *data_);
+    std::set<std::string> in_use;
+    for (const auto& [id, chapter] : data().records("chapters").items()) {
+        in_use.insert(json_string(chapter, "boss", ""));
+        for (const Json& wave_id : json_at(chapter, "waves")) {
+            for (const Json& event : json_at(data().entry("waves", json_string(wave_id, "")), "events")) {
+                if (json_string(event, "kind", "") != "pool") {
+                    in_use.insert(json_string(event, "enemy", ""));
+                    continue;
+                }
+                for (const Json& candidate : data().entry("pools", json_string(event, "pool", ""))) {
+                    in_use.insert(json_string(candidate, "enemy", ""));
+                }
+            }
+        }
+    }
+    for (const auto& [wave, encounters] : data().records("capital_encounters").items()) {
+        for (const Json& encounter : encounters) in_use.insert(json_string(encounter, "enemy", ""));
+    }
+    for (const auto& [wave, slot] : data().records("enemy_expansion_slots").items()) {
+        in_use.insert(json_string(slot, "enemy", ""));
+    }
+    ASSERT_GT(in_use.size(), 20u);
+    std::string missing;
+    for (const std::string& id : in_use) {
+        const Json& enemy = data().entry("enemies", id);
+        const std::string asset = json_string(enemy, "asset", id);
+        if (!poses.has(asset)) missing += " " + asset;
+        if (json_string(enemy, "kind", "") == "首领" && !poses.has(asset + "_P2"))
+            missing += " " + asset + "_P2";
+    }
+    EXPECT_TRUE(missing.empty()) << "without pose data:" << missing;
 }
 
 TEST(GeneratedContentTest, CommittedFilesMatchTheGenerator) {

@@ -76,6 +76,14 @@ def attack_factor(index):
     return int(1000 + 36 * (index - 1))
 
 
+def speed_permille(index, number):
+    """How fast a wave's enemies fly, in thousandths of their own speed: slow in the first
+    chapters, full speed from chapter 9, then slowly faster up to a fifth at the last chapter;
+    later waves of a chapter a little faster than its first."""
+    base = 840 + 20 * (min(index, 9) - 1) + 2 * max(0, index - 9)
+    return min(1250, base + 12 * (number - 1))
+
+
 def boss_of(index):
     if index == CHAPTER_COUNT:
         return "B20"
@@ -209,8 +217,7 @@ def chapters_and_waves():
                     events.append({"id": "MID", "enemy": capital, "formation": "F_CENTER", "count": 1,
                                    "at": events[-1]["at"] + 120, "experience_count": 5})
             wave["maximum"] = sum(e["count"] for e in wave["events"])
-            if number > 1:
-                wave["enemy_speed_permille"] = 1000 + min(200, 2 * index)
+            wave["enemy_speed_permille"] = speed_permille(index, number)
             waves[wid] = wave
         present = []
         for wid in wave_ids:

@@ -7,6 +7,12 @@ design units per second; ticks are 1/60 s.
 from collections import OrderedDict
 
 # id, name, kind, tier, radius, hp, attack, speed, motion, attack1, attack2
+#
+# Each hull has its own way of flying: its kind of motion at its own speed. Scouts and escorts
+# fly straight and fast, interceptors and broadside boats sweep across, the blade fighters and
+# the minelayer weave, gunboats, bombers, turrets and capital ships come down to hover and then
+# slip aside, the strikers and the assault boat break off in one turn (the strikers roll as they
+# go), and the phantom flies one loop.
 HULLS = [
     ("E01", "游隼侦察机", "普通", "normal", 14, 3.0, 6.0, 78, "RAIL", "A01", None),
     ("E02", "蜂群截击机", "普通", "normal", 14, 4.0, 6.0, 84, "SWEEP", "A02", None),
@@ -17,7 +23,7 @@ HULLS = [
     ("E07", "猎手战机", "普通", "normal", 15, 6.5, 7.0, 96, "SWEEP", "A03", None),
     ("E08", "轰炸机", "普通", "normal", 20, 12.0, 9.0, 52, "HOLD_SLIP", "A07", None),
     ("E09", "幻影战机", "普通", "normal", 16, 8.5, 7.0, 90, "ORBIT", "A05", None),
-    ("E10", "布雷艇", "普通", "normal", 19, 15.0, 8.0, 44, "RAIL", "A08", None),
+    ("E10", "布雷艇", "普通", "normal", 19, 15.0, 8.0, 44, "SINE", "A08", None),
     ("E11", "蜂巢炮台", "精英", "elite", 22, 20.0, 8.0, 38, "HOLD_SLIP", "A09", None),
     ("E12", "长枪驱逐舰", "精英", "elite", 24, 26.0, 10.0, 42, "RAIL", "A10", None),
     ("E13", "堡垒母舰", "精英", "capital", 34, 90.0, 11.0, 26, "HOLD_SLIP", "A16", None),
@@ -26,8 +32,8 @@ HULLS = [
     ("E16", "护航拦截机", "普通", "normal", 14, 5.0, 6.0, 110, "RAIL", "A01", None),
     ("E17", "猎鹰突击机", "普通", "normal", 16, 9.0, 8.0, 98, "SINE", "A18", None),
     ("E18", "毒雾散布艇", "普通", "normal", 18, 11.0, 8.0, 56, "SWEEP", "A19", None),
-    ("E19", "轻型侧舷炮艇", "普通", "light", 13, 5.0, 6.0, 72, "RAIL", "A17", None),
-    ("E20", "重甲突击艇", "精英", "elite", 23, 30.0, 10.0, 48, "HOLD_SLIP", "A20", None),
+    ("E19", "轻型侧舷炮艇", "普通", "light", 13, 5.0, 6.0, 72, "SWEEP", "A17", None),
+    ("E20", "重甲突击艇", "精英", "elite", 23, 30.0, 10.0, 48, "TURN_ONCE", "A20", None),
     ("E21", "指挥舰", "精英", "elite", 26, 40.0, 10.0, 40, "HOLD_SLIP", "A21", None),
     ("E22", "航母", "精英", "capital", 36, 110.0, 10.0, 24, "HOLD_SLIP", "A22", None),
     ("E23", "重炮巡洋舰", "精英", "capital", 34, 100.0, 12.0, 26, "HOLD_SLIP", "A23", None),
@@ -92,16 +98,26 @@ def enemies():
 
 
 def motions():
-    """Motion records by id; the id names the kind of movement."""
+    """Motion records by id; the id names the kind of movement, and each record holds what that
+    kind reads. Heights are design units from the top, ticks are 1/60 s, `speed_factor` is
+    thousandths of the hull's speed."""
     return {
-        "RAIL": {"duration": 0},
-        "SWEEP": {"amplitude": 70.0, "period": 200, "speed_factor": 1000},
-        "SINE": {"amplitude": 46.0, "period": 150, "speed_factor": 1000},
-        "HOLD_SLIP": {"target_y": 150.0, "hold": 240, "speed_factor": 1000, "angle": 18.0},
-        "TURN_ONCE": {"target_y": 190.0, "hold": 40, "speed_factor": 1100, "angle": 28.0},
-        "ORBIT": {"target_y": 170.0, "hold": 200, "speed_factor": 1000, "amplitude": 52.0, "period": 180},
+        # Straight down at the hull's speed.
+        "RAIL": {},
+        # Side to side at an even pace around the entry line, a little slower down the screen.
+        "SWEEP": {"amplitude": 70.0, "period": 200, "speed_factor": 700},
+        # A weave that slows at its turns.
+        "SINE": {"amplitude": 46.0, "period": 150, "speed_factor": 850},
+        # Down to 150, hover four seconds, then slip toward the other half for two and a half.
+        "HOLD_SLIP": {"target_y": 150.0, "hold": 240, "duration": 150, "angle": 24.0, "speed_factor": 1000},
+        # Down to 190, then one turn of 90 units toward the other half over 70 ticks.
+        "TURN_ONCE": {"target_y": 190.0, "duration": 70, "offset": 90.0, "speed_factor": 1100},
+        # Down to 170, then one clockwise loop of radius 52 in three seconds.
+        "ORBIT": {"target_y": 170.0, "amplitude": 52.0, "period": 180, "duration": 180},
+        # A boss comes down to a fifth of the screen in two and a half seconds, never closer to the
+        # top than 110 below the player's area, and slides 96 either side of the middle.
         "BOSS_SLIDE": {"duration": 150, "target_y": 132.0, "target_y_ratio": 0.21, "min_target_y": 110.0,
-                       "amplitude": 96.0, "speed_factor": 600},
+                       "amplitude": 96.0},
     }
 
 
