@@ -79,8 +79,13 @@ void on_interrupt(int signal_number) {
 // A fresh folder below the system's temporary folder, removed when the run ends.
 class TemporaryFolder {
   public:
+    // No folder (an empty path) when the system's temporary folder is unusable, e.g. TMPDIR
+    // naming something that is no folder.
     TemporaryFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tolvane-sim-XXXXXX").string();
+        std::error_code error;
+        const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+        if (error) return;
+        std::string pattern = (base / "tolvane-sim-XXXXXX").string();
         if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
     }
     ~TemporaryFolder() {

@@ -212,6 +212,17 @@ TEST_F(ExecutablesTest, ASecondGameOnTheSameUserDataFolderIsRefused) {
     EXPECT_EQ(free.exit_code, 0) << free.err;
 }
 
+// A temporary folder that cannot be made is said, not an exception.
+TEST_F(ExecutablesTest, AnUnusableTemporaryFolderIsReported) {
+    const fs::path not_a_folder = root_ / "a-file";
+    std::ofstream(not_a_folder) << "x";
+    Program sim(root_, {SIM, "--chapter", "S01", "--seed", "7", "--ticks", "1"},
+                {"TMPDIR=" + not_a_folder.string()});
+    const Finished finished = sim.wait();
+    EXPECT_EQ(finished.exit_code, 1);
+    EXPECT_NE(finished.err.find("cannot make a temporary folder"), std::string::npos) << finished.err;
+}
+
 // Interrupted, the headless run still removes the temporary folder of its profile, then ends as
 // the signal asked.
 TEST_F(ExecutablesTest, AnInterruptedHeadlessRunRemovesItsTemporaryFolder) {
