@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite twice: the normal build,
-# then the same suite under AddressSanitizer + UBSan, both with warnings as errors. Needs no
-# display or sound card.
+# then the same suite under AddressSanitizer + UBSan, both with warnings as errors; then runs each
+# fuzz target for a short while (scripts/fuzz.sh). Needs no display or sound card.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -14,3 +14,5 @@ for preset in default asan; do
   echo "== $preset tests"
   ctest --preset "$preset" -j "$jobs"
 done
+echo "== fuzz (${TOLVANE_FUZZ_SECONDS:-30}s each)"
+scripts/fuzz.sh "${TOLVANE_FUZZ_SECONDS:-30}"

@@ -14,7 +14,9 @@
 #include "platform/app.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/mixer.h"
+#include "platform/command_line.h"
 #include "platform/content_root.h"
+#include "platform/instance_lock.h"
 #include "services/services.h"
 #include "shell/main.h"
 #include "shell/main_window.h"
@@ -33,29 +35,19 @@ struct Options {
 bool parse_options(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        auto value = [&]() -> std::optional<std::string> {
-            if (i + 1 >= argc) return std::nullopt;
-            return std::string(argv[++i]);
-        };
+        // Every option takes a value, and an empty one is no value.
+        if (i + 1 >= argc || argv[i + 1][0] == '\0') return false;
+        const std::string_view value = argv[++i];
         if (arg == "--user-data") {
-            auto v = value();
-            if (!v) return false;
-            options.user_data = *v;
+            options.user_data = std::filesystem::path(value);
         } else if (arg == "--frames") {
-            auto v = value();
-            if (!v) return false;
-            char* end = nullptr;
-            const long long frames = std::strtoll(v->c_str(), &end, 10);
-            if (!end || *end != '\0' || frames < 0) return false;
-            options.frames = frames;
+            const auto frames = parse_integer_option(value, 0);
+            if (!frames) return false;
+            options.frames = *frames;
         } else if (arg == "--screenshot") {
-            auto v = value();
-            if (!v) return false;
-            options.screenshot = *v;
+            options.screenshot = std::filesystem::path(value);
         } else if (arg == "--content") {
-            auto v = value();
-            if (!v) return false;
-            options.content = *v;
+            options.content = std::filesystem::path(value);
         } else {
             return false;
         }
@@ -124,12 +116,18 @@ int main(int argc, char** argv) {
         options.user_data ? *options.user_data : default_user_data_path(host.app_name());
     std::error_code ignored;
     std::filesystem::create_directories(user_root, ignored);
+    const UserDataLock lock(user_root);
+    if (lock.held_elsewhere()) {
+        std::fprintf(stderr, "tolvane: %s\n", lock.refusal().c_str());
+        return 1;
+    }
     log.open_file(user_root);
 
     SystemClock clock;
     RandomHub random;
     ContentFiles content(content_root);
     UserData user_data(user_root);
+    user_data.set_log(&log);
 
     AppConfig config;
     config.title = host.app_name();

@@ -3,10 +3,12 @@
 // Every 300 ticks it prints "tick <n> digest <16 hex digits>"; it stops when the run finishes or
 // after N ticks (36000 by default) and ends with one line of JSON: the run result when the run
 // finished, else {"finished": false, "ticks": N, "snapshot": {...}}. Without --user-data the
-// profile lives in a fresh temporary folder. The clock is fixed and the result is never settled,
-// so one seed always prints the same lines. The content is found as the game finds it: --content,
-// else the variable TOLVANE_CONTENT, else content/ beside the executable.
+// profile lives in a fresh temporary folder, removed also when the run is interrupted. The clock
+// is fixed and the result is never settled, so one seed always prints the same lines. The content
+// is found as the game finds it: --content, else the variable TOLVANE_CONTENT, else content/
+// beside the executable. The exit status is 0 only when every line was written.
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,7 +18,9 @@
 
 #include "flight/flight_digest.h"
 #include "flight/headless_run.h"
+#include "platform/command_line.h"
 #include "platform/content_root.h"
+#include "platform/instance_lock.h"
 #include "services/headless_game.h"
 #include "story/prologue.h"
 
@@ -35,30 +39,27 @@ struct Options {
     std::int64_t ticks = 36000;
 };
 
-bool parse_integer(const char* text, std::int64_t& out) {
-    char* end = nullptr;
-    const long long value = std::strtoll(text, &end, 10);
-    if (end == text || *end != '\0') return false;
-    out = value;
-    return true;
-}
-
 bool parse_options(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (i + 1 >= argc) return false;
-        const char* value = argv[++i];
+        // Every option takes a value, and an empty one is no value.
+        if (i + 1 >= argc || argv[i + 1][0] == '\0') return false;
+        const std::string_view value = argv[++i];
         if (arg == "--chapter") {
-            options.chapter = value;
+            options.chapter = std::string(value);
         } else if (arg == "--seed") {
-            if (!parse_integer(value, options.seed)) return false;
+            const auto seed = parse_integer_option(value);
+            if (!seed) return false;
+            options.seed = *seed;
             options.has_seed = true;
         } else if (arg == "--user-data") {
-            options.user_data = value;
+            options.user_data = std::filesystem::path(value);
         } else if (arg == "--content") {
-            options.content = value;
+            options.content = std::filesystem::path(value);
         } else if (arg == "--ticks") {
-            if (!parse_integer(value, options.ticks) || options.ticks < 0) return false;
+            const auto ticks = parse_integer_option(value, 0);
+            if (!ticks) return false;
+            options.ticks = *ticks;
         } else {
             return false;
         }
@@ -66,21 +67,25 @@ bool parse_options(int argc, char** argv, Options& options) {
     return !options.chapter.empty() && options.has_seed;
 }
 
-}  // namespace
+// The signal that asked the run to stop, 0 while none did. The handler only records it: the
+// loop stops at the next tick, the temporary folder is removed on the way out, and the signal is
+// raised again so the caller sees how the run ended.
+volatile std::sig_atomic_t interrupted = 0;
 
-int main(int argc, char** argv) {
-    Options options;
-    if (!parse_options(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: tolvane-sim --chapter ID --seed N [--user-data DIR] [--ticks N]"
-                     " [--content DIR]\n");
-        return 2;
-    }
-    const std::filesystem::path content = find_content_root(options.content);
-    if (!is_content_root(content)) {
-        std::fprintf(stderr, "tolvane-sim: no game content in %s (give --content DIR or set %s)\n",
-                     content.string().c_str(), CONTENT_VARIABLE);
-        return 1;
+void on_interrupt(int signal_number) {
+    interrupted = signal_number;
+}
+
+// Flies the run; the exit status. Everything it makes, the temporary folder last, is gone when
+// it returns.
+int fly(const Options& options, const std::filesystem::path& content) {
+    std::optional<UserDataLock> lock;
+    if (options.user_data) {
+        lock.emplace(*options.user_data);
+        if (lock->held_elsewhere()) {
+            std::fprintf(stderr, "tolvane-sim: %s\n", lock->refusal().c_str());
+            return 1;
+        }
     }
     HeadlessGame::Options setup;
     setup.content = content;
@@ -101,6 +106,7 @@ int main(int argc, char** argv) {
     const Flight& flight = run.flight();
     std::int64_t ticks = 0;
     for (; ticks < options.ticks && !run.result(); ++ticks) {
+        if (interrupted) return 1;
         if (ticks % DIGEST_EVERY == 0) {
             std::printf("tick %lld digest %s\n", static_cast<long long>(ticks),
                         digest_hex(flight_digest(flight)).c_str());
@@ -122,5 +128,37 @@ int main(int argc, char** argv) {
         last["snapshot"] = flight.snapshot().to_json();
     }
     std::printf("%s\n", last.dump().c_str());
+    // A full disk or a closed pipe shows here at the latest; a run whose lines were lost must not
+    // look like one that printed them.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "tolvane-sim: cannot write the output\n");
+        return 1;
+    }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parse_options(argc, argv, options)) {
+        std::fprintf(stderr,
+                     "usage: tolvane-sim --chapter ID --seed N [--user-data DIR] [--ticks N]"
+                     " [--content DIR]\n");
+        return 2;
+    }
+    const std::filesystem::path content = find_content_root(options.content);
+    if (!is_content_root(content)) {
+        std::fprintf(stderr, "tolvane-sim: no game content in %s (give --content DIR or set %s)\n",
+                     content.string().c_str(), CONTENT_VARIABLE);
+        return 1;
+    }
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal_number, on_interrupt);
+    const int exit_code = fly(options, content);
+    if (interrupted) {
+        // The folder is gone; now end the way the signal asked.
+        std::signal(interrupted, SIG_DFL);
+        std::raise(interrupted);
+    }
+    return exit_code;
 }

@@ -149,7 +149,7 @@ Json& award_slot(IncentiveBook& book, const std::string& id, std::string_view ki
 namespace Incentives {
 
 std::int64_t day_of(std::int64_t unix_seconds) {
-    return floor_div(unix_seconds + UTC_PLUS_8, SECONDS_PER_DAY);
+    return floor_div(saturating_add(unix_seconds, UTC_PLUS_8), SECONDS_PER_DAY);
 }
 
 std::int64_t day_now(const Clock& clock) {
@@ -226,8 +226,9 @@ void settle(Json& book, Json& /*profile*/, const Json& /*result*/, Json& award, 
 }
 
 std::int64_t week_of(std::int64_t day) {
-    // Day 0 (1 January 1970) was a Thursday: three days after the Monday that starts its week.
-    return floor_div(day + 3, 7);
+    // Day 0 (1 January 1970) was a Thursday: three days after the Monday that starts its week. A
+    // saved day may be saturated at the end of the range.
+    return floor_div(saturating_add(day, 3), 7);
 }
 
 IncentiveBook preview(const Json& profile, std::int64_t today, std::int64_t stage) {
@@ -372,7 +373,7 @@ IncentiveResult roll_board(IncentiveBook& book, Json& profile, std::int64_t revi
         record["lap"] = true;
     } else {
         board["position"] = to;
-        board["rolls"] = rolls + 1;
+        board["rolls"] = saturating_add(rolls, 1);
     }
     Json& board_after = record_at(book, "board");
     record["rolls"] = json_int(board_after, "rolls", 0);

@@ -48,7 +48,8 @@ public:
 
     // Opens the window (or the off-screen surface under the dummy driver).
     bool open();
-    // Runs until quit or `max_frames`; returns the process exit code.
+    // Runs until quit or `max_frames`; returns the process exit code (1 when the screenshot asked
+    // for could not be written).
     int run(AppHandler& handler);
     void request_quit();
 

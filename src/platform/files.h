@@ -17,8 +17,33 @@
 
 namespace tolvane {
 
+class Log;
+
 // True when `relative` is a plain relative path that stays inside its root.
 bool is_safe_relative_path(std::string_view relative);
+
+// Why a read gave no text. A read never throws: a folder in the file's place, a disk error or a
+// file over the caller's size limit all come back as a failed read.
+enum class ReadFailure { none, missing, unsafe_path, not_a_file, too_large, io_error };
+std::string_view describe(ReadFailure failure);
+
+struct FileText {
+    std::optional<std::string> text;
+    ReadFailure failure = ReadFailure::none;
+    explicit operator bool() const { return text.has_value(); }
+};
+
+inline constexpr std::uint64_t NO_SIZE_LIMIT = ~std::uint64_t{0};
+
+// Reads a whole regular file, refusing one larger than `limit` bytes without reading it.
+FileText read_whole_file(const std::filesystem::path& path, std::uint64_t limit = NO_SIZE_LIMIT);
+
+// The steps of file operations, named so tests can fail any one of them.
+enum class FileStep { read, open, write, flush, sync, close, rename, remove, mkdir, sync_folder };
+std::string_view describe(FileStep step);
+
+// A hook that may fail any step: return true to make the step fail. Used by tests.
+using FileFaultHook = std::function<bool(FileStep step, std::string_view relative)>;
 
 class ContentFiles {
 public:
@@ -29,18 +54,23 @@ public:
     std::optional<std::filesystem::path> resolve(std::string_view relative) const;
 
     bool exists(std::string_view relative) const;
+    FileText read(std::string_view relative, std::uint64_t limit = NO_SIZE_LIMIT) const;
     std::optional<std::string> read_text(std::string_view relative) const;
     std::optional<std::vector<std::uint8_t>> read_bytes(std::string_view relative) const;
     std::optional<Image> load_image(std::string_view relative) const;
-    // A font's file: the path itself, or the path with a font ending (.ttf, .otf, .ttc) added.
+    // A font's packaged name: the name itself, or the name with a font ending (.ttf, .otf, .ttc)
+    // added; nullopt when no such file exists.
+    std::optional<std::string> find_font_name(std::string_view relative) const;
+    // The same font file as an absolute location.
     std::optional<std::filesystem::path> find_font(std::string_view relative) const;
+
+    // Only `FileStep::read` applies to packaged content.
+    void set_fault_hook(FileFaultHook hook) { fault_ = std::move(hook); }
 
 private:
     std::filesystem::path root_;
+    FileFaultHook fault_;
 };
-
-// The steps of user-data operations, named so tests can fail any one of them.
-enum class FileStep { open, write, flush, sync, close, rename, remove, mkdir, sync_folder };
 
 class UserData;
 
@@ -68,8 +98,7 @@ private:
 
 class UserData {
 public:
-    // A hook that may fail any step: return true to make the step fail. Used by tests.
-    using FaultHook = std::function<bool(FileStep step, std::string_view relative)>;
+    using FaultHook = FileFaultHook;
 
     explicit UserData(std::filesystem::path root);
 
@@ -77,6 +106,7 @@ public:
     std::optional<std::filesystem::path> resolve(std::string_view relative) const;
 
     bool exists(std::string_view relative) const;
+    FileText read(std::string_view relative, std::uint64_t limit = NO_SIZE_LIMIT) const;
     std::optional<std::string> read_text(std::string_view relative) const;
     std::optional<std::int64_t> file_size(std::string_view relative) const;
 
@@ -95,11 +125,19 @@ public:
     void set_fault_hook(FaultHook hook) { fault_ = std::move(hook); }
     bool fails(FileStep step, std::string_view relative) const { return fault_ && fault_(step, relative); }
 
+    // The log that hears, once, that the folder refuses writes: a player whose disk is full or
+    // whose folder became read-only otherwise only sees progress that is not kept.
+    void set_log(Log* log) { log_ = log; }
+    // Records a failed write step (logged the first time only); returns false for the caller.
+    bool refused(FileStep step, std::string_view relative, int error_number = 0) const;
+
 private:
     bool sync_folder_of(std::string_view relative) const;
 
     std::filesystem::path root_;
     FaultHook fault_;
+    Log* log_ = nullptr;
+    mutable bool refusal_logged_ = false;  // the folder is used on the main thread only
 };
 
 }  // namespace tolvane

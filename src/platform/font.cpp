@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <functional>
 
 #include "platform/files.h"
@@ -92,13 +91,18 @@ std::string encode_utf8(std::u32string_view text) {
 }
 
 std::shared_ptr<FontFace> FontFace::open(const std::filesystem::path& path, int face_index) {
-    if (!ensure_ttf()) return nullptr;
-    std::ifstream file(path, std::ios::binary);
+    FileText file = read_whole_file(path);
     if (!file) return nullptr;
+    return from_bytes(std::vector<std::uint8_t>(file.text->begin(), file.text->end()), path, face_index);
+}
+
+std::shared_ptr<FontFace> FontFace::from_bytes(std::vector<std::uint8_t> bytes,
+                                               const std::filesystem::path& path, int face_index) {
+    if (!ensure_ttf() || bytes.empty()) return nullptr;
     std::shared_ptr<FontFace> face(new FontFace());
     face->path_ = path;
     face->face_index_ = face_index;
-    face->bytes_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    face->bytes_ = std::move(bytes);
     face->probe_ = face->sized(16);
     if (!face->probe_) return nullptr;
     return face;
@@ -137,7 +141,10 @@ std::shared_ptr<Font> Font::load(const ContentFiles& content, std::string_view r
                                  const std::vector<std::string>& fallbacks) {
     std::vector<std::shared_ptr<FontFace>> faces;
     auto add = [&](std::string_view name) {
-        if (auto path = content.find_font(name)) faces.push_back(FontFace::open(*path));
+        const std::optional<std::string> found = content.find_font_name(name);
+        if (!found) return;
+        std::optional<std::vector<std::uint8_t>> bytes = content.read_bytes(*found);
+        if (bytes) faces.push_back(FontFace::from_bytes(std::move(*bytes), content.root() / *found));
     };
     add(relative);
     for (const auto& name : fallbacks) add(name);

@@ -21,7 +21,10 @@ class ContentFiles;
 // One font file held in memory, opened at each size on first use.
 class FontFace {
   public:
+    // Null when the file cannot be read or holds no font.
     static std::shared_ptr<FontFace> open(const std::filesystem::path& path, int face_index = 0);
+    static std::shared_ptr<FontFace> from_bytes(std::vector<std::uint8_t> bytes,
+                                                const std::filesystem::path& path, int face_index = 0);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;

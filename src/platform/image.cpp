@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/files.h"
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #include <stb/stb_image_write.h>
@@ -91,10 +93,9 @@ std::optional<Image> decode_image(const std::vector<std::uint8_t>& bytes) {
 }
 
 std::optional<Image> load_image_file(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
+    const FileText file = read_whole_file(path);
     if (!file) return std::nullopt;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return decode_image(bytes);
+    return decode_image(std::vector<std::uint8_t>(file.text->begin(), file.text->end()));
 }
 
 std::vector<std::uint8_t> encode_png(const Image& image) {
@@ -113,7 +114,9 @@ bool save_png(const Image& image, const std::filesystem::path& path) {
     if (bytes.empty()) return false;
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file);
+    // A full disk may only show when the last bytes leave the buffer.
+    file.close();
+    return !file.fail();
 }
 
 }  // namespace tolvane

@@ -15,7 +15,35 @@ const Json& null_json() {
 constexpr double kTwoTo63 = 9223372036854775808.0;
 }  // namespace
 
+namespace {
+// True when no point of the text is nested deeper than `limit` arrays and records. The brackets
+// inside strings do not count. For text that is valid JSON this is the value's exact depth; for
+// any other text the parser fails before it has built more than the scan saw.
+bool nests_within(std::string_view text, int limit) {
+    int depth = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                in_string = false;
+            }
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+}  // namespace
+
 std::optional<Json> parse_json(std::string_view text) {
+    if (!nests_within(text, MAX_JSON_DEPTH)) return std::nullopt;
     Json value = Json::parse(text.begin(), text.end(), nullptr, false);
     if (value.is_discarded()) return std::nullopt;
     return value;

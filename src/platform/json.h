@@ -15,7 +15,13 @@ namespace tolvane {
 
 using Json = nlohmann::ordered_json;
 
-// Parses text; nullopt when it is not one complete JSON value. Never throws.
+// The deepest nesting of arrays and records a parsed value may have (the top level is 1). Real
+// files nest a few levels; a deeper one is damaged, and refusing it keeps every later copy, dump
+// and comparison, which recurse once per level, far from the end of the stack.
+inline constexpr int MAX_JSON_DEPTH = 512;
+
+// Parses text; nullopt when it is not one complete JSON value or nests deeper than
+// MAX_JSON_DEPTH. Never throws.
 std::optional<Json> parse_json(std::string_view text);
 
 // Serialises a value; invalid UTF-8 inside strings is replaced, so a captured message can never

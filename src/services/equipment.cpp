@@ -105,7 +105,7 @@ Json migrate(const FlightData& data, const Json& save) {
                 if (!step.is_object() || json_int(step, "cleared", 0) > highest) break;
                 const std::int64_t price = json_int(step, "coins", 0);
                 if (price > left) break;
-                left -= price;
+                left = saturating_sub(left, price);
                 chosen = lv;
             }
             const std::int64_t saved = std::clamp<std::int64_t>(json_int(levels, id, 1), 1, MAX_LEVEL);

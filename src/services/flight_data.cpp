@@ -1,5 +1,6 @@
 #include "services/flight_data.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -73,6 +74,24 @@ FlightData::FlightData(const ContentFiles& content_files, Log& log, RuntimeDiagn
     load();
     build_index();
     ui_font_ = Font::load(files_, UI_FONT);
+    // Without it every screen draws no text at all; say so once.
+    if (!ui_font_) log_.warning(std::string(FONT_MISSING) + std::string(UI_FONT));
+}
+
+void FlightData::check_sections(std::string_view path, Json& file,
+                                std::initializer_list<std::string_view> kinds) {
+    // A table of another type would read as empty everywhere without a word: the first such key
+    // is named, and every such table is made an empty one.
+    std::string first_bad;
+    for (auto& [key, value] : file.items()) {
+        const bool listed = kinds.size() == 0 || std::find(kinds.begin(), kinds.end(), key) != kinds.end();
+        if (!listed || value.is_object()) continue;
+        if (first_bad.empty()) first_bad = key;
+        value = Json::object();
+    }
+    if (!first_bad.empty()) {
+        log_.warning(std::string(TABLE_INVALID) + std::string(path) + ": " + first_bad);
+    }
 }
 
 FlightData::~FlightData() = default;
@@ -89,11 +108,14 @@ std::optional<Json> FlightData::read_table(std::string_view path, std::string_vi
 
 void FlightData::load() {
     if (std::optional<Json> flight = read_table(FLIGHT_FILE, "Missing or invalid flight data.")) {
+        check_sections(FLIGHT_FILE, *flight, {});
         content_ = std::move(*flight);
     }
 
     if (std::optional<Json> file =
             read_table(REINFORCEMENTS_FILE, "Missing or invalid enemy reinforcement data.")) {
+        check_sections(REINFORCEMENTS_FILE, *file,
+                       {"assets", "enemies", "attacks", "capital_encounters", "debris_palettes"});
         merge_sections(*file, {"assets", "enemies", "attacks"});
         const Json& capital = json_at(*file, "capital_encounters");
         content_["capital_encounters"] = capital.is_object() ? capital : Json::object();
@@ -103,6 +125,7 @@ void FlightData::load() {
     }
 
     if (std::optional<Json> file = read_table(EXPANSION_FILE, "Missing or invalid enemy expansion data.")) {
+        check_sections(EXPANSION_FILE, *file, {"assets", "enemies", "attacks", "debris_palettes", "slots"});
         // The expansion's palettes join the table but recolour no asset.
         merge_sections(*file, {"assets", "enemies", "attacks", "debris_palettes"});
         const Json& slots = json_at(*file, "slots");

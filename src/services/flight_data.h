@@ -52,6 +52,10 @@ class FlightData {
     static constexpr std::string_view BOSS_TRANSFORMATIONS_FILE = "data/boss_transformations.json";
     static constexpr std::string_view VISUAL_FALLBACKS_FILE = "data/visual_fallbacks.json";
     static constexpr std::string_view UI_FONT = "assets/fonts/GameFont";
+    // The warnings, followed by the path, of a game font that cannot be read and of a data file
+    // whose table has the wrong type (with the first such key).
+    static constexpr std::string_view FONT_MISSING = "Missing or unreadable game font; no text is drawn: ";
+    static constexpr std::string_view TABLE_INVALID = "A data table is not a record and reads as empty in ";
 
     // Loads every table at once. `diagnostics` receives a `visual_fallback` event per missing
     // image.
@@ -121,6 +125,9 @@ class FlightData {
 
     void load();
     std::optional<Json> read_table(std::string_view path, std::string_view failure);
+    // Empties every table of `file` named in `kinds` (all of them when `kinds` is empty) that is
+    // not a record, with one warning naming the first.
+    void check_sections(std::string_view path, Json& file, std::initializer_list<std::string_view> kinds);
     void merge_sections(const Json& file, std::initializer_list<std::string_view> kinds);
     void apply_reinforcement_palettes(const Json& file);
     void build_index();

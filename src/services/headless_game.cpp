@@ -15,6 +15,7 @@ HeadlessGame::HeadlessGame(Options options)
         if (user_root_.empty()) return;
     }
     user_data_ = std::make_unique<UserData>(user_root_);
+    user_data_->set_log(&log);
     services_ = std::make_unique<Services>(PlatformContext{log, host, clock, random, content, *user_data_});
 }
 

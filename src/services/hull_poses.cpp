@@ -114,11 +114,15 @@ HullPoses::HullPoses(const ContentFiles& content, Log& log, RuntimeDiagnostics& 
 HullPoses::~HullPoses() = default;
 
 bool HullPoses::ensure_loaded() {
-    if (!table_.empty()) return true;
+    // Every lookup of every tick comes here: a table that failed must not be read again.
+    if (load_tried_) return !table_.empty();
+    load_tried_ = true;
     const auto text = content_.read_text(POSES_FILE);
-    if (!text) return false;
-    const auto parsed = parse_json(*text);
-    if (!parsed || !parsed->is_object()) return false;
+    std::optional<Json> parsed = text ? parse_json(*text) : std::nullopt;
+    if (!parsed || !parsed->is_object()) {
+        log_.warning(std::string(MISSING_POSES) + std::string(POSES_FILE));
+        return false;
+    }
     for (const auto& [id, value] : parsed->items()) {
         if (value.is_object()) table_[id] = Entry{PoseAtlas::from_json(id, value), {}, {}};
     }
@@ -158,6 +162,10 @@ const PoseAtlas* HullPoses::atlas_entry(std::string_view asset_id) {
 
 const PoseFrame& HullPoses::choose(std::string_view asset_id, const PoseAtlas& atlas, double roll,
                                    double pitch) {
+    // An attitude that is no finite number (a NaN from a division by zero upstream) is taken as
+    // level: no slot index may come from the cast of a NaN.
+    if (!std::isfinite(roll)) roll = 0.0;
+    if (!std::isfinite(pitch)) pitch = 0.0;
     if (!atlas.bank_poses.empty()) {
         const double degrees = wrap_radians(roll) / kDegree;
         if (std::fabs(std::fabs(degrees) - 45.0) <= 4.0 + kAngleSlack) {

@@ -12,7 +12,8 @@
 //                                     next two read
 //   `poses` of the boss_fleet table   replaces entries of the same id
 //   data/enemy_expansion_poses.json   adds ids not present yet
-// While the first file is missing or broken the table stays empty and every call tries again.
+// Packaged content does not change while the game runs, so the table is read once: a missing or
+// broken first file leaves it empty for good, with one warning.
 //
 // Conventions: angles passed in are radians, frame angles are degrees. A hull-local 2D point is in
 // design units from the hull's centre, x right, y down, before yaw; its 3D point is (x, -y, height
@@ -144,6 +145,9 @@ class HullPoses {
 
     // The warning of an atlas that cannot be loaded.
     static constexpr std::string_view MISSING_ATLAS = "Missing hull atlas; using static image: ";
+    // The warning, followed by the path, of a pose table that cannot be read.
+    static constexpr std::string_view MISSING_POSES =
+        "Missing or invalid hull pose data; using static images: ";
     // The atlas cache keeps at most this many images besides the pinned ones.
     static constexpr std::size_t ATLAS_CACHE = 6;
     bool atlas_cached(std::string_view asset_id) const { return atlases_.contains(asset_id); }
@@ -192,6 +196,7 @@ class HullPoses {
     FlightData& flight_data_;
 
     ById<Entry> table_;
+    bool load_tried_ = false;
 
     struct CachedAtlas {
         TextureRef image;

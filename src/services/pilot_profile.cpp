@@ -41,8 +41,8 @@ std::string fill_numbers(std::string_view pattern, std::initializer_list<std::in
 }  // namespace
 
 PilotProfile::PilotProfile(const UserData& files, const FlightData& data, const Clock& clock,
-                           RandomSource& random)
-    : data_(data), clock_(clock), random_(random), store_(files) {
+                           RandomSource& random, Log* log)
+    : data_(data), clock_(clock), random_(random), store_(files, log) {
     state_ = store_.load();
     ensure_migrated();
 }

@@ -27,6 +27,7 @@ namespace tolvane {
 
 class FlightData;
 class GameLocale;
+class Log;
 
 // What the rescue packs give a flight at their levels.
 struct RescueValues {
@@ -60,8 +61,9 @@ class PilotProfile {
 
     // Loads the save (falling back to the backup), migrates it and writes it back when it
     // migrated, which a fresh profile always does. `random` is the global generator of the
-    // incentive plays.
-    PilotProfile(const UserData& files, const FlightData& data, const Clock& clock, RandomSource& random);
+    // incentive plays; `log` hears of an unreadable save file.
+    PilotProfile(const UserData& files, const FlightData& data, const Clock& clock, RandomSource& random,
+                 Log* log = nullptr);
     PilotProfile(const PilotProfile&) = delete;
     PilotProfile& operator=(const PilotProfile&) = delete;
 

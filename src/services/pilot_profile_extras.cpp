@@ -211,7 +211,7 @@ IncentiveResult PilotProfile::_play(Json& next, std::string_view kind, const Jso
         } else {
             const std::int64_t steps = random_.range(1, 6);
             result = on_book(next, [&](Json& book, Json& profile) {
-                return Incentives::roll_board(book, profile, revision + play, steps);
+                return Incentives::roll_board(book, profile, saturating_add(revision, play), steps);
             });
         }
         if (count == 1 || !succeeded(result)) return result;

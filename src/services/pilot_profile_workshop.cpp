@@ -160,7 +160,8 @@ std::string PilotProfile::weapon_evolution_reason(std::string_view id) const {
     // A bought evolution that was switched off comes back for free.
     if (weapon_evolution_unlocked(id)) return "";
     const std::int64_t fragments = balance("fragments");
-    if (fragments < Evolution::COST) return format("军需碎片不足 · 还差 %d", Evolution::COST - fragments);
+    if (fragments < Evolution::COST)
+        return format("军需碎片不足 · 还差 %d", saturating_sub(Evolution::COST, fragments));
     return "";
 }
 
@@ -246,7 +247,7 @@ bool PilotProfile::can_claim_drone(std::string_view id) const {
     if (id == first_drone_id() && json_bool(state_, "first_drone_claimed", false)) return false;
     const Json& entry = json_at(DroneSystem::drones(data_), id);
     if (!entry.is_object() || !drone_feature_unlocked() || owned(id)) return false;
-    return highest() >= json_int(entry, "unlock_chapter", 0) - 1;
+    return highest() >= saturating_sub(json_int(entry, "unlock_chapter", 0), 1);
 }
 
 bool PilotProfile::claim_drone(std::string_view id) {

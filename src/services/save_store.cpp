@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/log.h"
+
 namespace tolvane {
 
 Json default_save_state() {
@@ -65,27 +67,64 @@ Json merge_over_defaults(const Json& loaded) {
     return state;
 }
 
+std::optional<Json> SaveStore::read_save(std::string_view name, std::string& reason) const {
+    const FileText file = files_.read(name, MAX_SAVE_BYTES);
+    if (!file) {
+        reason = describe(file.failure);
+        return std::nullopt;
+    }
+    std::optional<Json> parsed = parse_json(*file.text);
+    if (!parsed) {
+        reason = "not JSON, or nested too deep";
+        return std::nullopt;
+    }
+    if (!is_acceptable_save(*parsed)) {
+        reason = "not a save of this game";
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+void SaveStore::warn_damaged(std::string_view name, std::string_view reason) const {
+    if (!log_) return;
+    log_->warning("The save file " + std::string(name) + " is unreadable (" + std::string(reason) +
+                  "); it is kept as " + std::string(DAMAGED_FILE) + " and not loaded.");
+}
+
+SaveStore::Copy SaveStore::check(std::string_view name) {
+    if (!files_.exists(name)) return Copy::absent;
+    std::string reason;
+    if (read_save(name, reason)) return Copy::good;
+    warn_damaged(name, reason);
+    return Copy::damaged;
+}
+
 Json SaveStore::load() {
     source_ = SaveSource::fresh;
-    keep_backup_ = false;
-    bool save_unreadable = false;
+    save_ = backup_ = Copy::unknown;
     for (const std::string_view name : {SAVE_FILE, BACKUP_FILE}) {
-        if (!files_.exists(name)) continue;
-        const std::optional<std::string> text = files_.read_text(name);
-        std::optional<Json> parsed = text ? parse_json(*text) : std::nullopt;
-        if (!parsed || !is_acceptable_save(*parsed)) {
-            if (name == SAVE_FILE) save_unreadable = true;
+        Copy& copy = name == SAVE_FILE ? save_ : backup_;
+        if (!files_.exists(name)) {
+            copy = Copy::absent;
             continue;
         }
-        if (name == SAVE_FILE) {
-            source_ = SaveSource::save_file;
-        } else {
-            source_ = SaveSource::backup_file;
-            keep_backup_ = save_unreadable;
+        std::string reason;
+        std::optional<Json> parsed = read_save(name, reason);
+        if (!parsed) {
+            copy = Copy::damaged;
+            warn_damaged(name, reason);
+            continue;
         }
+        copy = Copy::good;
+        source_ = name == SAVE_FILE ? SaveSource::save_file : SaveSource::backup_file;
         return merge_over_defaults(*parsed);
     }
     return default_save_state();
+}
+
+bool SaveStore::set_aside(std::string_view name) const {
+    if (files_.exists(DAMAGED_FILE) && !files_.remove(DAMAGED_FILE)) return false;
+    return files_.rename(name, DAMAGED_FILE);
 }
 
 bool SaveStore::stage(const Json& next) const {
@@ -99,28 +138,40 @@ bool SaveStore::stage(const Json& next) const {
 bool SaveStore::write(const Json& next) {
     if (!stage(next)) return false;
 
-    if (keep_backup_) {
-        // The backup is the only good copy: set the unreadable save aside and put the new save in
-        // its place, leaving the backup alone. A failure at either step leaves the backup to load.
-        if (files_.exists(SAVE_FILE)) {
-            if (files_.exists(DAMAGED_FILE)) files_.remove(DAMAGED_FILE);
-            if (!files_.rename(SAVE_FILE, DAMAGED_FILE)) return false;
+    if (save_ == Copy::damaged) {
+        // The save on disk is unreadable: it is set aside rather than rotated into the backup, so
+        // a good backup stays the only good copy until the new save is in place, and no
+        // unreadable file is ever deleted. An unreadable backup goes first, as the older file.
+        if (backup_ == Copy::damaged && files_.exists(BACKUP_FILE)) {
+            if (!set_aside(BACKUP_FILE)) return false;
+            backup_ = Copy::absent;
         }
+        if (files_.exists(SAVE_FILE) && !set_aside(SAVE_FILE)) return false;
+        save_ = Copy::absent;
         if (!files_.rename(STAGING_FILE, SAVE_FILE)) return false;
-        keep_backup_ = false;
+        save_ = Copy::good;
         return true;
     }
 
     // Each move targets a name that no longer exists at that moment, so no step relies on a
     // rename replacing an existing file.
     if (files_.exists(SAVE_FILE)) {
-        if (files_.exists(BACKUP_FILE) && !files_.remove(BACKUP_FILE)) return false;
+        if (files_.exists(BACKUP_FILE)) {
+            // A backup behind a good save was not read at start; it is looked at once, before
+            // the first write would delete it.
+            if (backup_ == Copy::unknown) backup_ = check(BACKUP_FILE);
+            const bool gone = backup_ == Copy::damaged ? set_aside(BACKUP_FILE) : files_.remove(BACKUP_FILE);
+            if (!gone) return false;
+            backup_ = Copy::absent;
+        }
         if (!files_.rename(SAVE_FILE, BACKUP_FILE)) return false;
+        backup_ = Copy::good;
     }
     if (!files_.rename(STAGING_FILE, SAVE_FILE)) {
-        if (files_.exists(BACKUP_FILE)) files_.rename(BACKUP_FILE, SAVE_FILE);
+        if (files_.exists(BACKUP_FILE) && files_.rename(BACKUP_FILE, SAVE_FILE)) backup_ = Copy::absent;
         return false;
     }
+    save_ = Copy::good;
     return true;
 }
 

@@ -5,6 +5,8 @@
 // good state on disk. The profile's own rules (migration, story marks, bag news) sit above it.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/files.h"
@@ -16,9 +18,11 @@ namespace tolvane {
 inline constexpr std::string_view SAVE_FILE = "flight_save.json";
 inline constexpr std::string_view BACKUP_FILE = "flight_save.backup";
 inline constexpr std::string_view STAGING_FILE = "flight_save.pending";
-// Where an unreadable save is set aside when the backup had to be loaded in its place, so a
-// hand-edited file with a typo can still be repaired by hand. Never read by the game.
+// Where an unreadable save or backup is set aside instead of being overwritten, so a damaged save
+// can be sent in, and a hand-edited file with a typo repaired by hand. Never read by the game.
 inline constexpr std::string_view DAMAGED_FILE = "flight_save.damaged";
+// A save larger than this is damaged without being read: ten thousand settled runs make 3.4 MB.
+inline constexpr std::uint64_t MAX_SAVE_BYTES = 64ull << 20;
 
 inline constexpr double DEFAULT_AUDIO_VOLUME = 0.4;
 inline constexpr std::int64_t PROLOGUE_COMPLETE = -1;
@@ -39,25 +43,39 @@ enum class SaveSource { fresh, save_file, backup_file };
 
 class SaveStore {
   public:
-    explicit SaveStore(const UserData& files) : files_(files) {}
+    // `log` hears one warning per unreadable file.
+    explicit SaveStore(const UserData& files, Log* log = nullptr) : files_(files), log_(log) {}
 
-    // Reads the save, else the backup, else gives the fresh defaults. Unreadable files are passed
-    // over without a message.
+    // Reads the save, else the backup, else gives the fresh defaults. A file that cannot be read,
+    // is larger than MAX_SAVE_BYTES, is no JSON (or nests deeper than any real save) or is no
+    // save is passed over with one warning naming it.
     Json load();
     SaveSource source() const { return source_; }
 
     // Writes `next` as the new save. False when any step failed; disk then still holds a readable
-    // copy of the last good state, and the next start loads it.
+    // copy of the last good state, and the next start loads it. An unreadable save or backup
+    // that the write would replace is set aside as DAMAGED_FILE instead; with both unreadable,
+    // the newer one, the save, is the one kept.
     bool write(const Json& next);
 
   private:
+    // What is known of a file on disk: not looked at yet, not there, a save, unreadable.
+    enum class Copy { unknown, absent, good, damaged };
+
+    // The file as a save, or nullopt with the reason.
+    std::optional<Json> read_save(std::string_view name, std::string& reason) const;
+    Copy check(std::string_view name);
+    void warn_damaged(std::string_view name, std::string_view reason) const;
+    // Moves a file to DAMAGED_FILE, replacing the older one set aside there. No move targets an
+    // existing name, so a failed removal of the older one fails the step.
+    bool set_aside(std::string_view name) const;
     bool stage(const Json& next) const;
 
     const UserData& files_;
+    Log* log_ = nullptr;
     SaveSource source_ = SaveSource::fresh;
-    // The save file was there but unreadable, and the last good state came from the backup: the
-    // next write must not touch the backup until the new save is in place.
-    bool keep_backup_ = false;
+    Copy save_ = Copy::unknown;
+    Copy backup_ = Copy::unknown;
 };
 
 }  // namespace tolvane

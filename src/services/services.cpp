@@ -31,7 +31,7 @@ Services::Services(PlatformContext platform_context) : platform(platform_context
         std::make_unique<RuntimeDiagnostics>(platform.log, platform.host, platform.clock, platform.user_data);
     flight_data = std::make_unique<FlightData>(platform.content, platform.log, *diagnostics);
     profile = std::make_unique<PilotProfile>(platform.user_data, *flight_data, platform.clock,
-                                             platform.random.global());
+                                             platform.random.global(), &platform.log);
     locale = std::make_unique<GameLocale>(platform.content, platform.log, profile.get(),
                                           platform.host.info().locale);
     flight_data->use_locale(locale.get());

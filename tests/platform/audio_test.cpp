@@ -169,6 +169,28 @@ TEST(SoundDecoding, DamagedFilesGiveAnErrorNotASound) {
     EXPECT_FALSE(open_ogg_stream(std::vector<std::uint8_t>(100, 7), true, error));
 }
 
+// An Ogg file whose headers are whole but whose sound does not decode (here cut after its setup
+// header) would stream as silence: it is refused when it is opened, so its failure is heard once.
+TEST(SoundDecoding, AnOggFileWhoseSoundDoesNotDecodeIsRefused) {
+    std::ifstream file(std::string(TOLVANE_FIXTURES_DIR) + "/audio/tone.ogg", std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // The first two pages hold the three headers; the sound starts at the third "OggS".
+    std::size_t third_page = 0;
+    for (std::size_t at = 1, pages = 1; at + 4 <= bytes.size() && third_page == 0; ++at) {
+        if (std::memcmp(&bytes[at], "OggS", 4) == 0 && ++pages == 3) third_page = at;
+    }
+    ASSERT_GT(third_page, 0u);
+    std::string error;
+    ASSERT_TRUE(open_ogg_stream(bytes, true, error)) << error;
+    const std::vector<std::uint8_t> headers_only(bytes.begin(),
+                                                 bytes.begin() + static_cast<std::ptrdiff_t>(third_page));
+    EXPECT_FALSE(open_ogg_stream(headers_only, true, error));
+    EXPECT_EQ(error, "no sound decodes");
+    error.clear();
+    EXPECT_FALSE(decode_ogg(headers_only, false, RATE, error));
+    EXPECT_EQ(error, "no sound decodes");
+}
+
 TEST(MixerRender, LoopAcrossItsSeamHasNoDiscontinuityAtAnyFileRate) {
     for (int file_rate : {48000, 44100, 32000}) {
         Mixer mixer(RATE);

@@ -77,6 +77,45 @@ TEST(JsonText, ParseRejectsDamageAndDumpReplacesInvalidUtf8) {
     EXPECT_TRUE(parse_json(text));
 }
 
+// Parsing is bounded in depth, so no parsed value is deep enough for a copy, dump or comparison
+// to run out of stack. Brackets inside strings are text and do not count.
+TEST(JsonText, ParseRefusesValuesNestedDeeperThanTheBound) {
+    auto nested = [](int depth, char open, char close) {
+        return std::string(static_cast<std::size_t>(depth), open) +
+               std::string(static_cast<std::size_t>(depth), close);
+    };
+    auto record_nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += "{\"k\":";
+        text += "1";
+        text += std::string(static_cast<std::size_t>(depth), '}');
+        return text;
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        bool parses;
+    } rows[] = {
+        {"lists at the bound", nested(MAX_JSON_DEPTH, '[', ']'), true},
+        {"lists one past the bound", nested(MAX_JSON_DEPTH + 1, '[', ']'), false},
+        {"records at the bound", record_nested(MAX_JSON_DEPTH), true},
+        {"records one past the bound", record_nested(MAX_JSON_DEPTH + 1), false},
+        {"deep inside a record", "{\"a\":1,\"b\":" + nested(100000, '[', ']') + "}", false},
+        {"brackets in a string", "[\"" + nested(100000, '[', '{') + "\"]", true},
+        {"an escaped quote in a string", "[\"\\\"[[[\"]", true},
+    };
+    for (const auto& row : rows) {
+        const std::optional<Json> parsed = parse_json(row.text);
+        EXPECT_EQ(parsed.has_value(), row.parses) << row.name;
+        if (parsed) {
+            // The value survives what the game does with saves and tables.
+            const Json copy = *parsed;
+            EXPECT_EQ(copy, *parsed) << row.name;
+            EXPECT_EQ(dump_json(copy), row.text) << row.name;
+        }
+    }
+}
+
 TEST(JsonText, OrderedObjectsKeepInsertionOrder) {
     const auto parsed = parse_json(R"({"zeta": 1, "alpha": 2, "mid": 3})");
     ASSERT_TRUE(parsed);

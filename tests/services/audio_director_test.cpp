@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -328,6 +329,25 @@ TEST_F(AudioDirectorTest, AMissingFileIsReportedAndTheNextRequestTakesTheNextFil
         if (voice.id == "BT_HIT" && engine_.is_playing(voice.player))
             sounds.insert(engine_.players.at(voice.player).sound);
     EXPECT_EQ(sounds.size(), 2u);
+}
+
+// A music file whose headers read but whose sound does not decode is reported at start like a
+// missing one, and the track stays silent instead of streaming silence.
+TEST_F(AudioDirectorTest, AMusicFileThatDoesNotDecodeIsReported) {
+    std::vector<CueSpec> cues = default_cues();
+    for (CueSpec& cue : cues) {
+        if (cue.id == "BGM_MENU") cue.extension = "ogg";
+    }
+    write_content(cues);
+    std::ifstream tone(std::string(TOLVANE_FIXTURES_DIR) + "/audio/tone.ogg", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(tone)), std::istreambuf_iterator<char>());
+    bytes.resize(bytes.find("OggS", bytes.find("OggS", 1) + 1));  // the headers only
+    std::ofstream(root_ / "audio" / "BGM_MENU_1.ogg", std::ios::binary | std::ios::trunc) << bytes;
+    director_ = std::make_unique<AudioDirector>(engine_, *content_, log_, clock_,
+                                                std::make_unique<SeededRandom>(7), &volumes_);
+    EXPECT_EQ(std::count(messages_.begin(), messages_.end(), "Missing audio: BGM_MENU_1.ogg"), 1);
+    director_->set_music("BGM_MENU");
+    EXPECT_EQ(engine_.sounding(), 0);
 }
 
 TEST_F(AudioDirectorTest, TheGroupThrottleDropsOneSourceButNotTwo) {

@@ -30,8 +30,11 @@ class RecordingDiagnostics final : public RuntimeDiagnostics {
     std::vector<std::pair<std::string, Json>> events;
 };
 
+// A font of the system's, standing in for the game font in small content folders.
+inline constexpr const char* STAND_IN_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
 // A copy of the small content folder tests/fixtures/flight_data in a folder of the test's own,
-// with two real images, so each test can damage or remove files.
+// with two real images and a game font, so each test can damage or remove files.
 class FlightDataTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -39,6 +42,8 @@ class FlightDataTest : public ::testing::Test {
         fs::copy(fs::path(TOLVANE_FIXTURES_DIR) / "flight_data", root_, fs::copy_options::recursive);
         write_image("assets/enemies/e01.png", 8, 6);
         write_image("assets/fallback/generic.png", 4, 4);
+        fs::create_directories(root_ / "assets/fonts");
+        fs::create_symlink(STAND_IN_FONT, root_ / "assets/fonts/GameFont.ttf");
         log_.set_stderr_enabled(false);
         log_.set_capture([this](LogLevel level, std::string_view message) {
             std::lock_guard lock(mutex_);
@@ -235,6 +240,62 @@ TEST_F(LoadedFlightDataTest, CombatPointsAndLabels) {
     EXPECT_EQ(data->combat_label(999999), "9999.99");
     EXPECT_EQ(data->combat_label(1000000), locale.compact_number(10000));
     EXPECT_EQ(data->combat_label(-1000000), locale.compact_number(-10000));
+}
+
+// Without the game font every screen draws no text: a missing or unreadable font is said once.
+TEST_F(LoadedFlightDataTest, AMissingOrUnreadableGameFontIsLoggedOnce) {
+    for (const bool missing : {true, false}) {
+        SCOPED_TRACE(missing ? "missing" : "unreadable");
+        messages_.clear();
+        if (missing) {
+            fs::remove(root_ / "assets/fonts/GameFont.ttf");
+        } else {
+            fs::create_symlink(STAND_IN_FONT, root_ / "assets/fonts/GameFont.ttf");
+            files_.set_fault_hook([](FileStep step, std::string_view relative) {
+                return step == FileStep::read && relative == "assets/fonts/GameFont.ttf";
+            });
+        }
+        auto data = load();
+        EXPECT_FALSE(data->ui_font());
+        EXPECT_EQ(logged(LogLevel::warning),
+                  std::vector<std::string>{std::string(FlightData::FONT_MISSING) + "assets/fonts/GameFont"});
+        EXPECT_TRUE(logged(LogLevel::error).empty());
+    }
+    files_.set_fault_hook({});
+    EXPECT_TRUE(load()->ui_font());
+}
+
+// A table of the wrong type would read as empty everywhere without a word: each file names its
+// first such table once, and every such table reads as an empty record.
+TEST_F(LoadedFlightDataTest, ATableOfTheWrongTypeIsNamedAndReadsAsEmpty) {
+    Json flight = *parse_json(*files_.read_text(FlightData::FLIGHT_FILE));
+    ASSERT_TRUE(flight.contains("enemies") && flight.contains("assets"));
+    flight["enemies"] = Json::array({1, 2});
+    flight["assets"] = "assets";
+    write_file("data/flight.json", dump_json(flight));
+    Json reinforcements = *parse_json(*files_.read_text(FlightData::REINFORCEMENTS_FILE));
+    reinforcements["capital_encounters"] = 7;
+    write_file("data/enemy_reinforcements.json", dump_json(reinforcements));
+
+    auto data = load();
+    std::string first_bad;
+    for (const auto& [key, value] : flight.items()) {
+        if (!value.is_object() && first_bad.empty()) first_bad = key;
+    }
+    EXPECT_EQ(
+        logged(LogLevel::warning),
+        (std::vector<std::string>{
+            std::string(FlightData::TABLE_INVALID) + "data/flight.json: " + first_bad,
+            std::string(FlightData::TABLE_INVALID) + "data/enemy_reinforcements.json: capital_encounters"}));
+    EXPECT_TRUE(data->records("capital_encounters").is_object());
+    EXPECT_TRUE(data->records("capital_encounters").empty());
+    // The emptied tables of the main file keep none of its entries; they still take the later
+    // files' ids.
+    EXPECT_NE(json_string(data->entry("enemies", "E01"), "name", ""), "游隼侦察机");
+    EXPECT_NE(json_string(data->entry("assets", "E01"), "path", ""), "enemies/e01.png");
+    EXPECT_FALSE(data->entry("enemies", "R01").is_null());
+    // The tables of the right type are whole.
+    EXPECT_FALSE(data->records("attacks").empty());
 }
 
 TEST_F(LoadedFlightDataTest, TextureWarnsOncePerMissingAssetFallsBackAndTriesAgain) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <numbers>
 
@@ -96,6 +97,9 @@ class HullPosesTest : public ::testing::Test {
                       {"E05", turning_atlas("assets/poses/E05.png", "E05")},
                       {"E15", turning_atlas("assets/poses/E15.png", "E05")}};
         write_poses();
+        fs::create_directories(root_ / "assets/fonts");
+        fs::create_symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                           root_ / "assets/fonts/GameFont.ttf");
         files_ = ContentFiles(root_);
         log_.set_stderr_enabled(false);
         log_.set_capture([this](LogLevel level, std::string_view message) {
@@ -220,11 +224,62 @@ TEST_F(HullPosesTest, AnAssetWithoutPosesHasNothing) {
     EXPECT_FALSE(node.visible);
 }
 
-TEST_F(HullPosesTest, AMissingOrBrokenPoseFileGivesNoPosesAndIsTriedAgain) {
-    write_file("data/hull_poses.json", "[1, 2]");
-    EXPECT_FALSE(poses().has("E01"));
-    write_poses();
-    EXPECT_TRUE(poses().has("E01"));
+// Every tick looks poses up twice per hull: a table that failed is read once and named once, not
+// read and parsed again at every look-up.
+TEST_F(HullPosesTest, AMissingOrBrokenPoseFileGivesNoPosesAndIsReadOnce) {
+    const struct {
+        const char* name;
+        const char* text;  // null: no file
+    } rows[] = {{"not a record", "[1, 2]"}, {"cut short", "{\"E01\": {"}, {"missing", nullptr}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        hull_poses_.reset();
+        flight_data_.reset();
+        {
+            std::lock_guard lock(mutex_);
+            warnings_.clear();
+        }
+        if (row.text) {
+            write_file("data/hull_poses.json", row.text);
+        } else {
+            fs::remove(root_ / "data/hull_poses.json");
+        }
+        int reads = 0;
+        files_.set_fault_hook([&reads](FileStep step, std::string_view relative) {
+            if (step == FileStep::read && relative == HullPoses::POSES_FILE) ++reads;
+            return false;
+        });
+        HullPoses& hulls = poses();
+        for (int tick = 0; tick < 600; ++tick) {
+            EXPECT_FALSE(hulls.has("E01"));
+            EXPECT_TRUE(hulls.body("E01", {40, 40}, 0.1)->empty());
+        }
+        EXPECT_EQ(reads, 1);
+        EXPECT_EQ(warnings(),
+                  std::vector<std::string>{std::string(HullPoses::MISSING_POSES) + "data/hull_poses.json"});
+        // Packaged content does not change while the game runs; a mended file waits for the next start.
+        write_poses();
+        EXPECT_FALSE(hulls.has("E01"));
+        files_.set_fault_hook({});
+    }
+}
+
+TEST_F(HullPosesTest, AnAttitudeThatIsNoNumberPicksTheLevelFrame) {
+    HullPoses& hulls = poses();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    // The aircraft grid (roll and pitch), a plain bank row, and a turning family.
+    for (const char* id : {"PL01", "E01", "E05"}) {
+        SCOPED_TRACE(id);
+        const PoseFrame& level = hulls.frame(id, 0.0, 0.0);
+        ASSERT_TRUE(level.present);
+        for (const auto& [roll, pitch] :
+             {std::pair{nan, 0.0}, {0.0, nan}, {nan, nan}, {inf, 0.0}, {-inf, -inf}}) {
+            const PoseFrame& chosen = hulls.frame(id, roll, pitch);
+            EXPECT_EQ(&chosen, &level) << roll << " " << pitch;
+        }
+        EXPECT_FALSE(hulls.body(id, {40, 40}, nan, nan)->empty());
+    }
 }
 
 TEST_F(HullPosesTest, HaloMaterialsTakeTheAircraftColour) {

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -269,6 +270,31 @@ TEST_F(ProfileExtrasTest, ARefusalOnANewDayWritesTheRolloverOnlyOnce) {
     const std::string bytes = disk_bytes();
     EXPECT_EQ(profile.incentive_action("tasks")["message"], "暂无可领任务奖励");
     EXPECT_EQ(disk_bytes(), bytes);
+}
+
+// Values saturate when a save is read; the incentive rules' arithmetic on them saturates as
+// well, so a hand-edited day or roll count at the end of the range never overflows.
+TEST_F(ProfileExtrasTest, SaturatedSavedCountsNeverOverflow) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    {
+        SCOPED_TRACE("a check-in on a saturated day");
+        PilotProfile& profile = start_with({{"incentives", book({{"day", 1e300}})}});
+        const IncentiveResult signed_in = profile.incentive_action("checkin");
+        ASSERT_TRUE(signed_in["ok"].get<bool>()) << signed_in.dump();
+        EXPECT_EQ(on_disk()["incentives"]["checkin_day"], kMax);
+        EXPECT_EQ(on_disk()["incentives"]["checkin_week"], kMax / 7);
+        EXPECT_EQ(Incentives::week_of(kMax), kMax / 7);
+        EXPECT_EQ(profile.incentive_action("checkin")["message"], "今日已签到");
+    }
+    {
+        SCOPED_TRACE("a roll after a saturated count of rolls");
+        PilotProfile& profile =
+            start_scripted({{"incentives", book({{"board", {{"dice", 1}, {"rolls", 1e300}}}})}});
+        scripted_.draws = {0};
+        const IncentiveResult rolled = profile.incentive_action("board_roll", {{"revision", kMax}});
+        ASSERT_TRUE(rolled["ok"].get<bool>()) << rolled.dump();
+        EXPECT_EQ(on_disk()["incentives"]["board"]["rolls"], kMax);
+    }
 }
 
 TEST_F(ProfileExtrasTest, CheckInTasksAndTheDailyBox) {

@@ -5,8 +5,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
+
+#include "platform/log.h"
 
 namespace tolvane {
 namespace {
@@ -16,8 +20,33 @@ namespace fs = std::filesystem;
 // Each test gets a user-data folder of its own, named after the test and the process.
 class SaveStoreTest : public ::testing::Test {
   protected:
-    void SetUp() override { root_ = fresh_test_folder(); }
+    void SetUp() override {
+        root_ = fresh_test_folder();
+        log_.set_stderr_enabled(false);
+        log_.set_capture([this](LogLevel level, std::string_view message) {
+            std::lock_guard lock(mutex_);
+            if (level == LogLevel::warning) warnings_.emplace_back(message);
+        });
+    }
     void TearDown() override { fs::remove_all(root_); }
+
+    // Empties the folder and the warnings heard, for the next row of a table.
+    void start_over() {
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        std::lock_guard lock(mutex_);
+        warnings_.clear();
+    }
+    std::vector<std::string> warnings() {
+        std::lock_guard lock(mutex_);
+        return warnings_;
+    }
+    // How many warnings name the file.
+    std::size_t warnings_naming(std::string_view name) {
+        std::size_t count = 0;
+        for (const std::string& warning : warnings()) count += warning.find(name) != std::string::npos;
+        return count;
+    }
 
     void put(std::string_view name, std::string_view text) const {
         const UserData files = data();  // the open file refers to it
@@ -40,8 +69,16 @@ class SaveStoreTest : public ::testing::Test {
         return dump_json(state);
     }
     UserData data() const { return UserData(root_); }
+    // A save whose member `x` holds lists nested `depth` deep.
+    static std::string save_nesting(int depth) {
+        return R"({"schema":2,"cleared":[],"owned":[],"receipts":[],"coins":5,"x":)" +
+               std::string(depth, '[') + std::string(depth, ']') + "}";
+    }
 
     fs::path root_;
+    Log log_;
+    std::mutex mutex_;
+    std::vector<std::string> warnings_;
 };
 
 TEST_F(SaveStoreTest, FreshDefaultsKeepTheirOrder) {
@@ -105,19 +142,25 @@ TEST_F(SaveStoreTest, DamagedMainFiles) {
         {"owned not a list", R"({"schema":2,"cleared":[],"owned":{"GE01":true},"receipts":[]})"},
         {"owned missing", R"({"schema":2,"cleared":[],"receipts":[]})"},
         {"cleared a text", R"({"schema":2,"cleared":"S01","owned":[],"receipts":[]})"},
+        // Parsing is bounded: a value this deep would overflow the stack when the save is copied.
+        {"a value nested 100000 deep inside the save", save_nesting(100000)},
+        {"a value one level deeper than the bound", save_nesting(MAX_JSON_DEPTH)},
+        {"nested 100000 deep at the top", std::string(100000, '[') + std::string(100000, ']')},
     };
     for (const auto& row : rows) {
         for (const bool with_backup : {false, true}) {
             SCOPED_TRACE(std::string(row.name) + (with_backup ? " with a backup" : " alone"));
-            fs::remove_all(root_);
-            fs::create_directories(root_);
+            start_over();
             put(SAVE_FILE, row.text);
             if (with_backup) put(BACKUP_FILE, save_with_coins(77));
             // A stale staging file from a write cut short is never read.
             put(STAGING_FILE, save_with_coins(999));
             UserData files = data();
-            SaveStore store(files);
+            SaveStore store(files, &log_);
             const Json state = store.load();
+            // One warning names the unreadable file.
+            EXPECT_EQ(warnings().size(), 1u);
+            EXPECT_EQ(warnings_naming(SAVE_FILE), 1u);
             if (with_backup) {
                 EXPECT_EQ(store.source(), SaveSource::backup_file);
                 EXPECT_EQ(json_int(state, "coins", 0), 77);
@@ -130,29 +173,162 @@ TEST_F(SaveStoreTest, DamagedMainFiles) {
             next["coins"] = 78;
             ASSERT_TRUE(store.write(next));
             EXPECT_EQ(coins_in(SAVE_FILE), 78);
+            // The damaged bytes are set aside whole, with or without a backup: a fresh profile
+            // never overwrites them.
+            EXPECT_EQ(files.read_text(DAMAGED_FILE), row.text);
             if (with_backup) {
                 EXPECT_EQ(coins_in(BACKUP_FILE), 77);
-                EXPECT_EQ(*files.read_text(DAMAGED_FILE), row.text);
             } else {
-                // A fresh profile: the unreadable file becomes the backup, as nothing better exists.
-                EXPECT_EQ(*files.read_text(BACKUP_FILE), row.text);
+                EXPECT_FALSE(files.exists(BACKUP_FILE));
             }
-            // Later writes rotate as usual.
+            // Later writes rotate as usual and leave the damaged file alone.
             next["coins"] = 79;
             ASSERT_TRUE(store.write(next));
             EXPECT_EQ(coins_in(SAVE_FILE), 79);
             EXPECT_EQ(coins_in(BACKUP_FILE), 78);
+            next["coins"] = 80;
+            ASSERT_TRUE(store.write(next));
+            EXPECT_EQ(files.read_text(DAMAGED_FILE), row.text);
+            EXPECT_EQ(warnings().size(), 1u);
         }
     }
 }
 
-TEST_F(SaveStoreTest, ADamagedBackupBehindAGoodSaveIsIgnored) {
-    put(SAVE_FILE, save_with_coins(10));
-    put(BACKUP_FILE, "{\"schema\":");
+// A save nested as deep as the bound allows is still a save.
+TEST_F(SaveStoreTest, ASaveNestedToTheBoundLoads) {
+    put(SAVE_FILE, save_nesting(MAX_JSON_DEPTH - 1));
     UserData files = data();
-    SaveStore store(files);
-    EXPECT_EQ(json_int(store.load(), "coins", 0), 10);
+    SaveStore store(files, &log_);
+    EXPECT_EQ(json_int(store.load(), "coins", 0), 5);
     EXPECT_EQ(store.source(), SaveSource::save_file);
+    EXPECT_TRUE(warnings().empty());
+}
+
+// Saves that cannot be read at all: a folder in the save's place, a disk error, a file far larger
+// than any save. None is an exception or a crash; each is passed over with one warning and kept.
+TEST_F(SaveStoreTest, UnreadableMainFiles) {
+    const struct {
+        const char* name;
+        std::function<void()> damage;
+        bool read_error;  // the disk fails every read of the save
+        std::function<void(const UserData&)> expect_kept;
+    } rows[] = {
+        {"a folder", [this] { fs::create_directories(root_ / SAVE_FILE / "inner"); }, false,
+         [](const UserData& files) { EXPECT_TRUE(fs::is_directory(files.root() / DAMAGED_FILE / "inner")); }},
+        {"a read error", [this] { put(SAVE_FILE, save_with_coins(5)); }, true,
+         [](const UserData& files) { EXPECT_EQ(files.read_text(DAMAGED_FILE), save_with_coins(5)); }},
+        {"larger than the cap",
+         [this] {
+             // Sparse: the test writes nothing, and the store must not read it.
+             put(SAVE_FILE, "{");
+             fs::resize_file(root_ / SAVE_FILE, MAX_SAVE_BYTES + 1);
+         },
+         false, [](const UserData& files) { EXPECT_EQ(files.file_size(DAMAGED_FILE), MAX_SAVE_BYTES + 1); }},
+    };
+    for (const auto& row : rows) {
+        for (const bool with_backup : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (with_backup ? " with a backup" : " alone"));
+            start_over();
+            row.damage();
+            if (with_backup) put(BACKUP_FILE, save_with_coins(77));
+            UserData files = data();
+            int save_reads = 0;
+            const bool read_error = row.read_error;
+            files.set_fault_hook([&save_reads, read_error](FileStep step, std::string_view file) {
+                if (step != FileStep::read || file != SAVE_FILE) return false;
+                ++save_reads;
+                return read_error;
+            });
+            SaveStore store(files, &log_);
+            const Json state = store.load();
+            EXPECT_EQ(store.source(), with_backup ? SaveSource::backup_file : SaveSource::fresh);
+            EXPECT_EQ(json_int(state, "coins", 0), with_backup ? 77 : 0);
+            EXPECT_EQ(save_reads, 1);
+            EXPECT_EQ(warnings_naming(SAVE_FILE), 1u);
+
+            Json next = state;
+            next["coins"] = 78;
+            ASSERT_TRUE(store.write(next));
+            files.set_fault_hook({});
+            EXPECT_EQ(coins_in(SAVE_FILE), 78);
+            EXPECT_EQ(coins_in(BACKUP_FILE), with_backup ? 77 : -1);
+            row.expect_kept(files);
+            SaveStore restarted(files, &log_);
+            EXPECT_EQ(json_int(restarted.load(), "coins", 0), 78);
+        }
+    }
+}
+
+// An older set-aside file is replaced only by a newer one, and never by a move onto its name: when
+// it cannot be removed, the write fails and every file stays as it was.
+TEST_F(SaveStoreTest, AnOldDamagedFileThatCannotBeRemovedFailsTheWrite) {
+    for (const bool with_backup : {false, true}) {
+        SCOPED_TRACE(with_backup ? "with a backup" : "alone");
+        start_over();
+        put(DAMAGED_FILE, "older damage");
+        put(SAVE_FILE, "newer damage");
+        if (with_backup) put(BACKUP_FILE, save_with_coins(1));
+        UserData files = data();
+        SaveStore store(files, &log_);
+        Json next = store.load();
+        next["coins"] = 3;
+        files.set_fault_hook([](FileStep step, std::string_view file) {
+            return step == FileStep::remove && file == DAMAGED_FILE;
+        });
+        EXPECT_FALSE(store.write(next));
+        EXPECT_EQ(files.read_text(DAMAGED_FILE), "older damage");
+        EXPECT_EQ(files.read_text(SAVE_FILE), "newer damage");
+        EXPECT_EQ(coins_in(BACKUP_FILE), with_backup ? 1 : -1);
+
+        files.set_fault_hook({});
+        ASSERT_TRUE(store.write(next));
+        EXPECT_EQ(files.read_text(DAMAGED_FILE), "newer damage");
+        EXPECT_EQ(coins_in(SAVE_FILE), 3);
+        EXPECT_EQ(coins_in(BACKUP_FILE), with_backup ? 1 : -1);
+    }
+}
+
+TEST_F(SaveStoreTest, BothFilesUnreadableKeepTheNewerAsTheDamagedFile) {
+    put(SAVE_FILE, "newer damage");
+    put(BACKUP_FILE, "older damage");
+    UserData files = data();
+    SaveStore store(files, &log_);
+    Json next = store.load();
+    EXPECT_EQ(store.source(), SaveSource::fresh);
+    EXPECT_EQ(warnings_naming(SAVE_FILE), 1u);
+    EXPECT_EQ(warnings_naming(BACKUP_FILE), 1u);
+    next["coins"] = 3;
+    ASSERT_TRUE(store.write(next));
+    EXPECT_EQ(coins_in(SAVE_FILE), 3);
+    EXPECT_FALSE(files.exists(BACKUP_FILE));
+    EXPECT_EQ(files.read_text(DAMAGED_FILE), "newer damage");
+}
+
+TEST_F(SaveStoreTest, ADamagedBackupBehindAGoodSaveIsSetAsideNotDeleted) {
+    for (const bool older_damage : {false, true}) {
+        SCOPED_TRACE(older_damage ? "over an older damaged file" : "alone");
+        start_over();
+        if (older_damage) put(DAMAGED_FILE, "older damage");
+        put(SAVE_FILE, save_with_coins(10));
+        put(BACKUP_FILE, "{\"schema\":");
+        UserData files = data();
+        SaveStore store(files, &log_);
+        Json next = store.load();
+        EXPECT_EQ(json_int(next, "coins", 0), 10);
+        EXPECT_EQ(store.source(), SaveSource::save_file);
+        next["coins"] = 11;
+        ASSERT_TRUE(store.write(next));
+        EXPECT_EQ(coins_in(SAVE_FILE), 11);
+        EXPECT_EQ(coins_in(BACKUP_FILE), 10);
+        EXPECT_EQ(files.read_text(DAMAGED_FILE), "{\"schema\":");
+        EXPECT_EQ(warnings_naming(BACKUP_FILE), 1u);
+        // The next rotation deletes a good backup, as always.
+        next["coins"] = 12;
+        ASSERT_TRUE(store.write(next));
+        EXPECT_EQ(coins_in(BACKUP_FILE), 11);
+        EXPECT_EQ(files.read_text(DAMAGED_FILE), "{\"schema\":");
+        EXPECT_EQ(warnings().size(), 1u);
+    }
 }
 
 TEST_F(SaveStoreTest, AMissingSaveWithABackupLoadsTheBackupAndKeepsIt) {

@@ -187,6 +187,11 @@ TEST_F(WorkshopTest, EvolutionRefusals) {
              "W02",
              "原武器未解锁"},
             {"fragments short", {{"incentives", fragments(100)}}, "W01", "军需碎片不足 · 还差 199"},
+            // A saved count saturates when read; what is still missing saturates too.
+            {"fragments saturated below zero",
+             {{"incentives", {{"fragments", -1e300}}}},
+             "W01",
+             "军需碎片不足 · 还差 9223372036854775807"},
             {"already evolved",
              {{"incentives", fragments(999)}, {"weapon_evolutions", {"W01"}}},
              "W01",

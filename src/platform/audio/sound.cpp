@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -146,6 +147,10 @@ std::optional<Sound> decode_ogg(std::span<const std::uint8_t> bytes, bool loop, 
         samples.insert(samples.end(), chunk.begin(), chunk.begin() + got * info.channels);
     }
     stb_vorbis_close(decoder);
+    if (samples.empty()) {
+        error = "no sound decodes";
+        return std::nullopt;
+    }
     return finish_sound(std::move(samples), info.channels, static_cast<int>(info.sample_rate), loop, false,
                         mix_rate);
 }
@@ -161,9 +166,20 @@ std::optional<Sound> open_ogg_stream(std::vector<std::uint8_t> bytes, bool loop,
     }
     const stb_vorbis_info info = stb_vorbis_get_info(decoder);
     const unsigned int total = stb_vorbis_stream_length_in_samples(decoder);
+    // Only the headers were read so far. A file whose sound does not decode would otherwise play
+    // as silence with no word, so its first frames are decoded here once.
+    std::array<float, 2048> probe{};
+    const int decoded = info.channels >= 1 && info.channels <= 2
+                            ? stb_vorbis_get_samples_float_interleaved(decoder, info.channels, probe.data(),
+                                                                       static_cast<int>(probe.size()))
+                            : 0;
     stb_vorbis_close(decoder);
     if (info.channels < 1 || info.channels > 2 || info.sample_rate == 0) {
         error = "unsupported channel count or rate";
+        return std::nullopt;
+    }
+    if (total == 0 || decoded <= 0) {
+        error = "no sound decodes";
         return std::nullopt;
     }
     Sound sound;

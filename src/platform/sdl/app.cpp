@@ -206,6 +206,7 @@ int App::run(AppHandler& handler) {
     std::int64_t frames = 0;
     std::int64_t fps_window_start = last;
     int fps_frames = 0;
+    int exit_code = 0;
     handler.resized(d.design_size());
 
     while (!d.quit) {
@@ -334,7 +335,10 @@ int App::run(AppHandler& handler) {
         if (d.config.max_frames > 0 && frames >= d.config.max_frames) {
             if (d.config.screenshot) {
                 Image picture = d.offscreen ? d.offscreen->finish() : d.canvas->read_pixels();
-                if (!save_png(picture, *d.config.screenshot)) d.log.error("Unable to write the screenshot");
+                if (!save_png(picture, *d.config.screenshot)) {
+                    d.log.error("Unable to write the screenshot " + d.config.screenshot->string());
+                    exit_code = 1;  // whoever asked for the picture must not take it as made
+                }
             }
             break;
         }
@@ -345,7 +349,7 @@ int App::run(AppHandler& handler) {
         }
     }
     handler.notice(AppNotice::quit_requested);
-    return 0;
+    return exit_code;
 }
 
 std::filesystem::path default_user_data_path(const std::string& app_name) {

@@ -1,0 +1,245 @@
+// The two executables as a player or a script meets them: their command lines, their exit status
+// when output cannot be written, one game per user-data folder, and the headless run's clean-up
+// when it is interrupted. Each case starts the real program.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../test_folder.h"
+#include "platform/instance_lock.h"
+
+namespace tolvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Finished {
+    int exit_code = -1;  // -1 when a signal ended it
+    int signal = 0;
+    std::string out, err;
+};
+
+std::string read_all(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+class Program {
+  public:
+    // Starts `args` with stdout and stderr in new files of `folder` (stdout to `stdout_path` when
+    // given) and the extra environment variables.
+    Program(const fs::path& folder, std::vector<std::string> args, std::vector<std::string> environment = {},
+            std::optional<fs::path> stdout_path = std::nullopt)
+        : out_(stdout_path.value_or(folder / ("out" + std::to_string(++started_) + ".txt"))),
+          err_(folder / ("err" + std::to_string(started_) + ".txt")) {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int out = ::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = ::open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out < 0 || err < 0) ::_exit(127);
+            ::dup2(out, 1);
+            ::dup2(err, 2);
+            ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            for (const std::string& setting : environment) ::putenv(const_cast<char*>(setting.c_str()));
+            std::vector<char*> argv;
+            for (std::string& arg : args) argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+    }
+    ~Program() {
+        if (pid_ > 0 && !finished_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    // Waits until stdout holds `text` (or the program ended); false after the time-out.
+    bool wait_for_output(std::string_view text) {
+        for (int i = 0; i < 2000; ++i) {
+            if (read_all(out_).find(text) != std::string::npos) return true;
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                finished_ = true;
+                status_ = status;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    void signal(int number) { ::kill(pid_, number); }
+    // Waits for the end; a program still running after two minutes (a command line that runs
+    // forever) is killed and reported as killed.
+    Finished wait() {
+        int status = status_;
+        for (int i = 0; !finished_ && i < 12000; ++i) {
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) finished_ = true;
+            if (!finished_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!finished_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+        }
+        finished_ = true;
+        Finished result;
+        if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+        if (fs::is_regular_file(out_)) result.out = read_all(out_);  // not /dev/full
+        result.err = read_all(err_);
+        return result;
+    }
+
+  private:
+    static inline int started_ = 0;
+    fs::path out_, err_;
+    pid_t pid_ = -1;
+    bool finished_ = false;
+    int status_ = 0;
+};
+
+class ExecutablesTest : public ::testing::Test {
+  protected:
+    void SetUp() override { root_ = fresh_test_folder(); }
+    void TearDown() override { fs::remove_all(root_); }
+
+    Finished run(std::vector<std::string> args, std::optional<fs::path> stdout_path = std::nullopt) {
+        return Program(root_, std::move(args), {}, std::move(stdout_path)).wait();
+    }
+    std::string user_data(const std::string& name = "user") const {
+        fs::create_directories(root_ / name);
+        return (root_ / name).string();
+    }
+
+    fs::path root_;
+};
+
+const std::string GAME = TOLVANE_GAME_EXE;
+const std::string SIM = TOLVANE_SIM_EXE;
+
+// A value that is empty, not a whole number, or out of range is a usage error (status 2), never a
+// default: `--frames ''` once meant "run forever".
+TEST_F(ExecutablesTest, BadCommandLinesAreUsageErrors) {
+    const std::vector<std::vector<std::string>> rows = {
+        {GAME, "--frames", ""},
+        {GAME, "--frames", "-1"},
+        {GAME, "--frames", "12x"},
+        {GAME, "--frames", "99999999999999999999"},
+        {GAME, "--frames"},
+        {GAME, "--user-data", ""},
+        {GAME, "--screenshot", ""},
+        {GAME, "--window", "1"},
+        {SIM},
+        {SIM, "--chapter", "S01"},
+        {SIM, "--chapter", "", "--seed", "1"},
+        {SIM, "--chapter", "S01", "--seed", ""},
+        {SIM, "--chapter", "S01", "--seed", "1x"},
+        {SIM, "--chapter", "S01", "--seed", "99999999999999999999"},
+        {SIM, "--chapter", "S01", "--seed", "1", "--ticks", ""},
+        {SIM, "--chapter", "S01", "--seed", "1", "--ticks", "-5"},
+        {SIM, "--chapter", "S01", "--seed", "1", "--ticks", "1e3"},
+        {SIM, "--chapter", "S01", "--seed", "1", "--user-data", ""},
+        {SIM, "--chapter", "S01", "--seed", "1", "--ticks"},
+    };
+    for (const auto& row : rows) {
+        std::string line;
+        for (const std::string& arg : row) line += "'" + arg + "' ";
+        SCOPED_TRACE(line);
+        const Finished finished = run(row);
+        EXPECT_EQ(finished.exit_code, 2);
+        EXPECT_NE(finished.err.find("usage:"), std::string::npos) << finished.err;
+    }
+}
+
+TEST_F(ExecutablesTest, AGoodCommandLineRuns) {
+    const Finished sim =
+        run({SIM, "--chapter", "S01", "--seed", "7", "--ticks", "1", "--user-data", user_data()});
+    EXPECT_EQ(sim.exit_code, 0) << sim.err;
+    EXPECT_NE(sim.out.find("tick 0 digest "), std::string::npos);
+    const fs::path picture = root_ / "frame.png";
+    const Finished game =
+        run({GAME, "--user-data", user_data("game"), "--frames", "2", "--screenshot", picture.string()});
+    EXPECT_EQ(game.exit_code, 0) << game.err;
+    EXPECT_TRUE(fs::is_regular_file(picture));
+}
+
+// Output that was asked for and not written is a failure the caller can see.
+TEST_F(ExecutablesTest, OutputThatCannotBeWrittenFailsTheRun) {
+    const Finished sim = run({SIM, "--chapter", "S01", "--seed", "7", "--ticks", "1"}, fs::path("/dev/full"));
+    EXPECT_EQ(sim.exit_code, 1);
+    EXPECT_NE(sim.err.find("cannot write the output"), std::string::npos) << sim.err;
+
+    const std::string picture = (root_ / "no-such-folder" / "frame.png").string();
+    const Finished game = run({GAME, "--user-data", user_data(), "--frames", "2", "--screenshot", picture});
+    EXPECT_EQ(game.exit_code, 1);
+    EXPECT_NE(game.err.find("Unable to write the screenshot"), std::string::npos) << game.err;
+}
+
+// Two games on one folder would fail each other's writes, and the last writer would silently win.
+TEST_F(ExecutablesTest, ASecondGameOnTheSameUserDataFolderIsRefused) {
+    const std::string folder = user_data();
+    {
+        const UserDataLock running(folder);
+        ASSERT_EQ(running.outcome(), UserDataLock::Outcome::taken);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{GAME, "--user-data", folder, "--frames", "1"},
+              std::vector<std::string>{SIM, "--chapter", "S01", "--seed", "7", "--ticks", "1", "--user-data",
+                                       folder}}) {
+            SCOPED_TRACE(args[0]);
+            const Finished refused = run(args);
+            EXPECT_EQ(refused.exit_code, 1);
+            EXPECT_NE(refused.err.find("already running"), std::string::npos) << refused.err;
+            EXPECT_NE(refused.err.find(folder), std::string::npos) << refused.err;
+        }
+        EXPECT_FALSE(fs::exists(fs::path(folder) / "flight_save.json"));
+    }
+    const Finished free =
+        run({SIM, "--chapter", "S01", "--seed", "7", "--ticks", "1", "--user-data", folder});
+    EXPECT_EQ(free.exit_code, 0) << free.err;
+}
+
+// A temporary folder that cannot be made is said, not an exception.
+TEST_F(ExecutablesTest, AnUnusableTemporaryFolderIsReported) {
+    const fs::path not_a_folder = root_ / "a-file";
+    std::ofstream(not_a_folder) << "x";
+    Program sim(root_, {SIM, "--chapter", "S01", "--seed", "7", "--ticks", "1"},
+                {"TMPDIR=" + not_a_folder.string()});
+    const Finished finished = sim.wait();
+    EXPECT_EQ(finished.exit_code, 1);
+    EXPECT_NE(finished.err.find("cannot make a temporary folder"), std::string::npos) << finished.err;
+}
+
+// Interrupted, the headless run still removes the temporary folder of its profile, then ends as
+// the signal asked.
+TEST_F(ExecutablesTest, AnInterruptedHeadlessRunRemovesItsTemporaryFolder) {
+    for (const int number : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(number);
+        const fs::path temporary = root_ / ("tmp" + std::to_string(number));
+        fs::create_directories(temporary);
+        Program sim(root_, {SIM, "--chapter", "S01", "--seed", "7", "--ticks", "100000000"},
+                    {"TMPDIR=" + temporary.string()});
+        ASSERT_TRUE(sim.wait_for_output("tick 0 digest"));
+        EXPECT_FALSE(fs::is_empty(temporary));  // the profile's folder, while it runs
+        sim.signal(number);
+        const Finished finished = sim.wait();
+        EXPECT_EQ(finished.signal, number);
+        EXPECT_TRUE(fs::is_empty(temporary)) << fs::directory_iterator(temporary)->path();
+    }
+}
+
+}  // namespace
+}  // namespace tolvane
