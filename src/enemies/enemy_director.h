@@ -5,6 +5,7 @@
 namespace tolvane {
 
 class Flight;
+struct EnemyRecord;
 struct SpawnRequest;
 
 namespace EnemyDirector {
@@ -19,6 +20,9 @@ void compress_initial_timing(Flight& flight);
 void refresh_material(Flight& flight, SpawnRequest& request);
 // Gives each hostile group its entry lane or side.
 void assign_entrances(Flight& flight);
+// True for an ungrouped enemy; a grouped one once its hull rectangle (margin 3) lies wholly
+// inside the arena.
+bool fully_entered(const Flight& flight, const EnemyRecord& enemy);
 
 }  // namespace EnemyDirector
 }  // namespace tolvane

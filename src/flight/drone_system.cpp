@@ -88,4 +88,9 @@ DroneStats stats(const PilotProfile& profile, std::string_view id) {
     return drone;
 }
 
+// Not built yet: drone guidance; a guided shot keeps its heading.
+Vec2 steer(Flight& /*flight*/, ProjectileRecord& /*shot*/, Vec2 heading) {
+    return heading;
+}
+
 }  // namespace tolvane::DroneSystem

@@ -8,10 +8,13 @@
 #include <string_view>
 
 #include "platform/json.h"
+#include "platform/math2d.h"
 
 namespace tolvane {
 
+class Flight;
 class FlightData;
+struct ProjectileRecord;
 class PilotProfile;
 
 // The statistics of one drone at the profile's level; empty (no id) for a drone that is not in
@@ -50,6 +53,9 @@ std::int64_t cap(const FlightData& data);
 
 // The drone's statistics at its level in the profile.
 DroneStats stats(const PilotProfile& profile, std::string_view id);
+
+// The heading of a guided drone shot for this tick.
+Vec2 steer(Flight& flight, ProjectileRecord& shot, Vec2 heading);
 
 }  // namespace DroneSystem
 }  // namespace tolvane

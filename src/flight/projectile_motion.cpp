@@ -4,8 +4,11 @@
 
 namespace tolvane {
 
-// Not built yet: shots and rounds do not move.
+void Flight::_update_projectiles() {
+    _update_projectiles(shots);
+    _update_projectiles(bullets);
+}
 
-void Flight::_update_projectiles() {}
+void Flight::_update_projectiles(std::vector<ProjectileRef>& /*list*/) {}
 
 }  // namespace tolvane

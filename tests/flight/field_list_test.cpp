@@ -131,6 +131,12 @@ void perturb(T& field) {
         field = other;
     } else if constexpr (std::is_same_v<T, std::shared_ptr<Prologue>>) {
         field = field ? nullptr : std::make_shared<Prologue>(2);
+    } else if constexpr (is_shared<T>::value) {
+        // A shared record (an attack profile, a round): a changed copy in its place.
+        using Record = std::remove_const_t<typename T::element_type>;
+        auto copy = field ? std::make_shared<Record>(*field) : std::make_shared<Record>();
+        perturb(*copy);
+        field = copy;
     } else if constexpr (is_unique<T>::value) {
         if (field) {
             field.reset();

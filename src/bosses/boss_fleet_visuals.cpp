@@ -1,0 +1,22 @@
+#include "bosses/boss_fleet_visuals.h"
+
+#include "flight/flight_records.h"
+
+namespace tolvane {
+
+// Not built yet: the boss fleet's hull models; every boss flies its own sprite until then.
+bool BossFleetVisuals::has_model(const EnemyRecord& /*enemy*/) {
+    return false;
+}
+
+// Not built yet: turret mounts.
+std::int64_t Mounts::count(const EnemyRecord& /*boss*/) {
+    return 0;
+}
+
+Vec2 Mounts::shown_muzzle(const EnemyRecord& boss, std::int64_t /*mount*/, std::int64_t /*barrel*/,
+                          std::int64_t /*run_tick*/, bool /*quiet*/) {
+    return boss.pos;
+}
+
+}  // namespace tolvane
