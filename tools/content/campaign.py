@@ -9,7 +9,7 @@ them directly.
 from collections import OrderedDict
 
 from .common import CHAPTER_COUNT, chapter_id, round_to
-from .enemies import BOSS_IDS, HULLS
+from .enemies import BOSS_IDS, HULLS, attacks, boss_attack_overrides, ordinary_attack_overrides
 
 REGIONS = [
     # first chapter, name, backdrop
@@ -178,6 +178,7 @@ def _wave_events(index, number, count, hulls):
 def chapters_and_waves():
     chapters = OrderedDict()
     waves = OrderedDict()
+    attack_table = attacks()
     for index in range(1, CHAPTER_COUNT + 1):
         cid = chapter_id(index)
         _, region, _ = region_of(index)
@@ -209,6 +210,11 @@ def chapters_and_waves():
                     events.append({"id": "MID", "enemy": capital, "formation": "F_CENTER", "count": 1,
                                    "at": events[-1]["at"] + 120, "experience_count": 5})
             wave["maximum"] = sum(e["count"] for e in wave["events"])
+            flying = [e["enemy"] for e in wave["events"] if "enemy" in e]
+            flying += [c["enemy"] for e in wave["events"] if e.get("kind") == "pool" for c in pools()[e["pool"]]]
+            wave["enemy_attack_overrides"] = ordinary_attack_overrides(index, attack_table, flying)
+            if last:
+                wave["enemy_attack_overrides"].update(boss_attack_overrides(index, boss, attack_table))
             if number > 1:
                 wave["enemy_speed_permille"] = 1000 + min(200, 2 * index)
             waves[wid] = wave
