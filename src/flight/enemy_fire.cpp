@@ -56,12 +56,18 @@ double wrapped(double angle) {
     return a - PI;
 }
 
-std::int64_t motion_duration(const EnemyRecord& enemy) {
-    return json_int(enemy.move, "duration", 0);
-}
-
-bool is_expansion_hull(const EnemyRecord& enemy) {
-    return json_has(enemy.definition, "expansion");
+const EnemyFireTraits& traits(EnemyRecord& enemy) {
+    if (!enemy.fire_traits) {
+        EnemyFireTraits read;
+        const Json& expansion = json_at(enemy.definition, "expansion");
+        read.expansion_hull = json_has(enemy.definition, "expansion");
+        read.expansion_style = json_string(expansion, "style", "");
+        read.motion_duration = json_int(enemy.move, "duration", 0);
+        read.phase_percent = json_int(enemy.definition, "phase_percent", 0);
+        read.light_gunner = EnemySpecialAttacks::is_light_gunner(enemy);
+        enemy.fire_traits = std::move(read);
+    }
+    return *enemy.fire_traits;
 }
 
 // Ticks since the enemy was first seen; one never seen counts as fully entered.
@@ -171,7 +177,7 @@ void Flight::_enemy_fire(const EnemyRef& enemy, bool crossing, const std::option
         _fire_crossing_salvo(enemy, aim);
         return;
     }
-    if (is_expansion_hull(*enemy) && EnemyExpansion::entering_side(*enemy)) return;
+    if (traits(*enemy).expansion_hull && EnemyExpansion::entering_side(*enemy)) return;
     _attack_cycle(enemy);
 }
 
@@ -179,7 +185,7 @@ void Flight::_start_enemy_fire(EnemyRecord& enemy) {
     const std::int64_t age = tick - enemy.born;
     bool entered = false;
     if (enemy.boss) {
-        entered = age >= motion_duration(enemy);
+        entered = age >= traits(enemy).motion_duration;
     } else if (!enemy.group_id.empty()) {
         entered = EnemyDirector::fully_entered(*this, enemy);
     } else {
@@ -194,8 +200,7 @@ void Flight::_start_enemy_fire(EnemyRecord& enemy) {
     const AttackRef attack = !enemy.mini_attack.is_null() ? AttackProfile::shared(enemy.mini_attack)
                                                           : _attack_table_profile(_attack_for(enemy));
     const bool own_first =
-        carrier_launch || (is_expansion_hull(enemy) &&
-                           json_string(json_at(enemy.definition, "expansion"), "style", "") != "contact");
+        carrier_launch || (traits(enemy).expansion_hull && traits(enemy).expansion_style != "contact");
     const std::int64_t delay = own_first ? attack->first : std::max(FIRST_SALVO_TICKS, attack->first);
     enemy.next_fire = tick + delay;
     if (enemy.formation_first_fire_offset) {
@@ -210,7 +215,7 @@ void Flight::_attack_cycle(const EnemyRef& owner) {
     const AttackRef profile = _attack_profile(enemy);
     const AttackProfile& p = *profile;
     if (!p.active) return;
-    if (is_expansion_hull(enemy)) {
+    if (traits(enemy).expansion_hull) {
         ExpansionAttacks::cycle(*this, enemy, p);
         return;
     }
@@ -233,7 +238,7 @@ void Flight::_attack_cycle(const EnemyRef& owner) {
         enemy.warning = p.show_warning ? p.warning : 0;
         if (enemy.boss && enemy.warning > 0) _cue("BT_BOSS_WARN");
         Vec2 aim = DOWN;
-        if (EnemySpecialAttacks::is_light_gunner(enemy)) {
+        if (traits(enemy).light_gunner) {
             aim = DOWN.rotated(static_cast<float>(enemy.pose_yaw.value_or(0.0)));
         } else if (p.aim == SalvoAim::snap_aim) {
             aim = player - enemy.pos;
@@ -277,13 +282,13 @@ void Flight::_attack_cycle(const EnemyRef& owner) {
 }
 
 void Flight::_boss_phase(EnemyRecord& enemy, std::int64_t age) {
-    if (!enemy.boss || enemy.phase != 1 || !enemy.mini_attack.is_null() || age < motion_duration(enemy))
+    if (!enemy.boss || enemy.phase != 1 || !enemy.mini_attack.is_null() ||
+        age < traits(enemy).motion_duration)
         return;
     const bool fleet_model = BossFleetVisuals::has_model(enemy);
     const bool transforming = fleet_model && enemy.fleet_transform_enabled;
-    const std::int64_t threshold = enemy.fleet_transform_enabled
-                                       ? Transformations::THRESHOLD
-                                       : json_int(enemy.definition, "phase_percent", 0);
+    const std::int64_t threshold =
+        enemy.fleet_transform_enabled ? Transformations::THRESHOLD : traits(enemy).phase_percent;
     if (enemy.hp * 100 > enemy.max_hp * threshold) return;
     if (BossFleetAttacks::round_in_progress(enemy, run_tick)) return;
 
@@ -540,7 +545,7 @@ void Flight::_emit_due_salvos() {
         const AttackProfile& p = *request.profile;
         // Where the rounds leave from.
         std::vector<Vec2> ports;
-        if (request.crossing_target && is_expansion_hull(*owner)) {
+        if (request.crossing_target && traits(*owner).expansion_hull) {
             const std::string& asset = owner->asset.empty() ? owner->id : owner->asset;
             const EnemyMuzzles::HullRect hull = EnemyMuzzles::hull_rect(*this, *owner, asset);
             ports.push_back(hull.centre + poses_.hardpoint(asset, EnemyExpansion::crossing_muzzle(*owner),
@@ -550,9 +555,8 @@ void Flight::_emit_due_salvos() {
             ports = _enemy_round_ports(*owner);
         }
         const bool from_barrels = !ports.empty();
-        const Vec2 centre = EnemySpecialAttacks::is_light_gunner(*owner)
-                                ? EnemySpecialAttacks::light_muzzle(*this, *owner)
-                                : owner->pos;
+        const Vec2 centre =
+            traits(*owner).light_gunner ? EnemySpecialAttacks::light_muzzle(*this, *owner) : owner->pos;
         Vec2 heading = request.heading;
         if (from_barrels && p.aim == SalvoAim::down) {
             heading = DOWN.rotated(static_cast<float>(owner->pose_yaw.value_or(0.0)));

@@ -237,6 +237,25 @@ struct AttackProfile {
 };
 using AttackRef = std::shared_ptr<const AttackProfile>;
 
+// What the fire rules read of an enemy's definition and motion record, read once (the records do
+// not change after the spawn).
+struct EnemyFireTraits {
+    bool expansion_hull = false;  // the definition has `expansion`
+    std::string expansion_style;  // its `style`
+    std::int64_t motion_duration = 0;
+    std::int64_t phase_percent = 0;  // a boss's threshold of its second phase
+    bool light_gunner = false;       // fires from its light muzzle when it has no barrels
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("expansion_hull", s.expansion_hull);
+        v("expansion_style", s.expansion_style);
+        v("motion_duration", s.motion_duration);
+        v("phase_percent", s.phase_percent);
+        v("light_gunner", s.light_gunner);
+    }
+};
+
 // The aim of a formation route's fire stop while an enemy crosses the screen on it.
 struct CrossingAim {
     std::int64_t stamp = 0;  // run tick of the stop
@@ -364,6 +383,7 @@ struct EnemyRecord {
     std::int64_t attack_view_table = -1;
     std::int64_t attack_view_phase = 0;
     std::int64_t attack_view_turn = 0;
+    std::optional<EnemyFireTraits> fire_traits;  // a cache, filled on first use
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
@@ -475,6 +495,7 @@ struct EnemyRecord {
         v("attack_view_table", s.attack_view_table, PRESENTATION);
         v("attack_view_phase", s.attack_view_phase, PRESENTATION);
         v("attack_view_turn", s.attack_view_turn, PRESENTATION);
+        v("fire_traits", s.fire_traits, PRESENTATION);
     }
 };
 using EnemyRef = std::shared_ptr<EnemyRecord>;
