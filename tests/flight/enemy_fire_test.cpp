@@ -534,3 +534,83 @@ TEST(EnemySalvos, ACrossingRequestDiesWhenItsStopIs37TicksOld) {
 
 }  // namespace
 }  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+// ---- The packaged attacks ----
+
+// Rounds a second of the boss's attack in its chapter's last wave, over its cycle of patterns.
+double boss_rounds_per_second(Flight& flight, const std::string& chapter, std::int64_t phase) {
+    EXPECT_TRUE(flight.begin(chapter, 3, "r"));
+    while (!flight._is_final_boss_wave()) {
+        ++flight.wave_index;
+        flight._open_wave();
+    }
+    auto boss = std::make_shared<EnemyRecord>();
+    boss->id = json_string(flight.chapter, "boss", "");
+    boss->definition = flight.data().entry("enemies", boss->id);
+    boss->boss = true;
+    boss->phase = phase;
+    const AttackRef first = flight._attack_profile(*boss);
+    const auto turns = static_cast<std::int64_t>(std::max<std::size_t>(1, first->cycle_patterns.size()));
+    double total = 0.0;
+    for (boss->turn = 0; boss->turn < turns; ++boss->turn) {
+        const AttackRef p = flight._attack_profile(*boss);
+        EXPECT_TRUE(p->active) << chapter;
+        total += static_cast<double>(p->count * p->bursts) / static_cast<double>(p->period);
+    }
+    return total / static_cast<double>(turns) * 60.0;
+}
+
+TEST(PackagedAttacks, ChapterBossesFireFromAGentleFirstChapterToAFierceLastOne) {
+    testing::FlightBench bench(testing::FlightBench::packaged_root());
+    const auto boss_rounds_per_second = [&](const std::string& chapter, std::int64_t phase) {
+        return tolvane::boss_rounds_per_second(*bench.flight, chapter, phase);
+    };
+    for (std::int64_t phase : {1, 2}) {
+        const double first = boss_rounds_per_second("S01", phase);
+        const double twentieth = boss_rounds_per_second("S20", phase);
+        const double sixtieth = boss_rounds_per_second("S60", phase);
+        const double last = boss_rounds_per_second("S109", phase);
+        EXPECT_LT(first, 3.0) << "phase " << phase;
+        EXPECT_LT(first, twentieth) << "phase " << phase;
+        EXPECT_LT(twentieth, sixtieth) << "phase " << phase;
+        EXPECT_LT(sixtieth, last) << "phase " << phase;
+        // The same boss comes back stronger ten chapters later, across the first chapters' rule too.
+        EXPECT_LE(first, boss_rounds_per_second("S11", phase)) << "phase " << phase;
+        EXPECT_LE(boss_rounds_per_second("S11", phase), boss_rounds_per_second("S21", phase))
+            << "phase " << phase;
+    }
+}
+
+TEST(PackagedAttacks, EveryHullFliesItsOwnAttackAndEveryWaveFires) {
+    testing::FlightBench bench(testing::FlightBench::packaged_root());
+    const FlightData& data = *bench.data;
+    std::set<std::string> seen;
+    for (int n = 1; n <= 26; ++n) {
+        const std::string id = (n < 10 ? "E0" : "E") + std::to_string(n);
+        const std::string attack = json_string(data.entry("enemies", id), "attack1", "");
+        EXPECT_TRUE(seen.insert(attack).second) << id << " shares " << attack;
+    }
+    // In every wave of every chapter each hull's first attack is on, cycles and fires rounds.
+    Flight& flight = *bench.flight;
+    for (const auto& [chapter, record] : data.records("chapters").items()) {
+        ASSERT_TRUE(flight.begin(chapter, 3, "r"));
+        for (std::int64_t wave = 0; wave < static_cast<std::int64_t>(json_at(record, "waves").size());
+             ++wave) {
+            flight.wave_index = wave;
+            flight._open_wave();
+            for (const std::string& id : seen) {
+                const AttackRef p = flight._attack_table_profile(id);
+                ASSERT_TRUE(p->active) << chapter << " wave " << wave << " " << id;
+                EXPECT_GE(p->period, 24) << chapter << " " << id;
+                EXPECT_GE(p->count, 1) << chapter << " " << id;
+                EXPECT_FALSE(data.entry("projectiles", p->projectile).is_null()) << chapter << " " << id;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tolvane

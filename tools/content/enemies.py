@@ -147,12 +147,13 @@ def attacks():
     a["A12"] = _attack(50, 170, 5, pattern="RING", projectile="BP05")
     # The escort interceptor's narrow aimed pair.
     a["A13"] = _attack(50, 110, 2, angle=14.0, aim="SNAP_AIM", projectile="BP01")
-    a["A14"] = _attack(90, 120, 9, angle=90.0, aim="SNAP_AIM", projectile="BP07", warning=30,
+    # The last flagship's: the densest salvos of the campaign.
+    a["A14"] = _attack(90, 100, 11, angle=100.0, aim="SNAP_AIM", projectile="BP07", warning=30,
                        show_warning=True, cycle_patterns=["FAN", "RING", "FAN", "LANE_GAP"],
-                       pattern_counts={"FAN": 9, "RING": 15, "LANE_GAP": 5})
-    a["A15"] = _attack(60, 100, 12, pattern="RING", projectile="BP08", warning=30, show_warning=True,
-                       cycle_patterns=["RING", "FAN", "RING", "LANE_GAP"],
-                       pattern_counts={"RING": 17, "FAN": 11, "LANE_GAP": 6})
+                       pattern_counts={"FAN": 11, "RING": 19, "LANE_GAP": 6})
+    a["A15"] = _attack(60, 84, 14, pattern="RING", projectile="BP08", warning=30, show_warning=True,
+                       bursts=2, interval=16, cycle_patterns=["RING", "FAN", "RING", "LANE_GAP"],
+                       pattern_counts={"RING": 21, "FAN": 13, "LANE_GAP": 7})
     a["A16"] = _attack(90, 210, 11, pattern="RING", projectile="BP03", warning=30, show_warning=True)
     a["A17"] = _attack(50, 120, 2, angle=10.0, projectile="BP01")
     a["A18"] = _attack(40, 120, 3, angle=20.0, aim="SNAP_AIM", projectile="BP02")
@@ -355,7 +356,7 @@ def boss_attack_overrides(index, boss, attack_table):
 
         def rounds(count):
             wanted = max(2, int(round(count * density)))
-            return max(1, (wanted + 1) // 2) if early else wanted
+            return max(1, wanted // 2) if early else wanted
 
         change["count"] = rounds(record["count"])
         if "pattern_counts" in record:
