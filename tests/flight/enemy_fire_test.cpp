@@ -76,7 +76,9 @@ TEST(EnemySalvos, RingOfSevenHasEightSlotsWithOneGapThatStaysWhileTheRingTurns) 
         EXPECT_EQ(slots.size(), 7u);
         EXPECT_FALSE(slots.contains(gap)) << "salvo " << salvo;
         EXPECT_EQ(enemy->gap, gap);
-        if (salvo < 2) ASSERT_GE(bench.tick_until_fired(), 0);
+        if (salvo < 2) {
+            ASSERT_GE(bench.tick_until_fired(), 0);
+        }
     }
 }
 
