@@ -46,4 +46,19 @@ std::int64_t pose_windup(Flight& /*flight*/, const EnemyRecord& /*boss*/, std::i
     return 0;
 }
 
+// Not built yet: the fleet's salvo cycles (no attack carries a fleet phase yet).
+void cycle(Flight& /*flight*/, EnemyRecord& /*boss*/, const AttackProfile& /*profile*/) {}
+
+bool round_in_progress(const EnemyRecord& boss, std::int64_t /*run_tick*/) {
+    return !boss.fleet_cycle.is_null();
+}
+
+// Not built yet: turret mounts (no hull carries a fleet pose yet).
+ProjectileRef launch_mounted_round(Flight& /*flight*/, EnemyRecord& /*boss*/, std::string_view /*projectile*/,
+                                   const std::shared_ptr<const Json>& /*spec*/, Vec2 /*direction*/,
+                                   std::int64_t /*index*/, std::int64_t /*preferred_mount*/,
+                                   Vec2 /*target*/) {
+    return nullptr;
+}
+
 }  // namespace tolvane::BossFleetAttacks

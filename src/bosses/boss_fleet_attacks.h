@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+#include <string_view>
+
+#include "flight/flight_records.h"
 #include "platform/json.h"
 #include "platform/math2d.h"
 
@@ -35,6 +38,15 @@ void delay(EnemyRecord& boss);
 bool charge_in_progress(const EnemyRecord& boss, std::int64_t run_tick);
 // Ticks until the boss's next attack action, for its pose.
 std::int64_t pose_windup(Flight& flight, const EnemyRecord& boss, std::int64_t age);
+// Runs a fleet boss's salvo cycle for its attack.
+void cycle(Flight& flight, EnemyRecord& boss, const AttackProfile& profile);
+// True while the boss's fleet cycle has not ended.
+bool round_in_progress(const EnemyRecord& boss, std::int64_t run_tick);
+// The round fired from the first free barrel of the boss's mounts, or none when no mount could
+// fire this tick or the bullet cap is reached. `target` is infinite for none.
+ProjectileRef launch_mounted_round(Flight& flight, EnemyRecord& boss, std::string_view projectile,
+                                   const std::shared_ptr<const Json>& spec, Vec2 direction,
+                                   std::int64_t index, std::int64_t preferred_mount, Vec2 target);
 
 }  // namespace BossFleetAttacks
 }  // namespace tolvane

@@ -1,14 +1,27 @@
 #include "bosses/boss_fleet_visuals.h"
 
-namespace tolvane::BossFleetVisuals {
+#include "flight/flight_records.h"
 
-// Not built yet: no modular hull models are packaged, so every boss is posed as an ordinary hull.
-bool has_model(const EnemyRecord& /*enemy*/) {
+namespace tolvane {
+
+// Not built yet: no modular hull models are packaged, so every boss flies and is posed as an
+// ordinary hull.
+bool BossFleetVisuals::has_model(const EnemyRecord& /*enemy*/) {
     return false;
 }
 
-bool update(Flight& /*flight*/, EnemyRecord& /*enemy*/, double /*roll*/) {
+bool BossFleetVisuals::update(Flight& /*flight*/, EnemyRecord& /*enemy*/, double /*roll*/) {
     return false;
 }
 
-}  // namespace tolvane::BossFleetVisuals
+// Not built yet: turret mounts.
+std::int64_t Mounts::count(const EnemyRecord& /*boss*/) {
+    return 0;
+}
+
+Vec2 Mounts::shown_muzzle(const EnemyRecord& boss, std::int64_t /*mount*/, std::int64_t /*barrel*/,
+                          std::int64_t /*run_tick*/, bool /*quiet*/) {
+    return boss.pos;
+}
+
+}  // namespace tolvane

@@ -1,5 +1,11 @@
 #pragma once
-// The modular hulls of the boss fleet: which bosses have one, and their poses.
+// The modular hulls of the boss fleet: which bosses have one, their poses, their turret mounts and
+// the threshold of their transformation.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/math2d.h"
 
 namespace tolvane {
 
@@ -14,4 +20,20 @@ bool has_model(const EnemyRecord& enemy);
 bool update(Flight& flight, EnemyRecord& enemy, double roll);
 
 }  // namespace BossFleetVisuals
+
+namespace Mounts {
+
+// The turret mounts of a boss, and the muzzle of one barrel of a mount as drawn.
+std::int64_t count(const EnemyRecord& boss);
+Vec2 shown_muzzle(const EnemyRecord& boss, std::int64_t mount, std::int64_t barrel, std::int64_t run_tick,
+                  bool quiet);
+
+}  // namespace Mounts
+
+namespace Transformations {
+
+// The share of its hit points (percent) at which a transforming boss enters its second phase.
+inline constexpr std::int64_t THRESHOLD = 60;
+
+}  // namespace Transformations
 }  // namespace tolvane

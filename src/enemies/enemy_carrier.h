@@ -5,14 +5,25 @@
 
 #include "flight/flight_records.h"
 
+#include <cstdint>
+
+#include "platform/math2d.h"
+
 namespace tolvane {
 
 class Flight;
+struct EnemyRecord;
 
 namespace EnemyCarrier {
 
 // From this age a launched fighter flies its own motion.
 inline constexpr std::int64_t DETACH_TICKS = 84;
+// Ticks a fighter drifts out of its bay before it may fire, and before it takes its own motion.
+inline constexpr std::int64_t EGRESS_TICKS = 15;
+// How long a fighter's blocked salvo keeps trying for a clear origin: from its centre, and when
+// it fires from barrel ports.
+inline constexpr std::int64_t FIRE_RETRY_TICKS = 26;
+inline constexpr std::int64_t BARREL_RETRY_TICKS = 60;
 
 // Once per tick in an ordinary wave: opens the hangars of carriers in the field and launches fighters.
 void advance(Flight& flight);
@@ -21,6 +32,15 @@ void advance(Flight& flight);
 // ticks, then speeds up to its own speed while turning by up to its `launch_turn`, straightens
 // again between ages 48 and 84. Sets its `pose_yaw`; returns its new position.
 Vec2 move_child(EnemyRecord& fighter, std::int64_t age, double tick_length);
+// True for the carrier hull and for an enemy whose definition has hangars.
+bool is_carrier(const EnemyRecord& enemy);
+
+// The first clear launch point for a fighter's round: the muzzle moved sideways by 0, 5.5, -5.5,
+// 9.5, -9.5 (only 0 for a fixed muzzle), skipping points within 4 of a side edge; a point is clear
+// when no enemy round lies within 14.2 of it, and no other fighter's round will come that close
+// before either leaves the arena. An infinite point when none is clear.
+Vec2 shot_origin(const Flight& flight, const EnemyRecord& fighter, Vec2 muzzle, Vec2 heading, double speed,
+                 bool fixed_muzzle);
 
 }  // namespace EnemyCarrier
 }  // namespace tolvane

@@ -6,6 +6,8 @@
 #include "services/flight_data.h"
 #include "services/hull_poses.h"
 
+
+// These planning steps keep the wave's own spawn events as the flight planned them.
 namespace tolvane::EnemyDirector {
 
 // These planning steps keep the wave's own spawn events as the flight planned them.
@@ -68,6 +70,13 @@ double visual_fit(Flight& flight, std::string_view old_asset, std::string_view n
     const double fresh = neutral_span(flight, new_hull);
     if (fresh == 0.0) return 1.0;
     return neutral_span(flight, old_asset) / fresh;
+}
+
+bool fully_entered(const Flight& flight, const EnemyRecord& enemy) {
+    if (enemy.group_id.empty()) return true;
+    const Rect2 hull = flight._enemy_rect(enemy, 3.0);
+    return hull.position.x >= 0.0f && hull.position.y >= 0.0f && hull.end().x <= flight.arena.x &&
+           hull.end().y <= flight.arena.y;
 }
 
 }  // namespace tolvane::EnemyDirector

@@ -33,6 +33,8 @@ struct EnemySpec {
     std::string resistance_label;
     std::string appearance_name;
 };
+struct EnemyRecord;
+struct SpawnRequest;
 
 namespace EnemyDirector {
 
@@ -46,6 +48,9 @@ void compress_initial_timing(Flight& flight);
 void refresh_material(Flight& flight, SpawnRequest& request);
 // Gives each hostile group its entry lane or side.
 void assign_entrances(Flight& flight);
+// True for an ungrouped enemy; a grouped one once its hull rectangle (margin 3) lies wholly
+// inside the arena.
+bool fully_entered(const Flight& flight, const EnemyRecord& enemy);
 
 // Moves every hostile group that has a live member, once per wave tick.
 void advance(Flight& flight);

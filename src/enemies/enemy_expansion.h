@@ -8,6 +8,10 @@
 
 #include "flight/flight_records.h"
 
+#include <string_view>
+
+#include "flight/flight_records.h"
+
 namespace tolvane {
 
 class Flight;
@@ -33,8 +37,14 @@ Vec2 escort_position(const Flight& flight, const EnemyRecord& escort, Vec2 posit
 bool outside(const Flight& flight, const EnemyRecord& enemy);
 // Yaws, rolls and poses an expansion hull after its movement.
 void pose(Flight& flight, EnemyRecord& enemy, Vec2 movement);
-// "aft" for the hull style that answers from its aft gun ("returnshot"), else "muzzle".
-std::string crossing_muzzle(const EnemyRecord& enemy);
+// True while a hull that came in from a side is still on its way to its lane.
+bool entering_side(const EnemyRecord& enemy);
+// Which gun an expansion hull fires its crossing salvo from: "aft" for the style `returnshot`,
+// else "muzzle".
+std::string_view crossing_muzzle(const EnemyRecord& enemy);
+// The live leader of an escort: the first live, non-returning `E56` of the escort's source wave
+// whose `placement_sequence` is the escort's `escort_leader`; none for any other enemy.
+EnemyRef commander(const Flight& flight, const EnemyRecord& escort);
 
 }  // namespace EnemyExpansion
 }  // namespace tolvane

@@ -1,8 +1,19 @@
 #include "enemies/enemy_special_attacks.h"
 
-// No enemy of this kind takes part in a flight yet, so each tick has nothing to advance.
+#include "flight/flight.h"
+#include "services/flight_data.h"
+#include "services/hull_poses.h"
+
 namespace tolvane::EnemySpecialAttacks {
 
+bool is_light_gunner(const EnemyRecord& enemy) {
+    for (std::string_view id : LIGHT_GUNNERS) {
+        if (enemy.id == id) return true;
+    }
+    return false;
+}
+
+// No enemy of this kind takes part in a flight yet, so each tick has nothing to advance.
 void advance(Flight& /*flight*/) {}
 
 void configure_final_boss(Flight& /*flight*/) {}
@@ -11,5 +22,25 @@ void resize(Flight& /*flight*/, Vec2 /*scale*/) {}
 
 // Not built yet: no capital ship holds a volley.
 void delay_capital_volley(EnemyRecord& /*enemy*/) {}
+// Not built yet: the capital ships' beams; their attacks fire as ordinary salvos until then.
+bool cycle(Flight& /*flight*/, EnemyRecord& /*enemy*/, const AttackProfile& /*profile*/) {
+    return false;
+}
+
+// Not built yet: the final bosses' skills.
+void queue_boss_skill(Flight& /*flight*/, EnemyRecord& /*enemy*/, const AttackProfile& /*profile*/) {}
+
+Vec2 light_muzzle(Flight& flight, const EnemyRecord& enemy) {
+    std::string asset = enemy.asset.empty() ? enemy.id : enemy.asset;
+    if (enemy.phase == 2) asset += "_P2";
+    const double scale = Flight::ENTITY_DRAW_SCALE * enemy.visual_scale * flight._enemy_display_scale(enemy);
+    const Vec2 size = flight.data().sprite_size(asset, {32.0f, 32.0f}) * static_cast<float>(scale);
+    const double roll = enemy.pose_roll.value_or(0.0);
+    const double yaw = enemy.pose_yaw.value_or(0.0);
+    HullPoses& poses = flight.hull_poses();
+    if (!enemy.campaign_hull.empty()) return enemy.pos + poses.hardpoint(asset, "muzzle", size, roll, yaw);
+    const Vec2 socket{0.0f, 0.32f * size.y};
+    return enemy.pos + poses.project_port(asset, socket, size, roll, 0.0, yaw);
+}
 
 }  // namespace tolvane::EnemySpecialAttacks

@@ -1,6 +1,10 @@
 #pragma once
 // The special attacks: capital-ship beams, boss skills, dashes and the hazards they leave.
 
+#include <array>
+#include <string_view>
+
+#include "flight/flight_records.h"
 #include "platform/math2d.h"
 
 namespace tolvane {
@@ -10,6 +14,10 @@ struct EnemyRecord;
 
 namespace EnemySpecialAttacks {
 
+// Hulls whose ordinary rounds leave from their light muzzle when they have no barrel ports.
+inline constexpr std::array<std::string_view, 2> LIGHT_GUNNERS{"E15", "E19"};
+bool is_light_gunner(const EnemyRecord& enemy);
+
 // Once per tick: boss skills of the final wave, hazard ageing and hazard hits on the player.
 void advance(Flight& flight);
 // In the final boss wave above the baseline chapter, sets the chapter boss's period and skills.
@@ -18,6 +26,15 @@ void configure_final_boss(Flight& flight);
 void resize(Flight& flight, Vec2 scale);
 // Moves a frozen capital ship's pending volley one tick later.
 void delay_capital_volley(EnemyRecord& enemy);
+
+// Runs the capital ship's warning and release and answers true; false for anything but `E14`
+// and attacks without a `capital_mode`, which the ordinary cycle then fires.
+bool cycle(Flight& flight, EnemyRecord& enemy, const AttackProfile& profile);
+// From the third salvo on, every `boss_special_every` salvos, queues the boss's next skill.
+void queue_boss_skill(Flight& flight, EnemyRecord& enemy, const AttackProfile& profile);
+// The front muzzle of a light gunner: its campaign hull's "muzzle" hardpoint, else the point
+// (0, 0.32) of its drawn size toward the nose, posed at its roll and yaw.
+Vec2 light_muzzle(Flight& flight, const EnemyRecord& enemy);
 
 }  // namespace EnemySpecialAttacks
 }  // namespace tolvane

@@ -2,6 +2,9 @@
 // The attacks of the expansion hulls and their payload rounds.
 
 #include "platform/json.h"
+#include <cstdint>
+
+#include "flight/flight_records.h"
 #include "platform/math2d.h"
 
 namespace tolvane {
@@ -10,6 +13,11 @@ class Flight;
 struct EnemyRecord;
 
 namespace ExpansionAttacks {
+
+// A queued expansion round that cannot leave is tried again for this many ticks.
+inline constexpr std::int64_t RELEASE_RETRY_TICKS = 24;
+// The gap an expansion round keeps to the rounds around its origin.
+inline constexpr double ROUND_GAP = 4.0;
 
 // Once per tick outside the final boss wave: bursts payloads that arrived, drops stale ones.
 void advance(Flight& flight);
@@ -20,6 +28,16 @@ void delay(Flight& flight, EnemyRecord& enemy);
 // The attack of an expansion hull with its period stretched so it fires no more rounds per period
 // than its source fighter would.
 Json cadence(Flight& flight, const EnemyRecord& enemy, const Json& attack);
+
+// Runs an expansion hull's attack plan and queues its fire requests.
+void cycle(Flight& flight, EnemyRecord& enemy, const AttackProfile& profile);
+// Releases one queued expansion shot of `owner`; true when it left.
+bool emit(Flight& flight, EnemyRecord& owner, const Json& shot);
+// Moves a round on its bent path one tick at `pace` design units per second: `travel` grows by
+// pace / 60 over the chord's length (at least 1), up to 1; the position is the chord's point plus
+// the chord's normal x `bend` x sin(travel x pi). False, without moving it, once an `arc` path has
+// arrived (the caller removes the round).
+bool move_path(Flight& flight, ProjectileRecord& bullet, double pace);
 
 }  // namespace ExpansionAttacks
 }  // namespace tolvane

@@ -4,6 +4,8 @@
 // whole life and restarts it with every run.
 
 #include <cstdint>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "flight/field_list.h"
@@ -18,6 +20,11 @@ struct FireRequest;
 
 class OrdinaryEnemyFire {
   public:
+    // The budget's window in run ticks: a committed salvo counts against the cap this long.
+    static constexpr std::int64_t WINDOW_TICKS = 60;
+    // The swaying enemy round.
+    static constexpr std::string_view SWAY_PROJECTILE = "BP02";
+
     // Restarts the budget for a run of the chapter with this index: the salvo limit (2 below
     // chapter 28, 3 below 80, else 4), the fire band (the last row of the encounter rules'
     // `ordinary_fire_bands` whose `first_chapter` is at most the index; none when the first row
@@ -27,16 +34,31 @@ class OrdinaryEnemyFire {
     // Marks the sway shooters of a wave (one stage of the wave's planning).
     void plan(Flight& flight);
 
+    // True when the chapter has a fire band and the enemy is neither a boss nor a mini-boss.
+    bool manages(const EnemyRecord& enemy) const;
+
+    // The first attack a new enemy is to fly with instead of `attack`, or an empty record when
+    // nothing changes: none for bosses and switched-off attacks; otherwise the count and the bursts
+    // capped by the salvo limit, and for a managed enemy the swaying round (for a sway shooter, its
+    // angle at most 34 degrees and its count at most the band's `sway_per_salvo`) or the plain
+    // round in place of the swaying one, keeping the damage factor of the attack's own round.
+    Json attack_override(const EnemyRecord& enemy, const Json& attack, const FlightData& data) const;
+
+    // Forgets committed salvos 60 ticks old or older at run tick `tick`; refuses (false) when the
+    // rounds in the window, the reserved rounds and `rounds` together exceed the band's
+    // `shots_per_second`; else adds `rounds` to the reserved shots.
+    bool reserve(std::int64_t tick, std::int64_t rounds);
+    // Moves `rounds` reserved rounds into the window at run tick `tick`.
+    void commit(std::int64_t tick, std::int64_t rounds);
+
     // Sets the reserved shots to the sum of the plan's `reserved_shots`.
     void sync_reservations(const std::vector<std::shared_ptr<FireRequest>>& fire_plan);
-
-    // A new enemy's first attack within the run's limits: a changed copy, or null when the attack
-    // stays as the table gives it.
-    Json attack_override(const EnemyRecord& enemy, const Json& attack) const;
 
     std::int64_t salvo_limit() const { return salvo_limit_; }
     const Json& band() const { return band_; }
     bool has_band() const { return !band_.is_null(); }
+    // Rounds committed within the window as it stood at the last reservation or commit.
+    std::int64_t shots_in_window() const;
 
     // Rounds reserved by pending fire requests; the flight lowers it directly when it drops one.
     std::int64_t reserved_shots = 0;
@@ -63,7 +85,7 @@ class OrdinaryEnemyFire {
     };
     std::int64_t salvo_limit_ = 2;
     Json band_;  // null without a band
-    std::vector<Salvo> window_;
+    std::vector<Salvo> window_;  // committed salvos, oldest first
 };
 
 }  // namespace tolvane

@@ -345,7 +345,7 @@ EnemyRef Flight::_spawn_enemy(const SpawnRequest& request) {
     e.sway_fire = request.sway_fire;
     EnemyExpansion::on_spawn(*this, e, request);
 
-    const Json limited = ordinary_fire.attack_override(e, first_attack);
+    const Json limited = ordinary_fire.attack_override(e, first_attack, data_);
     if (limited.is_object() && !limited.empty()) e.ordinary_attack = limited;
     if (expansion && !first_attack.empty()) {
         e.ordinary_attack = ExpansionAttacks::cadence(

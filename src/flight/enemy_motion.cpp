@@ -122,14 +122,11 @@ void Flight::_move_enemies() {
             if (enemy.freeze_anchor) enemy.pos = *enemy.freeze_anchor;
             enemy.collision_body = enemy.body;
             ++enemy.born;
-            ++enemy.next_fire;
+            _hold_enemy_fire(enemy);
             BossFleetAttacks::delay(enemy);
             EnemySpecialAttacks::delay_capital_volley(enemy);
             if (enemy.motion_at >= 0) ++enemy.motion_at;
             ExpansionAttacks::delay(*this, enemy);
-            for (const FireRef& request : fire_plan) {
-                if (request->owner.get() == &enemy) ++request->due;
-            }
             if (enemy.boss) _boss_phase(enemy, age);
             continue;
         }
@@ -219,7 +216,8 @@ void Flight::_move_enemies() {
         }
         const std::optional<CrossingAim> aim = OpeningFormations::active_crossing(*this, enemy);
         _update_enemy_pose(enemy, enemy.pos - enemy.prior_pos, aim);
-        if (enemy.fires) _enemy_fire(enemy, aim);
+        // Until the formation routes fly, only a route's fire stop makes a crossing salvo.
+        if (enemy.fires) _enemy_fire(held, aim.has_value(), aim);
     }
 
     for (std::size_t i = enemies.size(); i-- > 0;) {

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -73,6 +74,8 @@ class Flight : public FlightMade,
     static constexpr double NON_BOSS_DISPLAY_SCALE = 1.2;
     static constexpr Vec2 DRONE_SIZE{34.0f, 34.0f};
     static constexpr std::int64_t ENEMY_ENTRY_TICKS = 90;
+    // The effect list holds at most this many entries; an effect beyond it is not added.
+    static constexpr std::size_t FX_LIMIT = 64;
     static constexpr Color ENEMY_ENTRY_CURVE_COLOR{1.0f, 1.0f, 1.0f, 0.1f};
     static constexpr std::int64_t VICTORY_DELAY_TICKS = 60;
     static constexpr std::int64_t BURN_TICK_INTERVAL = 30;
@@ -241,14 +244,6 @@ class Flight : public FlightMade,
     // visual scale.
     Vec2 _enemy_sprite_size(std::string_view asset, double visual_scale) const;
 
-    // Enemy attack cycles, as the motion pass calls them (enemy_fire.cpp).
-    // The switch of a boss to its second phase, checked every tick, frozen or not.
-    void _boss_phase(EnemyRecord& boss, std::int64_t age);
-    // For an enemy that fires: the fire start, a crossing salvo or the attack cycle.
-    void _enemy_fire(EnemyRecord& enemy, const std::optional<CrossingAim>& aim);
-    // The hull yaw that points the enemy's crossing gun along a heading.
-    double _crossing_yaw(const EnemyRecord& enemy, Vec2 heading) const;
-
     // Enemy damage and statuses (enemy_damage.cpp): an enemy whose freeze just ended thaws.
     void _thaw_enemy(EnemyRecord& enemy);
     // Black holes as the motion pass meets them (black_holes.cpp).
@@ -258,17 +253,89 @@ class Flight : public FlightMade,
     // `position`, where its motion would put it.
     void _black_hole_pull(EnemyRecord& enemy, Vec2& position);
     bool _black_hole_holds(const EnemyRecord& enemy) const;
-    // Enemy salvos (enemy_fire.cpp).
+    // Enemy attack cycles and the fire plan (enemy_fire.cpp). For every enemy, the motion pass
+    // delays the fire of a frozen one (`_hold_enemy_fire`), checks a boss's phase (`_boss_phase`,
+    // frozen or not) and, last, lets one that fires start or go on firing (`_enemy_fire`); right
+    // after the motion pass the tick releases the due salvos (`_emit_due_salvos`).
     void _emit_due_salvos();
+    // The id of the enemy's current attack: `attack2` of a boss in phase 2, else `attack1`.
+    std::string _attack_for(const EnemyRecord& enemy) const;
+    // The enemy's effective attack profile (its own record, else the wave table's entry for its
+    // current attack; a boss's with its cycle pattern and the rule of the first chapters).
+    AttackRef _attack_profile(EnemyRecord& enemy);
+    // The wave table's entry `attack_id` read into numbers (inactive when absent or switched off).
+    AttackRef _attack_table_profile(const std::string& attack_id);
+    // To be called whenever `enemy_attacks` is rewritten: the profiles read from it are read again.
+    void _attack_table_changed();
+    // The fire step of one enemy that fires: its fire start, then on later ticks a crossing salvo
+    // while it crosses on a route with fire stops (`crossing`, with the aim of this tick if any),
+    // else its attack cycle.
+    void _enemy_fire(const EnemyRef& enemy, bool crossing = false,
+                     const std::optional<CrossingAim>& aim = {});
+    void _start_enemy_fire(EnemyRecord& enemy);
+    void _attack_cycle(const EnemyRef& enemy);
+    // The switch of a boss to its second phase, checked every tick once it is `age` ticks old.
+    void _boss_phase(EnemyRecord& enemy, std::int64_t age);
+    void _fire_crossing_salvo(const EnemyRef& enemy, const std::optional<CrossingAim>& aim);
+    // The muzzle points the enemy's rounds leave from; none for a hull without barrels.
+    std::vector<Vec2> _enemy_round_ports(const EnemyRecord& enemy);
+    // The hull yaw that points the enemy's crossing gun along `heading`.
+    double _crossing_yaw(const EnemyRecord& enemy, Vec2 heading) const;
+    // A frozen enemy's fire waits with it: its next salvo and its pending requests move one tick.
+    void _hold_enemy_fire(EnemyRecord& enemy);
+
+    // Projectiles and enemy bullets (projectiles.cpp).
+    // Makes one round and appends it to `list` (`shots` or `bullets`); checks no cap. Without a
+    // spec the round shares the `projectiles` record of `id`.
+    ProjectileRef _add_projectile(std::vector<ProjectileRef>& list, std::string_view id, Vec2 position,
+                                  Vec2 direction, std::int64_t source_attack, std::int64_t hits = 1,
+                                  std::shared_ptr<const Json> spec = nullptr);
+    // An enemy round of one hit, or none when `bullets` already holds `enemy_bullet_cap` rounds.
+    ProjectileRef _emit_enemy_bullet(std::string_view id, Vec2 position, Vec2 direction, std::int64_t attack,
+                                     std::shared_ptr<const Json> spec = nullptr);
+    // A round of `owner` with its model's bounce rules, its owner's keys and its draw scale, a
+    // muzzle flash when asked and the firing cue; none when the bullet cap is reached.
+    ProjectileRef _emit_attack_bullet(EnemyRecord& owner, std::string_view id, Vec2 position, Vec2 direction,
+                                      const std::shared_ptr<const Json>& spec, bool muzzle_flash = false);
+    // The draw scale of the enemy's rounds: the boss scale for bosses and mini-bosses, else 1.
+    double _enemy_shot_scale(const EnemyRecord& enemy) const;
+    // The `projectiles` record of `id`, shared (an empty record for an unknown id).
+    std::shared_ptr<const Json> _projectile_record(std::string_view id) const;
+    // The hit times a round keeps: its own `hit_at`, or for a fire zone the flight's `burn_hit_at`.
+    OrderedMap<std::int64_t, std::int64_t>& _hit_times(ProjectileRecord& round);
     // Targeting (targeting.cpp): whether an enemy may be aimed at or hit at all.
     bool _targetable(const EnemyRecord& enemy) const;
+    // The nearest targetable enemy to `from` within `reach`, ahead of `forward` when given (and
+    // within the cone when above 0), skipping the excluded serials; ties keep the first in
+    // `enemies`. None when no enemy qualifies.
+    EnemyRef _nearest_enemy(Vec2 from, double reach = std::numeric_limits<double>::infinity(),
+                            std::optional<Vec2> forward = std::nullopt,
+                            const std::set<std::int64_t>* excluded = nullptr, double cone = 0.0) const;
     // Primary and drone fire (primary_fire.cpp).
     void _fire_player_weapons();
     // Projectile motion (projectile_motion.cpp).
     // Moves the player's shots, then the enemy rounds.
     void _update_projectiles();
+    // One pass over one list (`shots` or `bullets`, the list itself): moves, ages, bounces and
+    // removes its records.
+    void _update_projectiles(std::vector<ProjectileRef>& list);
     // Black holes (black_holes.cpp).
     void _update_black_holes();
+    void _move_hunting_black_hole(ProjectileRecord& hole);
+    void _release_black_hole_poison(ProjectileRecord& hole);
+    // The slow-down of the black holes an enemy round lies in (1 when none).
+    double _black_hole_bullet_factor(const ProjectileRecord& round) const;
+    // Whether a black hole holds the enemy.
+    bool _held_by_black_hole(const EnemyRecord& enemy) const;
+    // Beams (beams.cpp): a held beam's step, and a travelling beam's (false once nothing of it shows).
+    void _move_beam(ProjectileRecord& beam);
+    bool _move_flying_beam(ProjectileRecord& beam);
+    // Hit geometry (blink.cpp): the radius a round hits with.
+    double _projectile_hit_radius(const ProjectileRecord& round) const;
+    // Secondary weapons (secondary_weapons.cpp): the reach of a lightning round, and the heading of
+    // an evolved blade chasing its enemy.
+    double _lightning_range(const RoundMotion& spec) const;
+    Vec2 _scalpel_heading(ProjectileRecord& blade, Vec2 heading);
     // Pulse shield (pulse_shield.cpp).
     void _serve_pulse_request();
     void _update_pulse_fields();
@@ -287,7 +354,6 @@ class Flight : public FlightMade,
     void _airdrop_pickup(std::string_view id, double lane);
     // Effects (effects_list.cpp).
     // The effect list holds at most this many entries.
-    static constexpr std::size_t FX_LIMIT = 64;
     // Adds a sprite effect while `fx` holds fewer than FX_LIMIT entries, else nothing.
     void _effect(std::string_view id, Vec2 pos, Vec2 size, std::int64_t limit);
     void _age_effects();

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "flight/flight_records.h"
 
 #include <algorithm>
@@ -109,6 +111,162 @@ std::string_view to_text(FlightState state) {
             break;
     }
     return "idle";
+}
+
+}  // namespace tolvane
+
+namespace tolvane {
+
+std::int64_t data_factor(const Json& value, std::int64_t fallback) {
+    return std::clamp<std::int64_t>(json_int(value, fallback), 0, DATA_FACTOR_MAX);
+}
+
+std::string_view to_text(SalvoPattern pattern) {
+    switch (pattern) {
+        case SalvoPattern::fan:
+            return "FAN";
+        case SalvoPattern::ring:
+            return "RING";
+        case SalvoPattern::lane_gap:
+            break;
+    }
+    return "LANE_GAP";
+}
+
+SalvoPattern salvo_pattern_from(std::string_view text) {
+    if (text == "FAN") return SalvoPattern::fan;
+    if (text == "RING") return SalvoPattern::ring;
+    return SalvoPattern::lane_gap;
+}
+
+AttackProfile AttackProfile::read(const Json& source) {
+    AttackProfile p;
+    p.record = std::make_shared<const Json>(source.is_object() ? source : Json::object());
+    const Json& r = *p.record;
+    p.active = !r.empty();
+    p.first = json_int(r, "first", 0);
+    p.warning = std::max<std::int64_t>(0, json_int(r, "warning", 0));
+    p.show_warning = json_bool(r, "show_warning", false);
+    // A cycle of no length would fire every tick; the shortest one is a tick.
+    p.period = std::max<std::int64_t>(1, json_int(r, "period", 1));
+    p.bursts = std::max<std::int64_t>(1, json_int(r, "bursts", 1));
+    p.interval = std::max<std::int64_t>(0, json_int(r, "interval", 0));
+    p.count = std::max<std::int64_t>(0, json_int(r, "count", 0));
+    p.pattern = salvo_pattern_from(json_string(r, "pattern", ""));
+    if (json_at(r, "angle").is_number()) p.angle = json_real(r, "angle", 0.0);
+    p.aim = json_string(r, "aim", "") == "SNAP_AIM" ? SalvoAim::snap_aim : SalvoAim::down;
+    p.projectile = json_string(r, "projectile", "");
+    if (json_at(r, "projectile_factor").is_number())
+        p.projectile_factor = data_factor(json_at(r, "projectile_factor"), 0);
+    if (json_at(r, "projectile_speed").is_number())
+        p.projectile_speed = json_real(r, "projectile_speed", 0.0);
+    for (const Json& name : json_at(r, "cycle_patterns")) {
+        if (name.is_string()) p.cycle_patterns.push_back(name.get<std::string>());
+    }
+    const Json& counts = json_at(r, "pattern_counts");
+    if (counts.is_object()) {
+        for (const auto& [name, count] : counts.items()) p.pattern_counts[name] = json_int(count, 0);
+    }
+    p.fleet_phase = json_has(r, "fleet_phase") && !json_at(r, "fleet_phase").is_null();
+    p.boss_specials = json_has(r, "boss_specials") && !json_at(r, "boss_specials").is_null();
+    p.capital_mode = json_string(r, "capital_mode", "");
+    return p;
+}
+
+std::shared_ptr<const AttackProfile> AttackProfile::shared(const Json& record) {
+    return std::make_shared<const AttackProfile>(read(record));
+}
+
+std::shared_ptr<const AttackProfile> AttackProfile::changed(const Json& changes) const {
+    Json merged = record ? *record : Json::object();
+    for (const auto& [key, value] : changes.items()) merged[key] = value;
+    return shared(merged);
+}
+
+std::string_view to_text(RoundMotionKind kind) {
+    switch (kind) {
+        case RoundMotionKind::sine:
+            return "sine";
+        case RoundMotionKind::delay_speed:
+            return "delay_speed";
+        case RoundMotionKind::weak_homing:
+            return "weak_homing";
+        case RoundMotionKind::seek:
+            return "seek";
+        case RoundMotionKind::reverse:
+            return "reverse";
+        case RoundMotionKind::bounce:
+            return "bounce";
+        case RoundMotionKind::random_bounce:
+            return "random_bounce";
+        case RoundMotionKind::bubble:
+            return "bubble";
+        case RoundMotionKind::orbit:
+            return "orbit";
+        case RoundMotionKind::throw_fire:
+            return "throw_fire";
+        case RoundMotionKind::fire_zone:
+            return "fire_zone";
+        case RoundMotionKind::black_hole:
+            return "black_hole";
+        case RoundMotionKind::beam:
+            return "beam";
+        case RoundMotionKind::flame:
+            return "flame";
+        case RoundMotionKind::flying_beam:
+            return "flying_beam";
+        case RoundMotionKind::linear:
+            break;
+    }
+    return "linear";
+}
+
+RoundMotionKind round_motion_from(std::string_view text) {
+    static constexpr RoundMotionKind KINDS[] = {
+        RoundMotionKind::sine,          RoundMotionKind::delay_speed, RoundMotionKind::weak_homing,
+        RoundMotionKind::seek,          RoundMotionKind::reverse,     RoundMotionKind::bounce,
+        RoundMotionKind::random_bounce, RoundMotionKind::bubble,      RoundMotionKind::orbit,
+        RoundMotionKind::throw_fire,    RoundMotionKind::fire_zone,   RoundMotionKind::black_hole,
+        RoundMotionKind::beam,          RoundMotionKind::flame,       RoundMotionKind::flying_beam,
+    };
+    for (RoundMotionKind kind : KINDS) {
+        if (to_text(kind) == text) return kind;
+    }
+    return RoundMotionKind::linear;
+}
+
+RoundMotion RoundMotion::read(const Json& s) {
+    RoundMotion m;
+    m.kind = round_motion_from(json_string(s, "motion", "linear"));
+    m.speed = json_real(s, "speed", 0.0);
+    m.life_ticks = json_int(s, "life_ticks", 0);
+    m.radius = json_real(s, "radius", 0.0);
+    m.amplitude = json_real(s, "amplitude", 0.0);
+    m.cycle = json_real(s, "cycle", 0.0);
+    m.threshold = json_int(s, "threshold", 0);
+    m.parameter = json_real(s, "parameter", 0.0);
+    m.turn_deg = json_real(s, "turn_deg", 0.0);
+    m.max_bounces = json_int(s, "max_bounces", 3);
+    m.extra_bounces = json_int(s, "extra_bounces", 0);
+    m.side_bounces = json_int(s, "side_bounces", 0);
+    m.bottom_bounces = json_int(s, "bottom_bounces", 0);
+    if (json_at(s, "bottom_return_speed").is_number())
+        m.bottom_return_speed = json_real(s, "bottom_return_speed", 1.0);
+    m.arc_height = json_real(s, "arc_height", 24.0);
+    m.zone_radius = json_real(s, "zone_radius", 0.0);
+    m.zone_ticks = json_int(s, "zone_ticks", 0);
+    m.zone_interval = json_int(s, "zone_interval", 0);
+    m.orbit_speed = json_real(s, "orbit_speed", 0.0);
+    m.orbit_radius = json_real(s, "orbit_radius", 0.0);
+    m.hunt = json_bool(s, "hunt", false);
+    m.full_range = json_bool(s, "full_range", false);
+    m.range_height_ratio = json_real(s, "range_height_ratio", 0.45);
+    return m;
+}
+
+void replace_spec(ProjectileRecord& round, std::shared_ptr<const Json> spec) {
+    round.motion = RoundMotion::read(spec ? *spec : Json::object());
+    round.data = std::move(spec);
 }
 
 }  // namespace tolvane

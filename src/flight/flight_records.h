@@ -6,6 +6,7 @@
 // an empty text / empty record where the game treats "absent" and "empty" alike.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@
 #include "platform/ordered_map.h"
 
 namespace tolvane {
+
+struct ProjectileRecord;
 
 // Convex polygons relative to a record's position, in display pixels, y down.
 using BodyShapes = Geometry::Outline;
@@ -91,6 +94,10 @@ struct CrossingAim {
         v("target_ratio", s.target_ratio);
     }
 };
+// Data factors (thousandths: 1000 is x 1) are read as integers in 0 .. 1000000, so a product
+// with a 64-bit point value stays in range and a negative or huge factor cannot turn a sign.
+inline constexpr std::int64_t DATA_FACTOR_MAX = 1000000;
+std::int64_t data_factor(const Json& value, std::int64_t fallback);
 
 // Per weapon id, in the order the weapons joined the run.
 template <typename T>
@@ -215,6 +222,93 @@ struct SpawnRequest {
 };
 using SpawnRef = std::shared_ptr<SpawnRequest>;
 
+// ---- Enemy fire: an attack profile as the fire rules read it ----
+
+// How the rounds of a salvo are laid out; any other name in the data flies as lanes with a gap.
+enum class SalvoPattern : std::uint8_t { fan, ring, lane_gap };
+std::string_view to_text(SalvoPattern pattern);
+SalvoPattern salvo_pattern_from(std::string_view text);
+
+// Where a salvo aims when its warning starts: at the player, or straight down.
+enum class SalvoAim : std::uint8_t { down, snap_aim };
+
+// One attack record (`AttackProfile` of the wave's attack table, or an enemy's own) with the
+// numbers the attack cycle and the fire plan read, taken from it once. `record` is the record
+// itself, for the modules that read other keys of it; it is never edited, a changed profile is
+// a new one.
+struct AttackProfile {
+    std::shared_ptr<const Json> record;
+    bool active = false;  // an empty record switches the attack off
+    std::int64_t first = 0;
+    std::int64_t warning = 0;
+    bool show_warning = false;
+    std::int64_t period = 1;
+    std::int64_t bursts = 1;
+    std::int64_t interval = 0;
+    std::int64_t count = 0;
+    SalvoPattern pattern = SalvoPattern::lane_gap;
+    std::optional<double> angle;  // degrees
+    SalvoAim aim = SalvoAim::down;
+    std::string projectile;
+    std::optional<std::int64_t> projectile_factor;  // thousandths, 0 .. 1000000
+    std::optional<double> projectile_speed;
+    std::vector<std::string> cycle_patterns;
+    std::map<std::string, std::int64_t> pattern_counts;
+    bool fleet_phase = false;
+    bool boss_specials = false;
+    std::string capital_mode;
+
+    // The profile of `record`; an empty or missing record gives an inactive one.
+    static AttackProfile read(const Json& record);
+    static std::shared_ptr<const AttackProfile> shared(const Json& record);
+    // A copy with `changes` laid over its record, read again.
+    std::shared_ptr<const AttackProfile> changed(const Json& changes) const;
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("record", s.record);
+        v("active", s.active);
+        v("first", s.first);
+        v("warning", s.warning);
+        v("show_warning", s.show_warning);
+        v("period", s.period);
+        v("bursts", s.bursts);
+        v("interval", s.interval);
+        v("count", s.count);
+        v("pattern", s.pattern);
+        v("angle", s.angle);
+        v("aim", s.aim);
+        v("projectile", s.projectile);
+        v("projectile_factor", s.projectile_factor);
+        v("projectile_speed", s.projectile_speed);
+        v("cycle_patterns", s.cycle_patterns);
+        v("pattern_counts", s.pattern_counts);
+        v("fleet_phase", s.fleet_phase);
+        v("boss_specials", s.boss_specials);
+        v("capital_mode", s.capital_mode);
+    }
+};
+using AttackRef = std::shared_ptr<const AttackProfile>;
+
+// What the fire rules read of an enemy's definition and motion record, read once (the records do
+// not change after the spawn).
+struct EnemyFireTraits {
+    bool expansion_hull = false;  // the definition has `expansion`
+    std::string expansion_style;  // its `style`
+    std::int64_t motion_duration = 0;
+    std::int64_t phase_percent = 0;  // a boss's threshold of its second phase
+    bool light_gunner = false;       // fires from its light muzzle when it has no barrels
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("expansion_hull", s.expansion_hull);
+        v("expansion_style", s.expansion_style);
+        v("motion_duration", s.motion_duration);
+        v("phase_percent", s.phase_percent);
+        v("light_gunner", s.light_gunner);
+    }
+};
+
 // One live enemy or ground unit in `enemies`, with its start values at spawn.
 struct EnemyRecord {
     std::string id;
@@ -324,6 +418,22 @@ struct EnemyRecord {
     std::int64_t attack_windup = 0;            // ticks until a boss's next attack, for its pose
     std::optional<double> launch_turn;         // a carrier fighter's turn out of its bay, radians
     bool expansion_model = false;              // its definition is an expansion hull
+    // ---- Enemy fire: attack cycles, the boss's second phase and crossing salvos ----
+    std::optional<std::int64_t> phase_started_at;   // wave tick of the switch to phase 2
+    std::optional<std::int64_t> crossing_fired_at;  // run tick of the crossing stop last answered
+    Json fleet_pose;                                // set by the boss fleet on the hulls it poses
+    std::optional<std::int64_t> fleet_phase_at;     // run ticks of a boss-fleet boss's phase switch
+    std::optional<std::int64_t> fleet_transform_at;
+    Json fleet_cycle;      // the running boss-fleet salvo cycle; null when none
+    Json special_warning;  // the announced final-boss skill; null when none
+    Json boss_skill;       // the queued final-boss skill; null when none
+    // The effective attack profile read into numbers (a cache: it is built again when the wave's
+    // attack table, the phase or, for a boss, the salvo counter differ from its key).
+    std::shared_ptr<const AttackProfile> attack_view;
+    std::int64_t attack_view_table = -1;
+    std::int64_t attack_view_phase = 0;
+    std::int64_t attack_view_turn = 0;
+    std::optional<EnemyFireTraits> fire_traits;  // a cache, filled on first use
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
@@ -431,6 +541,20 @@ struct EnemyRecord {
         v("attack_windup", s.attack_windup);
         v("launch_turn", s.launch_turn);
         v("expansion_model", s.expansion_model);
+        // ---- Enemy fire ----
+        v("phase_started_at", s.phase_started_at);
+        v("crossing_fired_at", s.crossing_fired_at);
+        v("fleet_pose", s.fleet_pose);
+        v("fleet_phase_at", s.fleet_phase_at);
+        v("fleet_transform_at", s.fleet_transform_at);
+        v("fleet_cycle", s.fleet_cycle);
+        v("special_warning", s.special_warning);
+        v("boss_skill", s.boss_skill);
+        v("attack_view", s.attack_view, PRESENTATION);
+        v("attack_view_table", s.attack_view_table, PRESENTATION);
+        v("attack_view_phase", s.attack_view_phase, PRESENTATION);
+        v("attack_view_turn", s.attack_view_turn, PRESENTATION);
+        v("fire_traits", s.fire_traits, PRESENTATION);
     }
 };
 using EnemyRef = std::shared_ptr<EnemyRecord>;
@@ -472,7 +596,7 @@ using GroupRef = std::shared_ptr<HostileGroup>;
 struct FireRequest {
     std::int64_t due = 0;
     EnemyRef owner;
-    Json profile = Json::object();  // the AttackProfile
+    AttackRef profile;  // the effective attack profile when the salvo was planned
     std::int64_t phase = 1;
     Vec2 heading{0.0f, 1.0f};
     std::int64_t gap = -1;
@@ -480,6 +604,13 @@ struct FireRequest {
     std::int64_t reserved_shots = 0;  // 0 when absent
     Json expansion_shot;              // null when absent
     std::string planner;
+
+    // ---- Enemy fire: partial release, mounts and crossing salvos ----
+    std::optional<std::int64_t> mounted_until;  // wave tick: last try of a mounted hull's rounds
+    std::optional<std::vector<std::int64_t>> pending_rounds;  // slots still to fire after a partial release
+    OrderedMap<std::int64_t, std::shared_ptr<ProjectileRecord>> last_from_port;  // barrel -> its last round
+    std::optional<Vec2> crossing_target;      // aimed point of a crossing salvo, fractions of the arena
+    std::optional<std::int64_t> crossing_at;  // run tick of the crossing stop that planned it
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
@@ -493,6 +624,12 @@ struct FireRequest {
         v("reserved_shots", s.reserved_shots);
         v("expansion_shot", s.expansion_shot);
         v("planner", s.planner);
+        // ---- Enemy fire ----
+        v("mounted_until", s.mounted_until);
+        v("pending_rounds", s.pending_rounds);
+        v("last_from_port", s.last_from_port);
+        v("crossing_target", s.crossing_target);
+        v("crossing_at", s.crossing_at);
     }
 };
 using FireRef = std::shared_ptr<FireRequest>;
@@ -542,6 +679,120 @@ struct CapturedRecord {
     }
 };
 
+// ---- Projectile motion: a round's record read into numbers ----
+
+// How a projectile moves, named by its record's `motion`; any other name flies straight.
+enum class RoundMotionKind : std::uint8_t {
+    linear,
+    sine,
+    delay_speed,
+    weak_homing,
+    seek,
+    reverse,
+    bounce,
+    random_bounce,
+    bubble,
+    orbit,
+    throw_fire,
+    fire_zone,
+    black_hole,
+    beam,
+    flame,
+    flying_beam,
+};
+std::string_view to_text(RoundMotionKind kind);
+RoundMotionKind round_motion_from(std::string_view text);
+
+// The keys of a projectile's record that its motion reads every tick, read once when the round
+// is made (and again whenever its record is replaced). The value of an absent key is the one
+// below.
+struct RoundMotion {
+    RoundMotionKind kind = RoundMotionKind::linear;
+    double speed = 0.0;           // design units per second
+    std::int64_t life_ticks = 0;  // 0: no end of life
+    double radius = 0.0;
+    double amplitude = 0.0;
+    double cycle = 0.0;          // ticks of one sideways swing of a `sine` round
+    std::int64_t threshold = 0;  // ticks of homing or of the slow start
+    double parameter = 0.0;      // homing: degrees per second; slow start: thousandths of the speed
+    double turn_deg = 0.0;       // seeking: degrees per second
+    std::int64_t max_bounces = 3;
+    std::int64_t extra_bounces = 0;
+    std::int64_t side_bounces = 0;
+    std::int64_t bottom_bounces = 0;
+    std::optional<double> bottom_return_speed;
+    double arc_height = 24.0;
+    double zone_radius = 0.0;
+    std::int64_t zone_ticks = 0;
+    std::int64_t zone_interval = 0;
+    double orbit_speed = 0.0;  // radians per second
+    double orbit_radius = 0.0;
+    bool hunt = false;
+    bool full_range = false;
+    double range_height_ratio = 0.45;
+
+    static RoundMotion read(const Json& spec);
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("kind", s.kind);
+        v("speed", s.speed);
+        v("life_ticks", s.life_ticks);
+        v("radius", s.radius);
+        v("amplitude", s.amplitude);
+        v("cycle", s.cycle);
+        v("threshold", s.threshold);
+        v("parameter", s.parameter);
+        v("turn_deg", s.turn_deg);
+        v("max_bounces", s.max_bounces);
+        v("extra_bounces", s.extra_bounces);
+        v("side_bounces", s.side_bounces);
+        v("bottom_bounces", s.bottom_bounces);
+        v("bottom_return_speed", s.bottom_return_speed);
+        v("arc_height", s.arc_height);
+        v("zone_radius", s.zone_radius);
+        v("zone_ticks", s.zone_ticks);
+        v("zone_interval", s.zone_interval);
+        v("orbit_speed", s.orbit_speed);
+        v("orbit_radius", s.orbit_radius);
+        v("hunt", s.hunt);
+        v("full_range", s.full_range);
+        v("range_height_ratio", s.range_height_ratio);
+    }
+};
+
+// The bent path of an expansion payload round (`expansion_path`).
+struct ExpansionPath {
+    std::string kind;
+    Vec2 origin;
+    Vec2 target;
+    double bend = 0.0;
+    double travel = 0.0;                  // 0 .. 1 along the chord
+    std::optional<std::int64_t> arrival;  // run tick it reached its target
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("kind", s.kind);
+        v("origin", s.origin);
+        v("target", s.target);
+        v("bend", s.bend);
+        v("travel", s.travel);
+        v("arrival", s.arrival);
+    }
+};
+
+// One point of a blade's drawn trail.
+struct TrailPoint {
+    Vec2 pos;
+    Vec2 dir;
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("pos", s.pos);
+        v("dir", s.dir);
+    }
+};
+
 // One player shot or enemy round. Its id names the round's record; `side` says whose it is.
 struct ProjectileRecord {
     std::string id;
@@ -585,6 +836,24 @@ struct ProjectileRecord {
     // The serial of the enemy that fired an enemy round; a return pass and a returning spawn take
     // the rounds of their serial out of the air.
     std::optional<std::int64_t> owner_serial;
+    // ---- Enemy bullets and projectile motion ----
+    RoundMotion motion;  // `data` read into numbers; `replace_spec` keeps the two together
+    bool carrier_tracer = false;               // fired by a carrier's fighter
+    double enemy_visual_scale = 1.0;
+    double spacing_radius = 0.0;  // the drawn radius of a round that is not a short round
+    bool burn_hits = false;       // a fire zone: its hits are the flight's `burn_hit_at`
+    std::int64_t extra_bounces_used = 0;
+    std::int64_t ricochet_tail_until = 0;    // age at which a blade's last tail ends; 0 for none
+    std::optional<std::int64_t> orbit_born;  // run tick an orbiting shot was launched
+    // Keys that hand a round to the rule of another weapon.
+    std::string missile_stage;  // empty: no missile
+    std::optional<std::int64_t> scalpel_target;
+    std::int64_t scalpel_until = 0;
+    bool scalpel_remove = false;
+    Json drone_guidance;  // null: none
+    std::optional<ExpansionPath> expansion_path;
+    std::optional<std::int64_t> saw_group;
+    std::vector<TrailPoint> visual_trail;
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
@@ -623,9 +892,29 @@ struct ProjectileRecord {
         v("audio_contacts", s.audio_contacts, PRESENTATION);
         // Enemy arrivals.
         v("owner_serial", s.owner_serial);
+        // ---- Enemy bullets and projectile motion ----
+        v("motion", s.motion);
+        v("carrier_tracer", s.carrier_tracer);
+        v("enemy_visual_scale", s.enemy_visual_scale);
+        v("spacing_radius", s.spacing_radius);
+        v("burn_hits", s.burn_hits);
+        v("extra_bounces_used", s.extra_bounces_used);
+        v("ricochet_tail_until", s.ricochet_tail_until);
+        v("orbit_born", s.orbit_born);
+        v("missile_stage", s.missile_stage);
+        v("scalpel_target", s.scalpel_target);
+        v("scalpel_until", s.scalpel_until);
+        v("scalpel_remove", s.scalpel_remove);
+        v("drone_guidance", s.drone_guidance);
+        v("expansion_path", s.expansion_path);
+        v("saw_group", s.saw_group);
+        v("visual_trail", s.visual_trail, PRESENTATION);
     }
 };
 using ProjectileRef = std::shared_ptr<ProjectileRecord>;
+
+// Gives a round a new record and reads its motion from it; the record is never edited in place.
+void replace_spec(ProjectileRecord& round, std::shared_ptr<const Json> spec);
 
 // A shot of a player volley waiting for its launch tick.
 struct QueuedPlayerShot {

@@ -218,6 +218,10 @@ struct FlightRunState {
     std::set<std::int64_t> audio_flybys;
     // The desert chapter's ground units; none in other chapters and after `leave`.
     std::unique_ptr<DesertGroundUnits> desert_units;
+    // ---- Enemy fire ----
+    // Counts the attack tables built or rewritten in this run; an enemy's cached attack profile
+    // names the table it was read from.
+    std::int64_t attack_table_serial = 0;
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
@@ -345,6 +349,8 @@ struct FlightRunState {
         v("reduced_effects", s.reduced_effects);
         v("audio_flybys", s.audio_flybys);
         v("desert_units", s.desert_units);
+        // ---- Enemy fire ----
+        v("attack_table_serial", s.attack_table_serial);
     }
 };
 
@@ -366,6 +372,9 @@ struct FlightWaveState {
     bool wave_clear_pending = false;
     std::vector<std::string> offer;
     std::string recommended_upgrade;
+    // ---- Enemy fire ----
+    // The entries of `enemy_attacks` read into numbers on first use (a cache of the table).
+    std::map<std::string, AttackRef> attack_profiles;
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
@@ -386,6 +395,8 @@ struct FlightWaveState {
         v("wave_clear_pending", s.wave_clear_pending);
         v("offer", s.offer);
         v("recommended_upgrade", s.recommended_upgrade);
+        // ---- Enemy fire ----
+        v("attack_profiles", s.attack_profiles, PRESENTATION);
     }
 };
 

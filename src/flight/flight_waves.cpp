@@ -97,6 +97,7 @@ void Flight::_open_wave(bool carry_bullets, bool carry_enemies) {
         enemy_attacks["A14"] = Json::object();
         enemy_attacks["A15"] = Json::object();
     }
+    _attack_table_changed();
 
     rng.rebuild(seed_value, chapter_index(), wave_index + 1,
                 StreamSalts{clamp_to_int64(data_.constant("rng_spawn_salt", 0.0), 0),

@@ -1,5 +1,7 @@
 // Secondary weapons: cadence and volleys.
 
+#include <cmath>
+
 #include "flight/flight.h"
 
 namespace tolvane {
@@ -7,5 +9,15 @@ namespace tolvane {
 // Not built yet: no volley cooldown is refreshed.
 
 void Flight::_refresh_volley_cooldowns() {}
+
+double Flight::_lightning_range(const RoundMotion& spec) const {
+    if (spec.full_range) return std::hypot(static_cast<double>(arena.x), static_cast<double>(arena.y));
+    return static_cast<double>(arena.y) * spec.range_height_ratio;
+}
+
+// Not built yet: the evolved scalpel; a blade keeps its heading.
+Vec2 Flight::_scalpel_heading(ProjectileRecord& /*blade*/, Vec2 heading) {
+    return heading;
+}
 
 }  // namespace tolvane

@@ -13,4 +13,29 @@ bool Flight::_targetable(const EnemyRecord& enemy) const {
     return _enemy_is_visible(enemy);
 }
 
+EnemyRef Flight::_nearest_enemy(Vec2 from, double reach, std::optional<Vec2> forward,
+                                const std::set<std::int64_t>* excluded, double cone) const {
+    double best = reach * reach;
+    EnemyRef chosen;
+    for (const EnemyRef& enemy : enemies) {
+        if (!_targetable(*enemy)) continue;
+        if (excluded && excluded->contains(enemy->serial)) continue;
+        if (enemy->pos.y > arena.y) continue;
+        const Vec2 offset = enemy->pos - from;
+        if (forward) {
+            const double ahead = static_cast<double>(forward->dot(offset));
+            if (ahead <= 0.0) continue;
+            if (cone > 0.0 && static_cast<double>(forward->dot(offset.normalized())) + 0.000001 < cone)
+                continue;
+        }
+        const double distance = static_cast<double>(offset.length_squared());
+        // An enemy exactly at the reach counts when nothing closer was found.
+        if (distance < best || (!chosen && distance == best)) {
+            best = distance;
+            chosen = enemy;
+        }
+    }
+    return chosen;
+}
+
 }  // namespace tolvane

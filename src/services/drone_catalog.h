@@ -9,10 +9,13 @@
 #include <string_view>
 
 #include "platform/json.h"
+#include "platform/math2d.h"
 
 namespace tolvane {
 
+class Flight;
 class FlightData;
+struct ProjectileRecord;
 class PilotProfile;
 
 // The statistics of one drone at the profile's level; empty (no id) for a drone that is not in

@@ -121,7 +121,8 @@ TEST(EnemyMotion, AFrozenSweepResumesAtItsPhaseAndItsShotWaits) {
         EXPECT_NEAR(frozen->pos.y, behind.y, 1e-3) << "after the thaw, pass " << i;
     }
     EXPECT_FALSE(frozen->freeze_visual_active);
-    EXPECT_EQ(frozen->next_fire, next_fire + 30);
+    // Its fire keeps the thirty ticks it lost: it comes thirty ticks after its twin's.
+    EXPECT_EQ(frozen->next_fire, twin->next_fire + 30);
 }
 
 // A motion whose period or duration is 0 or less has no sweep, loop or turn to fly: it keeps its

@@ -95,6 +95,12 @@ void perturb(T& field) {
         field = other;
     } else if constexpr (std::is_same_v<T, std::shared_ptr<PrologueDriver>>) {
         field = field ? nullptr : std::make_shared<Prologue>(2);
+    } else if constexpr (is_shared_ptr<T>::value) {
+        // A shared record (an attack profile, a round): a changed copy in its place.
+        using Record = std::remove_const_t<typename T::element_type>;
+        auto copy = field ? std::make_shared<Record>(*field) : std::make_shared<Record>();
+        perturb(*copy);
+        field = copy;
     } else if constexpr (is_unique_ptr<T>::value) {
         if (field) {
             field.reset();
@@ -202,10 +208,11 @@ struct ForgetfulRecord {
 };
 
 TEST(FieldLists, EveryListNamesEveryMember) {
-    expect_complete_lists<FlightMade, FlightRunState, FlightWaveState, FlightOpeningState, FlightFinalBossState,
-                          SpawnRequest, EnemyRecord, HostileGroup, FireRequest, EnemyHazard, CapturedRecord,
-                          ProjectileRecord, QueuedPlayerShot, EffectRecord, PickupRecord, MistParticle, PulseField,
-                          RunResult, TelemetrySnapshot>();
+    expect_complete_lists<FlightMade, FlightRunState, FlightWaveState, FlightOpeningState,
+                          FlightFinalBossState, SpawnRequest, EnemyRecord, HostileGroup, FireRequest,
+                          EnemyHazard, CapturedRecord, ProjectileRecord, QueuedPlayerShot, EffectRecord,
+                          PickupRecord, MistParticle, PulseField, RunResult, TelemetrySnapshot, AttackProfile,
+                          CrossingAim, EnemyFireTraits, RoundMotion, ExpansionPath, TrailPoint>();
 }
 
 TEST(FieldLists, AMemberMissingFromItsListIsCaught) {

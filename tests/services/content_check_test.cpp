@@ -273,13 +273,26 @@ TEST_F(PackagedContentTest, EveryReferencedIdExists) {
                               "ITEM_COIN", "ITEM_SHARD", "E21"}) {
         expect_id(missing, "assets", Json(asset), "named asset");
     }
+    // The saw discs circle until their weapon calls them back; every other orbiting shot needs a life.
+    std::set<std::string> saw_rounds;
+    for (const char* saw : {"W10"})
+        saw_rounds.insert(json_string(data().entry("weapons", saw), "projectile", ""));
     for (const auto& [id, projectile] : data().records("projectiles").items()) {
         expect_id(missing, "assets", Json(id), "projectile " + id);
         // Every round deals a share of its owner's attack.
         EXPECT_GT(json_int(projectile, "factor", 0), 0) << id;
         const std::string motion = json_string(projectile, "motion", "");
         if (motion == "throw_fire") {
+            // A fire bomb flies for its life and then burns for its zone's.
             EXPECT_GT(json_int(projectile, "life_ticks", 0), 0) << id;
+            EXPECT_GT(json_int(projectile, "zone_ticks", 0), 0) << id;
+        }
+        if (motion == "orbit" && !saw_rounds.contains(id)) {
+            EXPECT_GT(json_int(projectile, "life_ticks", 0), 0) << id;
+        }
+        if (motion == "sine") {
+            // A swaying round needs the length of its swing.
+            EXPECT_GT(json_real(projectile, "cycle", 0.0), 0.0) << id;
         }
         if (motion == "black_hole") {
             EXPECT_TRUE(json_has(projectile, "pull_ratio")) << id;

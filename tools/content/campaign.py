@@ -9,7 +9,7 @@ them directly.
 from collections import OrderedDict
 
 from .common import CHAPTER_COUNT, chapter_id, round_to
-from .enemies import BOSS_IDS, HULLS
+from .enemies import BOSS_IDS, HULLS, attacks, boss_attack_overrides, ordinary_attack_overrides
 
 REGIONS = [
     # first chapter, name, backdrop
@@ -186,6 +186,7 @@ def _wave_events(index, number, count, hulls):
 def chapters_and_waves():
     chapters = OrderedDict()
     waves = OrderedDict()
+    attack_table = attacks()
     for index in range(1, CHAPTER_COUNT + 1):
         cid = chapter_id(index)
         _, region, _ = region_of(index)
@@ -218,6 +219,11 @@ def chapters_and_waves():
                                    "at": events[-1]["at"] + 120, "experience_count": 5})
             wave["maximum"] = sum(e["count"] for e in wave["events"])
             wave["enemy_speed_permille"] = speed_permille(index, number)
+            flying = [e["enemy"] for e in wave["events"] if "enemy" in e]
+            flying += [c["enemy"] for e in wave["events"] if e.get("kind") == "pool" for c in pools()[e["pool"]]]
+            wave["enemy_attack_overrides"] = ordinary_attack_overrides(index, attack_table, flying)
+            if last:
+                wave["enemy_attack_overrides"].update(boss_attack_overrides(index, boss, attack_table))
             waves[wid] = wave
         present = []
         for wid in wave_ids:

@@ -58,6 +58,9 @@ BOSSES = [
 ]
 BOSS_IDS = [row[0] for row in BOSSES]
 
+# Hulls that shared another model's attack fly their own: each model has its own way of firing.
+HULL_ATTACKS = {"E07": "A11", "E09": "A12", "E16": "A13", "E19": "A26"}
+
 
 def enemies():
     """Enemy definitions by id: the wave hulls first, then the chapter bosses."""
@@ -72,7 +75,7 @@ def enemies():
             "attack": attack,
             "speed": speed,
             "motion": motion,
-            "attack1": attack1,
+            "attack1": HULL_ATTACKS.get(eid, attack1),
         }
         if attack2:
             entry["attack2"] = attack2
@@ -154,12 +157,19 @@ def attacks():
     a["A09"] = _attack(60, 170, 9, pattern="RING", projectile="BP02")
     a["A10"] = _attack(60, 150, 1, aim="SNAP_AIM", projectile="BP06", bursts=3, interval=6,
                        warning=20, show_warning=True)
-    a["A14"] = _attack(90, 120, 9, angle=90.0, aim="SNAP_AIM", projectile="BP07", warning=30,
+    # The hunter's quick aimed pairs from its single nose gun.
+    a["A11"] = _attack(40, 120, 1, aim="SNAP_AIM", projectile="BP06", bursts=2, interval=5)
+    # The phantom's small ring of rounds that hang a moment before they race off.
+    a["A12"] = _attack(50, 170, 5, pattern="RING", projectile="BP05")
+    # The escort interceptor's narrow aimed pair.
+    a["A13"] = _attack(50, 110, 2, angle=14.0, aim="SNAP_AIM", projectile="BP01")
+    # The last flagship's: the densest salvos of the campaign.
+    a["A14"] = _attack(90, 100, 11, angle=100.0, aim="SNAP_AIM", projectile="BP07", warning=30,
                        show_warning=True, cycle_patterns=["FAN", "RING", "FAN", "LANE_GAP"],
-                       pattern_counts={"FAN": 9, "RING": 15, "LANE_GAP": 5})
-    a["A15"] = _attack(60, 100, 12, pattern="RING", projectile="BP08", warning=30, show_warning=True,
-                       cycle_patterns=["RING", "FAN", "RING", "LANE_GAP"],
-                       pattern_counts={"RING": 17, "FAN": 11, "LANE_GAP": 6})
+                       pattern_counts={"FAN": 11, "RING": 19, "LANE_GAP": 6})
+    a["A15"] = _attack(60, 84, 14, pattern="RING", projectile="BP08", warning=30, show_warning=True,
+                       bursts=2, interval=16, cycle_patterns=["RING", "FAN", "RING", "LANE_GAP"],
+                       pattern_counts={"RING": 21, "FAN": 13, "LANE_GAP": 7})
     a["A16"] = _attack(90, 210, 11, pattern="RING", projectile="BP03", warning=30, show_warning=True)
     a["A17"] = _attack(50, 120, 2, angle=10.0, projectile="BP01")
     a["A18"] = _attack(40, 120, 3, angle=20.0, aim="SNAP_AIM", projectile="BP02")
@@ -170,6 +180,8 @@ def attacks():
     a["A23"] = _attack(80, 190, 7, angle=80.0, aim="SNAP_AIM", projectile="BP06", warning=30, show_warning=True)
     a["A24"] = _attack(80, 200, 6, pattern="LANE_GAP", projectile="BP06", warning=30, show_warning=True)
     a["A25"] = _attack(80, 180, 15, pattern="RING", projectile="BP08", warning=30, show_warning=True)
+    # The light broadside gunboat's wide pair, thrown out along its heading.
+    a["A26"] = _attack(50, 130, 2, angle=80.0, projectile="BP01")
     # The lance cruiser's beam, and the light battleship's rolling beam built on it.
     a["A_E14_BEAM"] = _attack(100, 260, 1, aim="SNAP_AIM", projectile="BP10", warning=45,
                               show_warning=True, capital_mode="beam")
@@ -223,9 +235,10 @@ def enemy_projectiles():
 def _enemy_rounds():
     return OrderedDict([
         ("BP01", {"speed": 170.0, "radius": 4.0, "motion": "linear", "factor": 1000}),
-        ("BP02", {"speed": 220.0, "radius": 3.5, "motion": "linear", "factor": 800}),
+        ("BP02", {"speed": 200.0, "radius": 3.5, "motion": "sine", "amplitude": 9.0, "cycle": 44,
+                  "factor": 800}),
         ("BP03", {"speed": 140.0, "radius": 6.0, "motion": "linear", "factor": 1200}),
-        ("BP04", {"speed": 155.0, "radius": 5.0, "motion": "sine", "amplitude": 14.0, "parameter": 3.2,
+        ("BP04", {"speed": 155.0, "radius": 5.0, "motion": "sine", "amplitude": 14.0, "cycle": 64,
                   "factor": 1000}),
         ("BP05", {"speed": 120.0, "radius": 6.5, "motion": "delay_speed", "threshold": 40, "parameter": 350,
                   "side_bounces": 1, "factor": 1100}),
@@ -255,18 +268,118 @@ def enemy_projectile_style():
     return {"boss_scale": 1.5}
 
 
+# Ordinary fire budget bands: from which chapter, how many ordinary rounds may leave within any
+# second, and how many waves get how many swaying shooters with how many rounds a sway salvo.
+FIRE_BANDS = [
+    (1, 5, 1, 1, 2),
+    (6, 6, 1, 1, 2),
+    (12, 8, 2, 2, 2),
+    (24, 9, 2, 2, 3),
+    (36, 10, 3, 2, 3),
+    (48, 11, 3, 2, 3),
+    (60, 12, 3, 3, 3),
+    (72, 13, 4, 3, 4),
+    (90, 14, 4, 3, 4),
+    (100, 15, 5, 3, 4),
+]
+
+
 def encounter_system():
-    """Ordinary fire budget bands by chapter (the waves' planners read these)."""
+    """Encounter rules by chapter (the waves' planners read these)."""
     return {
         "first_chapter": 3,
         "initial_spawn_time_scale": 0.85,
         "ordinary_fire_bands": [
-            {"first_chapter": 1, "sway_shooters": 1, "shots_per_second": 6, "count": 2},
-            {"first_chapter": 12, "sway_shooters": 2, "shots_per_second": 8, "count": 3},
-            {"first_chapter": 36, "sway_shooters": 2, "shots_per_second": 10, "count": 3},
-            {"first_chapter": 72, "sway_shooters": 3, "shots_per_second": 12, "count": 4},
+            {"first_chapter": first, "shots_per_second": rate, "sway_waves": waves, "sway_shooters": shooters,
+             "sway_per_salvo": per_salvo}
+            for first, rate, waves, shooters, per_salvo in FIRE_BANDS
         ],
     }
+
+
+# ---------------------------------------------------------------------------------------------
+# The chapter's own version of the attacks, written as overrides of the waves.
+
+# The ordinary hulls' attacks (not the capital ships', which have attack modes of their own).
+ORDINARY_ATTACKS = ["A01", "A02", "A03", "A04", "A05", "A06", "A07", "A08", "A09", "A10", "A11", "A12", "A13",
+                    "A17", "A18", "A19", "A20", "A21", "A26"]
+# New patterns as the campaign goes on: (first chapter, attack, changes).
+ATTACK_STEPS = [
+    (16, "A01", {"bursts": 2, "interval": 10}),
+    (22, "A17", {"aim": "SNAP_AIM"}),
+    (30, "A03", {"bursts": 3}),
+    (38, "A13", {"bursts": 2, "interval": 12}),
+    (45, "A08", {"pattern": "RING", "count": 5}),
+    (52, "A26", {"bursts": 2, "interval": 14}),
+    (58, "A02", {"angle": 36.0}),
+    (66, "A12", {"projectile": "BP07"}),
+    (74, "A05", {"bursts": 2, "interval": 16}),
+    (84, "A18", {"pattern": "LANE_GAP", "count": 3}),
+    (96, "A01", {"aim": "SNAP_AIM", "bursts": 3, "interval": 8}),
+]
+
+
+def _progress(index):
+    """0 in the first chapter, 1 in the last."""
+    return (index - 1) / 108.0
+
+
+def first_attack(hull):
+    """The attack a hull opens fire with."""
+    row = next((row for row in HULLS if row[0] == hull), None)
+    return HULL_ATTACKS.get(hull, row[9]) if row else None
+
+
+def ordinary_attack_overrides(index, attack_table, hulls):
+    """The ordinary attacks of the `hulls` that may fly in a wave of chapter `index`: cycles shorten
+    from the sixth chapter on, warnings with them, and the hulls learn new patterns chapter by
+    chapter."""
+    overrides = OrderedDict()
+    tempo = 1.0 if index <= 5 else 1.0 - 0.35 * (index - 5) / 104.0
+    used = {first_attack(hull) for hull in hulls}
+    for attack_id in ORDINARY_ATTACKS:
+        if attack_id not in used:
+            continue
+        record = attack_table[attack_id]
+        change = OrderedDict()
+        for first, step_id, step in ATTACK_STEPS:
+            if step_id == attack_id and index >= first:
+                change.update(step)
+        if tempo < 1.0:
+            change["period"] = max(40, int(round(record["period"] * tempo)))
+            if record["warning"]:
+                change["warning"] = max(12, int(round(record["warning"] * (0.5 + 0.5 * tempo))))
+        if change:
+            overrides[attack_id] = change
+    return overrides
+
+
+def boss_attack_overrides(index, boss, attack_table):
+    """The chapter boss's two attacks in chapter `index`: from a slow, thin first boss to the full
+    storm of the last ones. Below chapter 20 the flight fires a boss's salvos twice as often with
+    twice the rounds, so there the records carry half of the cadence and rounds meant."""
+    definition = next(row for row in BOSSES if row[0] == boss)
+    t = _progress(index)
+    tempo = 1.25 - 0.5 * t          # share of the record's period
+    density = 0.5 + 0.5 * t          # share of the record's rounds
+    early = index < 20
+    overrides = OrderedDict()
+    for attack_id in definition[5:7]:
+        record = attack_table[attack_id]
+        period = max(24, int(round(record["period"] * tempo)))
+        change = OrderedDict()
+        change["period"] = period * 2 if early else period
+
+        def rounds(count):
+            wanted = max(2, int(round(count * density)))
+            return max(1, wanted // 2) if early else wanted
+
+        change["count"] = rounds(record["count"])
+        if "pattern_counts" in record:
+            change["pattern_counts"] = OrderedDict((name, rounds(count))
+                                                   for name, count in record["pattern_counts"].items())
+        overrides[attack_id] = change
+    return overrides
 
 
 def enemy_density():

@@ -1,0 +1,18 @@
+#include "effects/weapon_visuals.h"
+
+#include "flight/flight_records.h"
+
+namespace tolvane::WeaponVisuals {
+
+void record_trails(std::vector<std::shared_ptr<ProjectileRecord>>& shots, bool quiet) {
+    const std::size_t keep = quiet ? QUIET_TRAIL_POINTS : TRAIL_POINTS;
+    for (const auto& shot : shots) {
+        if (shot->owner != "W07") continue;
+        auto& trail = shot->visual_trail;
+        trail.push_back({shot->pos, shot->dir});
+        if (trail.size() > keep)
+            trail.erase(trail.begin(), trail.begin() + static_cast<std::ptrdiff_t>(trail.size() - keep));
+    }
+}
+
+}  // namespace tolvane::WeaponVisuals

@@ -1,0 +1,91 @@
+#include "enemies/enemy_muzzles.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <span>
+#include <string_view>
+#include <utility>
+
+#include "flight/flight.h"
+#include "services/flight_data.h"
+#include "services/hull_poses.h"
+
+namespace tolvane::EnemyMuzzles {
+
+namespace {
+
+// Barrel sockets of the ordinary hulls by pose family, as fractions of the drawn width and
+// height from the centre: x to the right, y toward the nose (down the screen).
+struct Barrels {
+    std::string_view family;
+    std::array<Vec2, 2> sockets;
+    std::size_t count;
+};
+constexpr std::array<Barrels, 6> BARRELS{{
+    {"E02", {{{-0.151f, 0.278f}, {0.151f, 0.278f}}}, 2},
+    {"E06", {{{-0.195f, 0.267f}, {0.195f, 0.267f}}}, 2},
+    {"E07", {{{0.0f, 0.203f}, {}}}, 1},
+    {"E08", {{{-0.163f, 0.365f}, {0.163f, 0.365f}}}, 2},
+    {"E11", {{{-0.151f, 0.02f}, {0.151f, 0.02f}}}, 2},
+    {"E19", {{{0.0f, 0.219f}, {}}}, 1},
+}};
+
+std::span<const Vec2> sockets_of(std::string_view family) {
+    for (const Barrels& barrels : BARRELS) {
+        if (barrels.family == family) return {barrels.sockets.data(), barrels.count};
+    }
+    return {};
+}
+
+}  // namespace
+
+HullRect hull_rect(const Flight& flight, const EnemyRecord& enemy, std::string_view asset) {
+    const Vec2 sprite = flight.data().sprite_size(asset, {32.0f, 32.0f});
+    const double scale = Flight::ENTITY_DRAW_SCALE * enemy.visual_scale * flight._enemy_display_scale(enemy);
+    // Not built yet: the hit pulse and recoil of the impact feedback (nothing hurts enemies yet,
+    // so a hull never shakes).
+    return {enemy.pos, sprite * static_cast<float>(scale)};
+}
+
+std::vector<Vec2> origins(Flight& flight, const EnemyRecord& enemy) {
+    const std::string& asset = enemy.asset.empty() ? enemy.id : enemy.asset;
+    const HullRect rect = hull_rect(flight, enemy, asset);
+    const double roll = enemy.pose_roll.value_or(0.0);
+    const double yaw = enemy.pose_yaw.value_or(0.0);
+    HullPoses& poses = flight.hull_poses();
+    std::vector<Vec2> points;
+    if (!enemy.campaign_hull.empty()) {
+        if (sockets_of(enemy.id).size() > 1) {
+            points.push_back(rect.centre + poses.hardpoint(asset, "port", rect.size, roll, yaw));
+            points.push_back(rect.centre + poses.hardpoint(asset, "starboard", rect.size, roll, yaw));
+        } else {
+            points.push_back(rect.centre + poses.hardpoint(asset, "muzzle", rect.size, roll, yaw));
+        }
+        return points;
+    }
+    const std::string family = json_string(flight.data().entry("assets", asset), "pose_family", asset);
+    for (const Vec2 socket : sockets_of(family)) {
+        const Vec2 local{socket.x * rect.size.x, socket.y * rect.size.y};
+        const Vec2 posed = poses.project_port(asset, local, rect.size, roll, 0.0, 0.0);
+        const Vec2 fitted = poses.fit_banked_port(asset, posed, rect.size, roll);
+        points.push_back(rect.centre + fitted.rotated(static_cast<float>(yaw)));
+    }
+    return points;
+}
+
+std::int64_t volley_port(std::size_t ports, std::int64_t slot, std::int64_t count, std::int64_t turn) {
+    if (ports == 0) return -1;
+    const auto n = static_cast<std::int64_t>(ports);
+    if (count <= 1) return ((turn % n) + n) % n;
+    const double spread = std::clamp(static_cast<double>(slot) / static_cast<double>(count - 1), 0.0, 1.0);
+    return static_cast<std::int64_t>(std::round((1.0 - spread) * static_cast<double>(n - 1)));
+}
+
+Vec2 volley_origin(const std::vector<Vec2>& ports, Vec2 fallback, std::int64_t slot, std::int64_t count,
+                   std::int64_t turn) {
+    const std::int64_t port = volley_port(ports.size(), slot, count, turn);
+    return port < 0 ? fallback : ports[static_cast<std::size_t>(port)];
+}
+
+}  // namespace tolvane::EnemyMuzzles

@@ -1,0 +1,10 @@
+#include "flight/drone_system.h"
+
+namespace tolvane::DroneSystem {
+
+// Not built yet: drone guidance; a guided shot keeps its heading.
+Vec2 steer(Flight& /*flight*/, ProjectileRecord& /*shot*/, Vec2 heading) {
+    return heading;
+}
+
+}  // namespace tolvane::DroneSystem

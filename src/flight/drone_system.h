@@ -1,0 +1,18 @@
+#pragma once
+// The drones' part of a run: what the flight's steps ask of the drones beside the aircraft. Their
+// catalogue and stats are the services' (services/drone_catalog.h).
+
+#include "flight/flight_records.h"
+#include "platform/math2d.h"
+
+namespace tolvane {
+
+class Flight;
+
+namespace DroneSystem {
+
+// The heading of a guided drone shot for this tick.
+Vec2 steer(Flight& flight, ProjectileRecord& shot, Vec2 heading);
+
+}  // namespace DroneSystem
+}  // namespace tolvane
