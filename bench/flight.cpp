@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "flight/headless_run.h"
@@ -82,5 +83,36 @@ void BM_TenThousandTicks(benchmark::State& state) {
         benchmark::Counter(10000.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TenThousandTicks)->Unit(benchmark::kMillisecond);
+
+// 3600 ticks of S60 with its enemies flying and firing: ticks per second, the heaviest tick and
+// the most enemies and rounds in the field at once. One untimed run first does the loads that a
+// chapter's first tick does once for the app's life (67 ms), so the heaviest tick is a warm one.
+void BM_S60Minute(benchmark::State& state) {
+    HeadlessGame game(packaged_game());
+    HeadlessRun run(game.services(), 7);
+    run.begin("S60");
+    for (int i = 0; i < 3600 && !run.result(); ++i) run.step();
+    double heaviest = 0.0;
+    std::size_t most_enemies = 0, most_rounds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        run.begin("S60");
+        state.ResumeTiming();
+        for (int i = 0; i < 3600 && !run.result(); ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            run.step();
+            const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+            heaviest = std::max(heaviest, spent.count());
+            most_enemies = std::max(most_enemies, run.flight().enemies.size());
+            most_rounds = std::max(most_rounds, run.flight().bullets.size());
+        }
+    }
+    state.counters["ticks_per_second"] =
+        benchmark::Counter(3600.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["heaviest_tick_us"] = heaviest;
+    state.counters["most_enemies"] = static_cast<double>(most_enemies);
+    state.counters["most_rounds"] = static_cast<double>(most_rounds);
+}
+BENCHMARK(BM_S60Minute)->Unit(benchmark::kMillisecond);
 
 }  // namespace
