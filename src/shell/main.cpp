@@ -583,7 +583,7 @@ std::string Main::_continue_id() const {
     const Json& chapters = services.flight_data->records("chapters");
     const std::int64_t count = chapters.is_object() || chapters.is_array() ? static_cast<std::int64_t>(chapters.size()) : 0;
     const std::int64_t next = std::min(count, services.profile->highest() + 1);
-    char id[16];
+    char id[24];  // room for any 64-bit number
     std::snprintf(id, sizeof id, "S%02lld", static_cast<long long>(next));
     return id;
 }
