@@ -71,13 +71,7 @@ class HeadlessShell {
 
   private:
     void write_save(const Json& changes) {
-        Json state = default_save_state();
-        state["owned"] = Json::array({"GE01"});
-        state["gear"] = "GE01";
-        state["gear_levels"] = Json{{"GE01", 1}, {"GE02", 1}, {"GE04", 1}, {"GE05", 1}};
-        state["equipment_revision"] = 2;
-        state["retired_gear_refund"] = 0;
-        for (const auto& [key, value] : changes.items()) state[key] = value;
+        const Json state = migrated_save_state(changes);
         if (auto file = user_data_->open(SAVE_FILE)) {
             file->write(dump_json(state));
             file->close();

@@ -52,6 +52,19 @@ Json default_save_state() {
     return state;
 }
 
+Json migrated_save_state(const Json& changes) {
+    Json state = default_save_state();
+    state["owned"] = Json::array({"GE01"});
+    state["gear"] = "GE01";
+    state["gear_levels"] = Json{{"GE01", 1}, {"GE02", 1}, {"GE04", 1}, {"GE05", 1}};
+    state["equipment_revision"] = 2;
+    state["retired_gear_refund"] = 0;
+    if (changes.is_object()) {
+        for (const auto& [key, value] : changes.items()) state[key] = value;
+    }
+    return state;
+}
+
 bool is_acceptable_save(const Json& value) {
     if (!value.is_object()) return false;
     const std::int64_t schema = json_int(value, "schema", 0);

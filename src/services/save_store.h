@@ -30,6 +30,10 @@ inline constexpr std::int64_t SAVE_SCHEMA = 2;
 
 // The save of a fresh profile: its keys in their order.
 Json default_save_state();
+// A fresh save as a running game writes it (the gear migration done: the first gear owned and
+// worn, every gear at level 1), with `changes` laid over it. For tools and tests that start the
+// game on a save of their own.
+Json migrated_save_state(const Json& changes = Json::object());
 
 // A parsed file counts as a save when it is a record of schema 1 or 2 whose `cleared`, `owned`
 // and `receipts` are lists.

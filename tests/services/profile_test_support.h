@@ -52,16 +52,7 @@ protected:
         ASSERT_TRUE(file->close());
     }
     // A migrated save with some changes over the defaults.
-    static Json migrated_save(const Json& changes = Json::object()) {
-        Json state = default_save_state();
-        state["owned"] = Json::array({"GE01"});
-        state["gear"] = "GE01";
-        state["gear_levels"] = Json{{"GE01", 1}, {"GE02", 1}, {"GE04", 1}, {"GE05", 1}};
-        state["equipment_revision"] = 2;
-        state["retired_gear_refund"] = 0;
-        for (const auto& [key, value] : changes.items()) state[key] = value;
-        return state;
-    }
+    static Json migrated_save(const Json& changes = Json::object()) { return migrated_save_state(changes); }
     // Starts from a migrated save with `changes`.
     PilotProfile& start_with(const Json& changes) {
         put(SAVE_FILE, dump_json(migrated_save(changes)));

@@ -75,13 +75,7 @@ struct ShellBench {
 
     // Writes a save (migrated, as a running game leaves it) with the changes, before `start`.
     void save(const Json& changes) {
-        Json state = default_save_state();
-        state["owned"] = Json::array({"GE01"});
-        state["gear"] = "GE01";
-        state["gear_levels"] = Json{{"GE01", 1}, {"GE02", 1}, {"GE04", 1}, {"GE05", 1}};
-        state["equipment_revision"] = 2;
-        state["retired_gear_refund"] = 0;
-        for (const auto& [key, value] : changes.items()) state[key] = value;
+        const Json state = migrated_save_state(changes);
         auto file = user_data->open(SAVE_FILE);
         ASSERT_TRUE(file);
         const std::string text = dump_json(state);
