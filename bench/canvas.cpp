@@ -13,7 +13,7 @@ using namespace tolvane;
 
 // Counts triangles and keeps nothing, so only the canvas's own work is measured.
 class NullCanvas final : public Canvas {
-protected:
+  protected:
     void submit(const TextureRef&, std::span<const Vertex> vertices, std::span<const int>) override {
         benchmark::DoNotOptimize(vertices.data());
     }

@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
     canvas.draw_line({30, 110}, {510, 130}, Color::from_hex("#FFD166"), 1.0f);
 
     // A concave hull outline filled, with its edge stroked.
-    const std::vector<Vec2> hull = {{270, 150}, {300, 220}, {360, 240}, {300, 255}, {290, 300}, {270, 270},
-                                    {250, 300}, {240, 255}, {180, 240}, {240, 220}};
+    const std::vector<Vec2> hull = {{270, 150}, {300, 220}, {360, 240}, {300, 255}, {290, 300},
+                                    {270, 270}, {250, 300}, {240, 255}, {180, 240}, {240, 220}};
     const Color hull_fill[] = {Color::from_hex("#506B7E")};
     canvas.draw_polygon(hull, hull_fill);
     const Color hull_edge[] = {Color::from_hex("#ECF1F5")};
@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the packaged font is missing\n");
         return 1;
     }
-    const char* lines[] = {"Tolvane 1234567890", "中文 繁體 日本語かな", "한국어 조종사", "Русский пилот", "Élan façade"};
+    const char* lines[] = {"Tolvane 1234567890", "中文 繁體 日本語かな", "한국어 조종사", "Русский пилот",
+                           "Élan façade"};
     float y = 590;
     for (const char* line : lines) {
         canvas.draw_text(*font, line, {30, y}, 22, Color::white());

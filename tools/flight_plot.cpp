@@ -34,7 +34,8 @@ void outline(Canvas& canvas, const BodyShapes& body, Vec2 at, Vec2 origin, Color
     for (const auto& polygon : body) {
         std::vector<Vec2> points;
         for (const auto& point : polygon) {
-            points.push_back(origin + (at + Vec2{static_cast<float>(point.x), static_cast<float>(point.y)}) * SCALE);
+            points.push_back(origin +
+                             (at + Vec2{static_cast<float>(point.x), static_cast<float>(point.y)}) * SCALE);
         }
         if (points.size() < 3) continue;
         const std::vector<Color> fill(points.size(), color.with_alpha(0.45f));
@@ -52,11 +53,11 @@ void panel(Canvas& canvas, Font& font, const Flight& flight, Vec2 origin, const 
     for (const EnemyRef& enemy : flight.enemies) {
         // Hulls still above the top edge (or past the bottom) are not on the screen yet.
         if (enemy->pos.y < 0.0f || enemy->pos.y > flight.arena.y) continue;
-        const Color color = enemy->boss                                ? Color::from_hex("#E5646E")
+        const Color color = enemy->boss                              ? Color::from_hex("#E5646E")
                             : enemy->combat_role == CombatRole::mini ? Color::from_hex("#F2C361")
-                                                                       : Color::from_hex("#8FB3CC");
-        outline(canvas, enemy->collision_body.empty() ? enemy->body : enemy->collision_body, enemy->pos, origin,
-                color);
+                                                                     : Color::from_hex("#8FB3CC");
+        outline(canvas, enemy->collision_body.empty() ? enemy->body : enemy->collision_body, enemy->pos,
+                origin, color);
     }
     for (const ProjectileRef& round : flight.bullets) {
         canvas.draw_circle(origin + round->pos * SCALE, 1.6f, Color::from_hex("#FF9A4D"));
@@ -96,7 +97,8 @@ int main(int argc, char** argv) {
                 run.step();
                 ++tick;
             }
-            const Vec2 origin{GAP + cell.x * static_cast<float>(column), GAP + cell.y * static_cast<float>(row)};
+            const Vec2 origin{GAP + cell.x * static_cast<float>(column),
+                              GAP + cell.y * static_cast<float>(row)};
             panel(offscreen.canvas(), *font, run.flight(), origin,
                   std::string(CHAPTERS[row]) + " t" + std::to_string(tick));
         }

@@ -12,9 +12,9 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "platform/json.h"
 #include "platform/log.h"
 #include "platform/random.h"
-#include "platform/json.h"
 #include "services/save_store.h"
 #include "services/services.h"
 #include "shell/main.h"
@@ -55,7 +55,8 @@ class HeadlessShell {
         log_.set_stderr_enabled(false);
         host_.info().locale = "zh_CN";
         if (save.is_object()) write_save(save);
-        services_ = std::make_unique<Services>(PlatformContext{log_, host_, clock_, random_, content_, *user_data_});
+        services_ =
+            std::make_unique<Services>(PlatformContext{log_, host_, clock_, random_, content_, *user_data_});
         main_ = Main::create(*services_, window_);
     }
     ~HeadlessShell() {

@@ -47,13 +47,20 @@ enum class Look { normal, hover, pressed, disabled, focus, active, emphasis };
 
 const char* look_name(Look look) {
     switch (look) {
-        case Look::normal: return "normal";
-        case Look::hover: return "hover";
-        case Look::pressed: return "pressed";
-        case Look::disabled: return "disabled";
-        case Look::focus: return "focus";
-        case Look::active: return "active";
-        case Look::emphasis: return "emphasis";
+        case Look::normal:
+            return "normal";
+        case Look::hover:
+            return "hover";
+        case Look::pressed:
+            return "pressed";
+        case Look::disabled:
+            return "disabled";
+        case Look::focus:
+            return "focus";
+        case Look::active:
+            return "active";
+        case Look::emphasis:
+            return "emphasis";
     }
     return "";
 }
@@ -74,20 +81,28 @@ class Gallery {
     // A button of the kit built on `page`, shown in one look.
     void button(std::string_view page, std::string_view title, Rect2 rect, Look look, bool primary = false) {
         main_._new_screen(page);
-        Cell cell{std::make_unique<ui::UiTree>(Vec2(rect.size.x + 4, rect.size.y + 4)), origin_ + rect.position};
-        ui::Button& made = main_._button(cell.tree->root(), title, Rect2(2, 2, rect.size.x, rect.size.y), [] {}, primary);
+        Cell cell{std::make_unique<ui::UiTree>(Vec2(rect.size.x + 4, rect.size.y + 4)),
+                  origin_ + rect.position};
+        ui::Button& made = main_._button(
+            cell.tree->root(), title, Rect2(2, 2, rect.size.x, rect.size.y), [] {}, primary);
         made.set_focus_mode(ui::FocusMode::all);
         auto* skin = dynamic_cast<ArmorSurface*>(made.find("ArmorSurface", false));
         cell.tree->update_layout();
         const Vec2 middle(2 + rect.size.x * 0.5f, 2 + rect.size.y * 0.5f);
         switch (look) {
-            case Look::hover: cell.tree->input(pointer(InputKind::mouse_move, middle)); break;
+            case Look::hover:
+                cell.tree->input(pointer(InputKind::mouse_move, middle));
+                break;
             case Look::pressed:
                 cell.tree->input(pointer(InputKind::mouse_move, middle));
                 cell.tree->input(pointer(InputKind::mouse_down, middle));
                 break;
-            case Look::disabled: made.set_disabled(true); break;
-            case Look::focus: made.grab_focus(); break;
+            case Look::disabled:
+                made.set_disabled(true);
+                break;
+            case Look::focus:
+                made.grab_focus();
+                break;
             case Look::active:
                 if (skin) skin->active = true;
                 break;
@@ -98,10 +113,12 @@ class Gallery {
                     skin->edge = Color::from_hex("#FFD057");
                 }
                 break;
-            case Look::normal: break;
+            case Look::normal:
+                break;
         }
         cell.tree->frame(1.0 / 60.0);
-        caption(look_name(look), Rect2(rect.position.x, rect.position.y + rect.size.y + 3, rect.size.x, 12), 10);
+        caption(look_name(look), Rect2(rect.position.x, rect.position.y + rect.size.y + 3, rect.size.x, 12),
+                10);
         cells_.push_back(std::move(cell));
     }
 
@@ -213,7 +230,8 @@ void build_column(Main& main, ui::UiTree& tree, ui::Control& column, std::vector
 
 int main(int argc, char** argv) {
     if (const int status = start_picture_tool(argc, argv); status != 0) return status;
-    HeadlessShell shell("tool_kit_gallery", Json{{"coins", 12345}, {"energy_gems", 987654321}, {"prologue_checkpoint", -1}});
+    HeadlessShell shell("tool_kit_gallery",
+                        Json{{"coins", 12345}, {"energy_gems", 987654321}, {"prologue_checkpoint", -1}});
     Main& main = shell.main();
 
     ui::UiTree tree({COLUMN * 2, HEIGHT});

@@ -45,15 +45,15 @@ Json enemy_detail(const EnemyRecord& enemy) {
 Json spawn_detail(const SpawnRequest& request) {
     // Flags left off are keys the request does not carry either.
     return fields_json(request,
-                       {"enemy", "serial", "group_id", "group_slot", "source_wave", "due", "sequence", "hp", "max_hp",
-                        "guidance_mode", "density_extra", "pos", "group_offset"},
+                       {"enemy", "serial", "group_id", "group_slot", "source_wave", "due", "sequence", "hp",
+                        "max_hp", "guidance_mode", "density_extra", "pos", "group_offset"},
                        true);
 }
 
 Json group_detail(const std::string& id, const HostileGroup& group) {
     Json detail = Json{{"id", id}};
-    detail.update(fields_json(group, {"mode", "entry_side", "entered", "age", "speed", "target_x", "anchor",
-                                      "origin", "half"}));
+    detail.update(fields_json(
+        group, {"mode", "entry_side", "entered", "age", "speed", "target_x", "anchor", "origin", "half"}));
     return detail;
 }
 

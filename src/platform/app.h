@@ -18,7 +18,7 @@
 namespace tolvane {
 
 class AppHandler {
-public:
+  public:
     virtual ~AppHandler() = default;
     virtual void step() {}
     virtual void frame(double /*delta_seconds*/) {}
@@ -34,13 +34,13 @@ struct AppConfig {
     Vec2 design_size{360.0f, 640.0f};
     int window_width = 405;
     int window_height = 720;
-    std::int64_t max_frames = 0;               // 0: run until quit
+    std::int64_t max_frames = 0;                      // 0: run until quit
     std::optional<std::filesystem::path> screenshot;  // PNG of the last frame
-    bool paced = true;                          // hold frames to 60 a second without vsync
+    bool paced = true;                                // hold frames to 60 a second without vsync
 };
 
 class App {
-public:
+  public:
     App(AppConfig config, Host& host, Log& log);
     ~App();
     App(const App&) = delete;
@@ -63,7 +63,7 @@ public:
     // Turns the merging of touch motions per frame off (mobile hosts want every motion).
     void set_merge_touch_motion(bool merge);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -88,9 +88,13 @@ std::vector<int> triangulate_polygon(std::span<const Vec2> points) {
     return triangles;
 }
 
-Canvas::Canvas() { transforms_.push_back(Transform2D::identity()); }
+Canvas::Canvas() {
+    transforms_.push_back(Transform2D::identity());
+}
 
-void Canvas::push_transform(const Transform2D& local) { transforms_.push_back(transforms_.back() * local); }
+void Canvas::push_transform(const Transform2D& local) {
+    transforms_.push_back(transforms_.back() * local);
+}
 
 void Canvas::pop_transform() {
     if (transforms_.size() > 1) transforms_.pop_back();
@@ -187,7 +191,8 @@ void Canvas::draw_line(Vec2 from, Vec2 to, Color color, float width) {
     draw_polyline(points, colors, width, false);
 }
 
-void Canvas::draw_polyline(std::span<const Vec2> points, std::span<const Color> colors, float width, bool closed) {
+void Canvas::draw_polyline(std::span<const Vec2> points, std::span<const Color> colors, float width,
+                           bool closed) {
     ++stats_.geometry_calls;
     std::vector<Vec2> transformed(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) transformed[i] = transform().apply(points[i]);
@@ -214,10 +219,13 @@ void Canvas::draw_circle(Vec2 center, float radius, Color color, int segments) {
     fill_transformed(ring, colors);
 }
 
-void Canvas::draw_arc(Vec2 center, float radius, float start, float end, int segments, Color color, float width) {
+void Canvas::draw_arc(Vec2 center, float radius, float start, float end, int segments, Color color,
+                      float width) {
     if (radius <= 0.0f) return;
     ++stats_.geometry_calls;
-    if (segments <= 0) segments = std::max(4, auto_segments(radius) * static_cast<int>(std::ceil(std::fabs(end - start) / (2 * kPi) * 4)) / 4);
+    if (segments <= 0)
+        segments = std::max(4, auto_segments(radius) *
+                                   static_cast<int>(std::ceil(std::fabs(end - start) / (2 * kPi) * 4)) / 4);
     std::vector<Vec2> points(static_cast<std::size_t>(segments) + 1);
     for (int i = 0; i <= segments; ++i) {
         const float angle = start + (end - start) * static_cast<float>(i) / static_cast<float>(segments);
@@ -242,8 +250,8 @@ void Canvas::draw_ring(Vec2 center, float inner_radius, float outer_radius, Colo
 }
 
 void Canvas::draw_rect(const Rect2& rect, Color color, bool filled, float width) {
-    const Vec2 corners[4] = {rect.position, {rect.end().x, rect.position.y}, rect.end(),
-                             {rect.position.x, rect.end().y}};
+    const Vec2 corners[4] = {
+        rect.position, {rect.end().x, rect.position.y}, rect.end(), {rect.position.x, rect.end().y}};
     const Color colors[1] = {color};
     if (filled) {
         draw_polygon(corners, colors);
@@ -302,8 +310,8 @@ void Canvas::draw_triangles(std::span<const Vertex> vertices, std::span<const in
     valid.reserve(indices.size());
     for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
         const int n = static_cast<int>(transformed.size());
-        if (indices[i] < 0 || indices[i + 1] < 0 || indices[i + 2] < 0 || indices[i] >= n || indices[i + 1] >= n ||
-            indices[i + 2] >= n)
+        if (indices[i] < 0 || indices[i + 1] < 0 || indices[i + 2] < 0 || indices[i] >= n ||
+            indices[i + 1] >= n || indices[i + 2] >= n)
             continue;
         valid.insert(valid.end(), {indices[i], indices[i + 1], indices[i + 2]});
     }
@@ -378,8 +386,8 @@ RecordingCanvas::Command& RecordingCanvas::record(Kind kind) {
 }
 
 std::size_t RecordingCanvas::count(Kind kind) const {
-    return static_cast<std::size_t>(
-        std::count_if(commands_.begin(), commands_.end(), [kind](const Command& c) { return c.kind == kind; }));
+    return static_cast<std::size_t>(std::count_if(commands_.begin(), commands_.end(),
+                                                  [kind](const Command& c) { return c.kind == kind; }));
 }
 
 void RecordingCanvas::draw_line(Vec2 from, Vec2 to, Color color, float width) {
@@ -411,7 +419,8 @@ void RecordingCanvas::draw_circle(Vec2 center, float radius, Color color, int) {
     c.radius = radius * transform().mean_scale();
 }
 
-void RecordingCanvas::draw_arc(Vec2 center, float radius, float start, float end, int, Color color, float width) {
+void RecordingCanvas::draw_arc(Vec2 center, float radius, float start, float end, int, Color color,
+                               float width) {
     auto& c = record(Kind::arc);
     c.points = {transform().apply(center), {start, end}};
     c.colors = {color * Canvas::modulate()};
@@ -434,11 +443,13 @@ void RecordingCanvas::draw_rect(const Rect2& rect, Color color, bool filled, flo
     c.width = filled ? 0.0f : width;
 }
 
-void RecordingCanvas::draw_texture_region(const TextureRef& texture, const Rect2& destination, const Rect2& source,
-                                          Color modulate) {
+void RecordingCanvas::draw_texture_region(const TextureRef& texture, const Rect2& destination,
+                                          const Rect2& source, Color modulate) {
     auto& c = record(Kind::texture);
-    c.points = {transform().apply(destination.position), transform().apply({destination.end().x, destination.position.y}),
-                transform().apply(destination.end()), transform().apply({destination.position.x, destination.end().y})};
+    c.points = {transform().apply(destination.position),
+                transform().apply({destination.end().x, destination.position.y}),
+                transform().apply(destination.end()),
+                transform().apply({destination.position.x, destination.end().y})};
     c.colors = {modulate * Canvas::modulate()};
     c.texture = texture;
     c.source = source;
@@ -449,7 +460,8 @@ void RecordingCanvas::draw_texture(const TextureRef& texture, const Rect2& desti
     draw_texture_region(texture, destination, Rect2({0, 0}, texture->size()), modulate);
 }
 
-void RecordingCanvas::draw_triangles(std::span<const Vertex> vertices, std::span<const int>, const TextureRef& texture) {
+void RecordingCanvas::draw_triangles(std::span<const Vertex> vertices, std::span<const int>,
+                                     const TextureRef& texture) {
     auto& c = record(Kind::triangles);
     for (const auto& v : vertices) {
         c.points.push_back(transform().apply(v.position));

@@ -32,7 +32,7 @@ struct CanvasStats {
 };
 
 class Canvas {
-public:
+  public:
     Canvas();
     virtual ~Canvas() = default;
     Canvas(const Canvas&) = delete;
@@ -65,8 +65,8 @@ public:
 
     virtual void draw_line(Vec2 from, Vec2 to, Color color, float width = 1.0f);
     // `colors` holds one colour or one per point.
-    virtual void draw_polyline(std::span<const Vec2> points, std::span<const Color> colors, float width = 1.0f,
-                               bool closed = false);
+    virtual void draw_polyline(std::span<const Vec2> points, std::span<const Color> colors,
+                               float width = 1.0f, bool closed = false);
     // Filled polygon, convex or concave (simple); `colors` one or one per point.
     virtual void draw_polygon(std::span<const Vec2> points, std::span<const Color> colors);
     virtual void draw_circle(Vec2 center, float radius, Color color, int segments = 0);
@@ -74,10 +74,12 @@ public:
     virtual void draw_arc(Vec2 center, float radius, float start, float end, int segments, Color color,
                           float width = 1.0f);
     // A filled ring between two radii.
-    virtual void draw_ring(Vec2 center, float inner_radius, float outer_radius, Color color, int segments = 0);
+    virtual void draw_ring(Vec2 center, float inner_radius, float outer_radius, Color color,
+                           int segments = 0);
     virtual void draw_rect(const Rect2& rect, Color color, bool filled = true, float width = 1.0f);
 
-    virtual void draw_texture(const TextureRef& texture, const Rect2& destination, Color modulate = Color::white());
+    virtual void draw_texture(const TextureRef& texture, const Rect2& destination,
+                              Color modulate = Color::white());
     // A region (in texture pixels) of a texture into a destination rectangle.
     virtual void draw_texture_region(const TextureRef& texture, const Rect2& destination, const Rect2& source,
                                      Color modulate = Color::white());
@@ -97,9 +99,10 @@ public:
     const CanvasStats& stats() const { return stats_; }
     void reset_stats() { stats_ = {}; }
 
-protected:
+  protected:
     // Backends draw triangles whose positions are already transformed.
-    virtual void submit(const TextureRef& texture, std::span<const Vertex> vertices, std::span<const int> indices) = 0;
+    virtual void submit(const TextureRef& texture, std::span<const Vertex> vertices,
+                        std::span<const int> indices) = 0;
     // Called after the clip changed; backends that clip apply `clip()` here.
     virtual void clip_changed() {}
     // Applies the tint to the vertices, then submits them.
@@ -107,12 +110,13 @@ protected:
 
     // Triangulates `points` (transformed already) and submits them with a fringe.
     void fill_transformed(std::span<const Vec2> points, std::span<const Color> colors);
-    void stroke_transformed(std::span<const Vec2> points, std::span<const Color> colors, float width, bool closed);
+    void stroke_transformed(std::span<const Vec2> points, std::span<const Color> colors, float width,
+                            bool closed);
     int auto_segments(float radius) const;
 
     CanvasStats stats_;
 
-private:
+  private:
     std::vector<Transform2D> transforms_;
     std::vector<Color> modulates_{Color::white()};
     std::vector<Rect2> clips_;
@@ -128,7 +132,7 @@ std::vector<int> triangulate_polygon(std::span<const Vec2> points);
 
 // A canvas that records each call (after the transform) for tests.
 class RecordingCanvas final : public Canvas {
-public:
+  public:
     enum class Kind { line, polyline, polygon, circle, arc, ring, rect, texture, triangles, text };
     struct Command {
         Kind kind;
@@ -150,11 +154,13 @@ public:
     void draw_circle(Vec2 center, float radius, Color color, int segments = 0) override;
     void draw_arc(Vec2 center, float radius, float start, float end, int segments, Color color,
                   float width = 1.0f) override;
-    void draw_ring(Vec2 center, float inner_radius, float outer_radius, Color color, int segments = 0) override;
+    void draw_ring(Vec2 center, float inner_radius, float outer_radius, Color color,
+                   int segments = 0) override;
     void draw_rect(const Rect2& rect, Color color, bool filled = true, float width = 1.0f) override;
     void draw_texture_region(const TextureRef& texture, const Rect2& destination, const Rect2& source,
                              Color modulate = Color::white()) override;
-    void draw_texture(const TextureRef& texture, const Rect2& destination, Color modulate = Color::white()) override;
+    void draw_texture(const TextureRef& texture, const Rect2& destination,
+                      Color modulate = Color::white()) override;
     void draw_triangles(std::span<const Vertex> vertices, std::span<const int> indices,
                         const TextureRef& texture = nullptr) override;
     void draw_text(Font& font, std::string_view text, Vec2 position, int size, Color color) override;
@@ -163,10 +169,10 @@ public:
     void clear() { commands_.clear(); }
     std::size_t count(Kind kind) const;
 
-protected:
+  protected:
     void submit(const TextureRef&, std::span<const Vertex>, std::span<const int>) override {}
 
-private:
+  private:
     Command& record(Kind kind);
     std::vector<Command> commands_;
 };

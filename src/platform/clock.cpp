@@ -18,9 +18,13 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
 }
 }  // namespace
 
-std::int64_t Clock::unix_seconds() const { return floor_div(unix_usec(), 1'000'000); }
+std::int64_t Clock::unix_seconds() const {
+    return floor_div(unix_usec(), 1'000'000);
+}
 
-UtcTime Clock::utc_now() const { return utc_from_unix_usec(unix_usec()); }
+UtcTime Clock::utc_now() const {
+    return utc_from_unix_usec(unix_usec());
+}
 
 UtcTime utc_from_unix_usec(std::int64_t unix_usec) {
     const std::int64_t seconds = floor_div(unix_usec, 1'000'000);
@@ -50,8 +54,8 @@ UtcTime utc_from_unix_usec(std::int64_t unix_usec) {
 std::string format_utc(const UtcTime& time, bool compact) {
     char text[40];
     if (compact) {
-        std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02d", time.year, time.month, time.day, time.hour,
-                      time.minute, time.second);
+        std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02d", time.year, time.month, time.day,
+                      time.hour, time.minute, time.second);
     } else {
         std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", time.year, time.month, time.day,
                       time.hour, time.minute, time.second);
@@ -61,7 +65,9 @@ std::string format_utc(const UtcTime& time, bool compact) {
 
 SystemClock::SystemClock() : start_(steady_now_usec()) {}
 
-std::int64_t SystemClock::monotonic_usec() const { return steady_now_usec() - start_; }
+std::int64_t SystemClock::monotonic_usec() const {
+    return steady_now_usec() - start_;
+}
 
 std::int64_t SystemClock::unix_usec() const {
     using namespace std::chrono;

@@ -13,7 +13,7 @@ struct UtcTime {
 };
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Microseconds since the clock started (never goes back).
     virtual std::int64_t monotonic_usec() const = 0;
@@ -30,17 +30,17 @@ UtcTime utc_from_unix_usec(std::int64_t unix_usec);
 std::string format_utc(const UtcTime& time, bool compact = false);
 
 class SystemClock final : public Clock {
-public:
+  public:
     SystemClock();
     std::int64_t monotonic_usec() const override;
     std::int64_t unix_usec() const override;
 
-private:
+  private:
     std::int64_t start_;
 };
 
 class FakeClock final : public Clock {
-public:
+  public:
     explicit FakeClock(std::int64_t unix_usec = 1'767'225'600'000'000, std::int64_t monotonic_usec = 0)
         : unix_(unix_usec), monotonic_(monotonic_usec) {}
     std::int64_t monotonic_usec() const override { return monotonic_; }
@@ -51,7 +51,7 @@ public:
     }
     void set_unix_usec(std::int64_t usec) { unix_ = usec; }
 
-private:
+  private:
     std::int64_t unix_;
     std::int64_t monotonic_;
 };

@@ -322,7 +322,8 @@ bool UserData::mkdir(std::string_view relative) const {
 
 std::vector<std::string> UserData::list(std::string_view relative) const {
     std::vector<std::string> names;
-    const auto path = relative.empty() || relative == "." ? std::optional<fs::path>(root_) : resolve(relative);
+    const auto path =
+        relative.empty() || relative == "." ? std::optional<fs::path>(root_) : resolve(relative);
     if (!path) return names;
     std::error_code error;
     for (fs::directory_iterator it(*path, error), end; !error && it != end; it.increment(error)) {

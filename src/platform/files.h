@@ -46,7 +46,7 @@ std::string_view describe(FileStep step);
 using FileFaultHook = std::function<bool(FileStep step, std::string_view relative)>;
 
 class ContentFiles {
-public:
+  public:
     explicit ContentFiles(std::filesystem::path root);
 
     const std::filesystem::path& root() const { return root_; }
@@ -67,7 +67,7 @@ public:
     // Only `FileStep::read` applies to packaged content.
     void set_fault_hook(FileFaultHook hook) { fault_ = std::move(hook); }
 
-private:
+  private:
     std::filesystem::path root_;
     FileFaultHook fault_;
 };
@@ -76,7 +76,7 @@ class UserData;
 
 // A file opened for writing in the user-data folder.
 class UserFile {
-public:
+  public:
     UserFile(const UserFile&) = delete;
     UserFile& operator=(const UserFile&) = delete;
     UserFile(UserFile&& other) noexcept;
@@ -88,16 +88,17 @@ public:
     bool close();
     bool is_open() const { return fd_ >= 0; }
 
-private:
+  private:
     friend class UserData;
-    UserFile(const UserData* owner, int fd, std::string path) : owner_(owner), fd_(fd), path_(std::move(path)) {}
+    UserFile(const UserData* owner, int fd, std::string path)
+        : owner_(owner), fd_(fd), path_(std::move(path)) {}
     const UserData* owner_ = nullptr;
     int fd_ = -1;
     std::string path_;
 };
 
 class UserData {
-public:
+  public:
     using FaultHook = FileFaultHook;
 
     explicit UserData(std::filesystem::path root);
@@ -131,7 +132,7 @@ public:
     // Records a failed write step (logged the first time only); returns false for the caller.
     bool refused(FileStep step, std::string_view relative, int error_number = 0) const;
 
-private:
+  private:
     bool sync_folder_of(std::string_view relative) const;
 
     std::filesystem::path root_;

@@ -8,7 +8,7 @@
 namespace tolvane {
 
 class FixedStepper {
-public:
+  public:
     static constexpr std::int64_t kStepsPerSecond = 60;
 
     explicit FixedStepper(int max_steps = 8) : max_steps_(max_steps) {}
@@ -20,7 +20,7 @@ public:
     std::int64_t total_steps() const { return total_; }
     void reset() { accumulated_ = 0; }
 
-private:
+  private:
     static constexpr std::int64_t kStepUnits = 1'000'000;  // one step, in 1/60 us
     std::int64_t accumulated_ = 0;
     std::int64_t total_ = 0;

@@ -24,9 +24,15 @@ Json Host::setting(std::string_view key) const {
     return nullptr;
 }
 
-std::string Host::app_name() const { return json_string(setting("application/config/name"), "Tolvane"); }
-std::string Host::app_version() const { return json_string(setting("application/config/version"), ""); }
-bool Host::diagnostics_enabled() const { return json_bool(setting("diagnostics/enabled"), false); }
+std::string Host::app_name() const {
+    return json_string(setting("application/config/name"), "Tolvane");
+}
+std::string Host::app_version() const {
+    return json_string(setting("application/config/version"), "");
+}
+bool Host::diagnostics_enabled() const {
+    return json_bool(setting("diagnostics/enabled"), false);
+}
 
 Json Host::engine_version() const {
     SDL_version linked;
@@ -43,6 +49,8 @@ void Host::vibrate(int milliseconds) {
     if (milliseconds > 0) ++vibrations_;
 }
 
-void Host::override_setting(std::string_view key, Json value) { setting_overrides_[std::string(key)] = std::move(value); }
+void Host::override_setting(std::string_view key, Json value) {
+    setting_overrides_[std::string(key)] = std::move(value);
+}
 
 }  // namespace tolvane

@@ -56,7 +56,7 @@ struct SaveFileFilter {
 
 // A native file-save dialog; hosts without one return null from `Host::save_dialog`.
 class NativeSaveDialog {
-public:
+  public:
     virtual ~NativeSaveDialog() = default;
     // Shows the dialog with a title, a suggested file name and one type filter; false when it
     // could not be opened. Later, on the main thread, `chosen` receives the path the player
@@ -68,14 +68,14 @@ public:
 // A platform plug-in reached by name (the Android update plug-in): calls by method name with
 // JSON arguments, and one event callback.
 class PlatformPlugin {
-public:
+  public:
     virtual ~PlatformPlugin() = default;
     virtual Json call(std::string_view method, const Json& arguments) = 0;
     virtual void on_event(std::function<void(std::string_view event, const Json& data)> handler) = 0;
 };
 
 class Host {
-public:
+  public:
     Host();
     virtual ~Host() = default;
 
@@ -115,7 +115,7 @@ public:
     void set_debug_build(bool debug) { debug_ = debug; }
     void override_setting(std::string_view key, Json value);
 
-private:
+  private:
     bool mobile_ = false;
     bool android_ = false;
     bool windows_ = false;

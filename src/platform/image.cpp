@@ -16,7 +16,8 @@
 namespace tolvane {
 
 Image::Image(int width, int height)
-    : width_(std::max(0, width)), height_(std::max(0, height)),
+    : width_(std::max(0, width)),
+      height_(std::max(0, height)),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0) {}
 
 Rgba8 Image::pixel(int x, int y) const {
@@ -42,7 +43,8 @@ Image Image::copy_rect(PixelRect rect) const {
     Image part(x1 - x0, y1 - y0);
     for (int y = y0; y < y1; ++y) {
         std::memcpy(&part.pixels_[static_cast<std::size_t>(y - y0) * part.width_ * 4],
-                    &pixels_[(static_cast<std::size_t>(y) * width_ + x0) * 4], static_cast<std::size_t>(x1 - x0) * 4);
+                    &pixels_[(static_cast<std::size_t>(y) * width_ + x0) * 4],
+                    static_cast<std::size_t>(x1 - x0) * 4);
     }
     return part;
 }
@@ -75,9 +77,10 @@ std::optional<Image> from_surface(SDL_Surface* loaded) {
     Image image(rgba->w, rgba->h);
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(&image.rgba()[static_cast<std::size_t>(y) * rgba->w * 4],
-                    static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
-                    static_cast<std::size_t>(rgba->w) * 4);
+        std::memcpy(
+            &image.rgba()[static_cast<std::size_t>(y) * rgba->w * 4],
+            static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
+            static_cast<std::size_t>(rgba->w) * 4);
     }
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
@@ -103,9 +106,11 @@ std::vector<std::uint8_t> encode_png(const Image& image) {
     if (image.empty()) return out;
     auto sink = [](void* context, void* data, int size) {
         auto* bytes = static_cast<std::vector<std::uint8_t>*>(context);
-        bytes->insert(bytes->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+        bytes->insert(bytes->end(), static_cast<std::uint8_t*>(data),
+                      static_cast<std::uint8_t*>(data) + size);
     };
-    stbi_write_png_to_func(sink, &out, image.width(), image.height(), 4, image.rgba().data(), image.width() * 4);
+    stbi_write_png_to_func(sink, &out, image.width(), image.height(), 4, image.rgba().data(),
+                           image.width() * 4);
     return out;
 }
 

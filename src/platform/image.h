@@ -22,7 +22,7 @@ struct PixelRect {
 };
 
 class Image {
-public:
+  public:
     Image() = default;
     Image(int width, int height);  // transparent black
 
@@ -44,7 +44,7 @@ public:
     // An image of `width` x `height`, transparent, with `source` composed at (x, y).
     static Image composed(const Image& source, int width, int height, int x, int y);
 
-private:
+  private:
     int width_ = 0;
     int height_ = 0;
     std::vector<std::uint8_t> pixels_;

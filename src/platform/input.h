@@ -46,7 +46,7 @@ inline constexpr int ac_back = 270;
 
 // Which keys are held now; the flight reads keys through this so it never sees the platform.
 class KeyState {
-public:
+  public:
     virtual ~KeyState() = default;
     virtual bool is_down(int scancode) const = 0;
 };

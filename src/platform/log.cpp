@@ -10,16 +10,19 @@ namespace tolvane {
 namespace {
 const char* level_name(LogLevel level) {
     switch (level) {
-        case LogLevel::info: return "INFO";
-        case LogLevel::warning: return "WARNING";
-        case LogLevel::error: return "ERROR";
+        case LogLevel::info:
+            return "INFO";
+        case LogLevel::warning:
+            return "WARNING";
+        case LogLevel::error:
+            return "ERROR";
     }
     return "INFO";
 }
 
 void sdl_output(void* userdata, int /*category*/, SDL_LogPriority priority, const char* message) {
     auto* log = static_cast<Log*>(userdata);
-    const LogLevel level = priority >= SDL_LOG_PRIORITY_ERROR ? LogLevel::error
+    const LogLevel level = priority >= SDL_LOG_PRIORITY_ERROR  ? LogLevel::error
                            : priority >= SDL_LOG_PRIORITY_WARN ? LogLevel::warning
                                                                : LogLevel::info;
     log->write(level, message ? message : "");
@@ -46,16 +49,23 @@ std::filesystem::path Log::file_path() const {
     return file_path_;
 }
 
-void Log::info(std::string_view message) { write(LogLevel::info, message); }
-void Log::warning(std::string_view message) { write(LogLevel::warning, message); }
-void Log::error(std::string_view message) { write(LogLevel::error, message); }
+void Log::info(std::string_view message) {
+    write(LogLevel::info, message);
+}
+void Log::warning(std::string_view message) {
+    write(LogLevel::warning, message);
+}
+void Log::error(std::string_view message) {
+    write(LogLevel::error, message);
+}
 
 void Log::write(LogLevel level, std::string_view message) {
     Capture capture;
     {
         std::lock_guard lock(mutex_);
         if (stderr_enabled_ && level >= stderr_level_) {
-            std::fprintf(stderr, "%s: %.*s\n", level_name(level), static_cast<int>(message.size()), message.data());
+            std::fprintf(stderr, "%s: %.*s\n", level_name(level), static_cast<int>(message.size()),
+                         message.data());
         }
         if (file_.is_open()) {
             file_ << level_name(level) << ": " << message << '\n';

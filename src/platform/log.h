@@ -15,7 +15,7 @@ namespace tolvane {
 enum class LogLevel { info, warning, error };
 
 class Log {
-public:
+  public:
     using Capture = std::function<void(LogLevel, std::string_view message)>;
 
     Log() = default;
@@ -44,7 +44,7 @@ public:
     // Routes SDL's own log messages into this log (until the log is destroyed).
     void capture_sdl_messages();
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::ofstream file_;
     std::filesystem::path file_path_;

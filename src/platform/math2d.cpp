@@ -23,7 +23,9 @@ Color Color::from_hex(std::string_view hex, Color fallback) {
     return rgba8(channels[0], channels[1], channels[2], channels[3]);
 }
 
-Color Color::from_hex(std::string_view hex) { return from_hex(hex, Color()); }
+Color Color::from_hex(std::string_view hex) {
+    return from_hex(hex, Color());
+}
 
 Transform2D Transform2D::inverse() const {
     const float det = determinant();

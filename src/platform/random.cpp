@@ -10,7 +10,9 @@ std::uint64_t splitmix64(std::uint64_t& state) {
     return z ^ (z >> 31);
 }
 
-std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t rotl(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 }  // namespace
 
 std::int64_t RandomSource::range(std::int64_t low, std::int64_t high) {
@@ -26,7 +28,9 @@ std::int64_t RandomSource::range(std::int64_t low, std::int64_t high) {
     return static_cast<std::int64_t>(static_cast<std::uint64_t>(low) + draw % span);
 }
 
-double RandomSource::unit() { return static_cast<double>(next_u64() >> 11) * 0x1.0p-53; }
+double RandomSource::unit() {
+    return static_cast<double>(next_u64() >> 11) * 0x1.0p-53;
+}
 
 SeededRandom::SeededRandom(std::uint64_t seed) {
     std::uint64_t mix = seed;

@@ -10,7 +10,7 @@
 namespace tolvane {
 
 class RandomSource {
-public:
+  public:
     virtual ~RandomSource() = default;
     virtual std::uint64_t next_u64() = 0;
 
@@ -24,11 +24,11 @@ public:
 
 // A 64-bit generator (splitmix64 seeding xoshiro256**): fast, good, reproducible from a seed.
 class SeededRandom final : public RandomSource {
-public:
+  public:
     explicit SeededRandom(std::uint64_t seed);
     std::uint64_t next_u64() override;
 
-private:
+  private:
     std::uint64_t state_[4];
 };
 
@@ -37,14 +37,14 @@ std::uint64_t entropy_seed();
 
 // Hands out the global generator and cosmetic generators. Tests inject a fixed seed.
 class RandomHub {
-public:
+  public:
     // Seed 0 means "from entropy".
     explicit RandomHub(std::uint64_t seed = 0);
     RandomSource& global() { return *global_; }
     // A new cosmetic generator, seeded from the hub's cosmetic sequence.
     std::unique_ptr<RandomSource> cosmetic();
 
-private:
+  private:
     std::unique_ptr<RandomSource> global_;
     SeededRandom cosmetic_seeds_;
 };

@@ -15,7 +15,7 @@ using Connection = std::uint64_t;
 
 template <typename... Args>
 class Signal {
-public:
+  public:
     Signal() = default;
     Signal(const Signal&) = delete;
     Signal& operator=(const Signal&) = delete;
@@ -66,7 +66,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Slot {
         Connection id = 0;
         bool alive = true;
@@ -74,8 +74,9 @@ private:
     };
 
     void compact() {
-        slots_.erase(std::remove_if(slots_.begin(), slots_.end(), [](const auto& slot) { return !slot->alive; }),
-                     slots_.end());
+        slots_.erase(
+            std::remove_if(slots_.begin(), slots_.end(), [](const auto& slot) { return !slot->alive; }),
+            slots_.end());
     }
 
     std::vector<std::shared_ptr<Slot>> slots_;

@@ -13,7 +13,7 @@
 namespace tolvane {
 
 class Texture {
-public:
+  public:
     explicit Texture(Image image, std::string name = {});
 
     int width() const { return image_.width(); }
@@ -29,7 +29,7 @@ public:
     std::uint64_t id() const { return id_; }
     std::uint64_t version() const { return version_; }
 
-private:
+  private:
     Image image_;
     std::string name_;
     std::uint64_t id_;

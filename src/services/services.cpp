@@ -18,7 +18,9 @@ class ProfileVolumes final : public AudioVolumeStore {
         return std::clamp(json_real(value, PilotProfile::DEFAULT_AUDIO_VOLUME), 0.0, 1.0);
     }
 
-    bool save_volume(std::string_view kind, double value) override { return profile_.set_audio_volume(kind, value); }
+    bool save_volume(std::string_view kind, double value) override {
+        return profile_.set_audio_volume(kind, value);
+    }
 
   private:
     PilotProfile& profile_;

@@ -55,18 +55,20 @@ class UiKit {
     // vertically, ignoring the pointer. One line: fitted to the width outside the source
     // language. Wrapped: at most 2 lines, the short label when it would need more.
     virtual ui::Label& _text(ui::Control& parent, std::string_view msg, const Rect2& dims, int px,
-                             Color color = TEXT, ui::HAlign align = ui::HAlign::left, bool wrapped = false) = 0;
+                             Color color = TEXT, ui::HAlign align = ui::HAlign::left,
+                             bool wrapped = false) = 0;
     // A button dressed in the armour skin (outside a flight), whose press runs the action and
     // plays the press cue.
     virtual ui::Button& _button(ui::Control& parent, std::string_view title, const Rect2& dims,
                                 std::function<void()> action, bool primary = false, int px = 16) = 0;
     // The armoured panel at the rect (the radius is accepted and not used).
-    virtual ui::Control& _panel(ui::Control& parent, const Rect2& dims, Color color = CARD, Color border = EDGE,
-                                float radius = 8.0f) = 0;
+    virtual ui::Control& _panel(ui::Control& parent, const Rect2& dims, Color color = CARD,
+                                Color border = EDGE, float radius = 8.0f) = 0;
     // A plain rectangle of one colour; with `stop` it blocks the pointer beneath it.
     virtual ui::ColorRect& _rect(ui::Control& parent, const Rect2& dims, Color color, bool stop = false) = 0;
     // A flat panel style: fill, border colour and width on all sides, corner radius on all corners.
-    virtual ui::PanelStyle _skin(Color color, Color border, float curve = 12.0f, float width = 1.0f) const = 0;
+    virtual ui::PanelStyle _skin(Color color, Color border, float curve = 12.0f,
+                                 float width = 1.0f) const = 0;
     // An image view of `artwork`, else of the asset (the neutral pose of a hull, else the asset's
     // UI image), fitted into the rect with its aspect kept and centred; it ignores the pointer.
     // An aircraft's image wears the aircraft halo.
@@ -81,17 +83,20 @@ class UiKit {
                                      std::string_view source = "") = 0;
     // Shows the short label; the full text becomes the accessible name and tooltip where those
     // are empty.
-    virtual void _use_compact_copy(ui::Control& control, std::string_view full, std::string_view short_text) = 0;
+    virtual void _use_compact_copy(ui::Control& control, std::string_view full,
+                                   std::string_view short_text) = 0;
     // Focus brightens the button's tint by 1.17 and losing it undoes that.
     virtual void _button_focus_feedback(ui::Button& button) = 0;
     // A small label plate: a panel filled and edged in the colour with the title centred on it.
-    virtual void _tag(ui::Control& parent, std::string_view title, const Rect2& dims, Color color = ACCENT) = 0;
+    virtual void _tag(ui::Control& parent, std::string_view title, const Rect2& dims,
+                      Color color = ACCENT) = 0;
     // A page's header: the back button (home when no action is given), the title, a divider and
     // the kicker line.
     virtual void _top(ui::Control& base, std::string_view title, std::string_view kicker,
                       std::function<void()> back = {}, float title_width = 260.0f) = 0;
     // The wallet row: coins and energy gems, and the mission fragments when asked.
-    virtual void _wallet(ui::Control& base, float y, float gem_width = 76.0f, bool show_fragments = false) = 0;
+    virtual void _wallet(ui::Control& base, float y, float gem_width = 76.0f,
+                         bool show_fragments = false) = 0;
     // A vertical scrolling list at (left, y) that grows with tall frames; returns the list to fill.
     virtual ui::VBoxContainer& _scroller(ui::Control& base, float y, float height, bool pinned_bar = false,
                                          float width = 320.0f, float left = 20.0f) = 0;
@@ -105,7 +110,8 @@ class UiKit {
     // and returns its result record; a non-empty `receipt` is shown at once without a claim.
     virtual void _show_reward_chest(std::string_view title, Color accent, std::function<Json()> claim,
                                     std::function<void(const Json&)> after_close,
-                                    const ResourceLabels& resource_amounts = {}, const Json& receipt = Json()) = 0;
+                                    const ResourceLabels& resource_amounts = {},
+                                    const Json& receipt = Json()) = 0;
 
     // The game data the screens are built from, and packaged images by path below content/
     // (null when missing).

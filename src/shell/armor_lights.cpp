@@ -32,10 +32,14 @@ double ArmorLights::strength(int index, double clock) const {
 
 Vec2 ArmorLights::lamp_point(int index, Vec2 size) {
     switch (index) {
-        case 0: return {16.0f, 122.0f};
-        case 1: return {16.0f, 0.42f * size.y};
-        case 2: return {size.x - 17.0f, 0.64f * size.y + 34.0f};
-        default: return {size.x - 17.0f, size.y - 66.0f};
+        case 0:
+            return {16.0f, 122.0f};
+        case 1:
+            return {16.0f, 0.42f * size.y};
+        case 2:
+            return {size.x - 17.0f, 0.64f * size.y + 34.0f};
+        default:
+            return {size.x - 17.0f, size.y - 66.0f};
     }
 }
 
@@ -47,7 +51,8 @@ void ArmorLights::process(double delta_seconds) {
     accumulator = 0.0;
     // The four levels packed in base 32, lamp 0 the most significant: a redraw only on change.
     std::int64_t levels = 0;
-    for (int i = 0; i < 4; ++i) levels = levels * 32 + static_cast<std::int64_t>(std::lround(strength(i, elapsed) * 24.0));
+    for (int i = 0; i < 4; ++i)
+        levels = levels * 32 + static_cast<std::int64_t>(std::lround(strength(i, elapsed) * 24.0));
     if (levels != stamp) {
         stamp = levels;
         queue_redraw();
@@ -65,7 +70,8 @@ void ArmorLights::draw(Canvas& canvas) {
         canvas.draw_rect(Rect2(at.x - 2.0f, at.y - 4.0f, 4.0f, 8.0f), housing);
         canvas.draw_rect(Rect2(at.x - 0.8f, at.y - 2.8f, 1.6f, 5.6f), lamp.with_alpha(level));
         if (level > 0.3f)
-            canvas.draw_rect(Rect2(at.x - 2.5f, at.y - 4.5f, 5.0f, 9.0f), lamp.with_alpha((level - 0.3f) * 0.1f));
+            canvas.draw_rect(Rect2(at.x - 2.5f, at.y - 4.5f, 5.0f, 9.0f),
+                             lamp.with_alpha((level - 0.3f) * 0.1f));
     }
 }
 

@@ -53,7 +53,8 @@ void glyph_rim(Canvas& canvas, const std::vector<Vec2>& points, Color rim, float
     canvas.draw_polyline(points, rims, width, true);
 }
 
-void glyph_line(Canvas& canvas, Vec2 centre, float turn, Vec2 from, Vec2 to, Color color, float width = 1.0f) {
+void glyph_line(Canvas& canvas, Vec2 centre, float turn, Vec2 from, Vec2 to, Color color,
+                float width = 1.0f) {
     const auto ends = placed({from, to}, centre, turn);
     canvas.draw_line(ends[0], ends[1], color, width);
 }
@@ -67,8 +68,8 @@ std::vector<Vec2> box(float x, float y, float w, float h) {
 namespace Armor {
 
 Color lightened(Color color, float by) {
-    return Color(color.r + (1.0f - color.r) * by, color.g + (1.0f - color.g) * by, color.b + (1.0f - color.b) * by,
-                 color.a);
+    return Color(color.r + (1.0f - color.r) * by, color.g + (1.0f - color.g) * by,
+                 color.b + (1.0f - color.b) * by, color.a);
 }
 
 Color darkened(Color color, float by) {
@@ -172,22 +173,33 @@ void ArmorSurface::draw(Canvas& canvas) {
     const float w = width(), h = height();
     if (w < 2.0f || h < 2.0f) return;
     switch (mode) {
-        case ArmorMode::station: draw_station(canvas); return;
-        case ArmorMode::nav_icon: draw_glyph(canvas); return;
+        case ArmorMode::station:
+            draw_station(canvas);
+            return;
+        case ArmorMode::nav_icon:
+            draw_glyph(canvas);
+            return;
         case ArmorMode::panel:
-        case ArmorMode::button: draw_plate(canvas, look()); return;
+        case ArmorMode::button:
+            draw_plate(canvas, look());
+            return;
         case ArmorMode::mech_button:
-        case ArmorMode::nav_button: draw_key(canvas, look()); return;
+        case ArmorMode::nav_button:
+            draw_key(canvas, look());
+            return;
         case ArmorMode::module:
         case ArmorMode::section:
-        case ArmorMode::slot: draw_module(canvas, look()); return;
+        case ArmorMode::slot:
+            draw_module(canvas, look());
+            return;
     }
 }
 
 void ArmorSurface::draw_plate(Canvas& canvas, const Look& shown) const {
     const float w = width(), h = height();
     const Color border = show_border ? shown.border : Color::transparent();
-    Armor::shape(canvas, Rect2(0.5f, 0.5f, w - 1.0f, h - 1.0f), shown.face, border, std::min(8.0f, 0.18f * h));
+    Armor::shape(canvas, Rect2(0.5f, 0.5f, w - 1.0f, h - 1.0f), shown.face, border,
+                 std::min(8.0f, 0.18f * h));
     if (emphasis && show_border) {
         const auto rim = outline(Rect2(1.0f, 1.0f, w - 2.0f, h - 2.0f), 8.0f);
         const Color glow[] = {shown.border.with_alpha(shown.border.a * 0.12f)};
@@ -212,8 +224,8 @@ void ArmorSurface::draw_plate(Canvas& canvas, const Look& shown) const {
 void ArmorSurface::draw_key(Canvas& canvas, const Look& shown) const {
     const float w = width(), h = height();
     const bool pressed = parent_pressed();
-    Armor::shape(canvas, Rect2(0.5f, 1.5f, w - 1.0f, h - 2.0f), hex("#08131F"), Armor::darkened(shown.border, 0.2f),
-                 6.0f);
+    Armor::shape(canvas, Rect2(0.5f, 1.5f, w - 1.0f, h - 2.0f), hex("#08131F"),
+                 Armor::darkened(shown.border, 0.2f), 6.0f);
     const float travel = pressed ? 1.5f : 0.0f;
     const Rect2 face(3.0f, 2.0f + travel, w - 6.0f, h - 6.0f);
     Armor::shape(canvas, face, pressed ? Armor::darkened(shown.face, 0.12f) : shown.face, shown.border, 4.0f);
@@ -225,14 +237,16 @@ void ArmorSurface::draw_key(Canvas& canvas, const Look& shown) const {
     line(canvas, {face.position.x + 5.0f, face_bottom - 1.0f}, {face_right - 5.0f, face_bottom - 1.0f},
          hex("#0A1722", 0.6f), 1.4f);
     if (mode == ArmorMode::nav_button) {
-        polygon(canvas, {{4, 5}, {20, 5}, {15, 10}, {4, 10}}, primary ? hex("#FFF0BC", 0.35f) : hex("#8EA1AD", 0.32f));
+        polygon(canvas, {{4, 5}, {20, 5}, {15, 10}, {4, 10}},
+                primary ? hex("#FFF0BC", 0.35f) : hex("#8EA1AD", 0.32f));
         for (int i = 0; i < 3; ++i) {
             const float step = 4.0f * static_cast<float>(i);
             line(canvas, {w - 20.0f + step, h - 9.0f}, {w - 18.0f + step, h - 12.0f},
                  primary ? hex("#93682C") : hex("#526D80"));
         }
     } else {
-        line(canvas, {6.0f, 12.0f}, {6.0f, h - 12.0f}, primary ? hex("#C7A05D", 0.55f) : hex("#678698", 0.55f), 1.3f);
+        line(canvas, {6.0f, 12.0f}, {6.0f, h - 12.0f},
+             primary ? hex("#C7A05D", 0.55f) : hex("#678698", 0.55f), 1.3f);
         Armor::bolt(canvas, {w - 9.0f, h - 9.0f});
     }
 }
@@ -245,11 +259,13 @@ void ArmorSurface::draw_module(Canvas& canvas, const Look& shown) const {
     line(canvas, {5.0f, 14.0f}, {5.0f, std::min(h - 14.0f, 43.0f)}, hex("#607E91", 0.65f), 1.3f);
     line(canvas, {12.0f, h - 5.0f}, {w - 12.0f, h - 5.0f}, hex("#081623", 0.55f));
     Armor::bolt(canvas, {w - 10.0f, 10.0f});
-    if (mode == ArmorMode::section) line(canvas, {w - 30.0f, h - 7.0f}, {w - 12.0f, h - 7.0f}, hex("#627D90", 0.7f), 1.5f);
+    if (mode == ArmorMode::section)
+        line(canvas, {w - 30.0f, h - 7.0f}, {w - 12.0f, h - 7.0f}, hex("#627D90", 0.7f), 1.5f);
     if (mode == ArmorMode::slot) {
-        Armor::shape(canvas, Rect2(7.0f, 25.0f, w - 14.0f, std::max(14.0f, h - 53.0f)), hex("#101E2D"), hex("#344E60"),
-                     4.0f);
-        canvas.draw_rect(Rect2(w - 15.0f, 9.0f, 5.0f, 2.0f), active ? hex("#82CFE5", 0.7f) : hex("#566D7D", 0.5f));
+        Armor::shape(canvas, Rect2(7.0f, 25.0f, w - 14.0f, std::max(14.0f, h - 53.0f)), hex("#101E2D"),
+                     hex("#344E60"), 4.0f);
+        canvas.draw_rect(Rect2(w - 15.0f, 9.0f, 5.0f, 2.0f),
+                         active ? hex("#82CFE5", 0.7f) : hex("#566D7D", 0.5f));
     }
 }
 
@@ -266,7 +282,8 @@ void ArmorSurface::draw_station(Canvas& canvas) const {
         const float y = 146.0f + 66.0f * static_cast<float>(i);
         Armor::shape(canvas, Rect2(-5.0f, y, 27.0f, 54.0f), hex("#1A2D3C"), hex("#324B5C"), 4.0f);
         line(canvas, {1.0f, y + 3.0f}, {16.0f, y + 3.0f}, hex("#627A89", 0.45f));
-        for (const float vent : {33.0f, 37.0f, 41.0f}) line(canvas, {5.0f, y + vent}, {14.0f, y + vent}, hex("#0C1A29"), 1.5f);
+        for (const float vent : {33.0f, 37.0f, 41.0f})
+            line(canvas, {5.0f, y + vent}, {14.0f, y + vent}, hex("#0C1A29"), 1.5f);
     }
     // The head plate at the top of the rail.
     Armor::shape(canvas, Rect2(-6.0f, 82.0f, 30.0f, 53.0f), hex("#283E4D"), hex("#526B7A"), 5.0f);
@@ -304,23 +321,35 @@ void ArmorSurface::draw_glyph(Canvas& canvas) const {
     const Vec2 c = size() * 0.5f;
     if (glyph == "aircraft") {
         // A hangar: the shell plate, its roof band, the gate with a slatted door, side lamps.
-        const auto shell = placed(
-            {{-6, -13}, {6, -13}, {15, -5}, {15, 8}, {11, 12}, {-11, 12}, {-15, 8}, {-15, -5}, {-10, -9.5f}, {10, -9.5f}},
-            c);
+        const auto shell = placed({{-6, -13},
+                                   {6, -13},
+                                   {15, -5},
+                                   {15, 8},
+                                   {11, 12},
+                                   {-11, 12},
+                                   {-15, 8},
+                                   {-15, -5},
+                                   {-10, -9.5f},
+                                   {10, -9.5f}},
+                                  c);
         const std::vector<Vec2> hull_outline = {shell[0], shell[1], shell[9], shell[2], shell[3],
                                                 shell[4], shell[5], shell[6], shell[7], shell[8]};
         glyph_part(canvas, hull_outline, hex("#167B9C"));
         glyph_rim(canvas, hull_outline, hex("#0B263E"), 1.25f);
         glyph_part(canvas, placed({{-6, -12}, {6, -12}, {11, -7.5f}, {-11, -7.5f}}, c), hex("#41DDE7"));
         glyph_line(canvas, c, 0.0f, {-3.8f, -9.3f}, {3.8f, -9.3f}, hex("#D0FFF7"));
-        const auto gate = placed({{-6, -5.5f}, {6, -5.5f}, {8.5f, -3}, {8.5f, 9.5f}, {-8.5f, 9.5f}, {-8.5f, -3}}, c);
+        const auto gate =
+            placed({{-6, -5.5f}, {6, -5.5f}, {8.5f, -3}, {8.5f, 9.5f}, {-8.5f, 9.5f}, {-8.5f, -3}}, c);
         glyph_part(canvas, gate, hex("#0D3853"));
         glyph_rim(canvas, gate, hex("#81E8F1"), 1.0f);
-        glyph_part(canvas, placed({{-6.5f, -1.6f}, {6.5f, -1.6f}, {6.5f, 8.7f}, {-6.5f, 8.7f}}, c), hex("#1D6485"));
-        for (const float y : {0.3f, 3.2f, 6.1f}) glyph_line(canvas, c, 0.0f, {-5.5f, y}, {5.5f, y}, hex("#5CB5C8"));
+        glyph_part(canvas, placed({{-6.5f, -1.6f}, {6.5f, -1.6f}, {6.5f, 8.7f}, {-6.5f, 8.7f}}, c),
+                   hex("#1D6485"));
+        for (const float y : {0.3f, 3.2f, 6.1f})
+            glyph_line(canvas, c, 0.0f, {-5.5f, y}, {5.5f, y}, hex("#5CB5C8"));
         for (const float side : {-1.0f, 1.0f}) {
             const float inner = 10.7f * side, outer = 13.8f * side;
-            glyph_part(canvas, placed({{inner, 1}, {outer, 1}, {outer, 6.3f}, {inner, 6.3f}}, c), hex("#15AFCE"));
+            glyph_part(canvas, placed({{inner, 1}, {outer, 1}, {outer, 6.3f}, {inner, 6.3f}}, c),
+                       hex("#15AFCE"));
             glyph_line(canvas, c, 0.0f, {12.25f * side, 2.0f}, {12.25f * side, 5.3f}, hex("#FFD66F"));
         }
         glyph_line(canvas, c, 0.0f, {-8, 10}, {8, 10}, hex("#57ECE3"));
@@ -346,14 +375,25 @@ void ArmorSurface::draw_glyph(Canvas& canvas) const {
                                    c, turn);
         glyph_part(canvas, barrel, hex("#8C4127"));
         glyph_rim(canvas, barrel, hex("#321C2A"), 1.0f);
-        glyph_part(canvas, placed({{-13, -2.5f}, {-11, -5.5f}, {-5, -5.5f}, {-3, -3.5f}, {7, -3.5f}, {7, 3.5f},
-                                   {-4, 3.5f}, {-6.5f, 7}, {-11, 7}, {-13, 3}},
-                                  c, turn),
+        glyph_part(canvas,
+                   placed({{-13, -2.5f},
+                           {-11, -5.5f},
+                           {-5, -5.5f},
+                           {-3, -3.5f},
+                           {7, -3.5f},
+                           {7, 3.5f},
+                           {-4, 3.5f},
+                           {-6.5f, 7},
+                           {-11, 7},
+                           {-13, 3}},
+                          c, turn),
                    hex("#F08B3C"));
-        glyph_part(canvas, placed({{-11, -5.5f}, {-5, -5.5f}, {-3, -3.5f}, {-10, -3.5f}}, c, turn), hex("#FFD16F"));
+        glyph_part(canvas, placed({{-11, -5.5f}, {-5, -5.5f}, {-3, -3.5f}, {-10, -3.5f}}, c, turn),
+                   hex("#FFD16F"));
         glyph_part(canvas, placed({{-10, 3.5f}, {-5, 3.5f}, {-6.5f, 7}, {-10, 7}}, c, turn), hex("#C35C32"));
         glyph_line(canvas, c, turn, {-13.2f, -0.8f}, {-9.8f, -0.8f}, hex("#E1A675"));
-        glyph_part(canvas, placed({{-4.8f, -1.9f}, {3.5f, -1.9f}, {3.5f, 1.9f}, {-4.8f, 1.9f}}, c, turn), hex("#3D3454"));
+        glyph_part(canvas, placed({{-4.8f, -1.9f}, {3.5f, -1.9f}, {3.5f, 1.9f}, {-4.8f, 1.9f}}, c, turn),
+                   hex("#3D3454"));
         glyph_line(canvas, c, turn, {-4.0f, 0.0f}, {2.7f, 0.0f}, hex("#72FAFF"));
         const auto muzzle = box(8.0f, -2.6f, 7.8f, 5.1f);
         glyph_part(canvas, placed({muzzle[0], muzzle[1], muzzle[2], muzzle[3]}, c, turn), hex("#FFB455"));

@@ -31,11 +31,16 @@ class FlightView final : public BattleSound {
         const auto flight = flight_.lock();
         if (!flight) return Phase::idle;
         switch (flight->state) {
-            case FlightState::flying: return Phase::flying;
-            case FlightState::upgrade: return Phase::upgrade;
-            case FlightState::victory: return Phase::victory;
-            case FlightState::finished: return Phase::finished;
-            case FlightState::idle: break;
+            case FlightState::flying:
+                return Phase::flying;
+            case FlightState::upgrade:
+                return Phase::upgrade;
+            case FlightState::victory:
+                return Phase::victory;
+            case FlightState::finished:
+                return Phase::finished;
+            case FlightState::idle:
+                break;
         }
         return Phase::idle;
     }

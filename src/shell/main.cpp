@@ -105,8 +105,8 @@ void Main::start() {
 
     // 2. The one flight, reused for every run and the prologue.
     const PlatformContext& platform = services.platform;
-    flight_ = std::make_shared<Flight>(*services.flight_data, *services.hull_poses, platform.host, platform.content,
-                                       platform.log);
+    flight_ = std::make_shared<Flight>(*services.flight_data, *services.hull_poses, platform.host,
+                                       platform.content, platform.log);
     flight_->use_profile(services.profile.get());
     flight_->use_locale(services.locale.get());
     flight_->use_keys(&window_.keys());
@@ -121,13 +121,15 @@ void Main::start() {
     };
     keep(flight_->telemetry,
          flight_->telemetry.connect([this](const TelemetrySnapshot& snapshot) { _refresh_hud(snapshot); }));
-    keep(flight_->upgrade_offered, flight_->upgrade_offered.connect(
-                                       [this](const std::vector<std::string>& offer) { _show_choices(offer); }));
-    keep(flight_->finished, flight_->finished.connect([this](const RunResult& result) { _show_result(result); }));
-    keep(flight_->prologue_message,
-         flight_->prologue_message.connect([this](const std::string& kind) { _show_prologue_message(kind); }));
-    keep(flight_->prologue_checkpoint,
-         flight_->prologue_checkpoint.connect([this](std::int64_t wave) { _save_prologue_checkpoint(wave); }));
+    keep(flight_->upgrade_offered,
+         flight_->upgrade_offered.connect(
+             [this](const std::vector<std::string>& offer) { _show_choices(offer); }));
+    keep(flight_->finished,
+         flight_->finished.connect([this](const RunResult& result) { _show_result(result); }));
+    keep(flight_->prologue_message, flight_->prologue_message.connect(
+                                        [this](const std::string& kind) { _show_prologue_message(kind); }));
+    keep(flight_->prologue_checkpoint, flight_->prologue_checkpoint.connect(
+                                           [this](std::int64_t wave) { _save_prologue_checkpoint(wave); }));
     keep(flight_->story_boss_entered,
          flight_->story_boss_entered.connect(
              [this](const std::string& chapter, std::int64_t wave) { _show_boss_story(chapter, wave); }));
@@ -370,7 +372,8 @@ ui::Control& Main::_new_screen(std::string_view page_name) {
     if (android_updates) {
         const bool at_menu = page_ == "home" || page_ == "settings";
         android_updates->call("setAtMenu", Json::array({at_menu}));
-        if (update_notice_pending && at_menu) tree.call_at_end_of_frame([this] { _maybe_show_update_notice(); });
+        if (update_notice_pending && at_menu)
+            tree.call_at_end_of_frame([this] { _maybe_show_update_notice(); });
     }
     _show_page_background(background);
     services.audio->show_page(page_);
@@ -405,8 +408,8 @@ void Main::_back() {
     }
     if (page_ == "results" && last_result) {
         const Json& receipts = json_at(services.profile->state(), "receipts");
-        const bool saved = receipts.is_array() &&
-                           std::find(receipts.begin(), receipts.end(), Json(last_result->receipt)) != receipts.end();
+        const bool saved = receipts.is_array() && std::find(receipts.begin(), receipts.end(),
+                                                            Json(last_result->receipt)) != receipts.end();
         if (!saved) {
             _show_results_again();
             return;
@@ -532,7 +535,8 @@ void Main::_unhandled_input(ui::UiEvent& event) {
     } else if (in.scancode == scancode::space && page_ == "flight") {
         flight_->request_pulse();
         event.mark_handled();
-    } else if ((in.scancode == scancode::left_shift || in.scancode == scancode::right_shift) && page_ == "flight") {
+    } else if ((in.scancode == scancode::left_shift || in.scancode == scancode::right_shift) &&
+               page_ == "flight") {
         flight_->request_blink();
         event.mark_handled();
     }
@@ -554,9 +558,10 @@ void Main::_follow_health_bar() {
     track->set_position(placed.position);
     track->set_size(placed.size);
     if (auto fill = hud_health_fill.lock()) {
-        const double share = std::clamp(static_cast<double>(flight_->player_hp) /
-                                            static_cast<double>(std::max<std::int64_t>(1, flight_->player_max_hp)),
-                                        0.0, 1.0);
+        const double share =
+            std::clamp(static_cast<double>(flight_->player_hp) /
+                           static_cast<double>(std::max<std::int64_t>(1, flight_->player_max_hp)),
+                       0.0, 1.0);
         fill->set_size({placed.size.x * static_cast<float>(share), placed.size.y});
     }
     if (auto* value = dynamic_cast<ui::Label*>(hud_health_value.lock().get())) {
@@ -581,7 +586,8 @@ void Main::_show_error() {
 
 std::string Main::_continue_id() const {
     const Json& chapters = services.flight_data->records("chapters");
-    const std::int64_t count = chapters.is_object() || chapters.is_array() ? static_cast<std::int64_t>(chapters.size()) : 0;
+    const std::int64_t count =
+        chapters.is_object() || chapters.is_array() ? static_cast<std::int64_t>(chapters.size()) : 0;
     const std::int64_t next = std::min(count, services.profile->highest() + 1);
     char id[24];  // room for any 64-bit number
     std::snprintf(id, sizeof id, "S%02lld", static_cast<long long>(next));

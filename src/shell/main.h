@@ -27,9 +27,9 @@
 #include "platform/signal.h"
 #include "platform/ui/scroll_container.h"
 #include "platform/ui/ui_tree.h"
-#include "shell/main_window.h"
 #include "services/ui_kit.h"
 #include "services/ui_kit_host.h"
+#include "shell/main_window.h"
 #include "story/comic_catalog.h"
 
 namespace tolvane {
@@ -59,8 +59,9 @@ class Main : public AppHandler, public UiKitHost, public UiKit, public std::enab
     // The UI layer draws above the flight.
     static constexpr int UI_LAYER = 4;
     static constexpr std::array<std::string_view, 15> PAGES = {
-        "error",    "home",     "chapters",          "briefing", "workshop", "aircraft",        "incentives", "story_archive",
-        "settings", "settings_language", "flight", "pause",    "upgrade",  "prologue_prompt", "results"};
+        "error",    "home",       "chapters",      "briefing",        "workshop",
+        "aircraft", "incentives", "story_archive", "settings",        "settings_language",
+        "flight",   "pause",      "upgrade",       "prologue_prompt", "results"};
     // The texts of the error page.
     static constexpr std::string_view ERROR_TITLE = "战役数据载入失败";
     static constexpr std::string_view ERROR_HINT = "请重新安装完整版本";
@@ -93,22 +94,22 @@ class Main : public AppHandler, public UiKitHost, public UiKit, public std::enab
     // ---- the kit
     ui::Label& _text(ui::Control& parent, std::string_view msg, const Rect2& dims, int px, Color color = TEXT,
                      ui::HAlign align = ui::HAlign::left, bool wrapped = false) override;
-    ui::Button& _button(ui::Control& parent, std::string_view title, const Rect2& dims, std::function<void()> action,
-                        bool primary = false, int px = 16) override;
+    ui::Button& _button(ui::Control& parent, std::string_view title, const Rect2& dims,
+                        std::function<void()> action, bool primary = false, int px = 16) override;
     ui::Control& _panel(ui::Control& parent, const Rect2& dims, Color color = CARD, Color border = EDGE,
                         float radius = 8.0f) override;
     ui::ColorRect& _rect(ui::Control& parent, const Rect2& dims, Color color, bool stop = false) override;
     ui::PanelStyle _skin(Color color, Color border, float curve = 12.0f, float width = 1.0f) const override;
-    ui::Control& _icon(ui::Control& parent, std::string_view asset, const Rect2& dims, Color color = Color::white(),
-                       TextureRef artwork = nullptr) override;
+    ui::Control& _icon(ui::Control& parent, std::string_view asset, const Rect2& dims,
+                       Color color = Color::white(), TextureRef artwork = nullptr) override;
     void _font(ui::Control& control, int px, Color color) override;
     void _fit_localized_text(ui::Control& control, std::string_view content, float width, int px,
                              std::string_view source = "") override;
     void _use_compact_copy(ui::Control& control, std::string_view full, std::string_view short_text) override;
     void _button_focus_feedback(ui::Button& button) override;
     void _tag(ui::Control& parent, std::string_view title, const Rect2& dims, Color color = ACCENT) override;
-    void _top(ui::Control& base, std::string_view title, std::string_view kicker, std::function<void()> back = {},
-              float title_width = 260.0f) override;
+    void _top(ui::Control& base, std::string_view title, std::string_view kicker,
+              std::function<void()> back = {}, float title_width = 260.0f) override;
     void _wallet(ui::Control& base, float y, float gem_width = 76.0f, bool show_fragments = false) override;
     ui::VBoxContainer& _scroller(ui::Control& base, float y, float height, bool pinned_bar = false,
                                  float width = 320.0f, float left = 20.0f) override;
@@ -116,7 +117,8 @@ class Main : public AppHandler, public UiKitHost, public UiKit, public std::enab
     void _station_armor(ui::Control& parent) override;
     void _backdrop(std::string_view id = "M01") override;
     void _show_reward_chest(std::string_view title, Color accent, std::function<Json()> claim,
-                            std::function<void(const Json&)> after_close, const ResourceLabels& resource_amounts = {},
+                            std::function<void(const Json&)> after_close,
+                            const ResourceLabels& resource_amounts = {},
                             const Json& receipt = Json()) override;
     const FlightData& data() const override;
     TextureRef packaged_image(std::string_view path) override;

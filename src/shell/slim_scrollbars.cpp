@@ -86,7 +86,8 @@ void SlimScrollbars::dress() {
     bar->track = track;
     bar->track_focus = track;
     auto grabber_face = [&](float lighten) {
-        ui::PanelStyle face = ui::PanelStyle::flat(Armor::lightened(TINT, lighten), Color::transparent(), 0.0f, 1.0f);
+        ui::PanelStyle face =
+            ui::PanelStyle::flat(Armor::lightened(TINT, lighten), Color::transparent(), 0.0f, 1.0f);
         face.antialiased = false;
         face.content_margin[vertical ? 0 : 1] = across_margin;
         face.content_margin[vertical ? 2 : 3] = across_margin;
@@ -118,9 +119,11 @@ void SlimScrollbars::dress() {
         });
     };
     hold_->timeout.connect(with_self([](SlimScrollbars& skin) { skin.fade_out(); }));
-    on_bar(bar->value_changed, std::function<void(double)>(with_self([](SlimScrollbars& skin) { skin.activity(); })));
+    on_bar(bar->value_changed,
+           std::function<void(double)>(with_self([](SlimScrollbars& skin) { skin.activity(); })));
     on_bar(bar->changed, std::function<void()>(with_self([](SlimScrollbars& skin) { skin.refresh(); })));
-    on_bar(bar->visibility_changed, std::function<void()>(with_self([](SlimScrollbars& skin) { skin.refresh(); })));
+    on_bar(bar->visibility_changed,
+           std::function<void()>(with_self([](SlimScrollbars& skin) { skin.refresh(); })));
     on_bar(bar->mouse_entered, std::function<void()>(with_self([](SlimScrollbars& skin) {
                skin.hovered = true;
                skin.activity();
@@ -138,7 +141,8 @@ void SlimScrollbars::dress() {
                skin.activity();
            })));
     on_bar(bar->gui_input_received, std::function<void(ui::UiEvent&)>([self_handle](ui::UiEvent& event) {
-               if (auto skin = std::dynamic_pointer_cast<SlimScrollbars>(self_handle.lock())) skin->bar_input(event);
+               if (auto skin = std::dynamic_pointer_cast<SlimScrollbars>(self_handle.lock()))
+                   skin->bar_input(event);
            }));
     if (auto* scroll = dynamic_cast<ui::ScrollContainer*>(bar->parent())) {
         on_bar(scroll->scroll_started, std::function<void()>(with_self([](SlimScrollbars& skin) {
@@ -154,8 +158,8 @@ void SlimScrollbars::dress() {
 
 void SlimScrollbars::refresh() {
     const auto target = bar_handle_.lock();
-    const bool needed = target && target->is_visible_in_tree() &&
-                        bar->max_value() - bar->min_value() > bar->page() + 0.001;
+    const bool needed =
+        target && target->is_visible_in_tree() && bar->max_value() - bar->min_value() > bar->page() + 0.001;
     if (needed == eligible) return;
     eligible = needed;
     if (needed) {
@@ -203,15 +207,16 @@ void SlimScrollbars::fade_to(float alpha, double seconds) {
     if (!target) return;
     fade_ = tree()->create_tween(target.get());
     const std::weak_ptr<ui::Control> self_handle = weak();
-    fade_->property<float>([self_handle] {
-        auto skin = std::dynamic_pointer_cast<SlimScrollbars>(self_handle.lock());
-        return skin ? skin->opacity() : 0.0f;
-    },
-                           [self_handle](float value) {
-                               if (auto skin = std::dynamic_pointer_cast<SlimScrollbars>(self_handle.lock()))
-                                   skin->set_opacity(value);
-                           },
-                           alpha, seconds, ui::Trans::sine, ui::Ease::out);
+    fade_->property<float>(
+        [self_handle] {
+            auto skin = std::dynamic_pointer_cast<SlimScrollbars>(self_handle.lock());
+            return skin ? skin->opacity() : 0.0f;
+        },
+        [self_handle](float value) {
+            if (auto skin = std::dynamic_pointer_cast<SlimScrollbars>(self_handle.lock()))
+                skin->set_opacity(value);
+        },
+        alpha, seconds, ui::Trans::sine, ui::Ease::out);
 }
 
 void SlimScrollbars::bar_input(ui::UiEvent& event) {

@@ -40,7 +40,8 @@ bool TouchSlider::takes_point(Vec2 screen_point) const {
     if (!has_point(to_local(screen_point))) return false;
     // A part of the slider scrolled out of its list takes no press.
     for (const ui::Control* above = parent(); above; above = above->parent()) {
-        if (dynamic_cast<const ui::ScrollContainer*>(above) && !above->has_point(above->to_local(screen_point)))
+        if (dynamic_cast<const ui::ScrollContainer*>(above) &&
+            !above->has_point(above->to_local(screen_point)))
             return false;
     }
     return true;
@@ -62,7 +63,8 @@ void TouchSlider::screen_input(ui::UiEvent& event) {
         gesture_origin = in.position;
     }
     if (!gesture_active) return;
-    const bool moving = in.kind == InputKind::mouse_move || (in.kind == InputKind::touch_move && in.index == 0);
+    const bool moving =
+        in.kind == InputKind::mouse_move || (in.kind == InputKind::touch_move && in.index == 0);
     if (moving) {
         const Vec2 delta = in.position - gesture_origin;
         if (!gesture_horizontal && !gesture_vertical && std::hypot(delta.x, delta.y) > DECIDE_DISTANCE) {
@@ -82,7 +84,8 @@ void TouchSlider::screen_input(ui::UiEvent& event) {
         const std::weak_ptr<ui::Control> self = weak();
         if (tree()) {
             tree()->call_at_end_of_frame([self] {
-                if (auto slider = std::dynamic_pointer_cast<TouchSlider>(self.lock())) slider->gesture_active = false;
+                if (auto slider = std::dynamic_pointer_cast<TouchSlider>(self.lock()))
+                    slider->gesture_active = false;
             });
         } else {
             gesture_active = false;

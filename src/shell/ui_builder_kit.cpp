@@ -161,8 +161,8 @@ ui::Button& Main::_button(ui::Control& parent, std::string_view title, const Rec
     for (const auto state : {ui::ButtonState::hover, ui::ButtonState::pressed, ui::ButtonState::focus})
         button.set_font_color(state, ink);
     button.set_font_color(ui::ButtonState::disabled, MUTED);
-    for (const auto state :
-         {ui::ButtonState::normal, ui::ButtonState::hover, ui::ButtonState::pressed, ui::ButtonState::disabled})
+    for (const auto state : {ui::ButtonState::normal, ui::ButtonState::hover, ui::ButtonState::pressed,
+                             ui::ButtonState::disabled})
         button.set_style(state, ui::PanelStyle::empty());
     _button_focus_feedback(button);
 
@@ -225,7 +225,8 @@ ui::Control& Main::_icon(ui::Control& parent, std::string_view asset, const Rect
         image = services.hull_poses->neutral_texture(asset);
         if (!image.valid()) image = TextureRegion::whole(services.flight_data->ui_texture(asset));
     }
-    const bool aircraft = image.valid() && services.flight_data->records("aircraft").contains(std::string(asset));
+    const bool aircraft =
+        image.valid() && services.flight_data->records("aircraft").contains(std::string(asset));
     ui::TextureRect* view = nullptr;
     if (aircraft) {
         auto& plane = parent.add<AircraftIcon>();
@@ -248,8 +249,8 @@ void Main::_tag(ui::Control& parent, std::string_view title, const Rect2& dims, 
     _text(parent, title, dims, 12, INK, ui::HAlign::center);
 }
 
-void Main::_top(ui::Control& base, std::string_view title, std::string_view kicker, std::function<void()> back,
-                float title_width) {
+void Main::_top(ui::Control& base, std::string_view title, std::string_view kicker,
+                std::function<void()> back, float title_width) {
     std::function<void()> leave = back ? std::move(back) : std::function<void()>([this] { show_home(); });
     _button(base, BACK_TITLE, Rect2(18, 24, 44, 44), std::move(leave), false, 25);
     _text(base, title, Rect2(76, 24, title_width, 40), 26);
@@ -266,7 +267,8 @@ void Main::_wallet(ui::Control& base, float y, float gem_width, bool show_fragme
     for (const std::string_view key : keys) {
         const std::int64_t amount = services.profile->balance(key);
         float width = show_fragments || key == "coins" ? 64.0f : gem_width;
-        std::string digits = show_fragments ? RewardItems::count_text(*services.locale, amount) : std::to_string(amount);
+        std::string digits =
+            show_fragments ? RewardItems::count_text(*services.locale, amount) : std::to_string(amount);
         float cell_width = 97.0f;
         if (home && face) {
             // At home the cells shrink to their digits, in the short form when the plain one is too wide.
@@ -293,13 +295,15 @@ void Main::_wallet(ui::Control& base, float y, float gem_width, bool show_fragme
         cell->set_name("Wallet_" + std::string(key));
 
         const RewardItems::Item* item = RewardItems::item(key);
-        ui::Control& icon = RewardItems::icon(*this, *cell, Rect2(0, 0, WALLET_ICON_SIZE, WALLET_ICON_SIZE), key);
+        ui::Control& icon =
+            RewardItems::icon(*this, *cell, Rect2(0, 0, WALLET_ICON_SIZE, WALLET_ICON_SIZE), key);
         icon.set_name("WalletIcon");
         const Color tint = show_fragments && item ? item->tint : key == "coins" ? AMBER : ACCENT;
         ui::Label& shown = _text(*cell, digits, Rect2(WALLET_TEXT_X, 0, width, WALLET_ICON_SIZE), 14, tint);
         shown.set_name("WalletAmount");
         shown.set_ellipsis(true);
-        shown.accessible_name = (item ? _translated(item->name) : std::string(key)) + " " + std::to_string(amount);
+        shown.accessible_name =
+            (item ? _translated(item->name) : std::string(key)) + " " + std::to_string(amount);
         x += cell_width;
     }
 }
@@ -373,8 +377,8 @@ void Main::_backdrop(std::string_view) {
 }
 
 void Main::_show_reward_chest(std::string_view title, Color accent, std::function<Json()> claim,
-                              std::function<void(const Json&)> after_close, const ResourceLabels& resource_amounts,
-                              const Json& receipt) {
+                              std::function<void(const Json&)> after_close,
+                              const ResourceLabels& resource_amounts, const Json& receipt) {
     if (reward_chest.lock()) return;
     ui::Control& band = _overlay();
     auto& chest = band.add<RewardChest>();

@@ -37,8 +37,19 @@ TEST(Triangulate, CoversConcaveOutlinesInEitherWinding) {
     const std::vector<OutlineCase> cases = {
         {"square", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}},
         {"arrowhead", {{0, 0}, {10, 20}, {0, 12}, {-10, 20}}},
-        {"comb", {{0, 0}, {30, 0}, {30, 20}, {25, 20}, {25, 5}, {20, 5}, {20, 20}, {10, 20}, {10, 5}, {5, 5},
-                  {5, 20}, {0, 20}}},
+        {"comb",
+         {{0, 0},
+          {30, 0},
+          {30, 20},
+          {25, 20},
+          {25, 5},
+          {20, 5},
+          {20, 20},
+          {10, 20},
+          {10, 5},
+          {5, 5},
+          {5, 20},
+          {0, 20}}},
         {"clockwise L", {{0, 0}, {0, 20}, {20, 20}, {20, 15}, {5, 15}, {5, 0}}},
     };
     for (const auto& test : cases) {
@@ -78,7 +89,7 @@ TEST(RecordingCanvas, RecordsPointsThroughTheTransformStack) {
 }
 
 class Offscreen : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { ASSERT_EQ(SDL_Init(0), 0) << SDL_GetError(); }
     static void TearDownTestSuite() { SDL_Quit(); }
 };

@@ -22,7 +22,7 @@
 namespace tolvane {
 
 class ProfileTest : public testing_support::TempUserFolder {
-protected:
+  protected:
     void SetUp() override {
         TempUserFolder::SetUp();
         files_ = std::make_unique<UserData>(root_);

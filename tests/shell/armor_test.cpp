@@ -60,7 +60,8 @@ TEST_P(ArmorStates, TheSkinFollowsItsButton) {
     skin.fill_parent();
     tree.update_layout();
     if (c.held == Held::disabled) button.set_disabled(true);
-    if (c.held == Held::hovered || c.held == Held::pressed) tree.input(mouse(InputKind::mouse_move, {50, 30}));
+    if (c.held == Held::hovered || c.held == Held::pressed)
+        tree.input(mouse(InputKind::mouse_move, {50, 30}));
     if (c.held == Held::pressed) tree.input(mouse(InputKind::mouse_down, {50, 30}));
 
     const ArmorSurface::Look look = skin.look();
@@ -88,15 +89,16 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"PressedPrimary", true, false, false, Held::pressed, hex("#CE9534"), EDGE},
         StateCase{"Pressed", false, false, false, Held::pressed, hex("#29485B"), EDGE},
         StateCase{"Hovered", false, false, false, Held::hovered, hex("#254358"), hex("#82CFE5")},
-        StateCase{"HoveredEmphasis", false, true, false, Held::hovered, Armor::lightened(hex("#223344"), 0.12f),
-                  hex("#E0A040")},
-        StateCase{"PressedEmphasis", false, true, true, Held::pressed, Armor::lightened(hex("#223344"), 0.05f),
-                  hex("#E0A040")}),
+        StateCase{"HoveredEmphasis", false, true, false, Held::hovered,
+                  Armor::lightened(hex("#223344"), 0.12f), hex("#E0A040")},
+        StateCase{"PressedEmphasis", false, true, true, Held::pressed,
+                  Armor::lightened(hex("#223344"), 0.05f), hex("#E0A040")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ArmorOutline, CutsEveryCornerClockwiseFromTheTop) {
     const auto corners = ArmorSurface::outline(Rect2(10, 20, 100, 40), 8);
-    const std::array<Vec2, 8> expected = {{{18, 20}, {102, 20}, {110, 28}, {110, 52}, {102, 60}, {18, 60}, {10, 52}, {10, 28}}};
+    const std::array<Vec2, 8> expected = {
+        {{18, 20}, {102, 20}, {110, 28}, {110, 52}, {102, 60}, {18, 60}, {10, 52}, {10, 28}}};
     EXPECT_EQ(corners, expected);
 }
 
@@ -117,7 +119,8 @@ Drawn draw_skin(ArmorMode mode, Vec2 size, bool primary = false) {
     Drawn drawn;
     drawn.commands = static_cast<int>(canvas.commands().size());
     for (const auto& command : canvas.commands())
-        if (command.kind == RecordingCanvas::Kind::circle && std::fabs(command.radius - 1.8f) < 1e-4f) ++drawn.bolts;
+        if (command.kind == RecordingCanvas::Kind::circle && std::fabs(command.radius - 1.8f) < 1e-4f)
+            ++drawn.bolts;
     return drawn;
 }
 

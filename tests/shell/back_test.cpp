@@ -56,8 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BackCase{"prologue_prompt", "prologue_prompt", ""},
                       // The targets of these pages come with later screens: one call, nothing else.
                       BackCase{"settings_language", "settings_language", "_show_settings"},
-                      BackCase{"flight", "flight", "_open_pause"}, BackCase{"pause", "pause", "_resume_flight"},
-                      BackCase{"results", "home", ""}),
+                      BackCase{"flight", "flight", "_open_pause"},
+                      BackCase{"pause", "pause", "_resume_flight"}, BackCase{"results", "home", ""}),
     [](const auto& info) { return std::string(info.param.page); });
 
 TEST(BackRequest, AnAircraftPageOpenedFromTheWorkshopReturnsThere) {
@@ -108,7 +108,12 @@ TEST(BackRequest, TheUpdateNoticeAndTheRewardChestComeBeforeThePage) {
         EXPECT_FALSE(main.overlay_page.lock()) << page;
         EXPECT_EQ(main.page(), page);
 
-        main._show_reward_chest("奖励", Main::AMBER, [] { return Json{{"ok", true}}; }, nullptr);
+        main._show_reward_chest(
+            "奖励", Main::AMBER,
+            [] {
+                return Json{{"ok", true}};
+            },
+            nullptr);
         const auto chest = std::dynamic_pointer_cast<RewardChest>(main.reward_chest.lock());
         ASSERT_TRUE(chest);
         main._back();
@@ -181,10 +186,12 @@ struct PageCase {
 // On a desktop host the page switch sets touch emulation from the mouse and the menu background.
 TEST(PageSwitch, EachPageSetsTouchEmulationAndTheMenuBackground) {
     const PageCase cases[] = {
-        {"error", false, true},         {"home", false, true},          {"chapters", true, true},
-        {"briefing", true, true},       {"workshop", true, true},       {"aircraft", true, true},
-        {"incentives", true, true},     {"story_archive", true, false}, {"settings", true, true},
-        {"settings_language", true, true}, {"flight", false, false},
+        {"error", false, true},     {"home", false, true},
+        {"chapters", true, true},   {"briefing", true, true},
+        {"workshop", true, true},   {"aircraft", true, true},
+        {"incentives", true, true}, {"story_archive", true, false},
+        {"settings", true, true},   {"settings_language", true, true},
+        {"flight", false, false},
     };
     ShellBench bench;
     RecordingMain& main = bench.start();

@@ -41,8 +41,8 @@ TEST(ErrorPage, EmptyGameDataShowsTheErrorPageWithNoControl) {
     EXPECT_EQ(main.page(), "error");
     auto frame = main.current.lock();
     ASSERT_TRUE(frame);
-    const int buttons =
-        count_controls(*frame, [](const ui::Control& c) { return dynamic_cast<const ui::Button*>(&c) != nullptr; });
+    const int buttons = count_controls(
+        *frame, [](const ui::Control& c) { return dynamic_cast<const ui::Button*>(&c) != nullptr; });
     EXPECT_EQ(buttons, 0);
     std::vector<std::string> texts;
     std::function<void(const ui::Control&)> collect = [&](const ui::Control& c) {

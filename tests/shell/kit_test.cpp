@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "incentives/screens/incentive_view.h"
+#include "incentives/screens/reward_chest.h"
 #include "platform/font.h"
 #include "services/flight_data.h"
 #include "services/game_locale.h"
-#include "incentives/screens/incentive_view.h"
-#include "incentives/screens/reward_chest.h"
 #include "services/pilot_profile.h"
 #include "shell/armor_surface.h"
 #include "shell/text_fit.h"
@@ -25,16 +25,17 @@ struct SizeCase {
 
 TEST(TextFitting, ShrinksInProportionButNeverBelowNinePixels) {
     const SizeCase cases[] = {
-        {16, 100, 150, 10},   // 16 x 100 / 150 = 10.67
-        {16, 100, 1000, 9},   // not 1
-        {16, 100, 100, 16},   // fits
-        {16, 100, 80, 16},    // fits with room
-        {9, 100, 1000, 9},    // a 9 px text is never shrunk
-        {8, 100, 1000, 8},    // nor a smaller one
-        {24, 200, 210, 22},   // 22.86
+        {16, 100, 150, 10},  // 16 x 100 / 150 = 10.67
+        {16, 100, 1000, 9},  // not 1
+        {16, 100, 100, 16},  // fits
+        {16, 100, 80, 16},   // fits with room
+        {9, 100, 1000, 9},   // a 9 px text is never shrunk
+        {8, 100, 1000, 8},   // nor a smaller one
+        {24, 200, 210, 22},  // 22.86
     };
     for (const SizeCase& c : cases)
-        EXPECT_EQ(TextFit::fitted_size(c.px, c.width, c.measured), c.fitted) << c.px << " " << c.width << " " << c.measured;
+        EXPECT_EQ(TextFit::fitted_size(c.px, c.width, c.measured), c.fitted)
+            << c.px << " " << c.width << " " << c.measured;
 }
 
 class KitTest : public ::testing::Test {
@@ -47,7 +48,9 @@ class KitTest : public ::testing::Test {
     RecordingMain& main() { return *bench.main; }
     ui::Control& page() { return *main().current.lock(); }
     void speak(std::string_view language) { ASSERT_TRUE(bench.services->locale->choose(language)); }
-    float width_of(const std::string& text, int px) { return bench.services->flight_data->ui_font()->width(text, px); }
+    float width_of(const std::string& text, int px) {
+        return bench.services->flight_data->ui_font()->width(text, px);
+    }
 
     ShellBench bench;
 };
@@ -106,8 +109,8 @@ TEST_F(KitTest, AWrappedLabelThatNeedsThreeLinesShowsItsShortLabel) {
     EXPECT_EQ(wrapped.text(), "No coins");
     EXPECT_EQ(wrapped.max_lines_visible(), 2);
     // Without a short label it keeps two lines of the full text.
-    ui::Label& plain =
-        main()._text(page(), "请重新安装完整版本", Rect2(0, 0, 30, 40), 16, Main::TEXT, ui::HAlign::left, true);
+    ui::Label& plain = main()._text(page(), "请重新安装完整版本", Rect2(0, 0, 30, 40), 16, Main::TEXT,
+                                    ui::HAlign::left, true);
     EXPECT_EQ(plain.text(), "Please reinstall the full version");
     EXPECT_EQ(plain.wrap(), ui::TextWrap::smart);
 }
@@ -282,7 +285,8 @@ TEST_F(KitTest, TheRewardChestOpensOnceAndAReceiptNeedsNoClaim) {
         ++claims;
         return Json{{"ok", true}};
     };
-    main()._show_reward_chest("奖励", Main::AMBER, claim, nullptr, {}, Json{{"ok", true}, {"items", Json::object()}});
+    main()._show_reward_chest("奖励", Main::AMBER, claim, nullptr, {},
+                              Json{{"ok", true}, {"items", Json::object()}});
     auto first = main().reward_chest.lock();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->name(), "RewardChest");

@@ -123,17 +123,16 @@ TEST_P(SafeArea, OnlyAPhoneKeepsItsFramesInsideTheSafeArea) {
     EXPECT_EQ(bench.window.merge, !c.mobile);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Hosts, SafeArea,
-    ::testing::Values(
-        // A notch at the top and a gesture bar at the bottom.
-        SafeCase{"PhoneNotch", true, {0, 88, 720, 1472}, {0, 44, 360, 736}},
-        // Rounded corners at the sides: narrower than the frame, so it scales down.
-        SafeCase{"PhoneSides", true, {40, 0, 640, 1600}, {20, 0, 320, 800}},
-        // A safe area off the window is ignored.
-        SafeCase{"PhoneOutside", true, {800, 0, 100, 100}, {0, 0, 360, 800}},
-        SafeCase{"DesktopIgnoresIt", false, {0, 88, 720, 1472}, {0, 0, 360, 800}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Hosts, SafeArea,
+                         ::testing::Values(
+                             // A notch at the top and a gesture bar at the bottom.
+                             SafeCase{"PhoneNotch", true, {0, 88, 720, 1472}, {0, 44, 360, 736}},
+                             // Rounded corners at the sides: narrower than the frame, so it scales down.
+                             SafeCase{"PhoneSides", true, {40, 0, 640, 1600}, {20, 0, 320, 800}},
+                             // A safe area off the window is ignored.
+                             SafeCase{"PhoneOutside", true, {800, 0, 100, 100}, {0, 0, 360, 800}},
+                             SafeCase{"DesktopIgnoresIt", false, {0, 88, 720, 1472}, {0, 0, 360, 800}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A list built at y 94 with height 504 ends 42 above the frame's bottom on every screen height.
 TEST(ScrollingList, GrowsWithTallFrames) {

@@ -98,7 +98,8 @@ struct ShellBench {
     // How many sound voices last played the cue.
     int cue_count(std::string_view id) const {
         const auto& voices = services->audio->voices();
-        return static_cast<int>(std::count_if(voices.begin(), voices.end(), [&](const auto& v) { return v.id == id; }));
+        return static_cast<int>(
+            std::count_if(voices.begin(), voices.end(), [&](const auto& v) { return v.id == id; }));
     }
 
     std::filesystem::path root;

@@ -44,7 +44,8 @@ struct KitList {
         main.input(touch_event(InputKind::touch_down, from));
         for (int i = 1; i <= steps; ++i) {
             bench.frames(1);
-            main.input(touch_event(InputKind::touch_move, from + (to - from) * (static_cast<float>(i) / steps)));
+            main.input(
+                touch_event(InputKind::touch_move, from + (to - from) * (static_cast<float>(i) / steps)));
         }
         main.input(touch_event(InputKind::touch_up, to));
         bench.frames(1);
@@ -185,11 +186,10 @@ TEST(TouchSlider, DecidesTheDirectionAfterTenPixels) {
         bool vertical;
     };
     const Case cases[] = {
-        {{6, 6}, false, false},    // within 10 px nothing is decided
-        {{11, 9}, true, false},    // 11 > 1.2 x 9 = 10.8
-        {{12, 10}, false, true},   // 12 is not above 12
-        {{-20, 3}, true, false},
-        {{0, -15}, false, true},
+        {{6, 6}, false, false},   // within 10 px nothing is decided
+        {{11, 9}, true, false},   // 11 > 1.2 x 9 = 10.8
+        {{12, 10}, false, true},  // 12 is not above 12
+        {{-20, 3}, true, false}, {{0, -15}, false, true},
     };
     for (const Case& c : cases) {
         SliderList fixture;

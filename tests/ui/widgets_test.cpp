@@ -264,7 +264,9 @@ TEST(ListDrawing, OnlyRowsThatMeetTheClipAreDrawn) {
     list.tree.update_layout();
     std::vector<std::string> drawn;
     for (Button* button : list.buttons)
-        button->on_draw = [&drawn](Control& row, Canvas&) { drawn.push_back(static_cast<Button&>(row).text()); };
+        button->on_draw = [&drawn](Control& row, Canvas&) {
+            drawn.push_back(static_cast<Button&>(row).text());
+        };
     RecordingCanvas canvas;
     list.tree.draw(canvas);
     EXPECT_EQ(drawn, (std::vector<std::string>{"Row 2", "Row 3", "Row 4", "Row 5"}));

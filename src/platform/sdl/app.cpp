@@ -21,7 +21,7 @@ std::int64_t now_usec() {
 }
 
 class SdlKeyState final : public KeyState {
-public:
+  public:
     bool is_down(int code) const override {
         int count = 0;
         const Uint8* keys = SDL_GetKeyboardState(&count);
@@ -40,10 +40,17 @@ int notice_filter(void* userdata, SDL_Event* event) {
     auto* queue = static_cast<NoticeQueue*>(userdata);
     std::optional<AppNotice> notice;
     switch (event->type) {
-        case SDL_APP_WILLENTERBACKGROUND: notice = AppNotice::paused; break;
-        case SDL_APP_DIDENTERFOREGROUND: notice = AppNotice::resumed; break;
-        case SDL_APP_LOWMEMORY: notice = AppNotice::low_memory; break;
-        default: return 1;
+        case SDL_APP_WILLENTERBACKGROUND:
+            notice = AppNotice::paused;
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            notice = AppNotice::resumed;
+            break;
+        case SDL_APP_LOWMEMORY:
+            notice = AppNotice::low_memory;
+            break;
+        default:
+            return 1;
     }
     std::lock_guard lock(queue->mutex);
     queue->notices.push_back(*notice);
@@ -127,8 +134,10 @@ struct App::Impl {
         int w = 0, h = 0;
         if (window) SDL_GetWindowSize(window, &w, &h);
         // Window coordinates differ from pixels on high-density screens.
-        const float px = w > 0 ? window_x * static_cast<float>(pixel_width) / static_cast<float>(w) : window_x;
-        const float py = h > 0 ? window_y * static_cast<float>(pixel_height) / static_cast<float>(h) : window_y;
+        const float px =
+            w > 0 ? window_x * static_cast<float>(pixel_width) / static_cast<float>(w) : window_x;
+        const float py =
+            h > 0 ? window_y * static_cast<float>(pixel_height) / static_cast<float>(h) : window_y;
         return {px / scale(), py / scale()};
     }
     void update_size() {
@@ -136,7 +145,8 @@ struct App::Impl {
     }
 };
 
-App::App(AppConfig config, Host& host, Log& log) : impl_(std::make_unique<Impl>(std::move(config), host, log)) {}
+App::App(AppConfig config, Host& host, Log& log)
+    : impl_(std::make_unique<Impl>(std::move(config), host, log)) {}
 
 App::~App() {
     SDL_SetEventFilter(nullptr, nullptr);
@@ -155,7 +165,8 @@ bool App::open() {
     }
     SDL_SetEventFilter(notice_filter, &d.notices);
     const char* driver = SDL_GetCurrentVideoDriver();
-    const bool headless = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+    const bool headless =
+        driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
     if (headless) {
         d.offscreen = std::make_unique<OffscreenCanvas>(d.config.window_width, d.config.window_height);
         if (!d.offscreen->valid()) {
@@ -190,12 +201,24 @@ bool App::open() {
     return true;
 }
 
-void App::request_quit() { impl_->quit = true; }
-Vec2 App::design_size() const { return impl_->design_size(); }
-float App::pixel_scale() const { return impl_->scale(); }
-KeyState& App::keys() { return impl_->keys; }
-Canvas& App::canvas() { return impl_->active_canvas(); }
-void App::set_merge_touch_motion(bool merge) { impl_->merge_touch_motion = merge; }
+void App::request_quit() {
+    impl_->quit = true;
+}
+Vec2 App::design_size() const {
+    return impl_->design_size();
+}
+float App::pixel_scale() const {
+    return impl_->scale();
+}
+KeyState& App::keys() {
+    return impl_->keys;
+}
+Canvas& App::canvas() {
+    return impl_->active_canvas();
+}
+void App::set_merge_touch_motion(bool merge) {
+    impl_->merge_touch_motion = merge;
+}
 
 int App::run(AppHandler& handler) {
     auto& d = *impl_;
@@ -216,7 +239,9 @@ int App::run(AppHandler& handler) {
         while (SDL_PollEvent(&event)) {
             InputEvent in;
             switch (event.type) {
-                case SDL_QUIT: d.quit = true; break;
+                case SDL_QUIT:
+                    d.quit = true;
+                    break;
                 case SDL_WINDOWEVENT:
                     if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                         d.update_size();
@@ -233,10 +258,17 @@ int App::run(AppHandler& handler) {
                                                            : InputKind::touch_move;
                     in.index = static_cast<int>(event.tfinger.fingerId);
                     int w = 0, h = 0;
-                    if (d.window) SDL_GetWindowSize(d.window, &w, &h);
-                    else { w = d.pixel_width; h = d.pixel_height; }
-                    in.position = d.to_design(event.tfinger.x * static_cast<float>(w), event.tfinger.y * static_cast<float>(h));
-                    in.relative = Vec2(event.tfinger.dx * static_cast<float>(w), event.tfinger.dy * static_cast<float>(h)) / d.scale();
+                    if (d.window)
+                        SDL_GetWindowSize(d.window, &w, &h);
+                    else {
+                        w = d.pixel_width;
+                        h = d.pixel_height;
+                    }
+                    in.position = d.to_design(event.tfinger.x * static_cast<float>(w),
+                                              event.tfinger.y * static_cast<float>(h));
+                    in.relative = Vec2(event.tfinger.dx * static_cast<float>(w),
+                                       event.tfinger.dy * static_cast<float>(h)) /
+                                  d.scale();
                     if (in.kind == InputKind::touch_move && d.merge_touch_motion && !events.empty() &&
                         events.back().kind == InputKind::touch_move && events.back().index == in.index) {
                         in.relative += events.back().relative;
@@ -251,15 +283,19 @@ int App::run(AppHandler& handler) {
                     if (event.button.which == SDL_TOUCH_MOUSEID) break;  // touches arrive as fingers
                     in.kind = event.type == SDL_MOUSEBUTTONDOWN ? InputKind::mouse_down : InputKind::mouse_up;
                     in.button = static_cast<MouseButton>(std::min<int>(event.button.button, 3));
-                    in.position = d.to_design(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+                    in.position =
+                        d.to_design(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
                     in.pressed = event.type == SDL_MOUSEBUTTONDOWN;
                     events.push_back(in);
                     break;
                 case SDL_MOUSEMOTION:
                     if (event.motion.which == SDL_TOUCH_MOUSEID) break;
                     in.kind = InputKind::mouse_move;
-                    in.position = d.to_design(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
-                    in.relative = Vec2(static_cast<float>(event.motion.xrel), static_cast<float>(event.motion.yrel)) / d.scale();
+                    in.position =
+                        d.to_design(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+                    in.relative =
+                        Vec2(static_cast<float>(event.motion.xrel), static_cast<float>(event.motion.yrel)) /
+                        d.scale();
                     in.pressed = (event.motion.state & SDL_BUTTON_LMASK) != 0;
                     events.push_back(in);
                     break;
@@ -287,7 +323,8 @@ int App::run(AppHandler& handler) {
                     events.push_back(in);
                     break;
                 }
-                default: break;
+                default:
+                    break;
             }
         }
         {
@@ -327,7 +364,8 @@ int App::run(AppHandler& handler) {
         counters.process_usec = process_end - process_start;
         counters.draw_calls = canvas.stats().geometry_calls;
         if (now - fps_window_start >= 1'000'000) {
-            counters.fps = static_cast<double>(fps_frames) * 1e6 / static_cast<double>(now - fps_window_start);
+            counters.fps =
+                static_cast<double>(fps_frames) * 1e6 / static_cast<double>(now - fps_window_start);
             fps_window_start = now;
             fps_frames = 0;
         }

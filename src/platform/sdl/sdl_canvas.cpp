@@ -7,7 +7,9 @@
 namespace tolvane {
 
 namespace {
-Uint8 channel(float value) { return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
+Uint8 channel(float value) {
+    return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
 }  // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer) : renderer_(renderer) {
@@ -23,13 +25,16 @@ SDL_Texture* SdlCanvas::upload(const TextureRef& texture) {
     if (entry.texture && entry.version == texture->version()) return entry.texture;
     const Image& image = texture->image();
     if (image.empty()) return nullptr;
-    if (entry.texture &&
-        [&] { int w = 0, h = 0; SDL_QueryTexture(entry.texture, nullptr, nullptr, &w, &h); return w == image.width() && h == image.height(); }()) {
+    if (entry.texture && [&] {
+            int w = 0, h = 0;
+            SDL_QueryTexture(entry.texture, nullptr, nullptr, &w, &h);
+            return w == image.width() && h == image.height();
+        }()) {
         SDL_UpdateTexture(entry.texture, nullptr, image.rgba().data(), image.width() * 4);
     } else {
         if (entry.texture) SDL_DestroyTexture(entry.texture);
-        entry.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, image.width(),
-                                          image.height());
+        entry.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                          image.width(), image.height());
         if (!entry.texture) return nullptr;
         SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
@@ -51,7 +56,8 @@ void SdlCanvas::prune() {
     }
 }
 
-void SdlCanvas::submit(const TextureRef& texture, std::span<const Vertex> vertices, std::span<const int> indices) {
+void SdlCanvas::submit(const TextureRef& texture, std::span<const Vertex> vertices,
+                       std::span<const int> indices) {
     if (vertices.empty() || indices.empty()) return;
     SDL_Texture* sdl_texture = texture ? upload(texture) : nullptr;
     if (texture && !sdl_texture) return;
@@ -59,9 +65,10 @@ void SdlCanvas::submit(const TextureRef& texture, std::span<const Vertex> vertic
     batch_texture_ = sdl_texture;
     const int base = static_cast<int>(batch_vertices_.size());
     for (const auto& v : vertices) {
-        batch_vertices_.push_back(SDL_Vertex{{v.position.x, v.position.y},
-                                             {channel(v.color.r), channel(v.color.g), channel(v.color.b), channel(v.color.a)},
-                                             {v.uv.x, v.uv.y}});
+        batch_vertices_.push_back(
+            SDL_Vertex{{v.position.x, v.position.y},
+                       {channel(v.color.r), channel(v.color.g), channel(v.color.b), channel(v.color.a)},
+                       {v.uv.x, v.uv.y}});
     }
     for (int index : indices) batch_indices_.push_back(base + index);
     stats_.triangles += static_cast<std::int64_t>(indices.size() / 3);
@@ -69,8 +76,9 @@ void SdlCanvas::submit(const TextureRef& texture, std::span<const Vertex> vertic
 
 void SdlCanvas::flush() {
     if (batch_indices_.empty()) return;
-    SDL_RenderGeometry(renderer_, batch_texture_, batch_vertices_.data(), static_cast<int>(batch_vertices_.size()),
-                       batch_indices_.data(), static_cast<int>(batch_indices_.size()));
+    SDL_RenderGeometry(renderer_, batch_texture_, batch_vertices_.data(),
+                       static_cast<int>(batch_vertices_.size()), batch_indices_.data(),
+                       static_cast<int>(batch_indices_.size()));
     ++stats_.batches;
     batch_vertices_.clear();
     batch_indices_.clear();
@@ -99,7 +107,9 @@ void SdlCanvas::begin_frame(Color clear) {
     if (++frames_ % 120 == 0) prune();
 }
 
-void SdlCanvas::end_frame() { flush(); }
+void SdlCanvas::end_frame() {
+    flush();
+}
 
 Image SdlCanvas::read_pixels() {
     flush();

@@ -12,7 +12,7 @@
 namespace tolvane {
 
 class SdlCanvas final : public Canvas {
-public:
+  public:
     explicit SdlCanvas(SDL_Renderer* renderer);
     ~SdlCanvas() override;
 
@@ -22,11 +22,12 @@ public:
     // Reads the current target back as an image.
     Image read_pixels();
 
-protected:
-    void submit(const TextureRef& texture, std::span<const Vertex> vertices, std::span<const int> indices) override;
+  protected:
+    void submit(const TextureRef& texture, std::span<const Vertex> vertices,
+                std::span<const int> indices) override;
     void clip_changed() override;
 
-private:
+  private:
     struct Uploaded {
         std::weak_ptr<Texture> owner;
         std::uint64_t version = 0;
@@ -45,7 +46,7 @@ private:
 
 // Renders drawing into an off-screen picture with the software renderer (no display needed).
 class OffscreenCanvas {
-public:
+  public:
     OffscreenCanvas(int width, int height);
     ~OffscreenCanvas();
     OffscreenCanvas(const OffscreenCanvas&) = delete;
@@ -56,7 +57,7 @@ public:
     void begin(Color clear) { canvas_->begin_frame(clear); }
     Image finish();
 
-private:
+  private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlCanvas> canvas_;
