@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "bosses/boss_fleet_attacks.h"
+#include "bosses/boss_fleet_visuals.h"
 #include "effects/combat_effects.h"
+#include "effects/exhaust_effects.h"
 #include "effects/field_effects.h"
 #include "enemies/enemy_special_attacks.h"
 #include "flight/flight.h"
@@ -224,6 +226,35 @@ bool Flight::_apply_blink() {
     _show_effect(std::move(effect), true);
     telemetry.emit(snapshot());
     return true;
+}
+
+Rect2 Flight::enemy_health_rect(const EnemyRecord& enemy) const {
+    const double s = _enemy_display_scale(enemy);
+    const double box_top = static_cast<double>(enemy.body_bounds.position.y) * s;
+    const double box_width = static_cast<double>(enemy.body_bounds.size.x) * s;
+    const double width = std::clamp(box_width * 0.8, 20.0, 84.0);
+    const double height = enemy.boss ? 4.0 : 3.0;
+    double top = box_top;
+    if (enemy.frozen_until && run_tick < *enemy.frozen_until) top -= 5.0 * s;  // above the ice block
+    if (BossFleetVisuals::has_model(enemy)) {
+        // Not built yet: the top of a boss-fleet hull's plumes; the bar sits over its hull.
+    } else {
+        // Enemy hulls face down, so their exhaust plumes stand above them.
+        std::string asset = enemy.asset.empty() ? enemy.id : enemy.asset;
+        if (enemy.phase == 2) asset += "_P2";
+        const Vec2 size =
+            data_.sprite_size(asset, {32.0f, 32.0f}) * static_cast<float>(2.0 * enemy.visual_scale * s);
+        const Vec2 plumes = ExhaustEffects::vertical_extent(asset, size, enemy.pose_roll.value_or(0.0), 0.0,
+                                                            enemy.pose_yaw.value_or(0.0));
+        top = std::min(top, static_cast<double>(plumes.x));
+    }
+    // Not built yet: the bar shaking with a hit hull (the hit recoil of the impact feedback).
+    const Vec2 at = enemy.pos;
+    const double x = std::clamp(static_cast<double>(at.x) - width / 2.0, 2.0,
+                                std::max(2.0, static_cast<double>(arena.x) - width - 2.0));
+    const double y = std::max(2.0, static_cast<double>(at.y) + top - 7.0);
+    return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+            static_cast<float>(height)};
 }
 
 }  // namespace tolvane

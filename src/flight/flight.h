@@ -349,6 +349,8 @@ class Flight : public FlightMade,
     bool _body_collision(const EnemyRecord& enemy) const;
     bool _blink_safe_at(Vec2 at) const;
     bool _apply_blink();
+    // Where an enemy's health bar is drawn: 7 units above its hull or its plumes, inside the arena.
+    Rect2 enemy_health_rect(const EnemyRecord& enemy) const;
     // Secondary weapons (secondary_weapons.cpp): the reach of a lightning round, and the heading of
     // an evolved blade chasing its enemy.
     double _lightning_range(const RoundMotion& spec) const;

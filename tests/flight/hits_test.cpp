@@ -379,6 +379,101 @@ TEST(EnemyRounds, ARoundHitsOnceAndGrazesOnce) {
     EXPECT_EQ(f.bullets.size(), 1u);
 }
 
+TEST(EnemyRounds, AGrazeAtTwentyTwoEffectsCountsButShowsNothing) {
+    HitBench bench;
+    Flight& f = *bench.flight;
+    for (int i = 0; i < 22; ++i) f._effect("FX_SPAWN", {0.0f, 0.0f}, {20.0f, 20.0f}, 100);
+    float right = 0.0f;
+    for (const auto& polygon : f._player_collision_shapes()) {
+        for (const auto& corner : polygon) right = std::max(right, static_cast<float>(corner.x));
+    }
+    const float side = right + 8.0f;
+    bench.round(f.bullets, f.player + Vec2{side, -80.0f}, f.player + Vec2{side, 80.0f}, 3.0, 100.0);
+    f._collisions();
+    EXPECT_EQ(f.grazes, 1);
+    EXPECT_EQ(f.fx.size(), 22u);
+}
+
+TEST(FlyBy, OncePerEnemyAndNeverForSlowFrozenOrGroundHulls) {
+    struct Row {
+        const char* what;
+        double speed;
+        bool frozen;
+        bool ground;
+        std::int64_t cues;
+    };
+    const std::vector<Row> rows = {
+        {"a fast hull passing the aircraft's height", 120.0, false, false, 1},
+        {"a slow hull", 59.0, false, false, 0},
+        {"a frozen hull", 120.0, true, false, 0},
+        {"a ground unit", 120.0, false, true, 0},
+    };
+    for (const Row& row : rows) {
+        HitBench bench;
+        Flight& f = *bench.flight;
+        // Beside the aircraft, crossing its height downward this tick.
+        const float side = static_cast<float>(f.player_body_extent) + 40.0f;
+        const EnemyRef e = bench.enemy(f.player + Vec2{side, 5.0f}, 10.0f);
+        e->prior_pos = f.player + Vec2{side, -5.0f};
+        e->speed = row.speed;
+        e->ground = row.ground;
+        if (row.frozen) e->frozen_until = f.run_tick + 10;
+        f._collisions();
+        f._collisions();  // once per run, also when it is seen again
+        EXPECT_EQ(bench.count("BT_ENEMY_FLYBY"), row.cues) << row.what;
+    }
+}
+
+TEST(PlayerShots, APiercingShotHitsEachEnemyOnceOrAgainAfterItsInterval) {
+    struct Row {
+        std::int64_t interval;
+        std::vector<std::int64_t> hp_after_three_ticks;
+    };
+    const std::vector<Row> rows = {
+        {0, {940, 940}},  // once each
+        {2, {880, 880}},  // at ticks 0 and 2
+    };
+    for (const Row& row : rows) {
+        HitBench bench;
+        Flight& f = *bench.flight;
+        const EnemyRef a = bench.enemy({100.0f, 200.0f}, 10.0f);
+        const EnemyRef b = bench.enemy({100.0f, 240.0f}, 10.0f);
+        const auto spec = std::make_shared<const Json>(Json{{"radius", 3.0}, {"hit_interval", row.interval}});
+        const ProjectileRef shot =
+            f._add_projectile(f.shots, "PX", {100.0f, 180.0f}, {0.0f, -1.0f}, 60, 0, spec);
+        shot->attack = 60;
+        shot->prior = {100.0f, 260.0f};
+        for (int t = 0; t < 3; ++t) {
+            shot->prior = {100.0f, 260.0f};
+            shot->pos = {100.0f, 180.0f};
+            f._collisions();
+            ++f.run_tick;
+        }
+        EXPECT_EQ((std::vector<std::int64_t>{a->hp, b->hp}), row.hp_after_three_ticks) << row.interval;
+        EXPECT_EQ(f.shots.size(), 1u);
+    }
+}
+
+TEST(PlayerShots, AMissileSentOnKeepsItsHitsAndFliesToTheNextEnemy) {
+    HitBench bench;
+    Flight& f = *bench.flight;
+    const EnemyRef first = bench.enemy({100.0f, 200.0f}, 10.0f);
+    const EnemyRef next = bench.enemy({160.0f, 200.0f}, 10.0f);
+    const auto spec = std::make_shared<const Json>(Json{{"radius", 3.0}, {"missile_followup", 100.0}});
+    const ProjectileRef missile =
+        f._add_projectile(f.shots, "PX", {100.0f, 205.0f}, {0.0f, -1.0f}, 60, 1, spec);
+    missile->attack = 60;
+    missile->prior = {100.0f, 215.0f};
+    f._collisions();
+    ASSERT_EQ(f.shots.size(), 1u);
+    EXPECT_EQ(missile->hits_left, 1);
+    EXPECT_TRUE(missile->followed_up);
+    EXPECT_EQ(missile->pos, first->pos);
+    EXPECT_NEAR(missile->dir.x, 1.0f, 1e-6f);
+    EXPECT_EQ(first->hp, 940);
+    EXPECT_EQ(next->hp, 1000);
+}
+
 TEST(EffectList, NeverMoreThanSixtyFourAndMustShowKindsDropTheOldest) {
     HitBench bench;
     Flight& f = *bench.flight;
@@ -450,6 +545,22 @@ TEST(Blast, NeverTheCentreAndAMissileReachesTheHullsEdge) {
     EXPECT_EQ(edge->hp, 950);
     f._weapon_blast(centre, 40.0, 100, false, "W04");
     EXPECT_EQ(edge->hp, 950);
+}
+
+TEST(HealthBar, StaysInsideTheArenaAndABossBarIsTaller) {
+    HitBench bench;
+    Flight& f = *bench.flight;
+    const EnemyRef edge = bench.enemy({10.0f, 200.0f}, 16.0f);
+    const Rect2 bar = f.enemy_health_rect(*edge);
+    EXPECT_FLOAT_EQ(bar.position.x, 2.0f);
+    EXPECT_FLOAT_EQ(bar.size.y, 3.0f);
+    // 32 units wide at the display scale 1.2, four fifths of it.
+    EXPECT_NEAR(bar.size.x, 32.0 * 1.2 * 0.8, 1e-4);
+    EXPECT_LE(bar.position.y, 200.0f - 16.0f * 1.2f - 7.0f + 1e-3f);
+    edge->boss = true;
+    EXPECT_FLOAT_EQ(f.enemy_health_rect(*edge).size.y, 4.0f);
+    const EnemyRef top = bench.enemy({180.0f, 0.0f}, 16.0f);
+    EXPECT_FLOAT_EQ(f.enemy_health_rect(*top).position.y, 2.0f);
 }
 
 // Seeded random scenes: the grid must give the same hits in the same order as testing every pair.
