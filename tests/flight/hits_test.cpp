@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/ice_effects.h"
 #include "flight/flight.h"
 #include "flight_test_support.h"
 
@@ -472,6 +473,43 @@ TEST(PlayerShots, AMissileSentOnKeepsItsHitsAndFliesToTheNextEnemy) {
     EXPECT_NEAR(missile->dir.x, 1.0f, 1e-6f);
     EXPECT_EQ(first->hp, 940);
     EXPECT_EQ(next->hp, 1000);
+}
+
+TEST(EffectList, TheIceMistPuffsEveryThirdTickAgesAndGoesUnderReducedEffects) {
+    HitBench bench;
+    Flight& f = *bench.flight;
+    const auto spec = std::make_shared<const Json>(Json{{"radius", 6.0}, {"speed", 200.0}});
+    const ProjectileRef orb = f._add_projectile(f.shots, "PX", {100.0f, 300.0f}, {0.0f, -1.0f}, 10, 1, spec);
+    orb->owner = "W06";
+    f.run_tick = 301;  // not a multiple of 3: no puffs
+    f._age_effects();
+    EXPECT_TRUE(f.ice_mist.empty());
+    f.run_tick = 300;
+    f._age_effects();
+    ASSERT_EQ(f.ice_mist.size(), 2u);  // two puffs per orb while at most six fly
+    for (const MistParticle& p : f.ice_mist) {
+        EXPECT_GE(p.limit, 24);
+        EXPECT_LE(p.limit, 38);
+        // Within the orb's drawn radius (6 x 2) of its centre, at 0.55 to 0.92 of it.
+        const double d = (p.pos - orb->pos).length();
+        EXPECT_GE(d, 12.0 * 0.55 - 1e-3);
+        EXPECT_LE(d, 12.0 * 0.92 + 1e-3);
+    }
+    const Vec2 before = f.ice_mist[0].pos;
+    f.run_tick = 301;
+    f._age_effects();
+    EXPECT_EQ(f.ice_mist[0].age, 1);
+    EXPECT_NE(f.ice_mist[0].pos, before);
+    // Puffs on the same tick from the same place are the same: the mist draws on no stream.
+    std::vector<MistParticle> again;
+    IceEffects::tick_mist(again, f.shots, false, 300, 2.0);
+    ASSERT_EQ(again.size(), 2u);
+    const Vec2 start = f.ice_mist[1].pos - f.ice_mist[1].velocity / 60.0f;
+    EXPECT_NEAR(again[1].pos.x, start.x, 1e-3f);
+    EXPECT_NEAR(again[1].pos.y, start.y, 1e-3f);
+    f.reduced_effects = true;
+    f._age_effects();
+    EXPECT_TRUE(f.ice_mist.empty());
 }
 
 TEST(EffectList, NeverMoreThanSixtyFourAndMustShowKindsDropTheOldest) {
