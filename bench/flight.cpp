@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <random>
 #include <string>
 
 #include "flight/headless_run.h"
@@ -114,5 +116,106 @@ void BM_S60Minute(benchmark::State& state) {
     state.counters["most_rounds"] = static_cast<double>(most_rounds);
 }
 BENCHMARK(BM_S60Minute)->Unit(benchmark::kMillisecond);
+
+// A crowded field for the collision pass: 60 enemies of square hull, 2000 enemy rounds in the
+// upper field (away from the aircraft) and 300 piercing player shots of no damage, so a pass
+// changes nothing but the shots' hit stamps, which each iteration clears.
+struct CrowdedField {
+    explicit CrowdedField(HeadlessGame& game) : run(game.services(), 7) {
+        run.begin("S20");
+        Flight& f = run.flight();
+        f.enemies.clear();
+        f.spawn_plan.clear();
+        f.bullets.clear();
+        f.shots.clear();
+        std::mt19937 random(20);
+        std::uniform_real_distribution<float> x(10.0f, 350.0f), y(10.0f, 400.0f), step(-6.0f, 6.0f);
+        for (int i = 0; i < 60; ++i) {
+            auto e = std::make_shared<EnemyRecord>();
+            e->id = e->asset = "E01";
+            e->serial = ++f.serial;
+            e->pos = e->prior_pos = {x(random), y(random)};
+            e->body = {{{-14.0f, -14.0f}, {14.0f, -14.0f}, {14.0f, 14.0f}, {-14.0f, 14.0f}}};
+            e->body_extent = 14.0 * std::sqrt(2.0);
+            e->body_bounds = {-14.0f, -14.0f, 28.0f, 28.0f};
+            // Enough to outlast any number of passes once hits deal damage.
+            e->hp = e->max_hp = 1'000'000'000'000'000;
+            f.enemies.push_back(e);
+        }
+        const auto bullet = std::make_shared<const Json>(Json{{"radius", 3.0}, {"speed", 120.0}});
+        for (int i = 0; i < 2000; ++i) {
+            const Vec2 at{x(random), y(random)};
+            const ProjectileRef r = f._add_projectile(f.bullets, "BX", at, {0.0f, 1.0f}, 10, 1, bullet);
+            r->prior = at - Vec2{0.0f, 2.0f};
+        }
+        const auto shot = std::make_shared<const Json>(Json{{"radius", 4.0}, {"speed", 600.0}});
+        for (int i = 0; i < 300; ++i) {
+            const Vec2 at{x(random), y(random)};
+            const ProjectileRef r = f._add_projectile(f.shots, "PX", at, {0.0f, -1.0f}, 0, 0, shot);
+            r->prior = at + Vec2{step(random), 10.0f};
+            r->attack = 0;
+        }
+    }
+
+    HeadlessRun run;
+};
+
+// The collision pass over the crowded field, with the candidate grid (argument 1) and without.
+void BM_CollisionPass(benchmark::State& state) {
+    HeadlessGame game(packaged_game());
+    CrowdedField field(game);
+    Flight& f = field.run.flight();
+    const bool grid = state.range(0) != 0;
+    std::int64_t hits = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const ProjectileRef& shot : f.shots) shot->hit_at.clear();
+        state.ResumeTiming();
+        f.collision_candidates.rebuild(f.enemies, f.shots.size());
+        if (!grid) f.collision_candidates.enabled = false;
+        f._collide_player_shots();
+        f._collide_enemy_bullets();
+        f._settle_enemies();
+        state.PauseTiming();
+        hits = 0;
+        for (const ProjectileRef& shot : f.shots) hits += static_cast<std::int64_t>(shot->hit_at.size());
+        state.ResumeTiming();
+    }
+    state.SetLabel(std::string(grid ? "grid" : "every pair") + ", " + std::to_string(hits) + " hits, " +
+                   std::to_string(f.bullets.size()) + " rounds");
+}
+BENCHMARK(BM_CollisionPass)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// S20 flown from its start until it finishes (the aircraft does not fire yet, so it is lost), in
+// ticks per second, with the heaviest single tick.
+void BM_S20ToFinished(benchmark::State& state) {
+    HeadlessGame game(packaged_game());
+    HeadlessRun run(game.services(), 1);
+    std::int64_t ticks = 0;
+    std::int64_t runs = 0;
+    // The first run also pays for what is made on first use (poses, outlines); it is reported apart.
+    double heaviest_first = 0.0;
+    double heaviest = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        run.begin("S20");
+        state.ResumeTiming();
+        double& worst = runs == 0 ? heaviest_first : heaviest;
+        for (int i = 0; i < 36000 && !run.result(); ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            run.step();
+            const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+            worst = std::max(worst, took.count());
+            ++ticks;
+        }
+        ++runs;
+    }
+    state.counters["ticks_per_second"] =
+        benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
+    state.counters["heaviest_tick_us"] = heaviest;
+    state.counters["heaviest_first_run_tick_us"] = heaviest_first;
+    state.counters["ticks_per_run"] = static_cast<double>(ticks) / static_cast<double>(runs);
+}
+BENCHMARK(BM_S20ToFinished)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -110,6 +110,8 @@ int fly(const Options& options, const std::filesystem::path& content) {
         if (ticks % DIGEST_EVERY == 0) {
             std::printf("tick %lld digest %s\n", static_cast<long long>(ticks),
                         digest_hex(flight_digest(flight)).c_str());
+            // Whoever watches the run sees each line as it comes, also through a pipe.
+            std::fflush(stdout);
         }
         run.step();
     }

@@ -11,6 +11,11 @@ Json configure(Flight& /*flight*/) {
 
 void advance(Flight& /*flight*/) {}
 
+// Not built yet: the fleet's actions; none covers anything until then.
+bool overlaps(const Flight& /*flight*/, Vec2 /*point*/) {
+    return false;
+}
+
 void resize(Flight& /*flight*/, Vec2 /*arena_size*/) {}
 
 Json miniboss_attack() {

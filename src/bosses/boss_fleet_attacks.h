@@ -24,6 +24,8 @@ inline constexpr int FINAL_HEALTH_MULTIPLIER = 2;
 Json configure(Flight& flight);
 // Once per tick: hurts the player when an active fleet action covers the aircraft.
 void advance(Flight& flight);
+// Whether an active action of a fleet boss's attack cycle covers `point`.
+bool overlaps(const Flight& flight, Vec2 point);
 // Keeps the fleet attack plans in step with a new arena size.
 void resize(Flight& flight, Vec2 arena_size);
 

@@ -20,6 +20,11 @@ void configure_final_boss(Flight& /*flight*/) {}
 
 void resize(Flight& /*flight*/, Vec2 /*scale*/) {}
 
+// Not built yet: the hazards' shapes (beams, zones, bombs); no hazard covers anything until then.
+bool overlaps(const Flight& /*flight*/, Vec2 /*point*/) {
+    return false;
+}
+
 // Not built yet: no capital ship holds a volley.
 void delay_capital_volley(EnemyRecord& /*enemy*/) {}
 // Not built yet: the capital ships' beams; their attacks fire as ordinary salvos until then.

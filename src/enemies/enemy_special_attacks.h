@@ -24,6 +24,8 @@ void advance(Flight& flight);
 void configure_final_boss(Flight& flight);
 // Scales hazard and warning targets by the per-axis arena scale.
 void resize(Flight& flight, Vec2 scale);
+// Whether a live hazard that has begun covers the player's collision outlines placed at `point`.
+bool overlaps(const Flight& flight, Vec2 point);
 // Moves a frozen capital ship's pending volley one tick later.
 void delay_capital_volley(EnemyRecord& enemy);
 

@@ -26,6 +26,9 @@ class CollisionCandidates {
     std::vector<std::uint32_t> seen;
     std::uint32_t generation = 0;
     bool enabled = false;
+
+  private:
+    std::vector<std::size_t> found;  // the answer of the last grid query
 };
 
 }  // namespace tolvane

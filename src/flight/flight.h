@@ -330,8 +330,27 @@ class Flight : public FlightMade,
     // Beams (beams.cpp): a held beam's step, and a travelling beam's (false once nothing of it shows).
     void _move_beam(ProjectileRecord& beam);
     bool _move_flying_beam(ProjectileRecord& beam);
-    // Hit geometry (blink.cpp): the radius a round hits with.
+    // Hit geometry (blink.cpp). Distances are squared; infinity means out of reach.
+    // The radius a round hits with.
     double _projectile_hit_radius(const ProjectileRecord& round) const;
+    double _segment_body_distance(Vec2 from, Vec2 to, const BodyShapes& shapes) const;
+    // `from` and `to` relative to the hull's centre; infinity when the segment passes farther
+    // than `limit` from it.
+    double _projectile_segment_distance(Vec2 from, Vec2 to, const BodyShapes& shapes, double limit) const;
+    // A round's path of this tick (or its beam) against a hull that moved from `previous` to `centre`.
+    double _projectile_body_distance(const ProjectileRecord& round, const BodyShapes& shapes, Vec2 centre,
+                                     Vec2 previous, double extent, double margin) const;
+    double _projectile_distance(Vec2 at, const ProjectileRecord& round) const;
+    // A point that moved from `from` to `to`, seen from the aircraft's own move of this tick.
+    double _distance_to_drag(Vec2 from, Vec2 to) const;
+    const BodyShapes& _player_collision_shapes() const;
+    // Whether the aircraft moving from `before` to `at` crosses the enemy's moving hull.
+    bool _bodies_crossing(const EnemyRecord& enemy, Vec2 at, Vec2 before) const;
+    bool _body_collision(const EnemyRecord& enemy) const;
+    bool _blink_safe_at(Vec2 at) const;
+    bool _apply_blink();
+    // Where an enemy's health bar is drawn: 7 units above its hull or its plumes, inside the arena.
+    Rect2 enemy_health_rect(const EnemyRecord& enemy) const;
     // Secondary weapons (secondary_weapons.cpp): the reach of a lightning round, and the heading of
     // an evolved blade chasing its enemy.
     double _lightning_range(const RoundMotion& spec) const;
@@ -343,8 +362,28 @@ class Flight : public FlightMade,
     void _serve_blink_request();
     // Drones (drones.cpp).
     void _update_drones();
-    // Collision pass (collisions.cpp).
+    // Collision pass (collisions.cpp): player shots, then enemy rounds, then the enemies
+    // themselves (statuses, removal of the fallen, hull contact).
     void _collisions();
+    void _collide_player_shots();
+    void _collide_enemy_bullets();
+    void _settle_enemies();
+    // The poison and burn strikes of one enemy that fall due this tick.
+    void _tick_enemy_statuses(const EnemyRef& enemy);
+    // Chains and blasts (chains_blasts.cpp).
+    // Sends a missile on from the enemy it hit to the nearest one it has not hit; true when sent.
+    bool _retarget_missile(ProjectileRecord& shot, const EnemyRecord& hit);
+    void _weapon_blast(const EnemyRef& centre, double radius, std::int64_t damage, bool thunder = false,
+                       std::string_view weapon = "W03");
+    void _resolve_chain(const ProjectileRef& shot, const EnemyRef& first, std::int64_t damage);
+    void _advance_lightning_chains();
+    EnemyRef _chain_hit(const ProjectileRef& shot, const EnemyRef& source, Vec2 impact, std::int64_t damage,
+                        std::int64_t hop);
+    // The two ends of a lightning line as they are drawn now.
+    std::pair<Vec2, Vec2> _lightning_endpoints(const EffectRecord& effect) const;
+    // The enemy a lightning shot is drawn to, or none.
+    EnemyRef _electric_target(const ProjectileRecord& shot) const;
+    void _attach_electric(EnemyRecord& enemy, std::int64_t duration = 30, bool evolved = false);
     // Volley cooldowns (secondary_weapons.cpp).
     void _refresh_volley_cooldowns();
     // Kills, pickups and wave close (kills_pickups.cpp).
@@ -352,11 +391,31 @@ class Flight : public FlightMade,
     void _close_wave(bool reward);
     bool _is_final_boss_wave() const;
     void _airdrop_pickup(std::string_view id, double lane);
-    // Effects (effects_list.cpp).
-    // The effect list holds at most this many entries.
+    // Effects and player damage (effects_list.cpp).
     // Adds a sprite effect while `fx` holds fewer than FX_LIMIT entries, else nothing.
     void _effect(std::string_view id, Vec2 pos, Vec2 size, std::int64_t limit);
+    // Adds an effect: one the player must see first drops the oldest entry of a full list, any
+    // other is not added to a full list.
+    void _show_effect(EffectRef effect, bool must_show);
     void _age_effects();
+    // The one rule by which the aircraft is hurt; `source` names the cause, and only "body"
+    // (hull contact) changes the outcome.
+    void _damage(std::int64_t amount, std::string_view source = "unknown",
+                 std::string_view type = "physical");
+    bool _try_medical_rescue();
+    void _request_hit_haptic(bool lethal);
+    void _charge(std::int64_t value);
+    // Heals `rate` thousandths of the maximum hit points.
+    void _repair_player(std::int64_t rate);
+    // The one-time fly-by cue of an enemy that did not touch the aircraft this tick.
+    void _audio_enemy_flyby(const EnemyRecord& enemy);
+
+    // ---- Rules of the enemy-damage and kill side, called by the collision pass ----
+    // Resolves a player shot's hit on an enemy (enemy_damage.cpp).
+    void _resolve_weapon_hit(ProjectileRecord& shot, const EnemyRef& enemy, std::string_view hit_cue = "");
+    // Hurts an enemy by `amount` at `at`, credited to `weapon` (enemy_damage.cpp).
+    void _hurt_enemy(const EnemyRef& enemy, std::int64_t amount, Vec2 at, std::string_view weapon = "",
+                     bool feedback = true, std::string_view damage_type = "", std::string_view hit_cue = "");
     // Victory and cards (victory_cards.cpp).
     void _step_victory();
     void _advance_victory_clock();

@@ -261,6 +261,19 @@ RoundMotion RoundMotion::read(const Json& s) {
     m.hunt = json_bool(s, "hunt", false);
     m.full_range = json_bool(s, "full_range", false);
     m.range_height_ratio = json_real(s, "range_height_ratio", 0.45);
+    m.hit_interval = json_int(s, "hit_interval", 0);
+    m.link_nearest = json_bool(s, "link_nearest", false);
+    m.range = json_real(s, "range", 0.0);
+    m.grow_on_hit = json_real(s, "grow_on_hit", 0.0);
+    m.evolved = json_bool(s, "evolved", false);
+    m.damage_type = json_string(s, "damage_type", "physical");
+    m.missile_followup = json_real(s, "missile_followup", 0.0);
+    m.acceleration_ticks = json_int(s, "acceleration_ticks", 12);
+    m.chain_count = json_int(s, "chain_count", 0);
+    m.chain_multiplier = json_real(s, "chain_multiplier", 0.0);
+    m.thunder_radius = json_real(s, "thunder_radius", 0.0);
+    m.electric_ticks = json_int(s, "electric_ticks", 30);
+    m.magnet_range = json_real(s, "magnet_range", 0.0);
     return m;
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -409,7 +410,12 @@ struct EnemyRecord {
     std::optional<Vec2> freeze_anchor;
 
     // ---- Motion, freezes and poses ----
-    Vec2 prior_pos;                            // the position at the start of this tick
+    Vec2 prior_pos;                     // the position at the start of this tick
+    std::optional<Vec2> gravity_shake;  // the jitter a black hole gave the held hull this tick
+    // The electric mark of the lightning weapon, shown from its start to its end (run ticks).
+    std::int64_t electric_started = 0;
+    std::int64_t electric_until = 0;
+    bool electric_evolved = false;
     std::optional<std::int64_t> frozen_until;  // run tick; frozen while the run tick is before it
     bool freeze_visual_active = false;         // frozen in the last motion pass
     bool regroup = false;                      // flies back to its formation slot after a freeze
@@ -533,6 +539,10 @@ struct EnemyRecord {
         v("freeze_anchor", s.freeze_anchor);
         // Motion, freezes and poses.
         v("prior_pos", s.prior_pos);
+        v("gravity_shake", s.gravity_shake);
+        v("electric_started", s.electric_started);
+        v("electric_until", s.electric_until);
+        v("electric_evolved", s.electric_evolved);
         v("frozen_until", s.frozen_until);
         v("freeze_visual_active", s.freeze_visual_active);
         v("regroup", s.regroup);
@@ -703,9 +713,9 @@ enum class RoundMotionKind : std::uint8_t {
 std::string_view to_text(RoundMotionKind kind);
 RoundMotionKind round_motion_from(std::string_view text);
 
-// The keys of a projectile's record that its motion reads every tick, read once when the round
-// is made (and again whenever its record is replaced). The value of an absent key is the one
-// below.
+// The keys of a projectile's record that its motion and the collision pass read every tick, read
+// once when the round is made (and again whenever its record is replaced). The value of an absent
+// key is the one below.
 struct RoundMotion {
     RoundMotionKind kind = RoundMotionKind::linear;
     double speed = 0.0;           // design units per second
@@ -730,6 +740,20 @@ struct RoundMotion {
     bool hunt = false;
     bool full_range = false;
     double range_height_ratio = 0.45;
+    // What the collision pass reads.
+    std::int64_t hit_interval = 0;  // ticks before a shot may hit the same enemy again; 0: once
+    bool link_nearest = false;      // hits only the enemies of its `ray_targets`
+    double range = 0.0;             // a flame's reach from its position
+    double grow_on_hit = 0.0;
+    bool evolved = false;
+    std::string damage_type = "physical";  // an enemy round's damage type
+    double missile_followup = 0.0;         // reach of a missile's follow-up after its hit
+    std::int64_t acceleration_ticks = 12;
+    std::int64_t chain_count = 0;   // lightning hops from a hit
+    double chain_multiplier = 0.0;  // damage factor per hop
+    double thunder_radius = 0.0;    // a hop's thunder blast; 0: none
+    std::int64_t electric_ticks = 30;
+    double magnet_range = 0.0;  // how far a lightning shot is drawn to an enemy
 
     static RoundMotion read(const Json& spec);
 
@@ -758,6 +782,19 @@ struct RoundMotion {
         v("hunt", s.hunt);
         v("full_range", s.full_range);
         v("range_height_ratio", s.range_height_ratio);
+        v("hit_interval", s.hit_interval);
+        v("link_nearest", s.link_nearest);
+        v("range", s.range);
+        v("grow_on_hit", s.grow_on_hit);
+        v("evolved", s.evolved);
+        v("damage_type", s.damage_type);
+        v("missile_followup", s.missile_followup);
+        v("acceleration_ticks", s.acceleration_ticks);
+        v("chain_count", s.chain_count);
+        v("chain_multiplier", s.chain_multiplier);
+        v("thunder_radius", s.thunder_radius);
+        v("electric_ticks", s.electric_ticks);
+        v("magnet_range", s.magnet_range);
     }
 };
 
@@ -823,7 +860,15 @@ struct ProjectileRecord {
     std::optional<Vec2> lightning_origin;
     std::vector<Vec2> missile_trail;
     std::vector<CapturedRecord> captured;
-    std::vector<std::pair<Vec2, Vec2>> beam_segments;
+    // The pieces of a bent beam; absent for a straight one. Present but empty: it reaches nothing.
+    std::optional<std::vector<std::pair<Vec2, Vec2>>> beam_segments;
+    std::set<std::int64_t> ray_targets;  // the enemy serials a linked ray may hit
+    double growth_scale = 1.0;           // grows with hits
+    double saw_scale = 1.0;              // a saw disc's size
+    bool followed_up = false;            // a missile already sent on after its hit
+    std::optional<std::int64_t> missile_target_serial;
+    std::int64_t missile_cruise_age = 0;
+    std::int64_t lightning_seed = 0;  // varies the drawn lightning of the shot
     std::vector<std::pair<Vec2, Vec2>> draw_segments;
     bool short_round = false;
     // Targeted ray only: a link is still being cast toward its target (the beam's end sound waits
@@ -837,8 +882,8 @@ struct ProjectileRecord {
     // the rounds of their serial out of the air.
     std::optional<std::int64_t> owner_serial;
     // ---- Enemy bullets and projectile motion ----
-    RoundMotion motion;  // `data` read into numbers; `replace_spec` keeps the two together
-    bool carrier_tracer = false;               // fired by a carrier's fighter
+    RoundMotion motion;           // `data` read into numbers; `replace_spec` keeps the two together
+    bool carrier_tracer = false;  // fired by a carrier's fighter
     double enemy_visual_scale = 1.0;
     double spacing_radius = 0.0;  // the drawn radius of a round that is not a short round
     bool burn_hits = false;       // a fire zone: its hits are the flight's `burn_hit_at`
@@ -886,6 +931,13 @@ struct ProjectileRecord {
         v("missile_trail", s.missile_trail);
         v("captured", s.captured);
         v("beam_segments", s.beam_segments);
+        v("ray_targets", s.ray_targets);
+        v("growth_scale", s.growth_scale);
+        v("saw_scale", s.saw_scale);
+        v("followed_up", s.followed_up);
+        v("missile_target_serial", s.missile_target_serial);
+        v("missile_cruise_age", s.missile_cruise_age);
+        v("lightning_seed", s.lightning_seed);
         v("draw_segments", s.draw_segments, PRESENTATION);
         v("short_round", s.short_round);
         v("ray_casting", s.ray_casting);
@@ -958,6 +1010,27 @@ struct EffectRecord {
 };
 using EffectRef = std::shared_ptr<EffectRecord>;
 
+// One delayed lightning chain: its hops strike one after another, LIGHTNING_CHAIN_GAP ticks apart.
+// It goes on with its shot's hit set, spec and owner after the shot has left the flight.
+struct LightningChain {
+    ProjectileRef shot;
+    EnemyRef source;  // the enemy of the last hop
+    Vec2 impact;      // where that enemy was at the hop
+    std::int64_t damage = 0;
+    std::int64_t hop = 1;  // the next hop's number
+    std::int64_t due = 0;  // run tick of the next hop
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("shot", s.shot);
+        v("source", s.source);
+        v("impact", s.impact);
+        v("damage", s.damage);
+        v("hop", s.hop);
+        v("due", s.due);
+    }
+};
+
 // One falling pickup (PK_HEALTH, PK_SPEED, PK_CHANCE, PK_MEDICAL).
 struct PickupRecord {
     std::string id;
@@ -982,7 +1055,9 @@ struct MistParticle {
     Vec2 pos;
     Vec2 velocity;
     std::int64_t age = 0;
-    std::int64_t limit = 0;
+    std::int64_t limit = 0;  // its life, 24 to 38 ticks
+    double radius = 0.0;     // base radius of the puff
+    double phase = 0.0;      // 0 .. 2 pi: its curl, stretch and highlight
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
@@ -990,6 +1065,8 @@ struct MistParticle {
         v("velocity", s.velocity);
         v("age", s.age);
         v("limit", s.limit);
+        v("radius", s.radius);
+        v("phase", s.phase);
     }
 };
 

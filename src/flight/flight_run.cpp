@@ -372,9 +372,11 @@ void Flight::resize_arena(Vec2 dimensions, Rect2 safe) {
                 scale_x(held.anchor);
                 scale_x(held.pos);
             }
-            for (auto& [a, b] : shot.beam_segments) {
-                scale_x(a);
-                scale_x(b);
+            if (shot.beam_segments) {
+                for (auto& [a, b] : *shot.beam_segments) {
+                    scale_x(a);
+                    scale_x(b);
+                }
             }
             for (auto& [a, b] : shot.draw_segments) {
                 scale_x(a);
@@ -452,7 +454,8 @@ void Flight::request_pulse() {
 }
 
 void Flight::request_blink() {
-    if (!prologue && state == FlightState::flying && !suspended && blink_uses > 0 && run_tick >= blink_ready_at) {
+    if (!prologue && state == FlightState::flying && !suspended && blink_uses > 0 &&
+        run_tick >= blink_ready_at) {
         blink_requested = true;
     }
 }
@@ -491,7 +494,7 @@ std::vector<std::string> Flight::audio_loops() const {
         if (motion == "flying_beam") {
             add("WP_W04_LOOP");
         } else if (motion == "beam" || motion == "flame") {
-            if (!shot->beam_segments.empty()) add("WP_W05_LOOP");
+            if (shot->beam_segments && !shot->beam_segments->empty()) add("WP_W05_LOOP");
         } else if (motion == "fire_zone") {
             add("WP_W09_BURN");
         } else if (motion == "orbit") {

@@ -403,8 +403,8 @@ struct FlightWaveState {
 struct FlightOpeningState {
     std::vector<ProjectileRef> shots;
     std::vector<QueuedShotRef> queued_player_shots;
-    WeaponTable<Json> active_orbits;        // the state of each persistent orbiting weapon
-    WeaponTable<bool> active_volleys;       // weapons whose volley is in progress
+    WeaponTable<Json> active_orbits;                     // the state of each persistent orbiting weapon
+    WeaponTable<bool> active_volleys;                    // weapons whose volley is in progress
     OrderedMap<std::int64_t, std::int64_t> burn_hit_at;  // enemy serial -> run tick of the last fire-zone hit
     std::vector<EffectRef> fx;
     std::vector<MistParticle> ice_mist;
@@ -426,7 +426,7 @@ struct FlightOpeningState {
 struct FlightFinalBossState {
     std::vector<ProjectileRef> bullets;
     std::vector<HazardRef> enemy_hazards;
-    std::vector<Json> lightning_chains;
+    std::vector<LightningChain> lightning_chains;
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {

@@ -5,6 +5,7 @@
 // flight depends on the story. The app, the headless set-up and the tests hand the flight a maker
 // of prologues for `begin_prologue`.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,6 +43,11 @@ class PrologueDriver {
     virtual bool accepts_movement() const = 0;
     // The arena or the safe area changed.
     virtual void layout_changed(Flight& flight) = 0;
+    // What one hit costs the aircraft in the prologue, at `hp` of `max_hp`: one combat unit
+    // (`unit`), never taking it below half its hit points; 0 or less means the hit does nothing.
+    virtual std::int64_t player_hit_amount(std::int64_t hp, std::int64_t max_hp, std::int64_t unit) const {
+        return std::min(unit, hp - (max_hp + 1) / 2);
+    }
 };
 
 // Makes the prologue that resumes from a checkpoint (the wave reached, 0 .. 4).

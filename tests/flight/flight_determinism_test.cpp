@@ -22,19 +22,34 @@ HeadlessGame::Options packaged_game(std::uint64_t cosmetic_seed) {
     return options;
 }
 
-// The digest parts at tick 0 and every 300 ticks up to `ticks`.
-std::vector<std::vector<DigestPart>> fly(const std::string& chapter, std::int64_t seed, std::int64_t ticks,
-                                         std::uint64_t cosmetic_seed = 1) {
+// The digest parts at tick 0 and every 300 ticks up to `ticks` or the end of the run, and the
+// run result's bytes when it ended.
+struct Flown {
+    std::vector<std::vector<DigestPart>> checkpoints;
+    std::int64_t ticks = 0;  // ticks stepped
+    std::string result;      // empty while the run goes on
+};
+
+Flown fly_run(const std::string& chapter, std::int64_t seed, std::int64_t ticks,
+              std::uint64_t cosmetic_seed = 1) {
     HeadlessGame game(packaged_game(cosmetic_seed));
     HeadlessRun run(game.services(), seed);
     EXPECT_TRUE(run.begin(chapter));
-    std::vector<std::vector<DigestPart>> checkpoints;
+    Flown flown;
     for (std::int64_t tick = 0; tick <= ticks; ++tick) {
-        if (tick % CHECK_EVERY == 0) checkpoints.push_back(digest_parts(run.flight()));
+        if (tick % CHECK_EVERY == 0) flown.checkpoints.push_back(digest_parts(run.flight()));
         if (run.result()) break;
+        if (tick == ticks) break;
         run.step();
+        flown.ticks = tick + 1;
     }
-    return checkpoints;
+    if (run.result()) flown.result = run.result()->dump();
+    return flown;
+}
+
+std::vector<std::vector<DigestPart>> fly(const std::string& chapter, std::int64_t seed, std::int64_t ticks,
+                                         std::uint64_t cosmetic_seed = 1) {
+    return fly_run(chapter, seed, ticks, cosmetic_seed).checkpoints;
 }
 
 std::string first_difference(const std::vector<std::vector<DigestPart>>& a,
@@ -49,12 +64,13 @@ struct Replay {
     const char* chapter;
     std::int64_t seed;
     std::int64_t ticks;
+    bool to_end = false;  // the run must finish within its ticks
 };
 constexpr Replay REPLAYS[] = {
-    {"S01", 7, 3600},
-    {"S73", 7, 3600},  // the chapter whose waves draw the most pool events
-    {"S20", 7, 3600},  // the first chapter with every kind of ordinary motion
-    {"S60", 7, 3600},  // a late chapter: more groups, heavier hulls, faster waves
+    {"S01", 7, 3600},        {"S73", 7, 3600},  // the chapter whose waves draw the most pool events
+    {"S20", 7, 3600},                           // the first chapter with every kind of ordinary motion
+    {"S60", 7, 3600},                           // a late chapter: more groups, heavier hulls, faster waves
+    {"S20", 1, 36000, true},  // flown to its end: the aircraft, which does not fire yet, is lost
 };
 #if defined(__SANITIZE_ADDRESS__)
 constexpr std::int64_t REPLAY_TICK_LIMIT = 1200;
@@ -74,15 +90,24 @@ std::vector<DigestPart> enemy_positions(const std::vector<DigestPart>& parts) {
 TEST(FlightDeterminism, SameSeedSameRun) {
     for (const Replay& row : REPLAYS) {
         const std::int64_t ticks = std::min(row.ticks, REPLAY_TICK_LIMIT);
-        const auto first = fly(row.chapter, row.seed, ticks);
-        const auto second = fly(row.chapter, row.seed, ticks);
-        ASSERT_EQ(first.size(), static_cast<std::size_t>(ticks / CHECK_EVERY + 1)) << row.chapter;
-        EXPECT_EQ(first_difference(first, second), "") << row.chapter << " seed " << row.seed;
+        const Flown first = fly_run(row.chapter, row.seed, ticks);
+        const Flown second = fly_run(row.chapter, row.seed, ticks);
+        // A checkpoint every 300 ticks until the limit or the end of the run.
+        ASSERT_EQ(first.checkpoints.size(), static_cast<std::size_t>(first.ticks / CHECK_EVERY + 1))
+            << row.chapter;
+        EXPECT_EQ(first_difference(first.checkpoints, second.checkpoints), "")
+            << row.chapter << " seed " << row.seed;
+        EXPECT_EQ(first.ticks, second.ticks) << row.chapter;
+        EXPECT_EQ(first.result, second.result) << row.chapter;
+        if (row.to_end && ticks == row.ticks) {
+            EXPECT_NE(first.result, "") << row.chapter << " seed " << row.seed << " did not finish";
+        }
         // The enemies fly: from one checkpoint to the next their positions change.
-        for (std::size_t c = 1; c < first.size(); ++c) {
-            const std::vector<DigestPart> now = enemy_positions(first[c]);
+        for (std::size_t c = 1; c < first.checkpoints.size(); ++c) {
+            const std::vector<DigestPart> now = enemy_positions(first.checkpoints[c]);
             EXPECT_FALSE(now.empty()) << row.chapter << " tick " << c * CHECK_EVERY;
-            EXPECT_NE(now, enemy_positions(first[c - 1])) << row.chapter << " tick " << c * CHECK_EVERY;
+            EXPECT_NE(now, enemy_positions(first.checkpoints[c - 1]))
+                << row.chapter << " tick " << c * CHECK_EVERY;
         }
     }
 }

@@ -135,7 +135,7 @@ TEST(FlightRun, LeaveEmptiesTheWaveListsAndKeepsTheRun) {
     flight.shots.push_back(std::make_shared<ProjectileRecord>());
     flight.enemy_hazards.push_back(std::make_shared<EnemyHazard>());
     flight.queued_player_shots.push_back(std::make_shared<QueuedPlayerShot>());
-    flight.lightning_chains.push_back(Json::object());
+    flight.lightning_chains.push_back(LightningChain{});
     flight.ice_mist.push_back(MistParticle{});
     flight.active_orbits["W10"] = Json::object();
     flight.active_volleys["W03"] = true;

@@ -252,7 +252,7 @@ TEST(FlightWaves, FinalBossWaveEmptiesCarriedRounds) {
     Flight& flight = *bench.flight;
     flight.bullets.push_back(std::make_shared<ProjectileRecord>());
     flight.enemy_hazards.push_back(std::make_shared<EnemyHazard>());
-    flight.lightning_chains.push_back(Json::object());
+    flight.lightning_chains.push_back(LightningChain{});
     flight.shots.push_back(std::make_shared<ProjectileRecord>());
     flight.wave_index = 2;
     flight._open_wave(true, true);
