@@ -43,4 +43,6 @@ Vec2 light_muzzle(Flight& flight, const EnemyRecord& enemy) {
     return enemy.pos + poses.project_port(asset, socket, size, roll, 0.0, yaw);
 }
 
+void on_destroyed(Flight& /*flight*/, const EnemyRecord& /*enemy*/) {}
+
 }  // namespace tolvane::EnemySpecialAttacks
