@@ -23,4 +23,23 @@ void Flight::_age_effects() {
     }
 }
 
+// ---- Player damage, blasts and chains ----
+// Not built yet: blasts hurt no enemy around their centre.
+void Flight::_weapon_blast(EnemyRecord& /*centre*/, double /*radius*/, std::int64_t /*damage*/, bool /*thunder*/,
+                           std::string_view /*weapon*/) {}
+
+// Not built yet: a chain strikes no further enemy.
+void Flight::_resolve_chain(ProjectileRecord& /*shot*/, EnemyRecord& /*first*/, std::int64_t /*damage*/) {}
+
+// Not built yet: kills charge no pulse energy.
+void Flight::_charge(std::int64_t /*points*/) {}
+
+// Not built yet: nothing repairs the aircraft.
+void Flight::_repair_player(std::int64_t /*permille*/) {}
+
+// Not built yet: a ready medkit heals nobody.
+bool Flight::_try_medical_rescue() {
+    return false;
+}
+
 }  // namespace tolvane

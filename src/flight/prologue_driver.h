@@ -9,12 +9,16 @@
 #include <functional>
 #include <memory>
 
+#include <string_view>
+
 #include "platform/json.h"
+#include "platform/math2d.h"
 
 namespace tolvane {
 
 class Flight;
 class FlightData;
+struct EnemyRecord;
 
 class PrologueDriver {
   public:
@@ -42,6 +46,16 @@ class PrologueDriver {
     virtual bool accepts_movement() const = 0;
     // The arena or the safe area changed.
     virtual void layout_changed(Flight& flight) = 0;
+    // A hit on a boss of the prologue: true when the prologue's armour took it (it alone then
+    // changes the boss's hp). Not built yet: the armour; the hit is dealt as in a chapter.
+    virtual bool armor_hit(Flight& /*flight*/, EnemyRecord& /*boss*/, std::string_view /*weapon*/, Vec2 /*impact*/) {
+        return false;
+    }
+    // The damage the prologue lets through to an enemy. Not built yet: the carrier's limit; all of
+    // it passes.
+    virtual std::int64_t limit_carrier_damage(Flight& /*flight*/, EnemyRecord& /*enemy*/, std::int64_t amount) {
+        return amount;
+    }
 };
 
 // Makes the prologue that resumes from a checkpoint (the wave reached, 0 .. 4).
