@@ -314,6 +314,26 @@ void Flight::_burn_enemy(EnemyRecord& enemy, std::int64_t duration, std::int64_t
     enemy.burning = std::move(next);
 }
 
+void Flight::_strike_statuses(EnemyRecord& enemy) {
+    if (enemy.hp > 0 && enemy.poison.is_object() && !enemy.poison.empty()) {
+        Json& poison = enemy.poison;
+        if (run_tick < json_int(poison, "until", -1) && run_tick >= json_int(poison, "due", 0)) {
+            poison["due"] = run_tick + POISON_TICK_INTERVAL;
+            const std::string weapon = json_string(poison, "weapon", "");
+            _hurt_enemy(enemy, json_int(poison, "damage", 0), enemy.pos, weapon, false, "poison");
+        }
+    }
+    if (enemy.hp > 0 && enemy.burning.is_object() && !enemy.burning.empty()) {
+        Json& burn = enemy.burning;
+        const bool paused = json_bool(burn, "blue_fire", false) && !enemy.evolved_fire.is_null();
+        if (!paused && run_tick <= json_int(burn, "until", -1) && run_tick >= json_int(burn, "due", 0)) {
+            burn["due"] = run_tick + BURN_TICK_INTERVAL;
+            const std::string weapon = json_string(burn, "weapon", "");
+            _hurt_enemy(enemy, json_int(burn, "damage", 0), enemy.pos, weapon, false, "fire");
+        }
+    }
+}
+
 void Flight::_resolve_random_element(ProjectileRecord& shot, EnemyRecord& enemy, std::int64_t damage) {
     static constexpr std::string_view ELEMENT_TYPES[] = {"fire", "thunder", "ice", "poison"};
     const std::int64_t pick = _draw_random(Stream::element, 4);

@@ -269,6 +269,10 @@ class Flight : public FlightMade,
                      bool blue_fire = false);
     // The random-element follow-up of a hit of `damage`.
     void _resolve_random_element(ProjectileRecord& shot, EnemyRecord& enemy, std::int64_t damage);
+    // The damage over time of one enemy in this tick: poison every 36 ticks while the run tick is
+    // before its end, a burn every 30 while it is at or before its end (a blue burn waits while
+    // the enemy carries evolved fire). The collision pass runs it for every enemy.
+    void _strike_statuses(EnemyRecord& enemy);
     // Adds an effect that must show: the oldest entry goes first when the list is full.
     void _push_effect(EffectRecord effect);
     static constexpr std::int64_t POISON_TICK_INTERVAL = 36;
