@@ -11,6 +11,8 @@
 #include "effects/impact_feedback.h"
 #include "enemies/enemy_reinforcements.h"
 #include "enemies/enemy_special_attacks.h"
+#include "flight/drone_system.h"
+#include "flight/evolution.h"
 #include "flight/flight.h"
 #include "flight/resistance.h"
 #include "services/flight_data.h"
@@ -174,7 +176,10 @@ void Flight::_hurt_enemy(EnemyRecord& enemy, std::int64_t amount, Vec2 impact, s
 }
 
 void Flight::_resolve_weapon_hit(ProjectileRecord& shot, EnemyRecord& enemy, std::string_view hit_cue) {
-    // Not built yet: drone shots, which the drones' own rule resolves.
+    if (!shot.drone_id.empty()) {
+        DroneSystem::resolve(*this, shot, enemy);
+        return;
+    }
     const Json& spec = spec_of(shot);
     std::int64_t damage = shot.attack;
     // Not built yet: saw discs, which take their owner's live attack at its current rank.
@@ -190,7 +195,8 @@ void Flight::_resolve_weapon_hit(ProjectileRecord& shot, EnemyRecord& enemy, std
             _cue("BT_CRIT", group_of(enemy), -5.0);
         }
     }
-    // Not built yet: the matrix's auxiliary shots, scaled by the evolution rules.
+    if (json_bool(spec, "matrix_auxiliary", false))
+        damage = std::max<std::int64_t>(1, round_points(static_cast<double>(damage) * Evolution::AUXILIARY_DAMAGE));
     const Vec2 impact = enemy.pos;  // Not built yet: a ray's end point on its enemy.
     _hurt_enemy(enemy, damage, impact, shot.owner, true, "", hit_cue);
     const bool survived = enemy.hp > 0;
@@ -199,6 +205,16 @@ void Flight::_resolve_weapon_hit(ProjectileRecord& shot, EnemyRecord& enemy, std
         _burn_enemy(enemy, RAY_BURN_TICKS,
                     std::max<std::int64_t>(1, round_points(static_cast<double>(damage) * RAY_BURN_FACTOR)), "W05");
         if (json_bool(spec, "evolved", false)) enemy.ray_burn_until = run_tick + RAY_BURN_TICKS;
+    }
+    if (shot.owner == "W05" && !survived && json_bool(spec, "evolved", false)) {
+        EffectRecord flames;
+        flames.marker = "ray_burn";
+        flames.pos = enemy.pos;
+        flames.limit = 30;
+        flames.extra["width"] = enemy.body_bounds.size.x * _enemy_display_scale(enemy);
+        flames.extra["fire_variant"] =
+            CombatEffects::fire_variant(seed_value * 31 + run_tick * 7 + enemy.serial * 13);
+        _push_effect(std::move(flames));
     }
     if (shot.owner == "W12") shot.last_damage_age = shot.age;
     if (attribute_bonus > 0.0 && !reduced_effects && fx.size() < FX_LIMIT) {
@@ -286,7 +302,7 @@ void Flight::_apply_poison(EnemyRecord& enemy, std::int64_t damage, std::string_
     const std::int64_t old_damage = active ? json_int(old, "damage", 0) : 0;
     Json next = Json::object();
     next["due"] = active ? json_int(old, "due", run_tick + POISON_TICK_INTERVAL) : run_tick + POISON_TICK_INTERVAL;
-    next["until"] = run_tick + POISON_TICKS;
+    next["until"] = run_tick + Evolution::POISON_TICKS;
     next["damage"] = std::max(old_damage, damage);
     next["weapon"] = old_damage > damage ? json_string(old, "weapon", "") : std::string(weapon);
     enemy.poison = std::move(next);

@@ -276,7 +276,6 @@ class Flight : public FlightMade,
     // Adds an effect that must show: the oldest entry goes first when the list is full.
     void _push_effect(EffectRecord effect);
     static constexpr std::int64_t POISON_TICK_INTERVAL = 36;
-    static constexpr std::int64_t POISON_TICKS = 181;
     static constexpr double POISON_FACTOR = 0.16;
     // Black holes as the motion pass meets them (black_holes.cpp).
     // Takes back the shake a black hole gave the hull last tick.
@@ -392,6 +391,9 @@ class Flight : public FlightMade,
     // True when the pickup was taken.
     bool _collect_pickup(std::string_view id);
     void _gain_fire_rate(double amount);
+    // The critical chance of a weapon: its base and its cards' chance, times the cards' multiplier,
+    // plus the gear bonus of GE04, within 0 and the weapon's cap.
+    double _weapon_critical_chance(std::string_view weapon) const;
     // Marks a wave completed and owes a card for it (never for the chapter's last wave).
     void _complete_wave(std::int64_t index);
     void _close_wave(bool reward = true);

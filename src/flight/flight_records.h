@@ -874,6 +874,7 @@ struct ProjectileRecord {
     std::vector<TrailPoint> visual_trail;
     // ---- Hits on enemies ----
     bool healed = false;                         // the shot's repair has been paid
+    std::string drone_id;                        // a drone's shot: the drone that fired it
     std::string last_element;                    // the random element of its last hit
     double growth_scale = 1.0;                   // a shot that grows with its hits
     std::optional<std::int64_t> last_damage_age;  // a black hole's age at its last damage
@@ -934,6 +935,7 @@ struct ProjectileRecord {
         v("visual_trail", s.visual_trail, PRESENTATION);
         // ---- Hits on enemies ----
         v("healed", s.healed);
+        v("drone_id", s.drone_id);
         v("last_element", s.last_element);
         v("growth_scale", s.growth_scale);
         v("last_damage_age", s.last_damage_age);

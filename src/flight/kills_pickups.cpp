@@ -5,6 +5,7 @@
 
 #include "effects/pickup_visuals.h"
 #include "enemies/desert_ground_units.h"
+#include "flight/equipment_run.h"
 #include "flight/flight.h"
 #include "incentives/incentives.h"
 #include "platform/geometry.h"
@@ -181,6 +182,16 @@ void Flight::_gain_fire_rate(double amount) {
             weapon == "W11" ? 0 : std::clamp<std::int64_t>(weapon_pause_until.get(weapon, 0) - run_tick, 0, wait);
         due = run_tick + pause + round_points(static_cast<double>(wait - pause) * ratio);
     }
+}
+
+double Flight::_weapon_critical_chance(std::string_view weapon) const {
+    const Json& record = data_.entry("weapons", weapon);
+    const auto found = weapon_effects.find(std::string(weapon));
+    const Json& effect = found != weapon_effects.end() ? found->second : json_at(Json::object(), "");
+    const double chance = (json_real(record, "base_crit", 0.0) + json_real(effect, "crit_chance", 0.0)) *
+                              json_real(effect, "crit_chance_multiplier", 1.0) +
+                          Equipment::bonus(*this, "GE04");
+    return std::clamp(chance, 0.0, std::max(0.0, json_real(record, "crit_chance_cap", 1.0)));
 }
 
 void Flight::_complete_wave(std::int64_t index) {
