@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 
 #include "flight/resistance.h"
 #include "hits_support.h"
@@ -250,6 +253,110 @@ TEST(EnemyDamage, AKillOfAnEarlierWaveCompletesItAtItsTotal) {
     EXPECT_EQ(f.wave_kills, 0);
     EXPECT_EQ(f.completed_waves.count(0), 1u);
     EXPECT_EQ(f.pending_wave_upgrades, 1);
+}
+
+}  // namespace
+}  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+using testing::HitBench;
+
+// The follow-ups of one weapon hit of 1000 points (no attribute, no run multipliers).
+TEST(WeaponHits, FollowUpsByTheShotsSpec) {
+    struct Case {
+        const char* what;
+        const char* owner;
+        Json spec;
+        std::int64_t hp;
+        std::function<void(const Flight&, const EnemyRecord&, const ProjectileRecord&)> check;
+    };
+    const Case cases[] = {
+        {"a ray burns a survivor at 12 % for 72 ticks", "W05", Json::object(), 100000,
+         [](const Flight& f, const EnemyRecord& e, const ProjectileRecord&) {
+             EXPECT_EQ(json_int(e.burning, "damage", 0), 120);
+             EXPECT_EQ(json_int(e.burning, "until", 0), f.run_tick + 72);
+             EXPECT_EQ(json_string(e.burning, "weapon", ""), "W05");
+             EXPECT_FALSE(e.ray_burn_until.has_value());
+         }},
+        {"an evolved ray that kills leaves flames", "W05", Json{{"evolved", true}}, 10,
+         [](const Flight& f, const EnemyRecord&, const ProjectileRecord&) {
+             const bool flames = std::any_of(f.fx.begin(), f.fx.end(),
+                                             [](const EffectRef& x) { return x->marker == "ray_burn"; });
+             EXPECT_TRUE(flames);
+         }},
+        {"an ice hit pushes a survivor, at most 72", "W06", Json{{"impact_push", 500}}, 100000,
+         [](const Flight&, const EnemyRecord& e, const ProjectileRecord&) {
+             EXPECT_NEAR(e.ice_impulse.length(), 72.0f, 0.001f);
+             EXPECT_LT(e.ice_impulse.y, 0.0f);
+         }},
+        {"a poisoning shot poisons at 16 %", "W09", Json{{"poison", true}}, 100000,
+         [](const Flight&, const EnemyRecord& e, const ProjectileRecord&) {
+             EXPECT_EQ(json_int(e.poison, "damage", 0), 160);
+             EXPECT_EQ(json_string(e.poison, "weapon", ""), "W09");
+         }},
+        {"a carried burn burns at its factor", "W09", Json{{"carry_burn_ticks", 90}, {"carry_burn_factor", 0.3}},
+         100000,
+         [](const Flight& f, const EnemyRecord& e, const ProjectileRecord&) {
+             EXPECT_EQ(json_int(e.burning, "damage", 0), 300);
+             EXPECT_EQ(json_int(e.burning, "until", 0), f.run_tick + 90);
+         }},
+        {"a growing shot grows up to 1.5", "W01", Json{{"grow_on_hit", 0.4}}, 100000,
+         [](const Flight&, const EnemyRecord&, const ProjectileRecord& s) {
+             EXPECT_DOUBLE_EQ(s.growth_scale, 1.4);
+         }},
+        {"a matrix side beam deals a fifth", "W04", Json{{"matrix_auxiliary", true}}, 100000,
+         [](const Flight&, const EnemyRecord& e, const ProjectileRecord&) { EXPECT_EQ(e.hp, 100000 - 200); }},
+        {"a drone shot is the drones' own", "W01", Json::object(), 100000,
+         [](const Flight&, const EnemyRecord& e, const ProjectileRecord&) { EXPECT_EQ(e.hp, 100000); }},
+    };
+    for (const Case& c : cases) {
+        HitBench bench;
+        Flight& f = *bench.flight;
+        f.attribute_bonus = 0.0;
+        EnemyRecord& e = bench.enemy("E_A", c.hp);
+        ProjectileRecord shot;
+        shot.owner = c.owner;
+        shot.attack = 1000;
+        shot.dir = {0.0f, -1.0f};
+        shot.data = std::make_shared<const Json>(c.spec);
+        if (std::string(c.what).find("drone") != std::string::npos) shot.drone_id = "D01";
+        f._resolve_weapon_hit(shot, e);
+        SCOPED_TRACE(c.what);
+        c.check(f, e, shot);
+    }
+}
+
+TEST(WeaponHits, ARandomElementDrawsOnceEvenOnADeadEnemy) {
+    HitBench bench;
+    Flight& f = *bench.flight;
+    EnemyRecord& dead = bench.enemy("E_A", 0);
+    ProjectileRecord shot;
+    shot.owner = "W01";
+    SeededStreams expected = f.rng;
+    const std::int64_t pick = expected.draw(Stream::element, 4);
+    f._resolve_random_element(shot, dead, 1000);
+    EXPECT_EQ(f.rng, expected);
+    EXPECT_EQ(shot.last_element, (std::array<const char*, 4>{"fire", "thunder", "ice", "poison"}[pick]));
+    EXPECT_EQ(dead.hp, 0);
+    EXPECT_TRUE(dead.burning.empty());
+    EXPECT_TRUE(dead.poison.empty());
+
+    // On a live enemy each element adds its extra hit and its status.
+    for (int i = 0; i < 12; ++i) {
+        EnemyRecord& e = bench.enemy("E_A", 100000);
+        f._resolve_random_element(shot, e, 1000);
+        const std::string element = shot.last_element;
+        if (element == "thunder") {
+            EXPECT_EQ(e.hp, 100000 - 500);
+        } else {
+            EXPECT_EQ(e.hp, 100000 - 250) << element;
+        }
+        if (element == "fire") EXPECT_EQ(json_int(e.burning, "damage", 0), 250);
+        if (element == "ice") EXPECT_TRUE(e.frozen_until.has_value());
+        if (element == "poison") EXPECT_EQ(json_int(e.poison, "damage", 0), 160);
+    }
 }
 
 }  // namespace
