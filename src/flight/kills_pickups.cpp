@@ -113,7 +113,7 @@ void Flight::_airdrop_pickup(std::string_view id, double lane) {
 void Flight::_update_pickups() {
     const double fall = data_.constant("pickup_fall_speed", 55.0) / 60.0;
     const std::int64_t life = clamp_to_int64(data_.constant("pickup_life_ticks", 720.0), 720);
-    const bool moved = player.x != player_before_drag.x || player.y != player_before_drag.y;
+    const bool moved = swept_drag;  // the player moved this tick
     for (std::size_t i = pickups.size(); i-- > 0;) {
         PickupRecord& pickup = *pickups[i];
         pickup.prior = pickup.pos;

@@ -353,9 +353,13 @@ TEST(WeaponHits, ARandomElementDrawsOnceEvenOnADeadEnemy) {
         } else {
             EXPECT_EQ(e.hp, 100000 - 250) << element;
         }
-        if (element == "fire") EXPECT_EQ(json_int(e.burning, "damage", 0), 250);
-        if (element == "ice") EXPECT_TRUE(e.frozen_until.has_value());
-        if (element == "poison") EXPECT_EQ(json_int(e.poison, "damage", 0), 160);
+        if (element == "fire") {
+            EXPECT_EQ(json_int(e.burning, "damage", 0), 250);
+        } else if (element == "ice") {
+            EXPECT_TRUE(e.frozen_until.has_value());
+        } else if (element == "poison") {
+            EXPECT_EQ(json_int(e.poison, "damage", 0), 160);
+        }
     }
 }
 

@@ -116,7 +116,9 @@ TEST(Pickups, EveryKillDrawsThePickupStreamOnce) {
                 EXPECT_FALSE(f.pickups.back()->airdrop);
             }
         }
-        if (chance == 0.0) EXPECT_TRUE(f.pickups.empty());
+        if (chance == 0.0) {
+            EXPECT_TRUE(f.pickups.empty());
+        }
     }
 }
 
@@ -159,6 +161,20 @@ TEST(Pickups, TouchingCollectsByKind) {
     f._update_pickups();
     EXPECT_EQ(f.pickups.size(), 1u);
     EXPECT_FALSE(f.medical_ready);
+}
+
+TEST(Pickups, ASweepOfThePlayerCollectsWhatItPassed) {
+    for (bool moved : {false, true}) {
+        HitBench bench;
+        Flight& f = *bench.flight;
+        f.pickups.clear();
+        f.player_before_drag = moved ? Vec2{180.0f, 420.0f} : Vec2{180.0f, 300.0f};
+        f.player = {180.0f, 300.0f};
+        f.swept_drag = moved;
+        f._spawn_pickup("PK_SPEED", {180.0f, 360.0f});
+        f._update_pickups();
+        EXPECT_EQ(f.pickups.empty(), moved) << moved;
+    }
 }
 
 TEST(Pickups, AMedkitThatFailsToBeWrittenIsTriedOncePerSecond) {
