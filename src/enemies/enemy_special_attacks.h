@@ -24,9 +24,10 @@ void advance(Flight& flight);
 void configure_final_boss(Flight& flight);
 // Scales hazard and warning targets by the per-axis arena scale.
 void resize(Flight& flight, Vec2 scale);
-// The death effect of a destroyed enemy. Not built yet: the poison zone and the four diagonal
-// rounds of the hulls that leave one; no enemy does anything at its death.
-void on_destroyed(Flight& flight, const EnemyRecord& enemy);
+// The death effect of a destroyed E16 or E20 (not an array unit, only while flying): four BP01
+// rounds diagonally outward, within the ordinary fire budget when it manages the hull.
+// Not built yet: the poison zone of a hull whose death pattern is "poison"; it leaves nothing.
+void on_destroyed(Flight& flight, EnemyRecord& enemy);
 // Moves a frozen capital ship's pending volley one tick later.
 void delay_capital_volley(EnemyRecord& enemy);
 

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "flight/resistance.h"
+#include "enemy_fire_support.h"
 #include "hits_support.h"
 
 namespace tolvane {
@@ -359,6 +360,46 @@ TEST(WeaponHits, ARandomElementDrawsOnceEvenOnADeadEnemy) {
             EXPECT_TRUE(e.frozen_until.has_value());
         } else if (element == "poison") {
             EXPECT_EQ(json_int(e.poison, "damage", 0), 160);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+TEST(EnemyDamage, SmallHullsBurstFourRoundsWhenDestroyed) {
+    struct Case {
+        const char* what;
+        const char* model;
+        bool array_unit;
+        const char* pattern;
+        std::size_t rounds;
+    };
+    const Case cases[] = {
+        {"E16 bursts", "E16", false, "", 4},
+        {"E20 bursts", "E20", false, "", 4},
+        {"an array unit does not", "E16", true, "", 0},
+        {"a poison pattern fires no rounds", "E20", false, "poison", 0},
+        {"any other hull does nothing", "E_A", false, "", 0},
+    };
+    for (const Case& c : cases) {
+        // The enemy-fire tables, whose rounds have a cap to fly under.
+        testing::FireBench bench;
+        Flight& f = *bench.flight;
+        f.bullets.clear();
+        EnemyRecord& e = *bench.enemy(c.model, {180.0f, 200.0f});
+        e.hp = 10;
+        e.array_unit = c.array_unit;
+        e.death_pattern = c.pattern;
+        f._hurt_enemy(e, 100, e.pos, "W01");
+        ASSERT_EQ(f.bullets.size(), c.rounds) << c.what;
+        for (const ProjectileRef& round : f.bullets) {
+            EXPECT_NEAR(std::fabs(round->dir.x), std::sqrt(0.5f), 1e-5f) << c.what;
+            EXPECT_NEAR(std::fabs(round->dir.y), std::sqrt(0.5f), 1e-5f) << c.what;
+            EXPECT_NEAR((round->pos - e.pos).length(), 14.5664f, 0.01f) << c.what;
         }
     }
 }
