@@ -210,6 +210,20 @@ TEST(Pickups, AFireRateGainShrinksThePendingWaits) {
     EXPECT_EQ(f.weapon_due["W03"], f.run_tick + 28);  // the rest of 20 keeps; 10 becomes 8
 }
 
+TEST(Pickups, AWeaponsCriticalChanceStaysWithinItsCap) {
+    HitBench bench;
+    Flight& f = *bench.flight;
+    struct Case {
+        double chance;
+        double multiplier;
+        double expected;
+    };
+    for (const Case& c : {Case{0.0, 1.0, 0.0}, Case{0.3, 2.0, 0.6}, Case{0.8, 2.0, 1.0}, Case{0.3, -1.0, 0.0}}) {
+        f.weapon_effects["WX"] = Json{{"crit_chance", c.chance}, {"crit_chance_multiplier", c.multiplier}};
+        EXPECT_DOUBLE_EQ(f._weapon_critical_chance("WX"), c.expected) << c.chance << " x " << c.multiplier;
+    }
+}
+
 TEST(WaveClose, AChapterOfFiveWavesOwesCardsForItsFirstFourAtMost) {
     HitBench bench;
     Flight& f = *bench.flight;
