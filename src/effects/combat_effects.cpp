@@ -12,3 +12,12 @@ double fire_pool_radius(double radius, std::int64_t age) {
 
 }  // namespace CombatEffects
 }  // namespace tolvane
+
+namespace tolvane::CombatEffects {
+
+int fire_variant(std::int64_t key) {
+    const std::int64_t rest = key % 4;
+    return static_cast<int>(rest < 0 ? rest + 4 : rest);
+}
+
+}  // namespace tolvane::CombatEffects

@@ -1,5 +1,5 @@
 #pragma once
-// The ice weapon's looks: the mist that trails the ice orbs.
+// The ice weapon's looks: the mist that trails the ice orbs, and the shatter when a freeze ends.
 
 #include <cstdint>
 #include <vector>
@@ -16,6 +16,10 @@ inline constexpr std::size_t MIST_CAP = 128;
 // ice orb among `shots` puff new ones up to the cap. Reduced effects show no mist at all.
 void tick_mist(std::vector<MistParticle>& particles, const std::vector<ProjectileRef>& shots, bool quiet,
                std::int64_t stamp, double draw_scale);
+
+// The shatter of the ice around `enemy`: marker `ice_shatter` over its bounds grown by 5, 26
+// ticks (16 with reduced effects).
+EffectRecord shatter(const EnemyRecord& enemy, bool reduced_effects);
 
 }  // namespace IceEffects
 }  // namespace tolvane

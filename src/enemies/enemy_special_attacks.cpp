@@ -1,5 +1,9 @@
 #include "enemies/enemy_special_attacks.h"
 
+#include <cmath>
+#include <numbers>
+
+#include "enemies/enemy_round_visuals.h"
 #include "flight/flight.h"
 #include "services/flight_data.h"
 #include "services/hull_poses.h"
@@ -46,6 +50,27 @@ Vec2 light_muzzle(Flight& flight, const EnemyRecord& enemy) {
     if (!enemy.campaign_hull.empty()) return enemy.pos + poses.hardpoint(asset, "muzzle", size, roll, yaw);
     const Vec2 socket{0.0f, 0.32f * size.y};
     return enemy.pos + poses.project_port(asset, socket, size, roll, 0.0, yaw);
+}
+
+void on_destroyed(Flight& flight, EnemyRecord& enemy) {
+    if ((enemy.id != "E16" && enemy.id != "E20") || enemy.array_unit || flight.state != FlightState::flying) return;
+    if (enemy.death_pattern == "poison") return;
+    if (flight.ordinary_fire.manages(enemy)) {
+        if (!flight.ordinary_fire.reserve(flight.run_tick, 4)) return;
+        flight.ordinary_fire.commit(flight.run_tick, 4);
+    }
+    Json record = *flight._projectile_record("BP01");
+    record["speed"] = 142;
+    record["motion"] = "linear";
+    const auto spec = std::make_shared<const Json>(std::move(record));
+    // Each round leaves just clear of the wreck and of its neighbours.
+    const double offset = (2.0 * EnemyRoundVisuals::CLEAR_RADIUS + 2.0) / std::sqrt(2.0);
+    for (int k = 0; k < 4; ++k) {
+        const double angle = std::numbers::pi / 4.0 + k * std::numbers::pi / 2.0;
+        const Vec2 direction{static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))};
+        flight._emit_attack_bullet(enemy, "BP01", enemy.pos + direction * static_cast<float>(offset), direction,
+                                   spec, false);
+    }
 }
 
 }  // namespace tolvane::EnemySpecialAttacks

@@ -26,6 +26,10 @@ void configure_final_boss(Flight& flight);
 void resize(Flight& flight, Vec2 scale);
 // Whether a live hazard that has begun covers the player's collision outlines placed at `point`.
 bool overlaps(const Flight& flight, Vec2 point);
+// The death effect of a destroyed E16 or E20 (not an array unit, only while flying): four BP01
+// rounds diagonally outward, within the ordinary fire budget when it manages the hull.
+// Not built yet: the poison zone of a hull whose death pattern is "poison"; it leaves nothing.
+void on_destroyed(Flight& flight, EnemyRecord& enemy);
 // Moves a frozen capital ship's pending volley one tick later.
 void delay_capital_volley(EnemyRecord& enemy);
 

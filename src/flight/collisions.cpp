@@ -164,7 +164,7 @@ void Flight::_settle_enemies() {
         if (i >= enemies.size()) continue;
         const EnemyRef enemy = enemies[i];
         // Not built yet: an enemy carrying evolved fire lets it go here.
-        _tick_enemy_statuses(enemy);
+        _strike_statuses(*enemy);
         if (enemy->hp <= 0) {
             // Whatever felled it this tick, it leaves the field here.
             const auto at = std::find(enemies.begin(), enemies.end(), enemy);
@@ -178,28 +178,6 @@ void Flight::_settle_enemies() {
             _damage(amount, "body", "physical");
         } else {
             _audio_enemy_flyby(*enemy);
-        }
-    }
-}
-
-void Flight::_tick_enemy_statuses(const EnemyRef& enemy) {
-    if (enemy->hp > 0 && enemy->poison.is_object() && !enemy->poison.empty()) {
-        Json& poison = enemy->poison;
-        if (run_tick < json_int(poison, "until", 0) && run_tick >= json_int(poison, "due", 0)) {
-            poison["due"] = run_tick + 36;
-            _hurt_enemy(enemy, json_int(poison, "damage", 0), enemy->pos, json_string(poison, "weapon", ""),
-                        false, "poison");
-        }
-    }
-    if (enemy->hp > 0 && enemy->burning.is_object() && !enemy->burning.empty()) {
-        Json& burn = enemy->burning;
-        // Blue fire does not burn a hull that carries evolved fire.
-        const bool held =
-            json_bool(burn, "blue", false) && json_bool(enemy->definition, "evolved_fire", false);
-        if (!held && run_tick <= json_int(burn, "until", 0) && run_tick >= json_int(burn, "due", 0)) {
-            burn["due"] = run_tick + BURN_TICK_INTERVAL;
-            _hurt_enemy(enemy, json_int(burn, "damage", 0), enemy->pos, json_string(burn, "weapon", ""),
-                        false, "fire");
         }
     }
 }

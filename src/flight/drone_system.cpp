@@ -7,4 +7,6 @@ Vec2 steer(Flight& /*flight*/, ProjectileRecord& /*shot*/, Vec2 heading) {
     return heading;
 }
 
+void resolve(Flight& /*flight*/, ProjectileRecord& /*shot*/, EnemyRecord& /*enemy*/) {}
+
 }  // namespace tolvane::DroneSystem

@@ -13,6 +13,9 @@ namespace DroneSystem {
 
 // The heading of a guided drone shot for this tick.
 Vec2 steer(Flight& flight, ProjectileRecord& shot, Vec2 heading);
+// What a drone shot does when it hits `enemy`. Not built yet: the drones' hits; a drone shot that
+// hits does nothing.
+void resolve(Flight& flight, ProjectileRecord& shot, EnemyRecord& enemy);
 
 }  // namespace DroneSystem
 }  // namespace tolvane

@@ -118,4 +118,29 @@ void Flight::_repair_player(std::int64_t rate) {
     player_hp = std::min(player_max_hp, player_hp + clamp_to_int64(heal, 0));
 }
 
+namespace {
+
+// The list's own reference to a record it holds; none when it holds it no longer.
+template <typename Record>
+std::shared_ptr<Record> held_ref(const std::vector<std::shared_ptr<Record>>& list, const Record& record) {
+    for (const auto& ref : list) {
+        if (ref.get() == &record) return ref;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// The damage rules hold the enemy and the shot as records; the blasts and chains keep references.
+void Flight::_weapon_blast(EnemyRecord& centre, double radius, std::int64_t damage, bool thunder,
+                           std::string_view weapon) {
+    if (const EnemyRef ref = held_ref(enemies, centre)) _weapon_blast(ref, radius, damage, thunder, weapon);
+}
+
+void Flight::_resolve_chain(ProjectileRecord& shot, EnemyRecord& first, std::int64_t damage) {
+    const ProjectileRef shot_ref = held_ref(shots, shot);
+    const EnemyRef first_ref = held_ref(enemies, first);
+    if (shot_ref && first_ref) _resolve_chain(shot_ref, first_ref, damage);
+}
+
 }  // namespace tolvane

@@ -11,4 +11,8 @@ void initialize(Flight& flight) {
     flight.equipment_defense_base = flight.defense_bonus;
 }
 
+double bonus(const Flight& /*flight*/, std::string_view /*id*/) {
+    return 0.0;
+}
+
 }  // namespace tolvane::Equipment

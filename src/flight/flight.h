@@ -244,8 +244,39 @@ class Flight : public FlightMade,
     // visual scale.
     Vec2 _enemy_sprite_size(std::string_view asset, double visual_scale) const;
 
-    // Enemy damage and statuses (enemy_damage.cpp): an enemy whose freeze just ended thaws.
+    // Enemy damage and statuses (enemy_damage.cpp).
+    // Every point of damage an enemy takes: entry protection, resistance, hit feedback, the boss's
+    // phase hold and, on a kill, the whole kill sequence. `impact` is where the hit shows,
+    // `weapon` the id credited, `damage_type` a type replacing the weapon's own, `hit_cue` a cue
+    // replacing the weapon's that also plays on the killing hit. The caller reads `hp` afterwards.
+    void _hurt_enemy(EnemyRecord& enemy, std::int64_t amount, Vec2 impact, std::string_view weapon = "",
+                     bool feedback = true, std::string_view damage_type = "", std::string_view hit_cue = "");
+    // One hit of a player shot on an enemy: the run multipliers, the seeded critical, the damage
+    // and the weapon's follow-ups.
+    void _resolve_weapon_hit(ProjectileRecord& shot, EnemyRecord& enemy, std::string_view hit_cue = "");
+    double run_attack_multiplier() const;
+    double run_critical_multiplier() const;
+    // Freezes for `duration` (cut by the control resistance); no new freeze for `cooldown` ticks.
+    void _freeze_enemy(EnemyRecord& enemy, std::int64_t duration, std::int64_t cooldown);
+    // An enemy whose freeze just ended (or that dies frozen) thaws: its ice shatters.
     void _thaw_enemy(EnemyRecord& enemy);
+    // Poisons with max(1, round(damage x 0.16)) per poison tick.
+    void _poison_enemy(EnemyRecord& enemy, std::int64_t damage, std::string_view weapon = "W06");
+    // Starts or refreshes poison of `damage` per poison tick.
+    void _apply_poison(EnemyRecord& enemy, std::int64_t damage, std::string_view weapon);
+    // Starts or refreshes a burn of `damage` per burn tick for `duration` ticks.
+    void _burn_enemy(EnemyRecord& enemy, std::int64_t duration, std::int64_t damage, std::string_view weapon = "W09",
+                     bool blue_fire = false);
+    // The random-element follow-up of a hit of `damage`.
+    void _resolve_random_element(ProjectileRecord& shot, EnemyRecord& enemy, std::int64_t damage);
+    // The damage over time of one enemy in this tick: poison every 36 ticks while the run tick is
+    // before its end, a burn every 30 while it is at or before its end (a blue burn waits while
+    // the enemy carries evolved fire). The collision pass runs it for every enemy.
+    void _strike_statuses(EnemyRecord& enemy);
+    // Adds an effect that must show: the oldest entry goes first when the list is full.
+    void _push_effect(EffectRecord effect);
+    static constexpr std::int64_t POISON_TICK_INTERVAL = 36;
+    static constexpr double POISON_FACTOR = 0.16;
     // Black holes as the motion pass meets them (black_holes.cpp).
     // Takes back the shake a black hole gave the hull last tick.
     void _undo_capture_shake(EnemyRecord& enemy);
@@ -368,8 +399,6 @@ class Flight : public FlightMade,
     void _collide_player_shots();
     void _collide_enemy_bullets();
     void _settle_enemies();
-    // The poison and burn strikes of one enemy that fall due this tick.
-    void _tick_enemy_statuses(const EnemyRef& enemy);
     // Chains and blasts (chains_blasts.cpp).
     // Sends a missile on from the enemy it hit to the nearest one it has not hit; true when sent.
     bool _retarget_missile(ProjectileRecord& shot, const EnemyRecord& hit);
@@ -387,10 +416,28 @@ class Flight : public FlightMade,
     // Volley cooldowns (secondary_weapons.cpp).
     void _refresh_volley_cooldowns();
     // Kills, pickups and wave close (kills_pickups.cpp).
+    // Scores one kill: incentive counters, combo, kill score and experience.
+    void _record_kill(const EnemyRecord& enemy, std::string_view weapon = "");
+    // The combo bonus that `kills` equivalent kills of one combo earn in total.
+    double _combo_experience(double kills) const;
+    // The seeded drop roll of a kill (one draw of the pickup stream for every kill).
+    void _maybe_drop_pickup(const EnemyRecord& enemy);
+    void _spawn_pickup(std::string_view id, Vec2 position, bool airdrop = false);
+    // The fall and collection step, once per flying tick.
     void _update_pickups();
-    void _close_wave(bool reward);
+    // True when the pickup was taken.
+    bool _collect_pickup(std::string_view id);
+    void _gain_fire_rate(double amount);
+    // The critical chance of a weapon: its base and its cards' chance, times the cards' multiplier,
+    // plus the gear bonus of GE04, within 0 and the weapon's cap.
+    double _weapon_critical_chance(std::string_view weapon) const;
+    // Marks a wave completed and owes a card for it (never for the chapter's last wave).
+    void _complete_wave(std::int64_t index);
+    void _close_wave(bool reward = true);
     bool _is_final_boss_wave() const;
     void _airdrop_pickup(std::string_view id, double lane);
+    // The same pickup tries a failed medkit write again this many ticks later.
+    static constexpr std::int64_t MEDKIT_RETRY_TICKS = 60;
     // Effects and player damage (effects_list.cpp).
     // Adds a sprite effect while `fx` holds fewer than FX_LIMIT entries, else nothing.
     void _effect(std::string_view id, Vec2 pos, Vec2 size, std::int64_t limit);
@@ -410,18 +457,28 @@ class Flight : public FlightMade,
     // The one-time fly-by cue of an enemy that did not touch the aircraft this tick.
     void _audio_enemy_flyby(const EnemyRecord& enemy);
 
-    // ---- Rules of the enemy-damage and kill side, called by the collision pass ----
-    // Resolves a player shot's hit on an enemy (enemy_damage.cpp).
+    // The hit and the damage of an enemy held by reference (enemy_damage.cpp).
     void _resolve_weapon_hit(ProjectileRecord& shot, const EnemyRef& enemy, std::string_view hit_cue = "");
-    // Hurts an enemy by `amount` at `at`, credited to `weapon` (enemy_damage.cpp).
     void _hurt_enemy(const EnemyRef& enemy, std::int64_t amount, Vec2 at, std::string_view weapon = "",
                      bool feedback = true, std::string_view damage_type = "", std::string_view hit_cue = "");
     // Victory and cards (victory_cards.cpp).
+    // The chapter is won: nothing hostile stays active and the flight finishes 60 ticks later.
+    void _begin_victory();
     void _step_victory();
     void _advance_victory_clock();
+    // True when it presented an owed offer in this tick (the tick ends there).
     bool _offer_level_up();
+    // Fills `offer` and `recommended_upgrade`; true when the offer holds a card.
+    bool _roll_upgrade_cards(bool opening = false);
+    // Enters the state `upgrade` and announces `offer`.
+    void _present_upgrade();
     bool _offer_opening();
     std::int64_t _score_needed() const;
+
+    // The blast and the chain of a hit, for the damage rules that hold the records (effects_list.cpp).
+    void _weapon_blast(EnemyRecord& centre, double radius, std::int64_t damage, bool thunder = false,
+                       std::string_view weapon = "W03");
+    void _resolve_chain(ProjectileRecord& shot, EnemyRecord& first, std::int64_t damage);
 
     // ---- Events ----
 

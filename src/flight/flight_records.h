@@ -440,6 +440,15 @@ struct EnemyRecord {
     std::int64_t attack_view_phase = 0;
     std::int64_t attack_view_turn = 0;
     std::optional<EnemyFireTraits> fire_traits;  // a cache, filled on first use
+    // ---- Damage and statuses ----
+    std::int64_t frozen_started = -1;             // run tick the current freeze began
+    std::int64_t freeze_ready_at = 0;             // run tick from which a new freeze may start
+    Json evolved_fire;                            // a burn an evolved fire zone hands over; null when none
+    std::optional<std::int64_t> ray_burn_until;   // end of the evolved ray's skeleton look
+    std::optional<std::int64_t> resistance_hit_at;  // run tick of the last resistance flash
+    std::int64_t hit_feedback_at = -1000;         // run tick of the last hit's white flash
+    std::optional<std::int64_t> hit_motion_at;    // run tick of the last hit that shook the hull
+    Vec2 hit_recoil;                              // the shake of that hit, against the motion
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
@@ -565,6 +574,15 @@ struct EnemyRecord {
         v("attack_view_phase", s.attack_view_phase, PRESENTATION);
         v("attack_view_turn", s.attack_view_turn, PRESENTATION);
         v("fire_traits", s.fire_traits, PRESENTATION);
+        // ---- Damage and statuses ----
+        v("frozen_started", s.frozen_started);
+        v("freeze_ready_at", s.freeze_ready_at);
+        v("evolved_fire", s.evolved_fire);
+        v("ray_burn_until", s.ray_burn_until);
+        v("resistance_hit_at", s.resistance_hit_at);
+        v("hit_feedback_at", s.hit_feedback_at, PRESENTATION);
+        v("hit_motion_at", s.hit_motion_at, PRESENTATION);
+        v("hit_recoil", s.hit_recoil, PRESENTATION);
     }
 };
 using EnemyRef = std::shared_ptr<EnemyRecord>;
@@ -899,6 +917,11 @@ struct ProjectileRecord {
     std::optional<ExpansionPath> expansion_path;
     std::optional<std::int64_t> saw_group;
     std::vector<TrailPoint> visual_trail;
+    // ---- Hits on enemies ----
+    bool healed = false;                         // the shot's repair has been paid
+    std::string drone_id;                        // a drone's shot: the drone that fired it
+    std::string last_element;                    // the random element of its last hit
+    std::optional<std::int64_t> last_damage_age;  // a black hole's age at its last damage
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
@@ -961,6 +984,11 @@ struct ProjectileRecord {
         v("expansion_path", s.expansion_path);
         v("saw_group", s.saw_group);
         v("visual_trail", s.visual_trail, PRESENTATION);
+        // ---- Hits on enemies ----
+        v("healed", s.healed);
+        v("drone_id", s.drone_id);
+        v("last_element", s.last_element);
+        v("last_damage_age", s.last_damage_age);
     }
 };
 using ProjectileRef = std::shared_ptr<ProjectileRecord>;

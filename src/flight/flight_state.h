@@ -183,6 +183,7 @@ struct FlightRunState {
     double pickup_fire_gain = 0.0;
     double medical_heal_ratio = 0.0;
     bool medical_ready = false;
+    std::int64_t medkit_retry_at = 0;  // run tick from which a failed medkit write is tried again
 
     // Score, level and cards.
     std::int64_t kills = 0;
@@ -319,6 +320,7 @@ struct FlightRunState {
         v("pickup_fire_gain", s.pickup_fire_gain);
         v("medical_heal_ratio", s.medical_heal_ratio);
         v("medical_ready", s.medical_ready);
+        v("medkit_retry_at", s.medkit_retry_at);
         v("kills", s.kills);
         v("grazes", s.grazes);
         v("kill_score", s.kill_score);

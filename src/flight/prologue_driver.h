@@ -10,12 +10,16 @@
 #include <functional>
 #include <memory>
 
+#include <string_view>
+
 #include "platform/json.h"
+#include "platform/math2d.h"
 
 namespace tolvane {
 
 class Flight;
 class FlightData;
+struct EnemyRecord;
 
 class PrologueDriver {
   public:
@@ -47,6 +51,16 @@ class PrologueDriver {
     // (`unit`), never taking it below half its hit points; 0 or less means the hit does nothing.
     virtual std::int64_t player_hit_amount(std::int64_t hp, std::int64_t max_hp, std::int64_t unit) const {
         return std::min(unit, hp - (max_hp + 1) / 2);
+    }
+    // A hit on a boss of the prologue: true when the prologue's armour took it (it alone then
+    // changes the boss's hp). Not built yet: the armour; the hit is dealt as in a chapter.
+    virtual bool armor_hit(Flight& /*flight*/, EnemyRecord& /*boss*/, std::string_view /*weapon*/, Vec2 /*impact*/) {
+        return false;
+    }
+    // The damage the prologue lets through to an enemy. Not built yet: the carrier's limit; all of
+    // it passes.
+    virtual std::int64_t limit_carrier_damage(Flight& /*flight*/, EnemyRecord& /*enemy*/, std::int64_t amount) {
+        return amount;
     }
 };
 

@@ -451,6 +451,23 @@ std::string model_id(std::string_view enemy_id, bool boss, std::string_view comb
     return std::string(enemy_id);
 }
 
+std::string kill_kind(bool boss, std::string_view tier, bool ground, std::string_view model) {
+    if (boss) return (tier == "mini" || tier == "miniboss") ? "miniboss" : "boss";
+    if (ground) return "ground";
+    if (model.substr(0, 5) == "tank_") return "heavy";
+    if (model == "E21") return "boss";
+    if (tier == "elite") return "elite";
+    return "regular";
+}
+
+std::string weapon_track(std::string_view weapon) {
+    static constexpr std::array<std::string_view, 11> TRACKED{"W01", "W03", "W04", "W05", "W06", "W07",
+                                                               "W08", "W09", "W10", "W11", "W12"};
+    for (std::string_view id : TRACKED)
+        if (id == weapon) return "weapon_" + std::string(weapon);
+    return "";
+}
+
 Json sighting(std::string_view asset, std::int64_t chapter_index) {
     Json record = Json::object();
     record["chapter"] = chapter_index;

@@ -116,6 +116,15 @@ void add_discoveries(Json& book, const Json& sightings);
 // The catalogue model of an enemy: empty without an id; a boss's own id; "E21" for the mini-boss
 // role; "tank_" + the id for the tank role; else the id.
 std::string model_id(std::string_view enemy_id, bool boss, std::string_view combat_role);
+// The medal category of a kill of a catalogue model: for a boss `miniboss` when its definition's
+// `tier` is mini or miniboss, else `boss`; for any other enemy the model's catalogue group:
+// `ground` for a ground unit, `heavy` for a tank variant, `boss` for the mini-boss model, `elite`
+// for an elite tier, else `regular`. (The layer below the flight sees the enemy by these keys.)
+// Not built yet: the catalogue's own series table, which will name every model's group.
+std::string kill_kind(bool boss, std::string_view tier, bool ground, std::string_view model);
+// The medal track of a weapon or drone id: "weapon_" + the id for the weapons with a medal track
+// (W01 and W03 to W12), else empty.
+std::string weapon_track(std::string_view weapon);
 // A sighting of an enemy in a chapter: `chapter`, `asset` (the enemy's asset, else its id) and
 // no `kills` yet.
 Json sighting(std::string_view asset, std::int64_t chapter_index);

@@ -301,6 +301,8 @@ TEST_F(PackagedContentTest, EveryReferencedIdExists) {
     for (const auto& [id, enemy] : data().records("enemies").items()) {
         if (json_string(enemy, "kind", "") == "首领") {
             EXPECT_GT(json_real(enemy, "phase_percent", 0), 0) << id;
+            // The second phase must be reachable above 0 hp, or the phase hold never lets go.
+            EXPECT_GE(json_real(enemy, "hp", 0) * json_real(enemy, "phase_percent", 0), 100.0) << id;
             expect_id(missing, "assets", Json(id + "_P2"), "second phase of " + id);
         }
     }
