@@ -1,8 +1,8 @@
 #include "enemies/enemy_carrier.h"
 
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <limits>
 
 #include "enemies/enemy_round_visuals.h"

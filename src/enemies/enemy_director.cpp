@@ -6,7 +6,6 @@
 #include "services/flight_data.h"
 #include "services/hull_poses.h"
 
-
 // These planning steps keep the wave's own spawn events as the flight planned them.
 namespace tolvane::EnemyDirector {
 

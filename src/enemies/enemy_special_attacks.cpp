@@ -53,7 +53,8 @@ Vec2 light_muzzle(Flight& flight, const EnemyRecord& enemy) {
 }
 
 void on_destroyed(Flight& flight, EnemyRecord& enemy) {
-    if ((enemy.id != "E16" && enemy.id != "E20") || enemy.array_unit || flight.state != FlightState::flying) return;
+    if ((enemy.id != "E16" && enemy.id != "E20") || enemy.array_unit || flight.state != FlightState::flying)
+        return;
     if (enemy.death_pattern == "poison") return;
     if (flight.ordinary_fire.manages(enemy)) {
         if (!flight.ordinary_fire.reserve(flight.run_tick, 4)) return;
@@ -68,8 +69,8 @@ void on_destroyed(Flight& flight, EnemyRecord& enemy) {
     for (int k = 0; k < 4; ++k) {
         const double angle = std::numbers::pi / 4.0 + k * std::numbers::pi / 2.0;
         const Vec2 direction{static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))};
-        flight._emit_attack_bullet(enemy, "BP01", enemy.pos + direction * static_cast<float>(offset), direction,
-                                   spec, false);
+        flight._emit_attack_bullet(enemy, "BP01", enemy.pos + direction * static_cast<float>(offset),
+                                   direction, spec, false);
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The attacks of the expansion hulls and their payload rounds.
 
-#include "platform/json.h"
 #include <cstdint>
+#include "platform/json.h"
 
 #include "flight/flight_records.h"
 #include "platform/math2d.h"

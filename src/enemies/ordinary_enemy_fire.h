@@ -84,7 +84,7 @@ class OrdinaryEnemyFire {
         }
     };
     std::int64_t salvo_limit_ = 2;
-    Json band_;  // null without a band
+    Json band_;                  // null without a band
     std::vector<Salvo> window_;  // committed salvos, oldest first
 };
 

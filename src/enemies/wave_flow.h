@@ -17,10 +17,10 @@ class Flight;
 
 // What a wave entered during play takes over from the wave before.
 struct WaveCarryover {
-    std::int64_t tick = 0;                   // the wave tick at the hand-over
-    std::vector<EnemyRef> enemies;           // live enemies (hit points above 0)
-    std::vector<SpawnRef> spawns;            // the pending arrivals
-    std::vector<FireRef> fire;               // the pending salvos
+    std::int64_t tick = 0;                     // the wave tick at the hand-over
+    std::vector<EnemyRef> enemies;             // live enemies (hit points above 0)
+    std::vector<SpawnRef> spawns;              // the pending arrivals
+    std::vector<FireRef> fire;                 // the pending salvos
     OrderedMap<std::string, GroupRef> groups;  // the groups still named by those, in table order
 };
 

@@ -53,7 +53,8 @@ bool second_phase_reachable(const EnemyRecord& enemy) {
 
 std::string_view kill_cue(const Flight& flight, const EnemyRecord& enemy) {
     if (enemy.boss) {
-        if (json_bool(flight.chapter, "ultimate", false) && json_string(flight.chapter, "boss", "") == enemy.id)
+        if (json_bool(flight.chapter, "ultimate", false) &&
+            json_string(flight.chapter, "boss", "") == enemy.id)
             return "BT_ULTIMATE_KILL";
         if (enemy.id == "B01") return "BT_B01_KILL";
         if (enemy.id == "B02") return "BT_B02_KILL";
@@ -196,14 +197,16 @@ void Flight::_resolve_weapon_hit(ProjectileRecord& shot, EnemyRecord& enemy, std
         }
     }
     if (json_bool(spec, "matrix_auxiliary", false))
-        damage = std::max<std::int64_t>(1, round_points(static_cast<double>(damage) * Evolution::AUXILIARY_DAMAGE));
+        damage = std::max<std::int64_t>(
+            1, round_points(static_cast<double>(damage) * Evolution::AUXILIARY_DAMAGE));
     const Vec2 impact = enemy.pos;  // Not built yet: a ray's end point on its enemy.
     _hurt_enemy(enemy, damage, impact, shot.owner, true, "", hit_cue);
     const bool survived = enemy.hp > 0;
 
     if (shot.owner == "W05" && survived) {
         _burn_enemy(enemy, RAY_BURN_TICKS,
-                    std::max<std::int64_t>(1, round_points(static_cast<double>(damage) * RAY_BURN_FACTOR)), "W05");
+                    std::max<std::int64_t>(1, round_points(static_cast<double>(damage) * RAY_BURN_FACTOR)),
+                    "W05");
         if (json_bool(spec, "evolved", false)) enemy.ray_burn_until = run_tick + RAY_BURN_TICKS;
     }
     if (shot.owner == "W05" && !survived && json_bool(spec, "evolved", false)) {
@@ -239,14 +242,16 @@ void Flight::_resolve_weapon_hit(ProjectileRecord& shot, EnemyRecord& enemy, std
         bool freezes = chance >= 1.0;
         if (chance > 0.0 && chance < 1.0)
             freezes = _draw_random(Stream::freeze, 10000) < round_points(chance * 10000.0);
-        if (freezes) _freeze_enemy(enemy, freeze_ticks, json_int(spec, "freeze_cooldown_ticks", 3 * freeze_ticks));
+        if (freezes)
+            _freeze_enemy(enemy, freeze_ticks, json_int(spec, "freeze_cooldown_ticks", 3 * freeze_ticks));
     }
-    const double blast_radius = std::max(json_real(spec, "explosion_radius", 0.0), json_real(spec, "thunder_radius", 0.0));
+    const double blast_radius =
+        std::max(json_real(spec, "explosion_radius", 0.0), json_real(spec, "thunder_radius", 0.0));
     if (blast_radius > 0.0) {
         std::int64_t blast = damage;
         if (json_has(spec, "blast_attack")) {
-            const std::int64_t base = round_points(json_real(spec, "blast_attack", 0.0) * (1.0 + attribute_bonus) *
-                                                   run_attack_multiplier());
+            const std::int64_t base = round_points(json_real(spec, "blast_attack", 0.0) *
+                                                   (1.0 + attribute_bonus) * run_attack_multiplier());
             const double run_critical = critical > 1.0 || critical < 1.0 ? run_critical_multiplier() : 1.0;
             blast = round_points(static_cast<double>(base) * critical * run_critical);
         }
@@ -292,7 +297,8 @@ void Flight::_thaw_enemy(EnemyRecord& enemy) {
 }
 
 void Flight::_poison_enemy(EnemyRecord& enemy, std::int64_t damage, std::string_view weapon) {
-    _apply_poison(enemy, std::max<std::int64_t>(1, round_points(static_cast<double>(damage) * POISON_FACTOR)), weapon);
+    _apply_poison(enemy, std::max<std::int64_t>(1, round_points(static_cast<double>(damage) * POISON_FACTOR)),
+                  weapon);
 }
 
 void Flight::_apply_poison(EnemyRecord& enemy, std::int64_t damage, std::string_view weapon) {
@@ -301,15 +307,16 @@ void Flight::_apply_poison(EnemyRecord& enemy, std::int64_t damage, std::string_
     if (!active) _cue("EL_POISON_APPLY", group_of(enemy));
     const std::int64_t old_damage = active ? json_int(old, "damage", 0) : 0;
     Json next = Json::object();
-    next["due"] = active ? json_int(old, "due", run_tick + POISON_TICK_INTERVAL) : run_tick + POISON_TICK_INTERVAL;
+    next["due"] =
+        active ? json_int(old, "due", run_tick + POISON_TICK_INTERVAL) : run_tick + POISON_TICK_INTERVAL;
     next["until"] = run_tick + Evolution::POISON_TICKS;
     next["damage"] = std::max(old_damage, damage);
     next["weapon"] = old_damage > damage ? json_string(old, "weapon", "") : std::string(weapon);
     enemy.poison = std::move(next);
 }
 
-void Flight::_burn_enemy(EnemyRecord& enemy, std::int64_t duration, std::int64_t damage, std::string_view weapon,
-                         bool blue_fire) {
+void Flight::_burn_enemy(EnemyRecord& enemy, std::int64_t duration, std::int64_t damage,
+                         std::string_view weapon, bool blue_fire) {
     const Json& old = enemy.burning;
     const std::int64_t old_until = json_int(old, "until", -1);
     const bool active = old_until >= run_tick;
@@ -318,7 +325,8 @@ void Flight::_burn_enemy(EnemyRecord& enemy, std::int64_t duration, std::int64_t
     const bool keep_old = old_damage > damage;
     const bool old_blue = active && json_bool(old, "blue_fire", false);
     Json next = Json::object();
-    next["due"] = active ? json_int(old, "due", run_tick + BURN_TICK_INTERVAL) : run_tick + BURN_TICK_INTERVAL;
+    next["due"] =
+        active ? json_int(old, "due", run_tick + BURN_TICK_INTERVAL) : run_tick + BURN_TICK_INTERVAL;
     next["until"] = std::max(old_until, run_tick + duration);
     next["damage"] = std::max(old_damage, damage);
     next["weapon"] = keep_old ? json_string(old, "weapon", "") : std::string(weapon);
@@ -357,10 +365,11 @@ void Flight::_resolve_random_element(ProjectileRecord& shot, EnemyRecord& enemy,
     shot.last_element = std::string(element);
     if (enemy.hp <= 0) return;
     const double share = element == "thunder" ? 0.5 : 0.25;
-    _hurt_enemy(enemy, std::max<std::int64_t>(1, round_points(static_cast<double>(damage) * share)), enemy.pos,
-                shot.owner, false, element);
+    _hurt_enemy(enemy, std::max<std::int64_t>(1, round_points(static_cast<double>(damage) * share)),
+                enemy.pos, shot.owner, false, element);
     if (element == "fire") {
-        _burn_enemy(enemy, 180, std::max<std::int64_t>(1, round_points(static_cast<double>(damage) * 0.25)), shot.owner);
+        _burn_enemy(enemy, 180, std::max<std::int64_t>(1, round_points(static_cast<double>(damage) * 0.25)),
+                    shot.owner);
     } else if (element == "thunder") {
         _weapon_blast(enemy, 42.0, damage, true, shot.owner);
     } else if (element == "ice") {
@@ -376,8 +385,8 @@ void Flight::_resolve_weapon_hit(ProjectileRecord& shot, const EnemyRef& enemy, 
     _resolve_weapon_hit(shot, *enemy, hit_cue);
 }
 
-void Flight::_hurt_enemy(const EnemyRef& enemy, std::int64_t amount, Vec2 at, std::string_view weapon, bool feedback,
-                         std::string_view damage_type, std::string_view hit_cue) {
+void Flight::_hurt_enemy(const EnemyRef& enemy, std::int64_t amount, Vec2 at, std::string_view weapon,
+                         bool feedback, std::string_view damage_type, std::string_view hit_cue) {
     _hurt_enemy(*enemy, amount, at, weapon, feedback, damage_type, hit_cue);
 }
 

@@ -55,7 +55,8 @@ Json fields_json(const Record& record, std::initializer_list<std::string_view> n
     for (const std::string_view wanted : names) {
         Record::visit(record, [&](std::string_view name, const auto& field, auto...) {
             if (name != wanted) return;
-            if (auto value = field_json_detail::value_of(field, omit_false_flags)) out[std::string(name)] = *value;
+            if (auto value = field_json_detail::value_of(field, omit_false_flags))
+                out[std::string(name)] = *value;
         });
     }
     return out;

@@ -39,7 +39,9 @@ struct AnyMember {
 
 template <typename T, std::size_t... I>
 constexpr bool initialisable_with(std::index_sequence<I...>) {
-    return requires { T{((void)I, AnyMember{})...}; };
+    return requires {
+        T{((void)I, AnyMember{})...};
+    };
 }
 
 template <typename T, std::size_t N>
@@ -97,7 +99,9 @@ struct NoFields {
 
 // A record (or a module's state) that lists its fields.
 template <typename T>
-concept HasFieldList = requires(const T& record) { T::visit(record, field_list_detail::NoFields{}); };
+concept HasFieldList = requires(const T& record) {
+    T::visit(record, field_list_detail::NoFields{});
+};
 
 // The number of members of an aggregate record (its declared fields).
 template <typename T>

@@ -265,8 +265,8 @@ class Flight : public FlightMade,
     // Starts or refreshes poison of `damage` per poison tick.
     void _apply_poison(EnemyRecord& enemy, std::int64_t damage, std::string_view weapon);
     // Starts or refreshes a burn of `damage` per burn tick for `duration` ticks.
-    void _burn_enemy(EnemyRecord& enemy, std::int64_t duration, std::int64_t damage, std::string_view weapon = "W09",
-                     bool blue_fire = false);
+    void _burn_enemy(EnemyRecord& enemy, std::int64_t duration, std::int64_t damage,
+                     std::string_view weapon = "W09", bool blue_fire = false);
     // The random-element follow-up of a hit of `damage`.
     void _resolve_random_element(ProjectileRecord& shot, EnemyRecord& enemy, std::int64_t damage);
     // The damage over time of one enemy in this tick: poison every 36 ticks while the run tick is

@@ -30,12 +30,12 @@ struct record_of {
     using type = void;
 };
 template <typename T>
-    requires HasFieldList<T>
+requires HasFieldList<T>
 struct record_of<T> {
     using type = T;
 };
 template <typename T>
-    requires HasFieldList<T>
+requires HasFieldList<T>
 struct record_of<std::shared_ptr<T>> {
     using type = T;
 };
@@ -87,14 +87,23 @@ class Hasher {
                 add(static_cast<std::int64_t>(value.size()));
                 for (const Json& item : value) json(item);
                 break;
-            case Json::value_t::string: add(std::string_view(value.get_ref<const std::string&>())); break;
-            case Json::value_t::boolean: add(static_cast<std::int64_t>(value.get<bool>())); break;
-            case Json::value_t::number_integer: add(value.get<std::int64_t>()); break;
+            case Json::value_t::string:
+                add(std::string_view(value.get_ref<const std::string&>()));
+                break;
+            case Json::value_t::boolean:
+                add(static_cast<std::int64_t>(value.get<bool>()));
+                break;
+            case Json::value_t::number_integer:
+                add(value.get<std::int64_t>());
+                break;
             case Json::value_t::number_unsigned:
                 add(static_cast<std::int64_t>(value.get<std::uint64_t>()));
                 break;
-            case Json::value_t::number_float: add(value.get<double>()); break;
-            default: break;
+            case Json::value_t::number_float:
+                add(value.get<double>());
+                break;
+            default:
+                break;
         }
     }
 
@@ -179,7 +188,8 @@ class PartWriter {
             }
         } else if constexpr (is_record_list<T>::value) {
             part(name + ".size", [&](Hasher& h) { h.add(static_cast<std::int64_t>(value.size())); });
-            for (std::size_t i = 0; i < value.size(); ++i) record(name + "[" + std::to_string(i) + "]", value[i]);
+            for (std::size_t i = 0; i < value.size(); ++i)
+                record(name + "[" + std::to_string(i) + "]", value[i]);
         } else if constexpr (is_record_table<T>::value) {
             part(name + ".size", [&](Hasher& h) { h.add(static_cast<std::int64_t>(value.size())); });
             for (const auto& [key, item] : value) record(name + "[" + key_text(key) + "]", item);

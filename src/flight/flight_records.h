@@ -441,14 +441,14 @@ struct EnemyRecord {
     std::int64_t attack_view_turn = 0;
     std::optional<EnemyFireTraits> fire_traits;  // a cache, filled on first use
     // ---- Damage and statuses ----
-    std::int64_t frozen_started = -1;             // run tick the current freeze began
-    std::int64_t freeze_ready_at = 0;             // run tick from which a new freeze may start
-    Json evolved_fire;                            // a burn an evolved fire zone hands over; null when none
-    std::optional<std::int64_t> ray_burn_until;   // end of the evolved ray's skeleton look
+    std::int64_t frozen_started = -1;               // run tick the current freeze began
+    std::int64_t freeze_ready_at = 0;               // run tick from which a new freeze may start
+    Json evolved_fire;                              // a burn an evolved fire zone hands over; null when none
+    std::optional<std::int64_t> ray_burn_until;     // end of the evolved ray's skeleton look
     std::optional<std::int64_t> resistance_hit_at;  // run tick of the last resistance flash
-    std::int64_t hit_feedback_at = -1000;         // run tick of the last hit's white flash
-    std::optional<std::int64_t> hit_motion_at;    // run tick of the last hit that shook the hull
-    Vec2 hit_recoil;                              // the shake of that hit, against the motion
+    std::int64_t hit_feedback_at = -1000;           // run tick of the last hit's white flash
+    std::optional<std::int64_t> hit_motion_at;      // run tick of the last hit that shook the hull
+    Vec2 hit_recoil;                                // the shake of that hit, against the motion
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
@@ -918,9 +918,9 @@ struct ProjectileRecord {
     std::optional<std::int64_t> saw_group;
     std::vector<TrailPoint> visual_trail;
     // ---- Hits on enemies ----
-    bool healed = false;                         // the shot's repair has been paid
-    std::string drone_id;                        // a drone's shot: the drone that fired it
-    std::string last_element;                    // the random element of its last hit
+    bool healed = false;                          // the shot's repair has been paid
+    std::string drone_id;                         // a drone's shot: the drone that fired it
+    std::string last_element;                     // the random element of its last hit
     std::optional<std::int64_t> last_damage_age;  // a black hole's age at its last damage
 
     template <typename Self, typename V>

@@ -123,9 +123,10 @@ void Flight::_update_pickups() {
         const Json& entry = data_.entry("pickups", pickup.id);
         const double reach = json_real(entry, "radius", 0.0) + player_body_extent * 0.65;
         const double distance =
-            moved ? Geometry::point_segment_distance_sq({0.0, 0.0}, point(pickup.prior - player_before_drag),
-                                                        point(pickup.pos - player))
-                  : Geometry::point_segment_distance_sq(point(player), point(pickup.prior), point(pickup.pos));
+            moved
+                ? Geometry::point_segment_distance_sq({0.0, 0.0}, point(pickup.prior - player_before_drag),
+                                                      point(pickup.pos - player))
+                : Geometry::point_segment_distance_sq(point(player), point(pickup.prior), point(pickup.pos));
         if (entry.is_object() && distance <= reach * reach && _collect_pickup(pickup.id)) {
             PickupVisuals::collected(*this, pickup);
             pickups.erase(pickups.begin() + static_cast<std::ptrdiff_t>(i));
@@ -179,7 +180,8 @@ void Flight::_gain_fire_rate(double amount) {
         // The rest between volleys keeps its length; only the part after it shrinks. W11's due is
         // kept in whole ticks here, so it is scaled as a whole.
         const std::int64_t pause =
-            weapon == "W11" ? 0 : std::clamp<std::int64_t>(weapon_pause_until.get(weapon, 0) - run_tick, 0, wait);
+            weapon == "W11" ? 0
+                            : std::clamp<std::int64_t>(weapon_pause_until.get(weapon, 0) - run_tick, 0, wait);
         due = run_tick + pause + round_points(static_cast<double>(wait - pause) * ratio);
     }
 }

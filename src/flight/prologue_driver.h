@@ -54,12 +54,14 @@ class PrologueDriver {
     }
     // A hit on a boss of the prologue: true when the prologue's armour took it (it alone then
     // changes the boss's hp). Not built yet: the armour; the hit is dealt as in a chapter.
-    virtual bool armor_hit(Flight& /*flight*/, EnemyRecord& /*boss*/, std::string_view /*weapon*/, Vec2 /*impact*/) {
+    virtual bool armor_hit(Flight& /*flight*/, EnemyRecord& /*boss*/, std::string_view /*weapon*/,
+                           Vec2 /*impact*/) {
         return false;
     }
     // The damage the prologue lets through to an enemy. Not built yet: the carrier's limit; all of
     // it passes.
-    virtual std::int64_t limit_carrier_damage(Flight& /*flight*/, EnemyRecord& /*enemy*/, std::int64_t amount) {
+    virtual std::int64_t limit_carrier_damage(Flight& /*flight*/, EnemyRecord& /*enemy*/,
+                                              std::int64_t amount) {
         return amount;
     }
 };

@@ -45,13 +45,14 @@ std::int64_t damage(const EnemyRecord& enemy, std::int64_t amount, std::string_v
     const double points = static_cast<double>(amount);
     if (!kind.empty()) return std::max<std::int64_t>(1, round_points(points * factor(enemy, kind)));
     const double share = weapon.empty() ? 0.0 : attribute / (1.0 + attribute);
-    const double mixed = (1.0 - share) * factor(enemy, weapon_type(weapon)) +
-                         share * factor(enemy, element_type(element));
+    const double mixed =
+        (1.0 - share) * factor(enemy, weapon_type(weapon)) + share * factor(enemy, element_type(element));
     return std::max<std::int64_t>(1, round_points(points * mixed));
 }
 
 std::int64_t control_ticks(const EnemyRecord& enemy, std::int64_t duration) {
-    const double cut = std::clamp(std::isfinite(enemy.control_resistance) ? enemy.control_resistance : 0.0, 0.0, 0.5);
+    const double cut =
+        std::clamp(std::isfinite(enemy.control_resistance) ? enemy.control_resistance : 0.0, 0.0, 0.5);
     return std::max<std::int64_t>(1, round_points(static_cast<double>(duration) * (1.0 - cut)));
 }
 

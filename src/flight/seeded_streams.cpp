@@ -30,9 +30,9 @@ std::int64_t draw_below(std::int64_t& state, std::int64_t count) {
 
 namespace {
 
-constexpr std::string_view STREAM_NAMES[STREAM_COUNT] = {"spawn",   "attack", "upgrade", "crit",
-                                                         "pickup",  "ricochet", "element", "blink",
-                                                         "freeze",  "drone",  "type95",  "orb_split"};
+constexpr std::string_view STREAM_NAMES[STREAM_COUNT] = {"spawn",  "attack",   "upgrade", "crit",
+                                                         "pickup", "ricochet", "element", "blink",
+                                                         "freeze", "drone",    "type95",  "orb_split"};
 
 }  // namespace
 

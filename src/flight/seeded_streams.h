@@ -87,9 +87,9 @@ class SeededStreams {
     };
 
     // The ten permanent streams of a wave, in their order.
-    static constexpr Stream PERMANENT[] = {Stream::spawn,    Stream::attack,  Stream::upgrade, Stream::crit,
-                                           Stream::pickup,   Stream::ricochet, Stream::element, Stream::blink,
-                                           Stream::freeze,   Stream::drone};
+    static constexpr Stream PERMANENT[] = {Stream::spawn,  Stream::attack,   Stream::upgrade, Stream::crit,
+                                           Stream::pickup, Stream::ricochet, Stream::element, Stream::blink,
+                                           Stream::freeze, Stream::drone};
 
     // Replaces every stream with the ten permanent ones of wave `wave_number` (lazily added
     // streams vanish).

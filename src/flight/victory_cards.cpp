@@ -39,8 +39,9 @@ void Flight::_step_victory() {
     if (suspended) return;
     if (space_stars) space_stars->advance(TICK);
     if (desert_units && desert_ground) desert_ground->advance("");
-    enemies.erase(std::remove_if(enemies.begin(), enemies.end(), [](const EnemyRef& e) { return e->hp <= 0; }),
-                  enemies.end());
+    enemies.erase(
+        std::remove_if(enemies.begin(), enemies.end(), [](const EnemyRef& e) { return e->hp <= 0; }),
+        enemies.end());
     _update_player_pose({});
     _update_projectiles();
     _age_effects();

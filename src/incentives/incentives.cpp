@@ -462,7 +462,7 @@ std::string kill_kind(bool boss, std::string_view tier, bool ground, std::string
 
 std::string weapon_track(std::string_view weapon) {
     static constexpr std::array<std::string_view, 11> TRACKED{"W01", "W03", "W04", "W05", "W06", "W07",
-                                                               "W08", "W09", "W10", "W11", "W12"};
+                                                              "W08", "W09", "W10", "W11", "W12"};
     for (std::string_view id : TRACKED)
         if (id == weapon) return "weapon_" + std::string(weapon);
     return "";

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <functional>
 
-#include "flight/resistance.h"
 #include "enemy_fire_support.h"
+#include "flight/resistance.h"
 #include "hits_support.h"
 
 namespace tolvane {
@@ -54,7 +54,8 @@ TEST(Resistance, ControlResistanceCutsAtMostHalfAndLeavesATick) {
                           Case{0.5, 1, 1}, Case{0.5, 0, 1}}) {
         EnemyRecord enemy;
         enemy.control_resistance = c.resistance;
-        EXPECT_EQ(Resistance::control_ticks(enemy, c.duration), c.expected) << c.resistance << " " << c.duration;
+        EXPECT_EQ(Resistance::control_ticks(enemy, c.duration), c.expected)
+            << c.resistance << " " << c.duration;
     }
     EXPECT_EQ(Resistance::weapon_type("W08"), "thunder");
     EXPECT_EQ(Resistance::element_type("毒"), "poison");
@@ -169,7 +170,8 @@ TEST(EnemyDamage, PoisonStrikesItsCountAndKeepsItsCadence) {
         bench.wait(1);
     }
     ASSERT_EQ(struck.size(), 11u);
-    for (std::size_t i = 0; i < struck.size(); ++i) EXPECT_EQ(struck[i], 36 * static_cast<std::int64_t>(i + 1));
+    for (std::size_t i = 0; i < struck.size(); ++i)
+        EXPECT_EQ(struck[i], 36 * static_cast<std::int64_t>(i + 1));
     EXPECT_EQ(json_int(other.poison, "damage", 0), 50);
     EXPECT_EQ(json_string(other.poison, "weapon", ""), "W12");
 }
@@ -297,8 +299,8 @@ TEST(WeaponHits, FollowUpsByTheShotsSpec) {
              EXPECT_EQ(json_int(e.poison, "damage", 0), 160);
              EXPECT_EQ(json_string(e.poison, "weapon", ""), "W09");
          }},
-        {"a carried burn burns at its factor", "W09", Json{{"carry_burn_ticks", 90}, {"carry_burn_factor", 0.3}},
-         100000,
+        {"a carried burn burns at its factor", "W09",
+         Json{{"carry_burn_ticks", 90}, {"carry_burn_factor", 0.3}}, 100000,
          [](const Flight& f, const EnemyRecord& e, const ProjectileRecord&) {
              EXPECT_EQ(json_int(e.burning, "damage", 0), 300);
              EXPECT_EQ(json_int(e.burning, "until", 0), f.run_tick + 90);

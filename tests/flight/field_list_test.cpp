@@ -142,7 +142,8 @@ struct Walker {
             if (value) element(path, *value);
         } else if constexpr (HasFieldList<T>) {
             T::visit(value, [&](std::string_view name, auto& member, auto... marks) {
-                if constexpr (is_simulation<decltype(marks)...>) field(path + "." + std::string(name), member);
+                if constexpr (is_simulation<decltype(marks)...>)
+                    field(path + "." + std::string(name), member);
             });
         }
     }

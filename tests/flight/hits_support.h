@@ -21,14 +21,16 @@ struct HitBench : FlightBench {
 
     HitBench() : FlightBench(rules_root()) {
         EXPECT_TRUE(flight->begin("T01", 5, "r"));
-        flight->audio_requested.connect([this](const std::string& cue, const std::string& group, double gain) {
-            cues.push_back({cue, group, gain});
-        });
+        flight->audio_requested.connect(
+            [this](const std::string& cue, const std::string& group, double gain) {
+                cues.push_back({cue, group, gain});
+            });
     }
 
     // An enemy of model `model` (its definition from the table) with `hp` points, in the current
     // wave, seen long enough ago to be hit.
-    EnemyRecord& enemy(const std::string& model = "E_A", std::int64_t hp = 1000, Vec2 pos = {180.0f, 200.0f}) {
+    EnemyRecord& enemy(const std::string& model = "E_A", std::int64_t hp = 1000,
+                       Vec2 pos = {180.0f, 200.0f}) {
         auto e = std::make_shared<EnemyRecord>();
         e->id = model;
         e->serial = ++flight->serial;

@@ -454,7 +454,8 @@ TEST(PlayerShots, APiercingShotHitsEachEnemyOnceOrAgainAfterItsInterval) {
         }
         ASSERT_GT(one_hit, 0);
         const std::int64_t left = 1000 - row.hits * one_hit;
-        EXPECT_EQ((std::vector<std::int64_t>{a->hp, b->hp}), (std::vector<std::int64_t>{left, left})) << row.interval;
+        EXPECT_EQ((std::vector<std::int64_t>{a->hp, b->hp}), (std::vector<std::int64_t>{left, left}))
+            << row.interval;
         EXPECT_EQ(f.shots.size(), 1u);
     }
 }

@@ -54,16 +54,24 @@ TEST(KillScore, KindsOfKillAndWeightedCombos) {
         {"an elite", {{"E_WIDE", CombatRole::elite, 1.0, -1.0}}, 200, 0, 200},
         {"a boss", {{"B01", CombatRole::normal, 1.0, -1.0}}, 1000, 0, 1000},
         {"a mini-boss counts 500 on the board, its base in experience",
-         {{"E_A", CombatRole::mini, 1.0, -1.0}}, 500, 0, 100},
+         {{"E_A", CombatRole::mini, 1.0, -1.0}},
+         500,
+         0,
+         100},
         {"a credit of 0 still earns its combo share",
-         {{"E_A", CombatRole::normal, 1.0, -1.0}, {"E_A", CombatRole::normal, 1.0, 0.0}}, 200, 10, 110},
+         {{"E_A", CombatRole::normal, 1.0, -1.0}, {"E_A", CombatRole::normal, 1.0, 0.0}},
+         200,
+         10,
+         110},
         {"four light kills earn no combo experience, a fifth earns C(2) - C(1)",
          {{"E_A", CombatRole::normal, 0.25, -1.0},
           {"E_A", CombatRole::normal, 0.25, -1.0},
           {"E_A", CombatRole::normal, 0.25, -1.0},
           {"E_A", CombatRole::normal, 0.25, -1.0},
           {"E_A", CombatRole::normal, 1.0, -1.0}},
-         500, 100, 210},
+         500,
+         100,
+         210},
     };
     for (const Case& c : cases) {
         HitBench bench;
@@ -218,7 +226,8 @@ TEST(Pickups, AWeaponsCriticalChanceStaysWithinItsCap) {
         double multiplier;
         double expected;
     };
-    for (const Case& c : {Case{0.0, 1.0, 0.0}, Case{0.3, 2.0, 0.6}, Case{0.8, 2.0, 1.0}, Case{0.3, -1.0, 0.0}}) {
+    for (const Case& c :
+         {Case{0.0, 1.0, 0.0}, Case{0.3, 2.0, 0.6}, Case{0.8, 2.0, 1.0}, Case{0.3, -1.0, 0.0}}) {
         f.weapon_effects["WX"] = Json{{"crit_chance", c.chance}, {"crit_chance_multiplier", c.multiplier}};
         EXPECT_DOUBLE_EQ(f._weapon_critical_chance("WX"), c.expected) << c.chance << " x " << c.multiplier;
     }

@@ -98,8 +98,9 @@ TEST(Victory, AChapterWhoseEnemiesAreKilledEndsWonSixtyTicksAfterTheBoss) {
             if (f.state != FlightState::flying) break;
         }
         // The collision pass takes the dead out of the field.
-        f.enemies.erase(std::remove_if(f.enemies.begin(), f.enemies.end(), [](const EnemyRef& e) { return e->hp <= 0; }),
-                        f.enemies.end());
+        f.enemies.erase(
+            std::remove_if(f.enemies.begin(), f.enemies.end(), [](const EnemyRef& e) { return e->hp <= 0; }),
+            f.enemies.end());
     }
     ASSERT_TRUE(boss_fell_at.has_value());
     ASSERT_EQ(f.state, FlightState::finished);
