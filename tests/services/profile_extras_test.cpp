@@ -228,7 +228,9 @@ TEST_F(ProfileExtrasTest, ARefusedFiveRollKeepsNothingEvenOnANewDay) {
 }
 
 TEST_F(ProfileExtrasTest, AFiveRollWithFourDiceIsRefusedUpFront) {
-    PilotProfile& profile = start_scripted({{"incentives", book({{"board", {{"dice", 4}, {"rolls", 0}}}})}});
+    // The first roll of 1 would land on the die tile and pay the fifth die back: still refused.
+    PilotProfile& profile =
+        start_scripted({{"incentives", book({{"board", {{"dice", 4}, {"rolls", 0}, {"position", 8}}}})}});
     scripted_.draws = {0, 0, 0, 0, 0};
     const std::string bytes = disk_bytes();
     const IncentiveResult result = profile.incentive_action("board_roll", {{"count", 5}, {"revision", 0}});
@@ -467,6 +469,91 @@ TEST_F(ProfileExtrasTest, AFailedWriteChangesNothing) {
         EXPECT_EQ(disk_bytes(), main_bytes);
         EXPECT_EQ(disk_bytes(BACKUP_FILE), backup_bytes);
         EXPECT_TRUE(parse_json(main_bytes) && parse_json(backup_bytes));
+    }
+}
+
+// Every incentive action pays exactly once: a failed write keeps the state and the file (a restart
+// loads the previous save), the retry with the disk back pays, and asking again pays nothing and,
+// refused, leaves the file as it was.
+TEST_F(ProfileExtrasTest, EachIncentiveActionPaysExactlyOnce) {
+    const std::string day = std::to_string(today());
+    Json stocked_book =
+        book({{"spin_tickets", 6},
+              {"spin_retry_used", true},
+              {"board", {{"dice", 6}, {"rolls", 0}}},
+              {"task_days", {{day, {{"weapon", 3}}}}},
+              {"pending",
+               {{"daily", {0, 50, 0}},
+                {"weekly", {0, 10, 0}},
+                {"monthly", {0, 5, 0}},
+                {"collection", {0, 5, 0}},
+                {"training", {0, 0, 0}}}},
+              {"weekly_medkits", 1},
+              {"unclaimed_emblems", {202512}},
+              {"known", {{"E01", {{"chapter", 1}, {"asset", "E01"}, {"kills", 0}}}}},
+              {"awards",
+               {{"model:E01", {{"amount", 0}, {"queued", false}, {"funded", {0, 0, 0}}}},
+                {"medal:clears:0", {{"amount", 0}, {"queued", false}, {"funded", {0, 0, 0}}}},
+                {"series:regular", {{"amount", 1}, {"queued", false}, {"funded", {0, 0, 0}}}}}}});
+    stocked_book["pools"]["collection"]["value"] = Json::array({10000, 10000, 10000});
+    const Json stocked = {{"cleared", {"S01"}}, {"incentives", stocked_book}};
+    const struct {
+        const char* name;
+        const char* action;
+        Json arguments;
+        bool repeatable;  // a play spends its stock and may be played again
+    } rows[] = {
+        {"check-in", "checkin", Json::object(), false},
+        {"tasks", "tasks", {{"id", "all"}}, false},
+        {"daily box", "claim", {{"key", "daily"}}, false},
+        {"weekly box", "claim", {{"key", "weekly"}}, false},
+        {"monthly box", "claim", {{"key", "monthly"}}, false},
+        {"collection box", "claim", {{"key", "collection"}}, false},
+        {"one spin", "spin", Json::object(), true},
+        {"five spins", "spin", {{"count", 5}}, true},
+        {"one roll", "board_roll", {{"revision", 0}}, true},
+        {"five rolls", "board_roll", {{"count", 5}, {"revision", 0}}, true},
+        {"model record", "record", {{"id", "model:E01"}}, false},
+        {"medal record", "record", {{"id", "medal:clears:0"}}, false},
+        {"series record", "record", {{"id", "series:regular"}}, false},
+    };
+    const auto wealth = [](const Json& state) {
+        const Json& book = state["incentives"];
+        return std::vector<std::int64_t>{
+            json_int(state, "coins", 0),       json_int(state, "medkits", 0),
+            json_int(book, "spin_tickets", 0), json_int(book["board"], "dice", 0),
+            json_int(book, "fragments", 0),    static_cast<std::int64_t>(book["emblems"].size())};
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        allow_writes();
+        PilotProfile& profile = start_scripted(stocked);
+        ASSERT_TRUE(profile.set_audio_volume("music", 0.5));
+        const Json before = profile.state();
+        const std::string bytes = disk_bytes();
+
+        fail_writes();
+        EXPECT_EQ(profile.incentive_action(row.action, row.arguments),
+                  (Json{{"ok", false}, {"message", "保存失败，请重试"}}));
+        EXPECT_EQ(profile.state(), before);
+        EXPECT_EQ(disk_bytes(), bytes);
+        allow_writes();
+        PilotProfile& restarted = start_scripted(before);
+        EXPECT_EQ(restarted.state(), before) << "a restart loads the previous save";
+
+        const IncentiveResult paid = restarted.incentive_action(row.action, row.arguments);
+        ASSERT_TRUE(paid["ok"].get<bool>()) << paid.dump();
+        EXPECT_NE(wealth(restarted.state()), wealth(before)) << "the action pays";
+        EXPECT_EQ(on_disk(), restarted.state());
+        if (row.repeatable) continue;
+
+        const Json after = restarted.state();
+        const std::string written = disk_bytes();
+        const IncentiveResult again = restarted.incentive_action(row.action, row.arguments);
+        EXPECT_EQ(wealth(restarted.state()), wealth(after)) << "asking again pays nothing: " << again.dump();
+        if (!again["ok"].get<bool>()) {
+            EXPECT_EQ(disk_bytes(), written) << "a refusal writes nothing";
+        }
     }
 }
 
