@@ -701,6 +701,18 @@ TEST(IncentiveBook, ValuesAreReadRobustly) {
     EXPECT_EQ(at.pool_value("daily")[0], kMax);
     EXPECT_GE(at.pending("daily")[0], 0);
     EXPECT_EQ(Incentives::week_of(kMax), kMax - 3);
+
+    // The early top-up's sums and spreads saturate too.
+    Fixture early(MONDAY);
+    early.book["training_held"] = kMax;
+    early.book["early_total"] = kMax;
+    early.book["early_daily"] = Json{{"1", kMax}, {"2", kMax}};
+    early.run(WIN, Json{{"training_xp", 80}, {"coins", 0}, {"energy_gems", 0}, {"first", true}}, 11);
+    EXPECT_EQ(early.pending("training"), (Triple{0, 0, 0})) << "the daily pool already covers the target";
+    EXPECT_EQ(early.pool_value("weekly")[0], kMax / 4000);
+    EXPECT_EQ(early.pool_value("monthly")[0], kMax / 4000);
+    EXPECT_EQ(early.pool_value("collection")[0], kMax - 2 * (kMax / 4000));
+    EXPECT_EQ(early.book["training_held"], 0);
 }
 
 TEST(IncentiveLegacy, OlderBooksFoldIntoTheCurrentForm) {
