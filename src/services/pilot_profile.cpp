@@ -74,7 +74,7 @@ bool PilotProfile::write(Json next) {
 }
 
 bool PilotProfile::_write_upgrade(Json next, std::string_view kind) {
-    Json& book = Incentives::prepare(next, calendar_day(), stage());
+    Json& book = Incentives::prepare(next, calendar_day(), stage(), reward_caps());
     Incentives::advance_task(book, kind, 1);
     return write(std::move(next));
 }
@@ -84,6 +84,10 @@ bool PilotProfile::_queue_story_scene(std::string_view key) {
     pending_story_scenes_[std::string(key)] = true;
     pending_story_unread_ = true;
     return true;
+}
+
+RewardCaps PilotProfile::reward_caps() const {
+    return [this](std::int64_t chapter) { return Progression::reward_cap(data_, chapter); };
 }
 
 bool PilotProfile::has_story_scene(std::string_view key) const {

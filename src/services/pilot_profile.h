@@ -253,6 +253,8 @@ class PilotProfile {
 
   private:
     IncentiveResult _play(Json& next, std::string_view kind, const Json& arguments);
+    // The reward ceilings of the game data, as the incentive rules read them.
+    RewardCaps reward_caps() const;
     bool bag_news(const Json& before, const Json& after) const;
     std::string format(std::string_view pattern, std::int64_t first) const;
     std::string format(std::string_view pattern, std::int64_t first, std::int64_t second) const;

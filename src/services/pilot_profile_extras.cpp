@@ -176,7 +176,7 @@ bool PilotProfile::set_language(std::string_view choice) {
 // ---- Incentive glue -------------------------------------------------------------------------
 
 IncentiveBook PilotProfile::incentive_status() const {
-    return Incentives::preview(state_, calendar_day(), stage());
+    return Incentives::preview(state_, calendar_day(), stage(), reward_caps());
 }
 
 bool PilotProfile::prepare_incentives() {
@@ -184,7 +184,7 @@ bool PilotProfile::prepare_incentives() {
     const std::int64_t today = calendar_day();
     if (!Incentives::needs_prepare(state_, today)) return true;
     Json next = state_;
-    Incentives::prepare(next, today, stage());
+    Incentives::prepare(next, today, stage(), reward_caps());
     return write(std::move(next));
 }
 
@@ -206,12 +206,13 @@ IncentiveResult PilotProfile::_play(Json& next, std::string_view kind, const Jso
             const std::int64_t chance = random_.range(0, 99);
             const std::int64_t choice = random_.range(0, 4294967295LL);
             result = on_book(next, [&](Json& book, Json& profile) {
-                return Incentives::spin(book, profile, chance, choice);
+                return Incentives::spin(book, profile, chance, choice, reward_caps());
             });
         } else {
             const std::int64_t steps = random_.range(1, 6);
             result = on_book(next, [&](Json& book, Json& profile) {
-                return Incentives::roll_board(book, profile, saturating_add(revision, play), steps);
+                return Incentives::roll_board(book, profile, saturating_add(revision, play), steps,
+                                              reward_caps());
             });
         }
         if (count == 1 || !succeeded(result)) return result;
@@ -220,7 +221,6 @@ IncentiveResult PilotProfile::_play(Json& next, std::string_view kind, const Jso
     }
     Json five = Json::object();
     five["ok"] = true;
-    five["message"] = json_string(plays.back(), "message", "");
     five["plays"] = std::move(plays);
     five["items"] = std::move(items);
     return five;
@@ -231,7 +231,7 @@ IncentiveResult PilotProfile::incentive_action(std::string_view action, const Js
     const std::int64_t today = calendar_day();
     Json next = state_;
     const bool rollover = Incentives::needs_prepare(next, today);
-    Incentives::prepare(next, today, stage());
+    Incentives::prepare(next, today, stage(), reward_caps());
 
     IncentiveResult result;
     if (action == "checkin") {
@@ -254,7 +254,7 @@ IncentiveResult PilotProfile::incentive_action(std::string_view action, const Js
         const std::string id = json_string(arguments, "id", "");
         const std::int64_t completed = highest();
         result = on_book(next, [&](Json& book, Json& profile) {
-            return Incentives::request_record(book, profile, id, completed);
+            return Incentives::request_record(book, profile, id, completed, reward_caps());
         });
     } else {
         return failure("未知操作");
@@ -280,7 +280,7 @@ bool PilotProfile::record_incentive_discoveries(const Json& sightings) {
     if (!ensure_migrated()) return false;
     Json next = state_;
     const std::int64_t open_stage = stage();
-    Incentives::prepare(next, calendar_day(), open_stage);
+    Incentives::prepare(next, calendar_day(), open_stage, reward_caps());
     Merits::add_discoveries(next["incentives"], sightings);
     Merits::refresh(next["incentives"], next, Progression::reward_cap(data_, open_stage));
     return write(std::move(next));

@@ -63,7 +63,8 @@ Json PilotProfile::settle_result(const Json& result, std::string_view story_key)
     Json next = state_;
     const std::int64_t stage_before = stage();
     const std::int64_t today = json_int(result, "settled_day", calendar_day());
-    Merits::add_discoveries(Incentives::prepare(next, today, stage_before), json_at(result, "discoveries"));
+    Merits::add_discoveries(Incentives::prepare(next, today, stage_before, reward_caps()),
+                            json_at(result, "discoveries"));
 
     const bool first = won && !list_has(json_at(next, "cleared"), chapter);
     Json award = Json::object();
@@ -96,10 +97,12 @@ Json PilotProfile::settle_result(const Json& result, std::string_view story_key)
                                 {"perfect", rated.perfect || json_bool(best, "perfect", false)}};
     }
 
+    // After a win the next chapter opens; after a loss the run's own chapter counts as reached.
     const std::int64_t open_stage =
         std::max(stage_before, std::min<std::int64_t>(LAST_STAGE, saturating_add(index, won ? 1 : 0)));
     // Fetched again: the working copy's own keys may have moved the book.
-    Incentives::settle(next["incentives"], next, result, award, index, open_stage);
+    Incentives::settle(next["incentives"], next, result, award, index, open_stage, reward_caps(),
+                       clock_.unix_seconds());
 
     for (const char* key : {"training_xp", "coins", "energy_gems", "medkits"})
         add_to(next, key, json_int(award, key, 0));

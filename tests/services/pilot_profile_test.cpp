@@ -189,10 +189,15 @@ TEST_F(PilotProfileTest, AnUpgradeWriteAdvancesTodaysTask) {
     PilotProfile& profile = start();
     ASSERT_TRUE(profile._write_upgrade(profile.state(), "gear"));
     ASSERT_TRUE(profile._write_upgrade(profile.state(), "gear"));
-    const Json& book = profile.state()["incentives"];
+    const Json book = profile.state()["incentives"];
     EXPECT_EQ(book["day"], profile.calendar_day());
-    EXPECT_EQ(json_int(book["tasks"], "gear", 0), 2);
-    EXPECT_EQ(on_disk()["incentives"], book);
+    EXPECT_EQ(book["task_days"][std::to_string(profile.calendar_day())]["gear"], 2);
+    // Gear has no weekly or monthly task; an aircraft level moves all three.
+    EXPECT_FALSE(book["period_tasks"]["weekly"]["progress"].contains("gear"));
+    ASSERT_TRUE(profile._write_upgrade(profile.state(), "aircraft"));
+    EXPECT_EQ(profile.state()["incentives"]["period_tasks"]["weekly"]["progress"]["aircraft"], 1);
+    EXPECT_EQ(profile.state()["incentives"]["period_tasks"]["monthly"]["progress"]["aircraft"], 1);
+    EXPECT_EQ(on_disk()["incentives"], profile.state()["incentives"]);
 }
 
 TEST_F(PilotProfileTest, HandEditedNumbersReadSafely) {

@@ -12,6 +12,7 @@
 
 #include "incentives/incentives.h"
 #include "profile_test_support.h"
+#include "services/save_values.h"
 
 namespace tolvane {
 namespace {
@@ -50,10 +51,13 @@ class ProfileExtrasTest : public ProfileTest {
         return files_->read_text(name).value_or("");
     }
     std::int64_t today() const { return Incentives::day_now(clock_); }
+    RewardCaps caps() const {
+        return [this](std::int64_t chapter) { return Progression::reward_cap(*data_, chapter); };
+    }
     // A book prepared for today (or another day) with some changes.
     Json book(const Json& changes, std::int64_t day_offset = 0) const {
         Json profile = Json::object();
-        Json prepared = Incentives::prepare(profile, today() + day_offset, 1);
+        Json prepared = Incentives::prepare(profile, today() + day_offset, 1, caps());
         for (const auto& [key, value] : changes.items()) prepared[key] = value;
         return prepared;
     }
@@ -188,34 +192,45 @@ TEST_F(ProfileExtrasTest, AFiveSpinWithFourTicketsIsRefusedUpFront) {
 }
 
 TEST_F(ProfileExtrasTest, FiveSpinsSumTheirItems) {
-    // Chances 0 (the smallest fragment prize) five times.
+    // Chance 0 and choice 0 five times: the week's retry first (the ticket stays), then the four
+    // lowest undrawn slots: 10 energy and three times 10 fragments.
     PilotProfile& profile = start_scripted({{"incentives", book({{"spin_tickets", 6}})}});
     const IncentiveResult result = profile.incentive_action("spin", {{"count", 5}});
     ASSERT_TRUE(result["ok"].get<bool>()) << result.dump();
     EXPECT_EQ(result["plays"].size(), 5u);
-    EXPECT_EQ(result["items"], (Json{{"fragments", 25}}));
-    EXPECT_EQ(on_disk()["incentives"]["spin_tickets"], 1);
-    EXPECT_EQ(on_disk()["incentives"]["fragments"], 25);
+    EXPECT_EQ(result["plays"][0]["spin"]["slot"], 8);
+    EXPECT_FALSE(result.contains("message"));
+    EXPECT_EQ(result["items"], (Json{{"energy_gems", 10}, {"fragments", 30}}));
+    EXPECT_EQ(on_disk()["incentives"]["spin_tickets"], 2);
+    EXPECT_EQ(on_disk()["incentives"]["fragments"], 30);
+    EXPECT_EQ(on_disk()["incentives"]["spin_results"], Json::array({0, 1, 2, 3}));
 }
 
-TEST_F(ProfileExtrasTest, AFiveRollWhoseThirdRollIsRefusedKeepsNothing) {
-    // From tile 20 of 24: a 1 and a 2 reach the last tile, which closes the lap and starts a new
-    // board, so the third roll finds a board that moved on.
+TEST_F(ProfileExtrasTest, ARefusedFiveRollKeepsNothingEvenOnANewDay) {
+    // Yesterday's book: a stale revision refuses the first roll, and even the rollover is not kept.
     PilotProfile& profile = start_scripted(
         {{"incentives", book({{"board", {{"dice", 5}, {"rolls", 7}, {"position", 20}}}}, -1)}});
     scripted_.draws = {0, 1, 2, 3, 4};
     const std::string bytes = disk_bytes();
     const Json before = profile.state();
-    const IncentiveResult result = profile.incentive_action("board_roll", {{"count", 5}, {"revision", 7}});
-    EXPECT_FALSE(result["ok"].get<bool>());
-    EXPECT_EQ(result["message"], "棋盘进度已更新");
-    EXPECT_EQ(scripted_.draws.size(), 2u) << "the third roll was the refused one";
+    const IncentiveResult result = profile.incentive_action("board_roll", {{"count", 5}, {"revision", 6}});
+    EXPECT_EQ(result, (Json{{"ok", false}, {"message", "棋盘进度已更新"}}));
+    EXPECT_EQ(scripted_.draws.size(), 4u) << "the first roll was the refused one";
     EXPECT_EQ(disk_bytes(), bytes);
     EXPECT_EQ(profile.state(), before);
+
+    // With the revision the screen saw, the five rolls move on one revision each.
+    const IncentiveResult rolled = profile.incentive_action("board_roll", {{"count", 5}, {"revision", 7}});
+    ASSERT_TRUE(rolled["ok"].get<bool>()) << rolled.dump();
+    EXPECT_EQ(rolled["plays"].size(), 5u);
+    EXPECT_EQ(on_disk()["incentives"]["board"]["rolls"], 12);
+    EXPECT_EQ(on_disk()["incentives"]["board"]["laps"], 1);
 }
 
 TEST_F(ProfileExtrasTest, AFiveRollWithFourDiceIsRefusedUpFront) {
-    PilotProfile& profile = start_scripted({{"incentives", book({{"board", {{"dice", 4}, {"rolls", 0}}}})}});
+    // The first roll of 1 would land on the die tile and pay the fifth die back: still refused.
+    PilotProfile& profile =
+        start_scripted({{"incentives", book({{"board", {{"dice", 4}, {"rolls", 0}, {"position", 8}}}})}});
     scripted_.draws = {0, 0, 0, 0, 0};
     const std::string bytes = disk_bytes();
     const IncentiveResult result = profile.incentive_action("board_roll", {{"count", 5}, {"revision", 0}});
@@ -249,11 +264,12 @@ TEST_F(ProfileExtrasTest, OneRollMovesSpendsADieAndCreditsTheTile) {
     const IncentiveResult result = profile.incentive_action("board_roll", {{"revision", 0}});
     ASSERT_TRUE(result["ok"].get<bool>()) << result.dump();
     EXPECT_EQ(result["roll"]["to"], 3);
-    EXPECT_EQ(result["items"], (Json{{"coins", 300}}));
+    EXPECT_EQ(result["items"], (Json{{"energy_gems", 2}, {"fragments", 2}}));
     const Json board = on_disk()["incentives"]["board"];
     EXPECT_EQ(board["dice"], 0);
     EXPECT_EQ(board["rolls"], 1);
-    EXPECT_EQ(on_disk()["coins"], 300);
+    EXPECT_EQ(on_disk()["energy_gems"], 2);
+    EXPECT_EQ(on_disk()["incentives"]["fragments"], 2);
 
     const IncentiveResult stale = profile.incentive_action("board_roll", {{"revision", 1}});
     EXPECT_EQ(stale["message"], "请先完成任务并领取骰子");
@@ -281,9 +297,8 @@ TEST_F(ProfileExtrasTest, SaturatedSavedCountsNeverOverflow) {
         PilotProfile& profile = start_with({{"incentives", book({{"day", 1e300}})}});
         const IncentiveResult signed_in = profile.incentive_action("checkin");
         ASSERT_TRUE(signed_in["ok"].get<bool>()) << signed_in.dump();
-        EXPECT_EQ(on_disk()["incentives"]["checkin_day"], kMax);
-        EXPECT_EQ(on_disk()["incentives"]["checkin_week"], kMax / 7);
-        EXPECT_EQ(Incentives::week_of(kMax), kMax / 7);
+        EXPECT_EQ(on_disk()["incentives"]["checked_days"], (Json{{std::to_string(kMax), true}}));
+        EXPECT_EQ(Incentives::week_of(kMax), kMax - 3);
         EXPECT_EQ(profile.incentive_action("checkin")["message"], "今日已签到");
     }
     {
@@ -298,14 +313,20 @@ TEST_F(ProfileExtrasTest, SaturatedSavedCountsNeverOverflow) {
 }
 
 TEST_F(ProfileExtrasTest, CheckInTasksAndTheDailyBox) {
-    PilotProfile& profile = start_with({{"incentives", book({{"pools", {{"coins", 80}}}})}});
+    PilotProfile& profile =
+        start_with({{"incentives", book({{"pending", {{"daily", {0, 80, 0}}, {"training", {0, 0, 0}}}}})}});
     const IncentiveResult signed_in = profile.incentive_action("checkin");
     ASSERT_TRUE(signed_in["ok"].get<bool>());
     EXPECT_EQ(profile.state()["medkits"], 1) << "the week's first sign-in brings a medkit";
     EXPECT_EQ(profile.incentive_action("checkin")["message"], "今日已签到");
 
-    // A paid upgrade readies its task.
-    ASSERT_TRUE(profile._write_upgrade(profile.state(), "gear"));
+    // Three paid upgrades ready their task.
+    for (int level = 0; level < 3; ++level) {
+        ASSERT_TRUE(profile._write_upgrade(profile.state(), "gear"));
+        if (level < 2) {
+            EXPECT_EQ(profile.incentive_action("tasks")["message"], "暂无可领任务奖励");
+        }
+    }
     const IncentiveResult tasks = profile.incentive_action("tasks", {{"id", "all"}});
     ASSERT_TRUE(tasks["ok"].get<bool>());
     EXPECT_EQ(tasks["items"], (Json{{"spin_tickets", 1}}));
@@ -314,7 +335,8 @@ TEST_F(ProfileExtrasTest, CheckInTasksAndTheDailyBox) {
 
     const IncentiveResult box = profile.incentive_action("claim", {{"key", "daily"}});
     ASSERT_TRUE(box["ok"].get<bool>());
-    EXPECT_EQ(box["paid"], (Json{{"coins", 80}}));
+    EXPECT_EQ(box["paid"], Json::array({0, 80, 0}));
+    EXPECT_EQ(box["items"], (Json{{"coins", 80}}));
     EXPECT_EQ(on_disk()["coins"], 80);
     EXPECT_EQ(profile.incentive_action("claim", {{"key", "daily"}})["message"], "暂无可领补给");
     EXPECT_EQ(profile.incentive_action("claim", {{"key", "yearly"}})["message"], "未知奖励");
@@ -329,14 +351,27 @@ TEST_F(ProfileExtrasTest, SightingsEarnCatalogueAwardsThatPayOnce) {
     EXPECT_EQ(disk_bytes(), bytes) << "nothing new";
     EXPECT_TRUE(json_has(on_disk()["incentives"]["awards"], "medal_clears_1"));
 
-    const IncentiveResult paid = profile.incentive_action("record", {{"id", "catalog_E01"}});
-    ASSERT_TRUE(paid["ok"].get<bool>()) << paid.dump();
-    EXPECT_GT(json_int(profile.state(), "coins", 0), 0);
-    EXPECT_EQ(profile.incentive_action("record", {{"id", "catalog_E01"}})["message"], "奖励已领取");
-    EXPECT_EQ(profile.incentive_action("record", {{"id", "catalog_E99"}})["message"], "尚未达标");
+    EXPECT_EQ(profile.incentive_action("record", {{"id", "model:E99"}})["message"], "尚未达标");
 
-    PilotProfile& rookie = start_with({});
-    EXPECT_EQ(rookie.incentive_action("record", {{"id", "catalog_E01"}})["message"], "通关第 1 关后可领取");
+    // A model reward counts from the chapter of its sighting: a tenth of that chapter's cap.
+    Json stocked = on_disk();
+    stocked["incentives"]["awards"]["model:E01"] =
+        Json{{"amount", 0}, {"queued", false}, {"funded", {0, 0, 0}}};
+    PilotProfile& collector = start_with(stocked);
+    const std::int64_t coins = json_int(collector.state(), "coins", 0);
+    const IncentiveResult paid = collector.incentive_action("record", {{"id", "model:E01"}});
+    ASSERT_TRUE(paid["ok"].get<bool>()) << paid.dump();
+    const std::int64_t tenth =
+        round_half_away(static_cast<double>(Progression::reward_cap(*data_, 1)) / 10.0);
+    EXPECT_EQ(paid["paid"], Json::array({tenth, tenth, tenth}));
+    EXPECT_EQ(json_int(collector.state(), "coins", 0), coins + tenth);
+    EXPECT_EQ(collector.incentive_action("record", {{"id", "model:E01"}})["message"], "奖励已领取");
+
+    // Before the first clear a medal offer is not ready.
+    PilotProfile& rookie = start_with(
+        {{"incentives", book({{"awards", {{"medal:clears:0", {{"amount", 0}, {"queued", false}}}}}})}});
+    EXPECT_EQ(rookie.incentive_action("record", {{"id", "medal:clears:0"}})["message"],
+              "通关第 1 关后可领取");
 }
 
 TEST_F(ProfileExtrasTest, TheStatusIsAPreviewThatWritesNothing) {
@@ -394,7 +429,7 @@ TEST_F(ProfileExtrasTest, AFailedWriteChangesNothing) {
         {"five spins", "spin", {{"count", 5}}},
         {"one roll", "board_roll", {{"revision", 0}}},
         {"five rolls", "board_roll", {{"count", 5}, {"revision", 0}}},
-        {"record", "record", {{"id", "catalog_E01"}}},
+        {"record", "record", {{"id", "model:E01"}}},
     };
     // The message of the last incentive action; an action that failed to write says so.
     std::optional<std::string> message;
@@ -434,6 +469,91 @@ TEST_F(ProfileExtrasTest, AFailedWriteChangesNothing) {
         EXPECT_EQ(disk_bytes(), main_bytes);
         EXPECT_EQ(disk_bytes(BACKUP_FILE), backup_bytes);
         EXPECT_TRUE(parse_json(main_bytes) && parse_json(backup_bytes));
+    }
+}
+
+// Every incentive action pays exactly once: a failed write keeps the state and the file (a restart
+// loads the previous save), the retry with the disk back pays, and asking again pays nothing and,
+// refused, leaves the file as it was.
+TEST_F(ProfileExtrasTest, EachIncentiveActionPaysExactlyOnce) {
+    const std::string day = std::to_string(today());
+    Json stocked_book =
+        book({{"spin_tickets", 6},
+              {"spin_retry_used", true},
+              {"board", {{"dice", 6}, {"rolls", 0}}},
+              {"task_days", {{day, {{"weapon", 3}}}}},
+              {"pending",
+               {{"daily", {0, 50, 0}},
+                {"weekly", {0, 10, 0}},
+                {"monthly", {0, 5, 0}},
+                {"collection", {0, 5, 0}},
+                {"training", {0, 0, 0}}}},
+              {"weekly_medkits", 1},
+              {"unclaimed_emblems", {202512}},
+              {"known", {{"E01", {{"chapter", 1}, {"asset", "E01"}, {"kills", 0}}}}},
+              {"awards",
+               {{"model:E01", {{"amount", 0}, {"queued", false}, {"funded", {0, 0, 0}}}},
+                {"medal:clears:0", {{"amount", 0}, {"queued", false}, {"funded", {0, 0, 0}}}},
+                {"series:regular", {{"amount", 1}, {"queued", false}, {"funded", {0, 0, 0}}}}}}});
+    stocked_book["pools"]["collection"]["value"] = Json::array({10000, 10000, 10000});
+    const Json stocked = {{"cleared", {"S01"}}, {"incentives", stocked_book}};
+    const struct {
+        const char* name;
+        const char* action;
+        Json arguments;
+        bool repeatable;  // a play spends its stock and may be played again
+    } rows[] = {
+        {"check-in", "checkin", Json::object(), false},
+        {"tasks", "tasks", {{"id", "all"}}, false},
+        {"daily box", "claim", {{"key", "daily"}}, false},
+        {"weekly box", "claim", {{"key", "weekly"}}, false},
+        {"monthly box", "claim", {{"key", "monthly"}}, false},
+        {"collection box", "claim", {{"key", "collection"}}, false},
+        {"one spin", "spin", Json::object(), true},
+        {"five spins", "spin", {{"count", 5}}, true},
+        {"one roll", "board_roll", {{"revision", 0}}, true},
+        {"five rolls", "board_roll", {{"count", 5}, {"revision", 0}}, true},
+        {"model record", "record", {{"id", "model:E01"}}, false},
+        {"medal record", "record", {{"id", "medal:clears:0"}}, false},
+        {"series record", "record", {{"id", "series:regular"}}, false},
+    };
+    const auto wealth = [](const Json& state) {
+        const Json& book = state["incentives"];
+        return std::vector<std::int64_t>{
+            json_int(state, "coins", 0),       json_int(state, "medkits", 0),
+            json_int(book, "spin_tickets", 0), json_int(book["board"], "dice", 0),
+            json_int(book, "fragments", 0),    static_cast<std::int64_t>(book["emblems"].size())};
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        allow_writes();
+        PilotProfile& profile = start_scripted(stocked);
+        ASSERT_TRUE(profile.set_audio_volume("music", 0.5));
+        const Json before = profile.state();
+        const std::string bytes = disk_bytes();
+
+        fail_writes();
+        EXPECT_EQ(profile.incentive_action(row.action, row.arguments),
+                  (Json{{"ok", false}, {"message", "保存失败，请重试"}}));
+        EXPECT_EQ(profile.state(), before);
+        EXPECT_EQ(disk_bytes(), bytes);
+        allow_writes();
+        PilotProfile& restarted = start_scripted(before);
+        EXPECT_EQ(restarted.state(), before) << "a restart loads the previous save";
+
+        const IncentiveResult paid = restarted.incentive_action(row.action, row.arguments);
+        ASSERT_TRUE(paid["ok"].get<bool>()) << paid.dump();
+        EXPECT_NE(wealth(restarted.state()), wealth(before)) << "the action pays";
+        EXPECT_EQ(on_disk(), restarted.state());
+        if (row.repeatable) continue;
+
+        const Json after = restarted.state();
+        const std::string written = disk_bytes();
+        const IncentiveResult again = restarted.incentive_action(row.action, row.arguments);
+        EXPECT_EQ(wealth(restarted.state()), wealth(after)) << "asking again pays nothing: " << again.dump();
+        if (!again["ok"].get<bool>()) {
+            EXPECT_EQ(disk_bytes(), written) << "a refusal writes nothing";
+        }
     }
 }
 

@@ -21,7 +21,8 @@ TEST_F(TrainingTest, TrainingLevelsWaitForChaptersAndExperience) {
     EXPECT_EQ(profile.core_level("PL01"), 2);
     EXPECT_EQ(profile.balance("training_xp"), 380);
     EXPECT_EQ(profile.training_points("PL01"), 3);
-    EXPECT_EQ(json_int(profile.state()["incentives"]["tasks"], "aircraft", 0), 1);
+    EXPECT_EQ(profile.state()["incentives"]["task_days"][std::to_string(profile.calendar_day())]["aircraft"],
+              1);
     EXPECT_EQ(on_disk(), profile.state());
 
     // With nothing cleared the cap is level 2.

@@ -64,7 +64,9 @@ class WorkshopTest : public ProfileTest {
 
     std::int64_t fragments_left() const { return json_int(profile_->state()["incentives"], "fragments", 0); }
     std::int64_t task(std::string_view key) const {
-        return json_int(json_at(profile_->state()["incentives"], "tasks"), key, 0);
+        const Json& book = json_at(profile_->state(), "incentives");
+        return json_int(json_at(json_at(book, "task_days"), std::to_string(json_int(book, "day", -1))), key,
+                        0);
     }
 };
 
