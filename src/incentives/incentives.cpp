@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -371,34 +372,40 @@ IncentiveResult roll_board(IncentiveBook& book, Json& profile, std::int64_t revi
     return result;
 }
 
-IncentiveResult request_record(IncentiveBook& book, Json& profile, std::string_view award_id,
-                               std::int64_t completed_stage) {
-    if (completed_stage < 1) return refused("通关第 1 关后可领取");
-    const Json& award = json_at(json_at(book, "awards"), award_id);
-    if (!award.is_object()) return refused("尚未达标");
-    if (json_bool(award, "claimed", false)) return refused("奖励已领取");
-    const Json items = json_at(award, "items");
-    if (!has_amount(items)) return refused("暂无可领补给");
-    const bool series = json_string(award, "kind", "") == "series";
-    record_at(book, "awards")[std::string(award_id)]["claimed"] = true;
-    if (series) {
-        // A series award joins the collection box, which is then claimed.
-        Json& box = record_at(record_at(book, "boxes"), "collection");
-        for (const auto& [item, amount] : items.items())
-            add_item(box, item, std::max<std::int64_t>(0, json_int(amount, 0)));
-        IncentiveResult result = claim(book, profile, "collection");
-        if (!json_bool(result, "ok", false)) {
-            result = granted("已登记，常驻补给待发", Json::object());
-        }
-        result["award"] = std::string(award_id);
+IncentiveResult request_record(const FlightData& data, IncentiveBook& book, Json& profile,
+                               std::string_view award_id, std::int64_t completed_stage) {
+    const std::string id(award_id);
+    if (!json_at(json_at(book, "awards"), id).is_object()) return refused("尚未达标");
+    if (Merits::is_direct(id)) {
+        const std::optional<Merits::AwardOffer> offer = Merits::direct_offer(data, book, id, completed_stage);
+        if (!offer) return refused("暂无可领补给");
+        if (offer->claimed) return refused("奖励已领取");
+        // Only a medal waits for the first clear: a model's worth is fixed by its debut.
+        if (!offer->ready)
+            return refused(id.rfind("medal:", 0) == 0 ? "通关第 1 关后可领取" : "暂无可领补给");
+        Json paid = Json::object();
+        for (std::size_t i = 0; i < RESOURCES.size(); ++i) add_item(paid, RESOURCES[i], offer->paid[i]);
+        Json& record = record_at(book, "awards")[id];
+        record["direct_paid"] = true;
+        record["basis_stage"] = offer->stage;
+        record["amount"] = offer->amount;
+        record["queued"] = true;
+        credit(book, profile, paid);
+        IncentiveResult result = granted("补给已到账", paid);
+        result["paid"] = std::move(paid);
+        result["award"] = id;
         return result;
     }
-    Json paid = Json::object();
-    for (const std::string_view resource : RESOURCES)
-        add_item(paid, resource, std::max<std::int64_t>(0, json_int(items, resource, 0)));
-    credit(book, profile, paid);
-    IncentiveResult result = granted("奖励已到账", std::move(paid));
-    result["award"] = std::string(award_id);
+    // A series reward is registered for the collection pool, which funds it.
+    // Not built yet: the collection pool's funding, oldest registration first.
+    Json& record = record_at(book, "awards")[id];
+    if (!json_bool(record, "queued", false)) {
+        record["queued"] = true;
+        list_at(book, "collection_queue").push_back(id);
+    }
+    IncentiveResult result = claim(book, profile, "collection");
+    if (!json_bool(result, "ok", false)) result = granted("已登记，常驻补给待发", Json::object());
+    result["award"] = id;
     return result;
 }
 

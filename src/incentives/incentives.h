@@ -25,6 +25,8 @@
 
 namespace tolvane {
 
+class FlightData;
+
 namespace Incentives {
 
 // The wallet resources that are not bag items.
@@ -91,11 +93,12 @@ IncentiveResult spin(IncentiveBook& book, Json& profile, std::int64_t chance, st
 // Refused with "棋盘进度已更新" when the board moved on, "请先完成任务并领取骰子" without a die.
 IncentiveResult roll_board(IncentiveBook& book, Json& profile, std::int64_t revision, std::int64_t steps);
 
-// Pays a catalogue or medal award into the profile, or queues a series award on the collection
-// box and claims it. Refused with "尚未达标", "暂无可领补给", "奖励已领取" or
+// Pays a model or medal reward (its direct offer) into the profile, or registers a series
+// reward for the collection pool and claims the collection box. Refused with "尚未达标" (no
+// record), "暂无可领补给", "奖励已领取" or, for a medal before the first clear,
 // "通关第 1 关后可领取".
-IncentiveResult request_record(IncentiveBook& book, Json& profile, std::string_view award_id,
-                               std::int64_t completed_stage);
+IncentiveResult request_record(const FlightData& data, IncentiveBook& book, Json& profile,
+                               std::string_view award_id, std::int64_t completed_stage);
 
 }  // namespace Incentives
 

@@ -254,7 +254,7 @@ IncentiveResult PilotProfile::incentive_action(std::string_view action, const Js
         const std::string id = json_string(arguments, "id", "");
         const std::int64_t completed = highest();
         result = on_book(next, [&](Json& book, Json& profile) {
-            return Incentives::request_record(book, profile, id, completed);
+            return Incentives::request_record(data_, book, profile, id, completed);
         });
     } else {
         return failure("未知操作");
@@ -282,7 +282,7 @@ bool PilotProfile::record_incentive_discoveries(const Json& sightings) {
     const std::int64_t open_stage = stage();
     Incentives::prepare(next, calendar_day(), open_stage);
     Merits::add_discoveries(next["incentives"], sightings);
-    Merits::refresh(next["incentives"], next, Progression::reward_cap(data_, open_stage));
+    Merits::refresh(next["incentives"], next, data_, Progression::reward_cap(data_, open_stage));
     return write(std::move(next));
 }
 

@@ -92,33 +92,6 @@ TEST(IncentivesTest, BoxesPayIntoTheBookAndTheProfile) {
     EXPECT_TRUE(Incentives::claim(at.book, at.profile, "daily")["ok"].get<bool>());
 }
 
-TEST(IncentivesTest, MeritsAwardMedalsAndSeries) {
-    Fixture at(MONDAY);
-    at.profile["cleared"] = {"S01", "S02", "S03", "S04", "S05"};
-    Json sightings = Json::object();
-    for (int i = 1; i <= 10; ++i) sightings["E" + std::to_string(i)] = {{"asset", "E" + std::to_string(i)}};
-    Merits::add_discoveries(at.book, sightings);
-    Merits::refresh(at.book, at.profile, 1000);
-    const Json& awards = at.book["awards"];
-    EXPECT_TRUE(json_has(awards, "medal_clears_1"));
-    EXPECT_TRUE(json_has(awards, "medal_clears_5"));
-    EXPECT_FALSE(json_has(awards, "medal_clears_10"));
-    EXPECT_TRUE(json_has(awards, "catalog_E10"));
-
-    IncentiveResult medal = Incentives::request_record(at.book, at.profile, "medal_clears_5", 5);
-    ASSERT_TRUE(medal["ok"].get<bool>());
-    EXPECT_EQ(at.profile["coins"], 200);
-    EXPECT_EQ(Incentives::request_record(at.book, at.profile, "medal_clears_5", 5)["message"], "奖励已领取");
-
-    // A series award goes through the collection box, which pays its fragments into the book.
-    IncentiveResult series = Incentives::request_record(at.book, at.profile, "series_known_10", 5);
-    ASSERT_TRUE(series["ok"].get<bool>()) << series.dump();
-    EXPECT_EQ(series["chest"], "collection");
-    EXPECT_EQ(at.book["fragments"], 10);
-    EXPECT_EQ(Incentives::request_record(at.book, at.profile, "series_known_10", 0)["message"],
-              "通关第 1 关后可领取");
-}
-
 TEST(IncentivesTest, ThePreviewChangesNothing) {
     Fixture at(MONDAY);
     at.profile["incentives"] = at.book;

@@ -327,16 +327,25 @@ TEST_F(ProfileExtrasTest, SightingsEarnCatalogueAwardsThatPayOnce) {
     const std::string bytes = disk_bytes();
     EXPECT_TRUE(profile.record_incentive_discoveries(sightings));
     EXPECT_EQ(disk_bytes(), bytes) << "nothing new";
-    EXPECT_TRUE(json_has(on_disk()["incentives"]["awards"], "medal_clears_1"));
+    EXPECT_TRUE(json_has(on_disk()["incentives"]["awards"], "model:E01"));
+    EXPECT_EQ(on_disk()["incentives"]["counts"]["clears"], 1);
 
-    const IncentiveResult paid = profile.incentive_action("record", {{"id", "catalog_E01"}});
+    const IncentiveResult paid = profile.incentive_action("record", {{"id", "model:E01"}});
     ASSERT_TRUE(paid["ok"].get<bool>()) << paid.dump();
     EXPECT_GT(json_int(profile.state(), "coins", 0), 0);
-    EXPECT_EQ(profile.incentive_action("record", {{"id", "catalog_E01"}})["message"], "奖励已领取");
-    EXPECT_EQ(profile.incentive_action("record", {{"id", "catalog_E99"}})["message"], "尚未达标");
+    EXPECT_EQ(profile.incentive_action("record", {{"id", "model:E01"}})["message"], "奖励已领取");
+    EXPECT_EQ(profile.incentive_action("record", {{"id", "model:E99"}})["message"], "尚未达标");
 
-    PilotProfile& rookie = start_with({});
-    EXPECT_EQ(rookie.incentive_action("record", {{"id", "catalog_E01"}})["message"], "通关第 1 关后可领取");
+    // Before the first clear a model's reward pays on its debut, a medal waits.
+    const Json before_first_clear = {
+        {"incentives",
+         book({{"known", {{"E01", {{"chapter", 1}, {"asset", "E01"}, {"kills", 0}}}}},
+               {"awards",
+                {{"model:E01", {{"amount", 0}, {"queued", false}, {"funded", {0, 0, 0}}}},
+                 {"medal:pulse:0", {{"amount", 0}, {"queued", false}, {"funded", {0, 0, 0}}}}}}})}};
+    PilotProfile& rookie = start_with(before_first_clear);
+    EXPECT_EQ(rookie.incentive_action("record", {{"id", "medal:pulse:0"}})["message"], "通关第 1 关后可领取");
+    EXPECT_TRUE(rookie.incentive_action("record", {{"id", "model:E01"}})["ok"].get<bool>());
 }
 
 TEST_F(ProfileExtrasTest, TheStatusIsAPreviewThatWritesNothing) {
@@ -394,7 +403,7 @@ TEST_F(ProfileExtrasTest, AFailedWriteChangesNothing) {
         {"five spins", "spin", {{"count", 5}}},
         {"one roll", "board_roll", {{"revision", 0}}},
         {"five rolls", "board_roll", {{"count", 5}, {"revision", 0}}},
-        {"record", "record", {{"id", "catalog_E01"}}},
+        {"record", "record", {{"id", "model:E01"}}},
     };
     // The message of the last incentive action; an action that failed to write says so.
     std::optional<std::string> message;
