@@ -390,6 +390,8 @@ IncentiveResult request_record(const FlightData& data, IncentiveBook& book, Json
         record["basis_stage"] = offer->stage;
         record["amount"] = offer->amount;
         record["queued"] = true;
+        Json& queue = list_at(book, "collection_queue");
+        queue.erase(std::remove(queue.begin(), queue.end(), Json(id)), queue.end());
         credit(book, profile, paid);
         IncentiveResult result = granted("补给已到账", paid);
         result["paid"] = std::move(paid);

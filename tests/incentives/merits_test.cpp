@@ -453,10 +453,12 @@ TEST_F(MeritsTest, RecordsPayOnceAndASeriesIsRegisteredOnce) {
     EXPECT_FALSE(json_has(book["awards"], "medal:clears:1"));
 
     const std::int64_t bronze = Merits::medal_reward(Progression::reward_cap(data(), 5), 0);
+    book["collection_queue"] = Json::array({"medal:clears:0"});
     const IncentiveResult medal = Incentives::request_record(data(), book, profile, "medal:clears:0", 5);
     ASSERT_TRUE(medal["ok"].get<bool>()) << medal.dump();
     EXPECT_EQ(profile["coins"], bronze);
     EXPECT_EQ(book["awards"]["medal:clears:0"]["basis_stage"], 5);
+    EXPECT_EQ(book["collection_queue"], Json::array()) << "a paid direct reward leaves the queue";
     EXPECT_EQ(Incentives::request_record(data(), book, profile, "medal:clears:0", 9)["message"],
               "奖励已领取");
     EXPECT_EQ(profile["coins"], bronze) << "paid once";

@@ -446,5 +446,54 @@ TEST_F(ProfileExtrasTest, AFailedWriteChangesNothing) {
     }
 }
 
+// A model, a medal and a series record each pay exactly once: a failed write answers so and keeps
+// the save, the same request then pays, and asking again pays nothing and writes nothing.
+TEST_F(ProfileExtrasTest, EachRecordPaysOnceThroughAFailedWrite) {
+    const Json fresh = {{"amount", 0}, {"queued", false}, {"funded", {0, 0, 0}}};
+    Json series = fresh;
+    series["amount"] = 100;
+    const Json saved = {
+        {"cleared", {"S01", "S02", "S03", "S04"}},
+        {"incentives",
+         book({{"known", {{"E01", {{"chapter", 1}, {"asset", "E01"}, {"kills", 0}}}}},
+               {"awards", {{"model:E01", fresh}, {"medal:clears:0", fresh}, {"series:ground", series}}}})}};
+    const struct {
+        const char* id;
+        const char* again;  // the answer to the second request
+    } rows[] = {
+        {"model:E01", "奖励已领取"},
+        {"medal:clears:0", "奖励已领取"},
+        {"series:ground", "已登记，常驻补给待发"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        allow_writes();
+        PilotProfile& profile = start_with(saved);
+        const Json before = profile.state();
+        const std::string bytes = disk_bytes();
+        fail_writes();
+        EXPECT_EQ(profile.incentive_action("record", {{"id", row.id}})["message"], "保存失败，请重试");
+        EXPECT_EQ(profile.state(), before);
+        allow_writes();
+        EXPECT_EQ(start().state(), before) << "a restart loads the save before the request";
+        EXPECT_EQ(disk_bytes(), bytes);
+
+        PilotProfile& again = start();
+        const IncentiveResult paid = again.incentive_action("record", {{"id", row.id}});
+        ASSERT_TRUE(paid["ok"].get<bool>()) << paid.dump();
+        const Json after = again.state();
+        const std::string written = disk_bytes();
+        EXPECT_NE(written, bytes);
+        const IncentiveResult repeated = again.incentive_action("record", {{"id", row.id}});
+        EXPECT_EQ(repeated["message"], row.again);
+        EXPECT_EQ(again.state()["coins"], after["coins"]) << "nothing paid twice";
+        EXPECT_EQ(json_at(json_at(again.state(), "incentives"), "collection_queue"),
+                  json_at(json_at(after, "incentives"), "collection_queue"));
+        if (!json_bool(repeated, "ok", false)) {
+            EXPECT_EQ(disk_bytes(), written) << "a refusal writes nothing";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tolvane
