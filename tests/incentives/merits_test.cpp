@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "../test_folder.h"
 #include "incentives/incentives.h"
@@ -76,9 +77,10 @@ class MeritsTest : public ::testing::Test {
         if (!data_) data_ = std::make_unique<FlightData>(*content_, log_, diagnostics_);
         return *data_;
     }
+    // The text service of a device language; each one lives as long as the test.
     const GameLocale& locale(const std::string& device) {
-        locale_ = std::make_unique<GameLocale>(*content_, log_, nullptr, device);
-        return *locale_;
+        locales_.push_back(std::make_unique<GameLocale>(*content_, log_, nullptr, device));
+        return *locales_.back();
     }
     void write_debuts(const Json& table) { write_file(root_ / std::string(Merits::DEBUT_DATA), table); }
 
@@ -87,7 +89,7 @@ class MeritsTest : public ::testing::Test {
     RuntimeDiagnostics diagnostics_;
     std::unique_ptr<ContentFiles> content_;
     std::unique_ptr<FlightData> data_;
-    std::unique_ptr<GameLocale> locale_;
+    std::vector<std::unique_ptr<GameLocale>> locales_;
 };
 
 Json record(std::int64_t amount = 0) {
