@@ -16,7 +16,7 @@ from collections import OrderedDict
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from content import arsenal, assets, campaign, companions, constants, enemies, hulls, profile, visuals  # noqa: E402
+from content import arsenal, assets, campaign, catalog, companions, constants, enemies, hulls, profile, visuals  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 DATA = os.path.join(ROOT, "content", "data")
@@ -88,6 +88,8 @@ def build():
         ("data/boss_fleet.json", companions.boss_fleet(chapters)),
         ("data/boss_transformations.json", companions.boss_transformations()),
         ("data/visual_fallbacks.json", fallbacks),
+        ("data/enemy_catalog_debuts.json",
+         catalog.catalog_debuts(chapters, waves, flight["pools"], reinforcements, expansion)),
     ])
 
 

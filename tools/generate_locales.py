@@ -15,7 +15,8 @@ The translations are written as blocks, one per source text:
 and the translation; "\\n" stands for a line break and "#" opens a comment line. Besides the texts:
 
 - enemies.txt names the enemy models: "= E01 游隼侦察机" (id and Chinese name). The names go to
-  enemy_names.json, and each Chinese name is also translated in the packs.
+  enemy_names.json, and each Chinese name is also translated in the packs. catalog_names.txt
+  names the enemy catalogue's own models (armoured variants, ground units) the same way.
 - compact.txt holds the short forms of labels for tight places (any languages, Chinese included),
   written to compact_labels.json.
 - chapters.txt holds the parts the chapter names are made of: the regions, the words after them
@@ -38,7 +39,9 @@ import locale_gate  # noqa: E402
 SOURCES = os.path.join(locale_gate.ROOT, "tools", "locales")
 PACK_CODES = locale_gate.PACK_CODES
 ALL_CODES = locale_gate.ALL_CODES
-SPECIAL = {"enemies.txt", "compact.txt", "chapters.txt"}
+# The sheets that name enemy models: the campaign's enemies and the catalogue's own models.
+ENEMY_SHEETS = ("enemies.txt", "catalog_names.txt")
+SPECIAL = {"compact.txt", "chapters.txt"} | set(ENEMY_SHEETS)
 
 CHAPTER = re.compile(r"^(.+) · (.+) (\d+)$")
 PHASE_TWO = "·二阶段"
@@ -92,7 +95,8 @@ def build():
                 put(source, translations, where)
 
     enemy_names = {code: {} for code in ALL_CODES}
-    for head, translations, where in read_blocks(os.path.join(SOURCES, "enemies.txt"), PACK_CODES):
+    enemy_blocks = [block for sheet in ENEMY_SHEETS for block in read_blocks(os.path.join(SOURCES, sheet), PACK_CODES)]
+    for head, translations, where in enemy_blocks:
         enemy_id, _, source_name = head.partition(" ")
         if not source_name:
             raise SourceError("%s: an enemy is written as its id and its Chinese name" % where)

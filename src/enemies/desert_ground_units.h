@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/json.h"
+#include "services/ground_units.h"
 
 namespace tolvane {
 
@@ -16,6 +17,9 @@ class Log;
 class DesertGroundUnits {
   public:
     static constexpr std::string_view DATA_FILE = "data/desert_ground.json";
+    // The unit table and the art folder, shared with the enemy catalogue.
+    static constexpr const auto& UNITS = GroundUnits::UNITS;
+    static constexpr std::string_view ART_DIR = GroundUnits::ART_DIR;
 
     // Reads the unit configuration, which needs `ports`, `portals`, `waves`, `parts` and `paths`
     // (else logs "Missing desert ground unit configuration." and gives false), and loads the

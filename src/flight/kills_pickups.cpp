@@ -42,7 +42,7 @@ void Flight::_record_kill(const EnemyRecord& enemy, std::string_view weapon) {
         if (!model.empty()) {
             count_in(incentive_kills, model);
             const std::string tier = json_string(enemy.definition, "tier", "");
-            count_in(incentive_categories, Merits::kill_kind(enemy.boss, tier, enemy.ground, model));
+            count_in(incentive_categories, Merits::kill_kind(data_, enemy.boss, tier, model));
         }
         if (!Merits::weapon_track(weapon).empty()) count_in(incentive_weapon_kills, std::string(weapon));
     }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -575,17 +576,6 @@ void credit_play_reward(IncentiveBook& book, Json& profile, const Json& items) {
     }
 }
 
-// The interim catalogue and medal awards (their own rules replace them).
-constexpr std::array<std::int64_t, 8> MEDAL_CLEARS = {1, 5, 10, 20, 40, 60, 80, 108};
-constexpr std::int64_t SERIES_SIZE = 10;
-
-Json& award_slot(IncentiveBook& book, const std::string& id, std::string_view kind, Json items) {
-    Json& awards = record_at(book, "awards");
-    if (!json_has(awards, id))
-        awards[id] = Json{{"kind", std::string(kind)}, {"items", std::move(items)}, {"claimed", false}};
-    return awards[id];
-}
-
 }  // namespace
 
 namespace Incentives {
@@ -645,7 +635,8 @@ bool needs_prepare(const Json& profile, std::int64_t today) {
     return holds_play_pools(book);
 }
 
-Json& prepare(Json& profile, std::int64_t today, std::int64_t stage, const RewardCaps& reward_cap) {
+Json& prepare(const FlightData& data, Json& profile, std::int64_t today, std::int64_t stage,
+              const RewardCaps& reward_cap) {
     if (!profile.is_object()) profile = Json::object();
     const bool fresh = !json_at(profile, "incentives").is_object();
     if (fresh) profile["incentives"] = new_book(stage);
@@ -691,23 +682,23 @@ Json& prepare(Json& profile, std::int64_t today, std::int64_t stage, const Rewar
             record_at(book, "board")["dice"] = 1;
             advance_task(book, "checkin", 1);
         }
-        Merits::refresh(book, profile, reward_cap(stage), 0);
+        Merits::refresh(book, profile, data, reward_cap(stage), 0);
     }
     return book;
 }
 
-IncentiveBook preview(const Json& profile, std::int64_t today, std::int64_t stage,
+IncentiveBook preview(const FlightData& data, const Json& profile, std::int64_t today, std::int64_t stage,
                       const RewardCaps& reward_cap) {
     Json copy = Json::object();
     const Json& cleared = json_at(profile, "cleared");
     copy["cleared"] = cleared.is_array() ? cleared : Json::array();
     copy["daily_last_day"] = json_int(profile, "daily_last_day", -1);
     if (json_has(profile, "incentives")) copy["incentives"] = json_at(profile, "incentives");
-    return prepare(copy, today, stage, reward_cap);
+    return prepare(data, copy, today, stage, reward_cap);
 }
 
-void settle(IncentiveBook& book, Json& profile, const Json& result, Json& award, std::int64_t stage,
-            std::int64_t open_stage, const RewardCaps& reward_cap, std::int64_t now) {
+void settle(const FlightData& data, IncentiveBook& book, Json& profile, const Json& result, Json& award,
+            std::int64_t stage, std::int64_t open_stage, const RewardCaps& reward_cap, std::int64_t now) {
     ensure_sections(book);
     Triple reserved{0, 0, 0};
     Json reserved_record = Json::object();
@@ -741,7 +732,7 @@ void settle(IncentiveBook& book, Json& profile, const Json& result, Json& award,
 
     if (early && stage == EARLY_LAST_STAGE) finish_training(book);
     Merits::add_run(book, result);
-    Merits::refresh(book, profile, reward_cap(open_stage), now);
+    Merits::refresh(book, profile, data, reward_cap(open_stage), now);
     award["incentive_day"] = int_at(book, "day", -1);
 }
 
@@ -869,28 +860,32 @@ IncentiveResult claim(IncentiveBook& book, Json& profile, std::string_view key) 
                 {"items", items}, {"message", "补给已到账"},     {"chest", std::string(key)}};
 }
 
-IncentiveResult request_record(IncentiveBook& book, Json& profile, std::string_view award_id,
-                               std::int64_t completed_stage, const RewardCaps& reward_cap) {
+IncentiveResult request_record(const FlightData& data, IncentiveBook& book, Json& profile,
+                               std::string_view award_id, std::int64_t completed_stage) {
     ensure_sections(book);
     const std::string id(award_id);
     if (!json_at(json_at(book, "awards"), id).is_object()) return reject("尚未达标");
     if (Merits::is_direct(id)) {
-        const Json offer = Merits::direct_offer(book, id, completed_stage, reward_cap);
-        if (!offer.is_object() || offer.empty()) return reject("暂无可领补给");
-        if (json_bool(offer, "claimed", false)) return reject("奖励已领取");
-        if (!json_bool(offer, "ready", false))
-            return reject(id.rfind("medal:", 0) == 0 ? "通关第 1 关后可领取" : "暂无可领补给");
+        const std::optional<Merits::AwardOffer> offer = Merits::direct_offer(data, book, id, completed_stage);
+        if (!offer) return reject("暂无可领补给");
+        if (offer->claimed) return reject("奖励已领取");
+        // Only a medal waits for the first clear: a model's worth is fixed by its debut.
+        if (!offer->ready) return reject(id.rfind("medal:", 0) == 0 ? "通关第 1 关后可领取" : "暂无可领补给");
         Json& record = record_at(book, "awards")[id];
         record["direct_paid"] = true;
-        record["basis_stage"] = int_at(offer, "stage");
-        record["amount"] = int_at(offer, "amount");
+        record["basis_stage"] = offer->stage;
+        record["amount"] = offer->amount;
         record["queued"] = true;
         Json& queue = list_at(book, "collection_queue");
         queue.erase(std::remove(queue.begin(), queue.end(), Json(id)), queue.end());
-        const Triple paid = triple_at(offer, "paid");
+        const Triple paid = offer->paid;
         Json items = Json::object();
         pay_resources(profile, paid, items);
-        return Json{{"ok", true}, {"paid", triple_json(paid)}, {"items", items}, {"message", "补给已到账"}};
+        return Json{{"ok", true},
+                    {"paid", triple_json(paid)},
+                    {"items", items},
+                    {"message", "补给已到账"},
+                    {"award", id}};
     }
     Json& record = record_at(book, "awards")[id];
     if (!json_bool(record, "queued", false)) {
@@ -1122,147 +1117,4 @@ IncentiveResult roll_board(IncentiveBook& book, Json& profile, std::int64_t revi
 
 }  // namespace Incentives
 
-namespace Merits {
-
-// Merits operations the rules call
-
-void add_run(IncentiveBook& /*book*/, const Json& /*result*/) {
-    // Not built yet: the medal, weapon and catalogue counts of a run.
-}
-
-void refresh(IncentiveBook& book, const Json& profile, std::int64_t reward_cap,
-             std::int64_t /*earned_time*/) {
-    // Not built yet: the time at which an award was earned.
-    refresh(book, profile, reward_cap);
-}
-
-bool is_direct(std::string_view award_id) {
-    return award_id.rfind("model:", 0) == 0 || award_id.rfind("medal:", 0) == 0;
-}
-
-Json direct_offer(const IncentiveBook& book, std::string_view award_id, std::int64_t completed_stage,
-                  const RewardCaps& reward_cap) {
-    // Not built yet: the debut table of the models and the tracks' own medal grades; a model
-    // counts from the chapter of its sighting and a medal's grade is the tier of its id.
-    const std::string id(award_id);
-    const Json& record = json_at(json_at(book, "awards"), id);
-    if (!record.is_object() || !is_direct(id)) return Json::object();
-    const bool model = id.rfind("model:", 0) == 0;
-    std::int64_t grade = 0;
-    if (!model) {
-        const std::size_t colon = id.rfind(':');
-        const std::string tier = colon == std::string::npos ? "" : id.substr(colon + 1);
-        if (tier != "0" && tier != "1" && tier != "2") return Json::object();
-        grade = tier[0] - '0';
-    }
-    static constexpr std::array<std::int64_t, 3> PERCENTS = {10, 20, 30};
-    const bool paid_out = json_bool(record, "direct_paid", false);
-    std::int64_t stage =
-        model ? json_int(json_at(json_at(book, "known"), id.substr(6)), "chapter", 0) : completed_stage;
-    if (paid_out) stage = json_int(record, "basis_stage", 0);
-    const std::int64_t maximum = stage > 0 ? reward_cap(stage) : 0;
-    const auto share = [maximum](std::int64_t percent) {
-        return round_half_away(static_cast<double>(maximum) * static_cast<double>(percent) / 100.0);
-    };
-    std::int64_t amount = model ? share(10) : grade == 2 ? 2 * share(20) - share(10) : share(PERCENTS[grade]);
-    if (paid_out) amount = json_int(record, "amount", 0);
-    const Triple funded = triple_at(record, "funded");
-    Triple paid{0, 0, 0};
-    bool ready = false;
-    for (std::size_t i = 0; i < paid.size(); ++i) {
-        paid[i] = paid_out ? 0 : std::max<std::int64_t>(0, saturating_sub(amount, funded[i]));
-        ready = ready || paid[i] > 0;
-    }
-    const bool claimed = paid_out || (stage > 0 && json_bool(record, "queued", false) && !ready);
-    return Json{{"stage", stage},    {"maximum", maximum},        {"percent", model ? 10 : PERCENTS[grade]},
-                {"amount", amount},  {"paid", triple_json(paid)}, {"ready", ready},
-                {"claimed", claimed}};
-}
-
-}  // namespace Merits
-
-namespace Merits {
-
-void add_discoveries(Json& book, const Json& sightings) {
-    if (!sightings.is_object() || sightings.empty()) return;
-    if (!book.is_object()) book = Json::object();
-    std::vector<std::string> discovered;
-    Json& known = book["known"];
-    if (!known.is_object()) known = Json::object();
-    for (const auto& [model, sighting] : sightings.items()) {
-        if (model.empty()) continue;
-        if (!json_has(known, model)) {
-            known[model] = sighting;
-            discovered.push_back(model);
-            continue;
-        }
-        const std::string asset = json_string(sighting, "asset", "");
-        if (!asset.empty()) {
-            Json& entry = known[model];
-            if (!entry.is_object()) entry = Json::object();
-            entry["asset"] = asset;
-        }
-    }
-    // Every newly sighted model earns its catalogue award.
-    for (const std::string& model : discovered)
-        award_slot(book, "catalog_" + model, "catalog", Json{{"training_xp", 20}, {"coins", 120}});
-}
-
-std::string model_id(std::string_view enemy_id, bool boss, std::string_view combat_role) {
-    if (enemy_id.empty()) return "";
-    if (boss) return std::string(enemy_id);
-    if (combat_role == "mini") return "E21";
-    if (combat_role == "tank") return "tank_" + std::string(enemy_id);
-    return std::string(enemy_id);
-}
-
-std::string kill_kind(bool boss, std::string_view tier, bool ground, std::string_view model) {
-    if (boss) return (tier == "mini" || tier == "miniboss") ? "miniboss" : "boss";
-    if (ground) return "ground";
-    if (model.substr(0, 5) == "tank_") return "heavy";
-    if (model == "E21") return "boss";
-    if (tier == "elite") return "elite";
-    return "regular";
-}
-
-std::string weapon_track(std::string_view weapon) {
-    static constexpr std::array<std::string_view, 11> TRACKED{"W01", "W03", "W04", "W05", "W06", "W07",
-                                                              "W08", "W09", "W10", "W11", "W12"};
-    for (std::string_view id : TRACKED)
-        if (id == weapon) return "weapon_" + std::string(weapon);
-    return "";
-}
-
-Json sighting(std::string_view asset, std::int64_t chapter_index) {
-    Json record = Json::object();
-    record["chapter"] = chapter_index;
-    record["asset"] = std::string(asset);
-    record["kills"] = 0;
-    return record;
-}
-
-void refresh(IncentiveBook& book, const Json& profile, std::int64_t reward_cap) {
-    if (!book.is_object()) book = Json::object();
-    const Json& cleared = json_at(profile, "cleared");
-    const std::int64_t clears = cleared.is_array() ? static_cast<std::int64_t>(cleared.size()) : 0;
-    const Json& known = json_at(book, "known");
-    const std::int64_t models = known.is_object() ? static_cast<std::int64_t>(known.size()) : 0;
-    Json& counters = record_at(book, "merits");
-    counters["clears"] = clears;
-    counters["known"] = models;
-    const std::int64_t cap = std::max<std::int64_t>(0, reward_cap);
-    for (const std::int64_t step : MEDAL_CLEARS) {
-        if (clears < step) break;
-        award_slot(book, "medal_clears_" + std::to_string(step), "medal",
-                   Json{{"training_xp", std::max<std::int64_t>(1, cap / 10)},
-                        {"coins", std::max<std::int64_t>(1, cap / 5)},
-                        {"energy_gems", std::max<std::int64_t>(1, cap / 100)}});
-    }
-    for (std::int64_t series = 1; series * SERIES_SIZE <= models; ++series) {
-        award_slot(book, "series_known_" + std::to_string(series * SERIES_SIZE), "series",
-                   Json{{"fragments", 10 * series}, {"spin_tickets", 1}});
-    }
-}
-
-}  // namespace Merits
 }  // namespace tolvane

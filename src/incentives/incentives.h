@@ -7,6 +7,8 @@
 // Every operation takes the book (and, where it pays out, the profile record it lives in) and
 // changes them in place; the rules keep no state, read no global and never write files. The
 // profile runs them on a working copy of its save and keeps the copy only once it is written.
+// Operations that reach the medals and the catalogue take the game data (its enemy tables and
+// debut stages); the reward caps come in as `RewardCaps`, read by the caller from the same data.
 //
 // Amounts are whole numbers; pool values count in 1/SCALE of a unit. Products and sums of book
 // values saturate, so a hand-edited book never overflows. A book value that is missing or of the
@@ -22,17 +24,15 @@
 #include <string_view>
 #include <vector>
 
+#include "incentives/merits.h"
 #include "platform/clock.h"
 #include "platform/json.h"
 
 namespace tolvane {
 
+class FlightData;
 class GameLocale;
 
-// The record under the profile's `incentives` key.
-using IncentiveBook = Json;
-// The answer of every incentive action.
-using IncentiveResult = Json;
 // The reward ceiling of a chapter number, read by the caller from the game data's growth table.
 using RewardCaps = std::function<std::int64_t(std::int64_t)>;
 
@@ -149,16 +149,17 @@ bool needs_prepare(const Json& profile, std::int64_t today);
 // Creates, migrates and rolls over the book inside the profile and returns it. Never goes back a
 // day. The book lives inside the profile: callers fetch it again after changing the profile's own
 // keys.
-Json& prepare(Json& profile, std::int64_t today, std::int64_t stage, const RewardCaps& reward_cap);
+Json& prepare(const FlightData& data, Json& profile, std::int64_t today, std::int64_t stage,
+              const RewardCaps& reward_cap);
 // `prepare` on a copy of the profile's cleared list, legacy check-in day and book.
-IncentiveBook preview(const Json& profile, std::int64_t today, std::int64_t stage,
+IncentiveBook preview(const FlightData& data, const Json& profile, std::int64_t today, std::int64_t stage,
                       const RewardCaps& reward_cap);
 
 // Holds back part of the award (changed in place), deposits it, records attendance, the kill task
 // and the medal counters. `stage` is the run's chapter number, `open_stage` the stage open after
 // it, `now` the Unix seconds of the settlement.
-void settle(IncentiveBook& book, Json& profile, const Json& result, Json& award, std::int64_t stage,
-            std::int64_t open_stage, const RewardCaps& reward_cap, std::int64_t now);
+void settle(const FlightData& data, IncentiveBook& book, Json& profile, const Json& result, Json& award,
+            std::int64_t stage, std::int64_t open_stage, const RewardCaps& reward_cap, std::int64_t now);
 
 // ---- Boxes ----------------------------------------------------------------------------------
 
@@ -169,8 +170,8 @@ Triple claimable(const IncentiveBook& book, std::string_view key);
 Triple pending(const IncentiveBook& book, std::string_view key);
 IncentiveResult claim(IncentiveBook& book, Json& profile, std::string_view key);
 // Pays a medal or model reward, or registers a series reward and pays what the collection funds.
-IncentiveResult request_record(IncentiveBook& book, Json& profile, std::string_view award_id,
-                               std::int64_t completed_stage, const RewardCaps& reward_cap);
+IncentiveResult request_record(const FlightData& data, IncentiveBook& book, Json& profile,
+                               std::string_view award_id, std::int64_t completed_stage);
 
 // ---- Tasks and check-in ---------------------------------------------------------------------
 
@@ -199,43 +200,4 @@ Json tile_rewards(std::string_view kind, std::int64_t stage, const RewardCaps& r
 
 }  // namespace Incentives
 
-namespace Merits {
-
-// Recounts the clears and the known models and creates the medal and series awards now reached,
-// their payouts measured by the reward cap of the open stage.
-void refresh(IncentiveBook& book, const Json& profile, std::int64_t reward_cap);
-
-// Adds each sighted enemy model the book does not know yet (a copy of its sighting); for a known
-// model only a non-empty `asset` of the sighting replaces the stored one.
-void add_discoveries(Json& book, const Json& sightings);
-
-// The catalogue model of an enemy: empty without an id; a boss's own id; "E21" for the mini-boss
-// role; "tank_" + the id for the tank role; else the id.
-std::string model_id(std::string_view enemy_id, bool boss, std::string_view combat_role);
-// The medal category of a kill of a catalogue model: for a boss `miniboss` when its definition's
-// `tier` is mini or miniboss, else `boss`; for any other enemy the model's catalogue group:
-// `ground` for a ground unit, `heavy` for a tank variant, `boss` for the mini-boss model, `elite`
-// for an elite tier, else `regular`. (The layer below the flight sees the enemy by these keys.)
-// Not built yet: the catalogue's own series table, which will name every model's group.
-std::string kill_kind(bool boss, std::string_view tier, bool ground, std::string_view model);
-// The medal track of a weapon or drone id: "weapon_" + the id for the weapons with a medal track
-// (W01 and W03 to W12), else empty.
-std::string weapon_track(std::string_view weapon);
-// A sighting of an enemy in a chapter: `chapter`, `asset` (the enemy's asset, else its id) and
-// no `kills` yet.
-Json sighting(std::string_view asset, std::int64_t chapter_index);
-
-// Merits operations the rules call
-// Adds a settled run's medal, weapon and catalogue kill counts and its win marks.
-void add_run(IncentiveBook& book, const Json& result);
-// `refresh` with the Unix seconds at which the awards it creates were earned (0: none).
-void refresh(IncentiveBook& book, const Json& profile, std::int64_t reward_cap, std::int64_t earned_time);
-// Whether an award id is paid directly ("model:" or "medal:") rather than funded.
-bool is_direct(std::string_view award_id);
-// What a direct award would pay now (`stage`, `maximum`, `percent`, `amount`, `paid`, `ready`,
-// `claimed`), or an empty record.
-Json direct_offer(const IncentiveBook& book, std::string_view award_id, std::int64_t completed_stage,
-                  const RewardCaps& reward_cap);
-
-}  // namespace Merits
 }  // namespace tolvane

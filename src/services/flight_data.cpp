@@ -196,6 +196,15 @@ const Json& FlightData::records(std::string_view kind) const {
     return found == content_.end() ? empty_record() : *found;
 }
 
+const Json& FlightData::catalog_debuts() const {
+    if (catalog_debuts_) return *catalog_debuts_;
+    const std::optional<std::string> text = files_.read_text(CATALOG_DEBUTS_FILE);
+    std::optional<Json> parsed = text ? parse_json(*text) : std::nullopt;
+    if (!parsed || !parsed->is_object()) return empty_record();
+    catalog_debuts_ = std::move(*parsed);
+    return *catalog_debuts_;
+}
+
 const Json& FlightData::entry(std::string_view kind, std::string_view id) const {
     const auto table = index_.find(kind);
     if (table == index_.end()) return null_value();

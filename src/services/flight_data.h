@@ -51,6 +51,8 @@ class FlightData {
     static constexpr std::string_view BOSS_FLEET_FILE = "data/boss_fleet.json";
     static constexpr std::string_view BOSS_TRANSFORMATIONS_FILE = "data/boss_transformations.json";
     static constexpr std::string_view VISUAL_FALLBACKS_FILE = "data/visual_fallbacks.json";
+    // The enemy catalogue's planned debut chapters, read only when first asked for.
+    static constexpr std::string_view CATALOG_DEBUTS_FILE = "data/enemy_catalog_debuts.json";
     static constexpr std::string_view UI_FONT = "assets/fonts/GameFont";
     // The warnings, followed by the path, of a game font that cannot be read and of a data file
     // whose table has the wrong type (with the first such key).
@@ -73,6 +75,9 @@ class FlightData {
     const Json& records(std::string_view kind) const;
     // One entry of a table by id, found through an index built at load; null when absent.
     const Json& entry(std::string_view kind, std::string_view id) const;
+    // Model id -> planned debut chapter of the enemy catalogue: read at the first call and kept;
+    // while the file is missing or holds no record, empty, and read again at the next call.
+    const Json& catalog_debuts() const;
     // The entry of the constants table, or `fallback` when it is absent or not a number.
     double constant(std::string_view name, double fallback = 0.0) const;
 
@@ -150,6 +155,7 @@ class FlightData {
     std::unordered_set<std::string, StringHash, std::equal_to<>> missing_icons_;
     std::unordered_set<std::string, StringHash, std::equal_to<>> reported_missing_;
     Json visual_fallbacks_ = Json::object();
+    mutable std::optional<Json> catalog_debuts_;
 
     ById<std::vector<SizedOutline>> outlines_;
     // Areas of outlines this service handed out, by their address (they live as long as it does),

@@ -74,7 +74,7 @@ bool PilotProfile::write(Json next) {
 }
 
 bool PilotProfile::_write_upgrade(Json next, std::string_view kind) {
-    Json& book = Incentives::prepare(next, calendar_day(), stage(), reward_caps());
+    Json& book = Incentives::prepare(data_, next, calendar_day(), stage(), reward_caps());
     Incentives::advance_task(book, kind, 1);
     return write(std::move(next));
 }

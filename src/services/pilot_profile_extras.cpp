@@ -176,7 +176,7 @@ bool PilotProfile::set_language(std::string_view choice) {
 // ---- Incentive glue -------------------------------------------------------------------------
 
 IncentiveBook PilotProfile::incentive_status() const {
-    return Incentives::preview(state_, calendar_day(), stage(), reward_caps());
+    return Incentives::preview(data_, state_, calendar_day(), stage(), reward_caps());
 }
 
 bool PilotProfile::prepare_incentives() {
@@ -184,7 +184,7 @@ bool PilotProfile::prepare_incentives() {
     const std::int64_t today = calendar_day();
     if (!Incentives::needs_prepare(state_, today)) return true;
     Json next = state_;
-    Incentives::prepare(next, today, stage(), reward_caps());
+    Incentives::prepare(data_, next, today, stage(), reward_caps());
     return write(std::move(next));
 }
 
@@ -231,7 +231,7 @@ IncentiveResult PilotProfile::incentive_action(std::string_view action, const Js
     const std::int64_t today = calendar_day();
     Json next = state_;
     const bool rollover = Incentives::needs_prepare(next, today);
-    Incentives::prepare(next, today, stage(), reward_caps());
+    Incentives::prepare(data_, next, today, stage(), reward_caps());
 
     IncentiveResult result;
     if (action == "checkin") {
@@ -254,7 +254,7 @@ IncentiveResult PilotProfile::incentive_action(std::string_view action, const Js
         const std::string id = json_string(arguments, "id", "");
         const std::int64_t completed = highest();
         result = on_book(next, [&](Json& book, Json& profile) {
-            return Incentives::request_record(book, profile, id, completed, reward_caps());
+            return Incentives::request_record(data_, book, profile, id, completed);
         });
     } else {
         return failure("未知操作");
@@ -280,9 +280,9 @@ bool PilotProfile::record_incentive_discoveries(const Json& sightings) {
     if (!ensure_migrated()) return false;
     Json next = state_;
     const std::int64_t open_stage = stage();
-    Incentives::prepare(next, calendar_day(), open_stage, reward_caps());
+    Incentives::prepare(data_, next, calendar_day(), open_stage, reward_caps());
     Merits::add_discoveries(next["incentives"], sightings);
-    Merits::refresh(next["incentives"], next, Progression::reward_cap(data_, open_stage));
+    Merits::refresh(next["incentives"], next, data_, Progression::reward_cap(data_, open_stage));
     return write(std::move(next));
 }
 

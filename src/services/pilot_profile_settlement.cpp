@@ -63,7 +63,7 @@ Json PilotProfile::settle_result(const Json& result, std::string_view story_key)
     Json next = state_;
     const std::int64_t stage_before = stage();
     const std::int64_t today = json_int(result, "settled_day", calendar_day());
-    Merits::add_discoveries(Incentives::prepare(next, today, stage_before, reward_caps()),
+    Merits::add_discoveries(Incentives::prepare(data_, next, today, stage_before, reward_caps()),
                             json_at(result, "discoveries"));
 
     const bool first = won && !list_has(json_at(next, "cleared"), chapter);
@@ -101,7 +101,7 @@ Json PilotProfile::settle_result(const Json& result, std::string_view story_key)
     const std::int64_t open_stage =
         std::max(stage_before, std::min<std::int64_t>(LAST_STAGE, saturating_add(index, won ? 1 : 0)));
     // Fetched again: the working copy's own keys may have moved the book.
-    Incentives::settle(next["incentives"], next, result, award, index, open_stage, reward_caps(),
+    Incentives::settle(data_, next["incentives"], next, result, award, index, open_stage, reward_caps(),
                        clock_.unix_seconds());
 
     for (const char* key : {"training_xp", "coins", "energy_gems", "medkits"})

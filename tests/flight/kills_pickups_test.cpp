@@ -91,6 +91,37 @@ TEST(KillScore, KindsOfKillAndWeightedCombos) {
     }
 }
 
+TEST(KillScore, AKillCountsForItsCatalogueModelAndItsMedalKind) {
+    struct Case {
+        const char* id;
+        CombatRole role;
+        bool boss;
+        const char* tier;
+        const char* model;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"E_A", CombatRole::normal, false, "", "E_A", "regular"},
+        {"E_A", CombatRole::tank, false, "", "tank_E_A", "heavy"},
+        {"E_A", CombatRole::mini, false, "", "E21", "elite"},
+        {"GV02", CombatRole::normal, false, "", "GV02", "ground"},
+        {"B01", CombatRole::mini, true, "miniboss", "B01", "miniboss"},
+        {"B01", CombatRole::normal, true, "boss", "B01", "boss"},
+    };
+    for (const Case& c : cases) {
+        HitBench bench;
+        Flight& f = *bench.flight;
+        EnemyRecord& e = bench.enemy(c.id, 1);
+        e.combat_role = c.role;
+        e.boss = c.boss;
+        e.definition["tier"] = c.tier;
+        f._record_kill(e, "W03");
+        EXPECT_EQ(f.incentive_kills, (Json{{c.model, 1}})) << c.id;
+        EXPECT_EQ(f.incentive_categories, (Json{{c.kind, 1}})) << c.id;
+        EXPECT_EQ(f.incentive_weapon_kills, (Json{{"W03", 1}})) << c.id;
+    }
+}
+
 TEST(KillScore, ComboExperienceSumsTheBonusesAndSharesTheNext) {
     HitBench bench;
     const Flight& f = *bench.flight;

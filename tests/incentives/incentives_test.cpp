@@ -6,16 +6,46 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "../test_folder.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "services/flight_data.h"
+#include "services/runtime_diagnostics.h"
 #include "services/save_values.h"
 
 namespace tolvane {
 namespace {
 
 using Incentives::Triple;
+
+// Game data without enemy tables, so the medals and the catalogue have nothing of their own to
+// add and the book's sums stay those of the rules under test; its reward cap is a flat 300, which
+// prices the direct rewards.
+const FlightData& bare_data() {
+    struct Bare {
+        std::filesystem::path root = fresh_test_folder();
+        Log log;
+        RuntimeDiagnostics diagnostics;
+        ContentFiles content{root};
+        std::unique_ptr<FlightData> data;
+        Bare() {
+            std::filesystem::create_directories(root / "data");
+            std::ofstream(root / "data/flight.json") << R"({"progression_v2": {"reward_base": 300}})";
+            log.set_stderr_enabled(false);
+            data = std::make_unique<FlightData>(content, log, diagnostics);
+        }
+        ~Bare() { std::filesystem::remove_all(root); }
+    };
+    static Bare bare;
+    return *bare.data;
+}
 
 // A reward ceiling that is easy to sum by hand.
 const RewardCaps CAPS = [](std::int64_t chapter) { return 100 * chapter; };
@@ -35,10 +65,10 @@ struct Fixture {
         Json holder = Json::object();
         if (book.is_object()) holder["incentives"] = book;
         holder["cleared"] = json_at(profile, "cleared");
-        book = Incentives::prepare(holder, day, stage, CAPS);
+        book = Incentives::prepare(bare_data(), holder, day, stage, CAPS);
     }
     void run(const Json& result, Json award, std::int64_t stage = 1, std::int64_t now = 1700000000) {
-        Incentives::settle(book, profile, result, award, stage, stage, CAPS, now);
+        Incentives::settle(bare_data(), book, profile, result, award, stage, stage, CAPS, now);
         last_award = award;
     }
     Triple pool_value(const char* key) const { return triple(book["pools"][key]["value"]); }
@@ -609,7 +639,7 @@ TEST(IncentiveBoard, MovesAroundTheRing) {
 
 TEST(IncentiveBook, ANewBookHasEveryKeyInOrder) {
     Json profile = Json::object();
-    const Json book = Incentives::prepare(profile, MONDAY, 3, CAPS);
+    const Json book = Incentives::prepare(bare_data(), profile, MONDAY, 3, CAPS);
     std::vector<std::string> keys;
     for (const auto& [key, value] : book.items()) keys.push_back(key);
     const std::vector<std::string> expected = {"day",
@@ -680,7 +710,7 @@ TEST(IncentiveBook, ValuesAreReadRobustly) {
                           {"spin_retry_used", false},
                           {"weekly_spins", 0},
                           {"daily_paid", {1, "x"}}}}};
-    const Json book = Incentives::prepare(profile, MONDAY, 1, CAPS);
+    const Json book = Incentives::prepare(bare_data(), profile, MONDAY, 1, CAPS);
     EXPECT_EQ(book["spin_tickets"], 0);
     EXPECT_EQ(book["fragments"], 12);
     EXPECT_EQ(book["daily_paid"], Json::array({1, 0, 0}));
@@ -734,7 +764,7 @@ TEST(IncentiveLegacy, OlderBooksFoldIntoTheCurrentForm) {
                {"checked_days", {{std::to_string(MONDAY - 1), true}, {std::to_string(MONDAY) + ".0", true}}},
                {"spin_results", {1, 4}}}}};
     EXPECT_TRUE(Incentives::needs_prepare(profile, MONDAY));
-    const Json book = Incentives::prepare(profile, MONDAY, 1, CAPS);
+    const Json book = Incentives::prepare(bare_data(), profile, MONDAY, 1, CAPS);
     EXPECT_EQ(book["board"]["dice"], 7) << "3 tickets and 4 for the game in play";
     for (const char* key : {"tactics_tickets", "tactics_plays", "daily_tactics", "game"})
         EXPECT_FALSE(book.contains(key)) << key;
@@ -758,13 +788,13 @@ TEST(IncentiveLegacy, OlderBooksFoldIntoTheCurrentForm) {
 
 TEST(IncentiveLegacy, TodaysLegacyCheckInCountsInANewBook) {
     Json profile = Json{{"daily_last_day", MONDAY}};
-    const Json book = Incentives::prepare(profile, MONDAY, 1, CAPS);
+    const Json book = Incentives::prepare(bare_data(), profile, MONDAY, 1, CAPS);
     EXPECT_TRUE(Incentives::checked_in_today(book));
     EXPECT_EQ(book["spin_tickets"], 1);
     EXPECT_EQ(book["board"]["dice"], 1);
     EXPECT_EQ(book["period_tasks"]["weekly"]["progress"]["checkin"], 1);
     Json yesterday = Json{{"daily_last_day", MONDAY - 1}};
-    EXPECT_FALSE(Incentives::checked_in_today(Incentives::prepare(yesterday, MONDAY, 1, CAPS)));
+    EXPECT_FALSE(Incentives::checked_in_today(Incentives::prepare(bare_data(), yesterday, MONDAY, 1, CAPS)));
 }
 
 TEST(IncentivePreview, APreviewChangesNothing) {
@@ -772,7 +802,7 @@ TEST(IncentivePreview, APreviewChangesNothing) {
     at.book["spin_tickets"] = 3;
     Json profile = Json{{"incentives", at.book}, {"coins", 5}, {"cleared", {"S01"}}};
     const Json before = profile;
-    const IncentiveBook preview = Incentives::preview(profile, MONDAY + 3, 2, CAPS);
+    const IncentiveBook preview = Incentives::preview(bare_data(), profile, MONDAY + 3, 2, CAPS);
     EXPECT_EQ(profile, before);
     EXPECT_EQ(preview["day"], MONDAY + 3);
     EXPECT_EQ(preview["spin_tickets"], 3);
@@ -784,17 +814,17 @@ TEST(IncentiveRecords, SeriesRewardsAreFundedOldestFirst) {
     at.book["limit"] = 1000;
     at.book["awards"]["series:regular"] = Json{{"amount", 3}, {"queued", false}, {"funded", {0, 0, 0}}};
     at.book["awards"]["series:elite"] = Json{{"amount", 2}, {"queued", false}, {"funded", {0, 0, 0}}};
-    EXPECT_EQ(Incentives::request_record(at.book, at.profile, "series:none", 5, CAPS),
+    EXPECT_EQ(Incentives::request_record(bare_data(), at.book, at.profile, "series:none", 5),
               (Json{{"ok", false}, {"message", "尚未达标"}}));
 
     const IncentiveResult waiting =
-        Incentives::request_record(at.book, at.profile, "series:regular", 5, CAPS);
+        Incentives::request_record(bare_data(), at.book, at.profile, "series:regular", 5);
     EXPECT_EQ(waiting, (Json{{"ok", true}, {"message", "已登记，常驻补给待发"}}));
-    EXPECT_EQ(Incentives::request_record(at.book, at.profile, "series:elite", 5, CAPS)["message"],
+    EXPECT_EQ(Incentives::request_record(bare_data(), at.book, at.profile, "series:elite", 5)["message"],
               "已登记，常驻补给待发");
     EXPECT_EQ(at.book["collection_queue"], Json::array({"series:regular", "series:elite"}));
     // Registering again queues nothing twice.
-    Incentives::request_record(at.book, at.profile, "series:regular", 5, CAPS);
+    Incentives::request_record(bare_data(), at.book, at.profile, "series:regular", 5);
     EXPECT_EQ(at.book["collection_queue"].size(), 2u);
 
     // A run deposits 40 of each: 2 units of each into the collection pool, short of the first.
@@ -821,10 +851,11 @@ TEST(IncentiveRecords, DirectRewardsPayOnce) {
     at.book["awards"]["medal:clears:0"] = Json{{"amount", 0}, {"queued", false}, {"funded", {0, 0, 0}}};
     at.book["collection_queue"] = Json::array({"model:E05"});
 
-    EXPECT_EQ(Incentives::request_record(at.book, at.profile, "medal:clears:0", 0, CAPS),
+    EXPECT_EQ(Incentives::request_record(bare_data(), at.book, at.profile, "medal:clears:0", 0),
               (Json{{"ok", false}, {"message", "通关第 1 关后可领取"}}));
-    // A model reward may be asked for before the first clear: it counts from its sighting.
-    const IncentiveResult model = Incentives::request_record(at.book, at.profile, "model:E05", 0, CAPS);
+    // A model reward may be asked for before the first clear: a tenth of the cap at its sighting.
+    const IncentiveResult model =
+        Incentives::request_record(bare_data(), at.book, at.profile, "model:E05", 0);
     ASSERT_TRUE(model["ok"].get<bool>()) << model.dump();
     EXPECT_EQ(model["paid"], Json::array({30, 30, 30}));
     EXPECT_EQ(model["message"], "补给已到账");
@@ -832,7 +863,8 @@ TEST(IncentiveRecords, DirectRewardsPayOnce) {
     EXPECT_EQ(at.book["awards"]["model:E05"]["direct_paid"], true);
     EXPECT_EQ(at.book["awards"]["model:E05"]["basis_stage"], 3);
     EXPECT_EQ(at.book["collection_queue"], Json::array());
-    EXPECT_EQ(Incentives::request_record(at.book, at.profile, "model:E05", 0, CAPS)["message"], "奖励已领取");
+    EXPECT_EQ(Incentives::request_record(bare_data(), at.book, at.profile, "model:E05", 0)["message"],
+              "奖励已领取");
     EXPECT_EQ(at.profile["coins"], 30);
 }
 

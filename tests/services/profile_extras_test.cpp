@@ -57,7 +57,7 @@ class ProfileExtrasTest : public ProfileTest {
     // A book prepared for today (or another day) with some changes.
     Json book(const Json& changes, std::int64_t day_offset = 0) const {
         Json profile = Json::object();
-        Json prepared = Incentives::prepare(profile, today() + day_offset, 1, caps());
+        Json prepared = Incentives::prepare(*data_, profile, today() + day_offset, 1, caps());
         for (const auto& [key, value] : changes.items()) prepared[key] = value;
         return prepared;
     }
@@ -349,7 +349,8 @@ TEST_F(ProfileExtrasTest, SightingsEarnCatalogueAwardsThatPayOnce) {
     const std::string bytes = disk_bytes();
     EXPECT_TRUE(profile.record_incentive_discoveries(sightings));
     EXPECT_EQ(disk_bytes(), bytes) << "nothing new";
-    EXPECT_TRUE(json_has(on_disk()["incentives"]["awards"], "medal_clears_1"));
+    EXPECT_TRUE(json_has(on_disk()["incentives"]["awards"], "model:E01"));
+    EXPECT_EQ(on_disk()["incentives"]["counts"]["clears"], 1);
 
     EXPECT_EQ(profile.incentive_action("record", {{"id", "model:E99"}})["message"], "尚未达标");
 
@@ -367,11 +368,16 @@ TEST_F(ProfileExtrasTest, SightingsEarnCatalogueAwardsThatPayOnce) {
     EXPECT_EQ(json_int(collector.state(), "coins", 0), coins + tenth);
     EXPECT_EQ(collector.incentive_action("record", {{"id", "model:E01"}})["message"], "奖励已领取");
 
-    // Before the first clear a medal offer is not ready.
-    PilotProfile& rookie = start_with(
-        {{"incentives", book({{"awards", {{"medal:clears:0", {{"amount", 0}, {"queued", false}}}}}})}});
-    EXPECT_EQ(rookie.incentive_action("record", {{"id", "medal:clears:0"}})["message"],
-              "通关第 1 关后可领取");
+    // Before the first clear a model's reward pays on its debut, a medal waits.
+    const Json before_first_clear = {
+        {"incentives",
+         book({{"known", {{"E01", {{"chapter", 1}, {"asset", "E01"}, {"kills", 0}}}}},
+               {"awards",
+                {{"model:E01", {{"amount", 0}, {"queued", false}, {"funded", {0, 0, 0}}}},
+                 {"medal:pulse:0", {{"amount", 0}, {"queued", false}, {"funded", {0, 0, 0}}}}}}})}};
+    PilotProfile& rookie = start_with(before_first_clear);
+    EXPECT_EQ(rookie.incentive_action("record", {{"id", "medal:pulse:0"}})["message"], "通关第 1 关后可领取");
+    EXPECT_TRUE(rookie.incentive_action("record", {{"id", "model:E01"}})["ok"].get<bool>());
 }
 
 TEST_F(ProfileExtrasTest, TheStatusIsAPreviewThatWritesNothing) {
@@ -552,6 +558,55 @@ TEST_F(ProfileExtrasTest, EachIncentiveActionPaysExactlyOnce) {
         const IncentiveResult again = restarted.incentive_action(row.action, row.arguments);
         EXPECT_EQ(wealth(restarted.state()), wealth(after)) << "asking again pays nothing: " << again.dump();
         if (!again["ok"].get<bool>()) {
+            EXPECT_EQ(disk_bytes(), written) << "a refusal writes nothing";
+        }
+    }
+}
+
+// A model, a medal and a series record each pay exactly once: a failed write answers so and keeps
+// the save, the same request then pays, and asking again pays nothing and writes nothing.
+TEST_F(ProfileExtrasTest, EachRecordPaysOnceThroughAFailedWrite) {
+    const Json fresh = {{"amount", 0}, {"queued", false}, {"funded", {0, 0, 0}}};
+    Json series = fresh;
+    series["amount"] = 100;
+    const Json saved = {
+        {"cleared", {"S01", "S02", "S03", "S04"}},
+        {"incentives",
+         book({{"known", {{"E01", {{"chapter", 1}, {"asset", "E01"}, {"kills", 0}}}}},
+               {"awards", {{"model:E01", fresh}, {"medal:clears:0", fresh}, {"series:ground", series}}}})}};
+    const struct {
+        const char* id;
+        const char* again;  // the answer to the second request
+    } rows[] = {
+        {"model:E01", "奖励已领取"},
+        {"medal:clears:0", "奖励已领取"},
+        {"series:ground", "已登记，常驻补给待发"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        allow_writes();
+        PilotProfile& profile = start_with(saved);
+        const Json before = profile.state();
+        const std::string bytes = disk_bytes();
+        fail_writes();
+        EXPECT_EQ(profile.incentive_action("record", {{"id", row.id}})["message"], "保存失败，请重试");
+        EXPECT_EQ(profile.state(), before);
+        allow_writes();
+        EXPECT_EQ(start().state(), before) << "a restart loads the save before the request";
+        EXPECT_EQ(disk_bytes(), bytes);
+
+        PilotProfile& again = start();
+        const IncentiveResult paid = again.incentive_action("record", {{"id", row.id}});
+        ASSERT_TRUE(paid["ok"].get<bool>()) << paid.dump();
+        const Json after = again.state();
+        const std::string written = disk_bytes();
+        EXPECT_NE(written, bytes);
+        const IncentiveResult repeated = again.incentive_action("record", {{"id", row.id}});
+        EXPECT_EQ(repeated["message"], row.again);
+        EXPECT_EQ(again.state()["coins"], after["coins"]) << "nothing paid twice";
+        EXPECT_EQ(json_at(json_at(again.state(), "incentives"), "collection_queue"),
+                  json_at(json_at(after, "incentives"), "collection_queue"));
+        if (!json_bool(repeated, "ok", false)) {
             EXPECT_EQ(disk_bytes(), written) << "a refusal writes nothing";
         }
     }
