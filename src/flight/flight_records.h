@@ -922,6 +922,19 @@ struct ProjectileRecord {
     std::string drone_id;                         // a drone's shot: the drone that fired it
     std::string last_element;                     // the random element of its last hit
     std::optional<std::int64_t> last_damage_age;  // a black hole's age at its last damage
+    // ---- Launch of player shots ----
+    Vec2 offset;               // start position less the player's position at launch
+    std::optional<Vec2> port;  // the hull port a shot fired from a port follows
+    Vec2 port_offset;          // lateral offset from that port
+    Vec2 launch_direction{0.0f, -1.0f};
+    std::optional<std::int64_t> fire_variant;  // a thrown round: the look of its fire
+    std::int64_t gravity_id = 0;               // a black hole's number in the run
+    Vec2 wander_dir;                           // a hunting black hole's drift
+    double wander_phase = 0.0;
+    std::int64_t hunt_target_serial = -1;
+    std::int64_t drone_side = 0;  // a drone's shot: -1 left, +1 right
+    std::int64_t drone_seed = 0;
+    std::int64_t drone_guidance_target = 0;  // 0: no target locked
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
@@ -989,6 +1002,19 @@ struct ProjectileRecord {
         v("drone_id", s.drone_id);
         v("last_element", s.last_element);
         v("last_damage_age", s.last_damage_age);
+        // Launch of player shots.
+        v("offset", s.offset);
+        v("port", s.port);
+        v("port_offset", s.port_offset);
+        v("launch_direction", s.launch_direction);
+        v("fire_variant", s.fire_variant, PRESENTATION);
+        v("gravity_id", s.gravity_id);
+        v("wander_dir", s.wander_dir);
+        v("wander_phase", s.wander_phase);
+        v("hunt_target_serial", s.hunt_target_serial);
+        v("drone_side", s.drone_side);
+        v("drone_seed", s.drone_seed);
+        v("drone_guidance_target", s.drone_guidance_target);
     }
 };
 using ProjectileRef = std::shared_ptr<ProjectileRecord>;
@@ -996,19 +1022,64 @@ using ProjectileRef = std::shared_ptr<ProjectileRecord>;
 // Gives a round a new record and reads its motion from it; the record is never edited in place.
 void replace_spec(ProjectileRecord& round, std::shared_ptr<const Json> spec);
 
+// One lane of a firing pattern: degrees turned from the aim (positive turns clockwise on screen),
+// units beside it (positive to the right of the aim) and ticks of delay.
+struct FireLane {
+    double angle = 0.0;
+    double offset = 0.0;
+    std::int64_t delay = 0;
+
+    bool operator==(const FireLane&) const = default;
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("angle", s.angle);
+        v("offset", s.offset);
+        v("delay", s.delay);
+    }
+};
+
 // A shot of a player volley waiting for its launch tick.
 struct QueuedPlayerShot {
-    std::string owner;
+    std::string owner;     // weapon id
     std::int64_t due = 0;  // run tick
+    std::string id;        // projectile id
+    Vec2 offset;           // start relative to the player
+    Vec2 direction{0.0f, -1.0f};
     std::int64_t damage = 0;
-    std::shared_ptr<const Json> spec;
+    std::int64_t hits = 1;
+    std::shared_ptr<const Json> spec;  // the volley's spec, shared by its shots
+    bool matrix = false;               // an evolved beam that brings its two side beams
+    std::optional<Vec2> port;          // the hull port the start follows
+    Vec2 port_offset;                  // lateral offset from that port
+    std::optional<Vec2> aim_origin;    // a waiting bolt: the volley's origin relative to the player
+    std::optional<FireLane> aim_lane;  // a waiting bolt: its lane, for aiming again
+    std::int64_t missile_flight_delay = 0;
+    Vec2 missile_bay;
+    double missile_lane = 0.0;
+    std::optional<Vec2> landing;               // a thrown round: where it lands
+    std::optional<std::int64_t> fire_variant;  // an evolved thrown round: the look of its fire
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
         v("owner", s.owner);
         v("due", s.due);
+        v("id", s.id);
+        v("offset", s.offset);
+        v("direction", s.direction);
         v("damage", s.damage);
+        v("hits", s.hits);
         v("spec", s.spec);
+        v("matrix", s.matrix);
+        v("port", s.port);
+        v("port_offset", s.port_offset);
+        v("aim_origin", s.aim_origin);
+        v("aim_lane", s.aim_lane);
+        v("missile_flight_delay", s.missile_flight_delay);
+        v("missile_bay", s.missile_bay);
+        v("missile_lane", s.missile_lane);
+        v("landing", s.landing);
+        v("fire_variant", s.fire_variant, PRESENTATION);
     }
 };
 using QueuedShotRef = std::shared_ptr<QueuedPlayerShot>;
