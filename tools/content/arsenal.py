@@ -59,19 +59,19 @@ def weapons():
     w["W07"] = {
         "name": "跳弹刃", "description": "在边界和敌人间随机折返的飞刃。",
         "projectile": "PP07", "damage": _ranks(1.2, 0.15), "damage_unit": "每次", "weight": 1,
-        "interval": 64, "aim": "forward", "hits": 4, "angles": [-20, 20], "offsets": [-8, 8],
+        "interval": 64, "aim": "forward", "hits": 3, "angles": [-20, 20], "offsets": [-8, 8],
         "base_count": 2, "max_count": 6,
     }
     w["W08"] = {
         "name": "连锁闪电", "description": "召唤落雷打击最近的敌人，并在敌群间连锁。",
         "projectile": "PP08", "damage": _ranks(2.0, 0.17), "damage_unit": "每击", "weight": 1,
-        "interval": 48, "rest_after": 3, "rest_ticks": 110, "aim": "nearest", "hits": 1,
+        "interval": 48, "rest_after": 3, "rest_ticks": 90, "aim": "nearest", "hits": 1,
         "base_count": 1, "max_count": 4,
     }
     w["W09"] = {
         "name": "燃烧弹", "description": "向前抛出燃烧瓶，落地形成持续灼烧的火区。",
         "projectile": "PP09", "damage": _ranks(0.8, 0.15), "damage_unit": "每跳", "weight": 1,
-        "interval": 96, "aim": "forward", "hits": 1, "base_count": 1, "max_count": 7,
+        "interval": 96, "aim": "forward", "hits": 1, "base_count": 2, "max_count": 7,
     }
     w["W10"] = {
         "name": "回旋锯盘", "description": "环绕机身高速旋转的锯盘，可以格挡子弹。",
