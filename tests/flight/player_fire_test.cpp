@@ -222,6 +222,14 @@ TEST(PlayerFire, DroneCadenceKeepsItsRealRate) {
     due = 4.0;
     flight._drone_cadence(1, "D01", 20.0, due);
     EXPECT_EQ(due, 24.0);  // one tick late keeps the rhythm
+
+    // The drones ride about 50.12 units either side of the aircraft and 9 below its centre.
+    for (const std::int64_t side : {-1, 1}) {
+        const Vec2 at = flight._drone_position(side) - flight.player;
+        EXPECT_NEAR(at.x, static_cast<double>(side) * (34.0 * 2.0 * 2.0 / 3.0 * 0.51 + 17.0 + 10.0), 1e-4);
+        EXPECT_NEAR(at.x * static_cast<float>(side), 50.12, 0.005);
+        EXPECT_EQ(at.y, 9.0f);
+    }
 }
 
 // Steps only the player's fire, `ticks` times.
