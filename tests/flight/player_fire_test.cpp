@@ -360,6 +360,42 @@ TEST(PlayerFire, VolleyBoundCooldownsCountTheirRest) {
     EXPECT_EQ(flight.weapon_pause_until.get("W05"), 1100);
 }
 
+TEST(PlayerFire, ACardRescalesTheWaitLeft) {
+    struct Row {
+        std::int64_t due;
+        std::int64_t pause_until;
+        std::int64_t previous_interval;
+        std::int64_t previous_rest;
+        std::int64_t new_due;
+        std::int64_t new_pause_until;
+    };
+    // At run tick 100 with the cooldown halved: the fire interval becomes 10, the rest 50.
+    const std::vector<Row> rows = {
+        // 10 ticks of launch delay kept, 40 of rest scaled to 50, 10 of interval scaled to 5.
+        {160, 150, 20, 40, 165, 160},
+        // No rest given: only the interval part, scaled from 20 to 10.
+        {160, 150, 20, 0, 130, 150},
+        // A rest already over: the same.
+        {160, 90, 20, 40, 130, 90},
+        // The whole wait is rest.
+        {140, 140, 20, 40, 150, 150},
+    };
+    for (const Row& row : rows) {
+        ArsenalBench bench;
+        Flight& flight = *bench.flight;
+        flight.run_tick = 100;
+        flight.weapon_effects["W05"] = {{"cooldown_multiplier", 0.5}};
+        ASSERT_EQ(flight._secondary_fire_interval("W05"), 10);
+        ASSERT_EQ(flight._secondary_rest_interval("W05"), 50);
+        flight.weapon_due["W05"] = row.due;
+        flight.weapon_pause_until["W05"] = row.pause_until;
+        flight._rescale_secondary_cooldown("W05", row.previous_interval, row.previous_rest);
+        EXPECT_EQ(flight.weapon_due.get("W05"), row.new_due) << row.due << " " << row.pause_until;
+        EXPECT_EQ(flight.weapon_pause_until.get("W05"), row.new_pause_until)
+            << row.due << " " << row.pause_until;
+    }
+}
+
 TEST(PlayerFire, NearestEnemyTieAndReach) {
     struct Row {
         const char* name;
