@@ -532,6 +532,74 @@ TEST(PlayerFire, ADelayedShotAtTheCapIsDropped) {
     EXPECT_EQ(shots_of(flight, "W06"), 1);
 }
 
+TEST(PlayerFire, ALaunchGivesEachMotionItsKeys) {
+    ArsenalBench bench;
+    Flight& flight = *bench.flight;
+    flight.run_tick = 240;
+    auto request = [&](const std::string& weapon, const std::string& projectile) {
+        QueuedPlayerShot shot;
+        shot.owner = weapon;
+        shot.id = projectile;
+        shot.offset = {10.0f, -20.0f};
+        shot.direction = {0.0f, -1.0f};
+        shot.damage = 10;
+        shot.spec = flight._weapon_projectile_spec(weapon, 1, projectile, flight._weapon_effect(weapon));
+        return shot;
+    };
+    const double diagonal = std::hypot(360.0, 640.0);
+
+    // A travelling beam reaches its range, or the arena's diagonal without one.
+    QueuedPlayerShot beam = request("W04", "PP04");
+    flight._launch_player_shot(beam);
+    ASSERT_EQ(flight.shots.size(), 1u);
+    EXPECT_EQ(flight.shots[0]->beam_length, 260.0);
+    EXPECT_EQ(flight.shots[0]->offset, (Vec2{10.0f, -20.0f}));
+    EXPECT_EQ(flight.shots[0]->owner, "W04");
+    Json open_range = *beam.spec;
+    open_range["range"] = 0.0;
+    beam.spec = std::make_shared<const Json>(open_range);
+    flight._launch_player_shot(beam);
+    EXPECT_NEAR(flight.shots[1]->beam_length, diagonal, 1e-9);
+
+    // A matrix beam brings two side beams on one thinner spec, either side of the main one.
+    flight.shots.clear();
+    beam = request("W04", "PP04");
+    beam.matrix = true;
+    flight._launch_player_shot(beam);
+    ASSERT_EQ(flight.shots.size(), 3u);
+    const double gap = std::min(5.0 * 2.0 + 5.0, flight.player_reference_width * 0.42);
+    EXPECT_NEAR(flight.shots[1]->pos.x, flight.shots[0]->pos.x + gap, 1e-4);  // normal points left of up
+    EXPECT_NEAR(flight.shots[2]->pos.x, flight.shots[0]->pos.x - gap, 1e-4);
+    EXPECT_EQ(flight.shots[1]->data.get(), flight.shots[2]->data.get());
+    EXPECT_NE(flight.shots[1]->data.get(), flight.shots[0]->data.get());
+    EXPECT_EQ(json_real(*flight.shots[1]->data, "radius", 0.0), 0.72);
+    EXPECT_EQ(json_real(*flight.shots[1]->data, "matrix_inset", 0.0), 13.0);  // 5 x 2 x 1.3
+    EXPECT_EQ(flight.shots[1]->beam_length, 260.0);
+
+    // A thrown round keeps where it left from and where it lands.
+    flight.shots.clear();
+    QueuedPlayerShot bomb = request("W09", "PP09");
+    bomb.landing = Vec2{150.0f, 380.0f};
+    flight._launch_player_shot(bomb);
+    ASSERT_EQ(flight.shots.size(), 1u);
+    EXPECT_EQ(flight.shots[0]->launch_pos, (flight.player + Vec2{10.0f, -20.0f}));
+    EXPECT_EQ(flight.shots[0]->landing, (Vec2{150.0f, 380.0f}));
+    EXPECT_TRUE(flight.shots[0]->fire_variant.has_value());
+    EXPECT_TRUE(bench.cues.back() == "WP_W09_THROW");
+
+    // Shots from a hull port follow it; a launch kicks the hull back.
+    flight.shots.clear();
+    flight.player_recoil_at = -1000;
+    QueuedPlayerShot ported = request("W01", "PP01");
+    ported.port = Flight::PRIMARY_PORT;
+    ported.port_offset = {3.0f, 0.0f};
+    flight._launch_player_shot(ported);
+    EXPECT_EQ(flight.shots[0]->pos, (flight._player_port(Flight::PRIMARY_PORT) + Vec2{3.0f, 0.0f}));
+    EXPECT_EQ(flight.shots[0]->port_offset, (Vec2{3.0f, 0.0f}));
+    EXPECT_EQ(flight.player_recoil_at, 240);
+    EXPECT_EQ(bench.cues.back(), "WP_W01_FIRE");
+}
+
 TEST(PlayerFire, SplitShotsShareASmallerSpec) {
     ArsenalBench bench;
     Flight& flight = *bench.flight;
