@@ -172,6 +172,8 @@ class Flight : public FlightMade,
     // ---- End of flight and HUD record ----
 
     void _finish(bool won);
+    // Brings the laser's live and queued shots up to date after its card effects changed.
+    void _sync_laser_growth();
     TelemetrySnapshot snapshot() const;
     RunResult run_result(bool won) const;
 
@@ -344,6 +346,23 @@ class Flight : public FlightMade,
                             const std::set<std::int64_t>* excluded = nullptr, double cone = 0.0) const;
     // Primary and drone fire (primary_fire.cpp).
     void _fire_player_weapons();
+    // ---- The volley rules the missile rack, the rapid stream and the laser sync stand on ----
+    // (secondary_weapons.cpp and primary_fire.cpp; their rules are built with the weapons' cadence.)
+    // One volley of a weapon from `origin`, following `port` when given; a W03 volley launches at
+    // most `missile_limit` missiles when above 0. True when a shot was launched or queued.
+    bool _fire_player_weapon(std::string_view weapon, std::int64_t rank, Vec2 origin,
+                             std::optional<Vec2> port = std::nullopt, std::int64_t missile_limit = 0);
+    std::int64_t _secondary_fire_interval(std::string_view weapon) const;
+    std::int64_t _secondary_rest_interval(std::string_view weapon) const;
+    // The damage points of one shot of a weapon at a rank (1 and up); a base override of 0 or
+    // more replaces the weapon's damage entry.
+    std::int64_t _weapon_attack(std::string_view weapon, std::int64_t rank,
+                                double base_override = -1.0) const;
+    // Whether the weapon is evolved in this flight (never in the prologue).
+    bool _weapon_evolved(std::string_view weapon) const;
+    // ---- End of the volley rules ----
+    // The missile rack (missile_motion.cpp): the W03 gate, burst and rest.
+    void _fire_missile_rack(std::int64_t rank);
     // Projectile motion (projectile_motion.cpp).
     // Moves the player's shots, then the enemy rounds.
     void _update_projectiles();
@@ -361,6 +380,16 @@ class Flight : public FlightMade,
     // Beams (beams.cpp): a held beam's step, and a travelling beam's (false once nothing of it shows).
     void _move_beam(ProjectileRecord& beam);
     bool _move_flying_beam(ProjectileRecord& beam);
+    // The targeted ray's step: lock, cast, connect and refract from enemy to enemy.
+    void _move_targeted_ray(ProjectileRecord& beam);
+    // Where a held beam starts: its hull port (and lateral offset) or the aircraft's centre and offset.
+    Vec2 _beam_origin(const ProjectileRecord& beam) const;
+    // The part of the segment inside the arena shrunk by `inset` on each axis; none when nothing is.
+    std::optional<BeamSegment> _clip_beam_segment(Vec2 from, Vec2 to, Vec2 inset) const;
+    // The enemy of `serial` while a ray may stay locked on it from `origin` (within `reach` when
+    // above 0, not excluded, targetable, not below the arena), else none.
+    EnemyRef _ray_locked_enemy(std::int64_t serial, Vec2 origin, double reach,
+                               const std::set<std::int64_t>& excluded) const;
     // Hit geometry (blink.cpp). Distances are squared; infinity means out of reach.
     // The radius a round hits with.
     double _projectile_hit_radius(const ProjectileRecord& round) const;
