@@ -233,7 +233,8 @@ void fire_rack(Flight& flight, const std::function<bool(std::int64_t)>& volley) 
     const Json& weapon = flight.data().entry("weapons", "W03");
     const auto found = flight.weapon_effects.find("W03");
     const Json effect = found != flight.weapon_effects.end() ? found->second : Json::object();
-    const std::int64_t burst = json_int(weapon, "rest_after", 1);
+    // A burst holds at least one missile, so the volley is never asked for none (which means all).
+    const std::int64_t burst = std::max<std::int64_t>(1, json_int(weapon, "rest_after", 1));
     const std::int64_t requested = flight.missile_rack_left > 0
                                        ? flight.missile_rack_left
                                        : rack_size(weapon, effect, json_int(effect, "split", 1));

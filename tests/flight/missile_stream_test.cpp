@@ -159,6 +159,24 @@ TEST(MissileRack, BaysSitUnderTheHullOnTheLanesSide) {
     EXPECT_NEAR(side, 9.97f, 0.01f);
 }
 
+TEST(MissileRack, ALoadedLaneKeepsItsDelayBayAndOffsetAndCountsTheMissile) {
+    HitBench bench;
+    Flight& flight = *bench.flight;
+    flight.missile_serial = 6;
+    QueuedPlayerShot request;
+    request.due = flight.run_tick + 40;
+    const FireLane lane{-4.0, -13.0, 24};
+    const Vec2 bay = MissileMotion::load_bay(flight, request, lane, 3);
+    EXPECT_EQ(flight.missile_serial, 7);
+    EXPECT_EQ(bay, MissileMotion::bay(flight.player_sprite_size(), -13.0, 7, 3));
+    EXPECT_LT(bay.x, 0.0f);
+    // It leaves now and waits its lane's delay at the end of its slide instead.
+    EXPECT_EQ(request.due, flight.run_tick);
+    EXPECT_EQ(request.missile_flight_delay, 24);
+    EXPECT_EQ(request.missile_bay, bay);
+    EXPECT_DOUBLE_EQ(request.missile_lane, -13.0);
+}
+
 ProjectileRef missile_at(Flight& flight, Vec2 pos, double lane, std::int64_t delay, Vec2 bay) {
     ProjectileRef missile = flight._add_projectile(flight.shots, "PP03", pos, {0.0f, -1.0f}, 10, 1,
                                                    std::make_shared<const Json>(Json{{"motion", "seek"},
@@ -294,6 +312,30 @@ TEST(RapidStream, FiresItsVolleysPerPeriodAndKeepsItsAverageRate) {
             flight.shots.clear();
             ++flight.run_tick;
         }
+    }
+}
+
+TEST(RapidStream, ItsIntervalIsARealNumberOfTicks) {
+    struct Row {
+        Json effect;
+        double bonus;
+        double interval;
+    };
+    // The table's stream waits 2 ticks; a card's interval replaces it.
+    const std::vector<Row> rows = {
+        {Json::object(), 0.0, 2.0},
+        {Json::object(), 0.5, 2.0 / 1.5},
+        {{{"cooldown_multiplier", 0.9}}, 0.15, 2.0 * 0.9 / 1.15},
+        {{{"interval", 3}, {"cooldown_multiplier", 0.5}}, 0.0, 1.5},
+        {{{"cooldown_multiplier", 0.0}}, 0.0, 0.000001},
+        {{{"cooldown_multiplier", -2.0}}, 0.0, 0.000001},
+    };
+    for (const Row& row : rows) {
+        HitBench bench;
+        Flight& flight = *bench.flight;
+        if (!row.effect.empty()) flight.weapon_effects["W11"] = row.effect;
+        flight.fire_rate_bonus = row.bonus;
+        EXPECT_DOUBLE_EQ(Type95::interval(flight), row.interval) << row.effect.dump() << " " << row.bonus;
     }
 }
 
