@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -284,6 +286,40 @@ TEST(Beams, AChainedBeamLinksTheNearestEnemiesAtOnce) {
     EXPECT_EQ(bench.ray->beam_segments->size(), 3u);
     EXPECT_EQ(bench.ray->ray_targets.size(), 3u);
     expect_near(bench.ray->beam_segments->back().second, bench.third->pos, "ends on the farthest");
+}
+
+TEST(Beams, ARayStaysLockedOnlyOnAnEnemyItMayStillReach) {
+    struct Row {
+        const char* name;
+        std::function<void(EnemyRecord&)> change;
+        double reach;
+        bool excluded;
+        bool kept;
+    };
+    const std::vector<Row> rows = {
+        {"within its reach", [](EnemyRecord&) {}, 250.0, false, true},
+        {"no reach means no limit", [](EnemyRecord& e) { e.pos.y = 10.0f; }, 0.0, false, true},
+        {"beyond its reach", [](EnemyRecord& e) { e.pos.y = 10.0f; }, 250.0, false, false},
+        {"taken by an earlier link", [](EnemyRecord&) {}, 0.0, true, false},
+        {"fallen", [](EnemyRecord& e) { e.hp = 0; }, 0.0, false, false},
+        {"returning", [](EnemyRecord& e) { e.returning = true; }, 0.0, false, false},
+        {"below the arena", [](EnemyRecord& e) { e.pos.y = 650.0f; }, 0.0, false, false},
+    };
+    for (const Row& row : rows) {
+        HitBench bench;
+        Flight& flight = *bench.flight;
+        EnemyRecord& enemy = bench.enemy("E_A", 1000, {180.0f, 300.0f});
+        row.change(enemy);
+        const std::set<std::int64_t> excluded =
+            row.excluded ? std::set<std::int64_t>{enemy.serial} : std::set<std::int64_t>{};
+        const EnemyRef found = flight._ray_locked_enemy(enemy.serial, {180.0f, 500.0f}, row.reach, excluded);
+        EXPECT_EQ(found != nullptr, row.kept) << row.name;
+        if (found) {
+            EXPECT_EQ(found.get(), &enemy) << row.name;
+        }
+        EXPECT_EQ(flight._ray_locked_enemy(enemy.serial + 100, {180.0f, 500.0f}, 0.0, {}), nullptr)
+            << row.name;
+    }
 }
 
 TEST(Beams, TheLaserSyncBringsLiveAndQueuedLasersUpToDate) {

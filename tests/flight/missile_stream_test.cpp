@@ -275,6 +275,31 @@ TEST(MissileRack, AMissileKeepsALiveTargetAndTurnsAtItsRate) {
     EXPECT_NE(missile->missile_target_serial, target.serial);
 }
 
+TEST(MissileRack, AFarMissileAimsBesideItsTargetByPartOfItsLane) {
+    struct Row {
+        float distance;  // straight above the missile
+        double lane;
+        float aim_x;  // beside the target, along the counter-clockwise side of the line of sight
+    };
+    const std::vector<Row> rows = {
+        {300.0f, 20.0, 180.0f - 11.0f},  // fully converging: 0.55 of the lane
+        {160.0f, 20.0, 180.0f - 5.5f},   // half way between 70 and 250
+        {50.0f, 20.0, 180.0f},           // within 70: straight at it
+        {300.0f, -20.0, 180.0f + 11.0f},
+    };
+    for (const Row& row : rows) {
+        HitBench bench;
+        Flight& flight = *bench.flight;
+        const Vec2 from{180.0f, 500.0f};
+        EnemyRecord& target = bench.enemy("E_A", 1000, {180.0f, 500.0f - row.distance});
+        const ProjectileRef missile = missile_at(flight, from, row.lane, 0, {10.0f, 2.0f});
+        missile->missile_target_serial = target.serial;
+        const Vec2 heading = MissileMotion::steer(flight, *missile, {0.0f, -1.0f});
+        EXPECT_NEAR(std::atan2(heading.x, -heading.y), std::atan2(row.aim_x - 180.0f, row.distance), 1e-4)
+            << row.distance << " " << row.lane;
+    }
+}
+
 // A stream volley that adds one shot per call (none when `fires` is off) and counts its calls.
 struct StreamVolley {
     Flight& flight;
