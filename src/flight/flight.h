@@ -172,6 +172,8 @@ class Flight : public FlightMade,
     // ---- End of flight and HUD record ----
 
     void _finish(bool won);
+    // Brings the laser's live and queued shots up to date after its card effects changed.
+    void _sync_laser_growth();
     TelemetrySnapshot snapshot() const;
     RunResult run_result(bool won) const;
 
@@ -393,9 +395,6 @@ class Flight : public FlightMade,
     // ---- The missile rack's part of a volley (missile_motion.cpp) ----
     // The rack's fire for W03 at `rank`.
     void _fire_missile_rack(std::int64_t rank);
-    // The missile keys of one rack lane and its start at its bay.
-    void _prepare_missile(QueuedPlayerShot& request, Vec2 origin, const std::optional<Vec2>& port,
-                          const FireLane& lane, std::int64_t slot);
     // Projectile motion (projectile_motion.cpp).
     // Moves the player's shots, then the enemy rounds.
     void _update_projectiles();
@@ -413,6 +412,16 @@ class Flight : public FlightMade,
     // Beams (beams.cpp): a held beam's step, and a travelling beam's (false once nothing of it shows).
     void _move_beam(ProjectileRecord& beam);
     bool _move_flying_beam(ProjectileRecord& beam);
+    // The targeted ray's step: lock, cast, connect and refract from enemy to enemy.
+    void _move_targeted_ray(ProjectileRecord& beam);
+    // Where a held beam starts: its hull port (and lateral offset) or the aircraft's centre and offset.
+    Vec2 _beam_origin(const ProjectileRecord& beam) const;
+    // The part of the segment inside the arena shrunk by `inset` on each axis; none when nothing is.
+    std::optional<BeamSegment> _clip_beam_segment(Vec2 from, Vec2 to, Vec2 inset) const;
+    // The enemy of `serial` while a ray may stay locked on it from `origin` (within `reach` when
+    // above 0, not excluded, targetable, not below the arena), else none.
+    EnemyRef _ray_locked_enemy(std::int64_t serial, Vec2 origin, double reach,
+                               const std::set<std::int64_t>& excluded) const;
     // Hit geometry (blink.cpp). Distances are squared; infinity means out of reach.
     // The radius a round hits with.
     double _projectile_hit_radius(const ProjectileRecord& round) const;

@@ -378,9 +378,12 @@ bool Flight::_fire_player_weapon(const std::string& weapon, std::int64_t rank, V
             }
         }
         if (weapon == "W03") {
-            _prepare_missile(request, origin, port, lane, slot++);
+            // A missile leaves from its bay under the hull, not from the port, and waits its
+            // lane's delay at the end of its slide instead of in the queue.
+            request.offset = MissileMotion::load_bay(*this, request, lane, slot++);
+            request.port.reset();
+            request.port_offset = {};
             delay = 0;
-            request.due = run_tick;
         }
         if (thrown) {
             const double zone = json_real(*spec, "zone_radius", 0.0);
