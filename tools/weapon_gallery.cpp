@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,12 @@ void outline(Canvas& canvas, const BodyShapes& body, Vec2 at, Color color) {
 void draw_shot(Canvas& canvas, const ProjectileRecord& shot, Color color, float alpha) {
     const float radius = std::max(1.5f, static_cast<float>(shot.motion.radius));
     if (shot.motion.kind == RoundMotionKind::flying_beam || shot.motion.kind == RoundMotionKind::beam) {
+        // A chained ray shows link by link; a plain beam from its start to its end.
+        if (!shot.draw_segments.empty()) {
+            for (const auto& [from, to] : shot.draw_segments)
+                canvas.draw_line(from, to, color.with_alpha(alpha), radius);
+            return;
+        }
         const Vec2 end = shot.beam_end.value_or(shot.pos + shot.dir * static_cast<float>(shot.beam_length));
         canvas.draw_line(shot.pos, end, color.with_alpha(alpha), radius);
         return;
@@ -76,6 +83,10 @@ bool picture(HeadlessGame& game, Font& font, const std::string& weapon, const st
         placed.pos = at;
         const EnemyRef enemy = flight._spawn_enemy(placed);
         enemy->pos = enemy->prior_pos = at;
+        // A hull that kept its own motion would sway inside each step, before the weapons aim,
+        // even though it is put back after it: give it none, so every shot aims at the group drawn.
+        enemy->move = MotionSpec{};
+        enemy->speed = 0.0;
         enemy->appearance_at = flight.run_tick - 1000;
         group.push_back(enemy);
     }
@@ -91,6 +102,7 @@ bool picture(HeadlessGame& game, Font& font, const std::string& weapon, const st
 
     std::int64_t dealt = 0;
     std::int64_t launched = 0;
+    std::set<ProjectileRef> seen;
     std::int64_t before = 0;
     for (std::int64_t tick = 0; tick < FIRE_TICKS && flight.state == FlightState::flying; ++tick) {
         flight.fixed_step();
@@ -103,7 +115,8 @@ bool picture(HeadlessGame& game, Font& font, const std::string& weapon, const st
         flight.bullets.clear();
         flight.player_hp = flight.player_max_hp;
         for (const ProjectileRef& shot : flight.shots) {
-            if (shot->age <= 1) ++launched;
+            // Counted by identity: a missile still leaving its bay does not age.
+            if (seen.insert(shot).second) ++launched;
             draw_shot(canvas, *shot, color, 0.12f);
         }
         before = static_cast<std::int64_t>(flight.shots.size());
