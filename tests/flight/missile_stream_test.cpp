@@ -194,6 +194,40 @@ ProjectileRef missile_at(Flight& flight, Vec2 pos, double lane, std::int64_t del
     return missile;
 }
 
+TEST(MissileRack, TheRackFiresThroughTheVolleyAndEachMissileLeavesItsBay) {
+    HitBench bench;
+    Flight& flight = *bench.flight;
+    const std::int64_t serial = flight.missile_serial;
+    const std::vector<FireLane> lanes = MissileMotion::pattern(
+        flight.data().entry("weapons", "W03"), Json::object(), 1, static_cast<double>(flight.arena.x));
+    ASSERT_EQ(lanes.size(), 4u);
+
+    flight._fire_missile_rack(1);
+    // Every missile leaves at once; none waits in the queue.
+    EXPECT_TRUE(flight.queued_player_shots.empty());
+    ASSERT_EQ(flight.shots.size(), lanes.size());
+    EXPECT_EQ(flight.missile_serial, serial + 4);
+    EXPECT_EQ(flight.missile_rounds, 4);
+    EXPECT_EQ(flight.weapon_due.get("W03", 0), flight.run_tick + flight._secondary_fire_interval("W03"));
+    for (std::size_t i = 0; i < lanes.size(); ++i) {
+        const ProjectileRecord& missile = *flight.shots[i];
+        const Vec2 bay =
+            MissileMotion::bay(flight.player_sprite_size(), lanes[i].offset,
+                               serial + 1 + static_cast<std::int64_t>(i), static_cast<std::int64_t>(i));
+        EXPECT_EQ(missile.owner, "W03");
+        // It starts in its bay under the hull, not at the port, and slides out before it flies.
+        EXPECT_EQ(missile.pos, flight.player + bay) << i;
+        EXPECT_EQ(missile.missile_start, flight.player + bay) << i;
+        EXPECT_EQ(missile.missile_stage, "eject") << i;
+        EXPECT_FALSE(missile.active) << i;
+        EXPECT_TRUE(MissileMotion::deploying(missile)) << i;
+        // Its lane's delay is waited at the end of its slide.
+        EXPECT_EQ(missile.missile_flight_delay, lanes[i].delay) << i;
+        EXPECT_DOUBLE_EQ(missile.missile_lane, lanes[i].offset) << i;
+        EXPECT_FALSE(missile.port.has_value()) << i;
+    }
+}
+
 TEST(MissileRack, AMissileSlidesOutWaitsIgnitesAndThenFlies) {
     HitBench bench;
     Flight& flight = *bench.flight;
@@ -337,6 +371,34 @@ TEST(RapidStream, FiresItsVolleysPerPeriodAndKeepsItsAverageRate) {
             flight.shots.clear();
             ++flight.run_tick;
         }
+    }
+}
+
+TEST(RapidStream, ItsVolleysAreTheWeaponsLanesFromItsPort) {
+    HitBench bench;
+    Flight& flight = *bench.flight;
+    flight.weapon_effects["W11"] = Json{{"interval", 0.5}, {"count_add", 2}};
+    const double gap = json_real(flight.data().entry("weapons", "W11"), "lane_gap", 0.0);
+    ASSERT_GT(gap, 0.0);
+    // One volley on the first tick, two on each tick after it.
+    for (const std::size_t volleys : {std::size_t{1}, std::size_t{2}}) {
+        flight.shots.clear();
+        Type95::fire(flight);
+        ASSERT_EQ(flight.shots.size(), 3 * volleys) << volleys;
+        for (std::size_t v = 0; v < volleys; ++v) {
+            const ProjectileRecord& middle = *flight.shots[3 * v + 1];
+            for (std::size_t k = 0; k < 3; ++k) {
+                const ProjectileRecord& shot = *flight.shots[3 * v + k];
+                EXPECT_EQ(shot.owner, "W11");
+                EXPECT_EQ(shot.id, "PP11");
+                EXPECT_EQ(shot.dir, (Vec2{0.0f, -1.0f}));
+                EXPECT_TRUE(shot.port.has_value());
+                EXPECT_NEAR(shot.pos.x - middle.pos.x, (static_cast<double>(k) - 1.0) * gap, 1e-4);
+                EXPECT_EQ(shot.pos.y, middle.pos.y);
+            }
+        }
+        EXPECT_GT(*flight.stream_due, static_cast<double>(flight.run_tick));
+        ++flight.run_tick;
     }
 }
 
