@@ -186,19 +186,20 @@ void BM_CollisionPass(benchmark::State& state) {
 }
 BENCHMARK(BM_CollisionPass)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
-// S20 flown from its start until it finishes (the aircraft does not fire yet, so it is lost), in
-// ticks per second, with the heaviest single tick.
-void BM_S20ToFinished(benchmark::State& state) {
+// A chapter flown headless by the automatic pilot from its start until it finishes, in ticks
+// per second, with the heaviest single tick.
+void fly_to_finished(benchmark::State& state, const std::string& chapter, std::int64_t seed) {
     HeadlessGame game(packaged_game());
-    HeadlessRun run(game.services(), 1);
+    HeadlessRun run(game.services(), seed);
     std::int64_t ticks = 0;
     std::int64_t runs = 0;
+    std::int64_t won = 0;
     // The first run also pays for what is made on first use (poses, outlines); it is reported apart.
     double heaviest_first = 0.0;
     double heaviest = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        run.begin("S20");
+        run.begin(chapter);
         state.ResumeTiming();
         double& worst = runs == 0 ? heaviest_first : heaviest;
         for (int i = 0; i < 36000 && !run.result(); ++i) {
@@ -208,6 +209,7 @@ void BM_S20ToFinished(benchmark::State& state) {
             worst = std::max(worst, took.count());
             ++ticks;
         }
+        if (run.result() && json_bool(*run.result(), "won", false)) ++won;
         ++runs;
     }
     state.counters["ticks_per_second"] =
@@ -215,7 +217,19 @@ void BM_S20ToFinished(benchmark::State& state) {
     state.counters["heaviest_tick_us"] = heaviest;
     state.counters["heaviest_first_run_tick_us"] = heaviest_first;
     state.counters["ticks_per_run"] = static_cast<double>(ticks) / static_cast<double>(runs);
+    state.counters["won_share"] = static_cast<double>(won) / static_cast<double>(runs);
+}
+
+// S20 to its end (won or lost).
+void BM_S20ToFinished(benchmark::State& state) {
+    fly_to_finished(state, "S20", 1);
 }
 BENCHMARK(BM_S20ToFinished)->Unit(benchmark::kMillisecond);
+
+// The whole first chapter, which the pilot wins with the default weapon.
+void BM_S01ToFinished(benchmark::State& state) {
+    fly_to_finished(state, "S01", 1);
+}
+BENCHMARK(BM_S01ToFinished)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -94,8 +94,10 @@ void Flight::_collide_player_shots() {
                            reach * reach) {
                 shot.audio_contacts.push_back(enemy);
             }
-            // Hit once, or again after each interval.
-            if (const auto stamp = shot.hit_at.find(enemy->serial); stamp != shot.hit_at.end()) {
+            // Hit once, or again after each interval; every fire zone keeps the flight's one log,
+            // so two zones over one enemy strike it once per interval between them.
+            OrderedMap<std::int64_t, std::int64_t>& hits = _hit_times(shot);
+            if (const auto stamp = hits.find(enemy->serial); stamp != hits.end()) {
                 if (shot.motion.hit_interval <= 0 || run_tick < stamp->second + shot.motion.hit_interval)
                     continue;
             }
@@ -111,7 +113,7 @@ void Flight::_collide_player_shots() {
                                                            enemy->body_extent, reach);
                 if (d > reach * reach) continue;
             }
-            shot.hit_at[enemy->serial] = run_tick;
+            hits[enemy->serial] = run_tick;
             _resolve_weapon_hit(shot, enemy);
             // Not built yet: the evolved orb's split and the evolved blade's chase after a hit.
             if (shot.motion.grow_on_hit > 0.0) reach = _projectile_hit_radius(shot);

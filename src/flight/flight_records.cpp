@@ -274,6 +274,14 @@ RoundMotion RoundMotion::read(const Json& s) {
     m.thunder_radius = json_real(s, "thunder_radius", 0.0);
     m.electric_ticks = json_int(s, "electric_ticks", 30);
     m.magnet_range = json_real(s, "magnet_range", 0.0);
+    if (json_at(s, "matrix_inset").is_number()) m.matrix_inset = json_real(s, "matrix_inset", 0.0);
+    m.endpoint_glow = json_bool(s, "endpoint_glow", false);
+    m.ray_links = json_int(s, "ray_links", 0);
+    m.cast_speed = json_real(s, "cast_speed", 1800.0);
+    m.cast_min_ticks = json_int(s, "cast_min_ticks", 6);
+    m.eject_ticks = json_int(s, "eject_ticks", 6);
+    m.ignite_ticks = json_int(s, "ignite_ticks", 8);
+    m.visual_scale = json_real(s, "visual_scale", 1.0);
     return m;
 }
 

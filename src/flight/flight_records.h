@@ -449,6 +449,8 @@ struct EnemyRecord {
     std::int64_t hit_feedback_at = -1000;           // run tick of the last hit's white flash
     std::optional<std::int64_t> hit_motion_at;      // run tick of the last hit that shook the hull
     Vec2 hit_recoil;                                // the shake of that hit, against the motion
+    // ---- Beams ----
+    std::optional<std::int64_t> ray_contact_at;  // run tick of the targeted ray's last connected contact
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
@@ -583,6 +585,7 @@ struct EnemyRecord {
         v("hit_feedback_at", s.hit_feedback_at, PRESENTATION);
         v("hit_motion_at", s.hit_motion_at, PRESENTATION);
         v("hit_recoil", s.hit_recoil, PRESENTATION);
+        v("ray_contact_at", s.ray_contact_at);
     }
 };
 using EnemyRef = std::shared_ptr<EnemyRecord>;
@@ -772,6 +775,16 @@ struct RoundMotion {
     double thunder_radius = 0.0;    // a hop's thunder blast; 0: none
     std::int64_t electric_ticks = 30;
     double magnet_range = 0.0;  // how far a lightning shot is drawn to an enemy
+    // Beams and the targeted ray.
+    std::optional<double> matrix_inset;  // a travelling beam's end cap; absent: from the radius
+    bool endpoint_glow = false;          // a held straight beam keeps its far end inside the screen
+    std::int64_t ray_links = 0;          // links after the first
+    double cast_speed = 1800.0;          // design units per second of a link being cast
+    std::int64_t cast_min_ticks = 6;
+    // Missiles.
+    std::int64_t eject_ticks = 6;
+    std::int64_t ignite_ticks = 8;
+    double visual_scale = 1.0;
 
     static RoundMotion read(const Json& spec);
 
@@ -813,6 +826,14 @@ struct RoundMotion {
         v("thunder_radius", s.thunder_radius);
         v("electric_ticks", s.electric_ticks);
         v("magnet_range", s.magnet_range);
+        v("matrix_inset", s.matrix_inset);
+        v("endpoint_glow", s.endpoint_glow);
+        v("ray_links", s.ray_links);
+        v("cast_speed", s.cast_speed);
+        v("cast_min_ticks", s.cast_min_ticks);
+        v("eject_ticks", s.eject_ticks);
+        v("ignite_ticks", s.ignite_ticks);
+        v("visual_scale", s.visual_scale);
     }
 };
 
@@ -845,6 +866,23 @@ struct TrailPoint {
     static void visit(Self& s, V&& v) {
         v("pos", s.pos);
         v("dir", s.dir);
+    }
+};
+
+// One segment of a beam, from its near end to its far end.
+using BeamSegment = std::pair<Vec2, Vec2>;
+
+// One link of the targeted ray: the enemy it is locked on and how far its cast has come.
+struct RayLock {
+    std::int64_t serial = 0;
+    std::int64_t cast_age = 0;    // ticks cast so far, at most `cast_ticks`
+    std::int64_t cast_ticks = 0;  // ticks the cast takes to reach the enemy
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("serial", s.serial);
+        v("cast_age", s.cast_age);
+        v("cast_ticks", s.cast_ticks);
     }
 };
 
@@ -922,6 +960,27 @@ struct ProjectileRecord {
     std::string drone_id;                         // a drone's shot: the drone that fired it
     std::string last_element;                     // the random element of its last hit
     std::optional<std::int64_t> last_damage_age;  // a black hole's age at its last damage
+    // ---- Launch of player shots ----
+    Vec2 offset;                               // start position minus the aircraft's centre at launch
+    std::optional<Vec2> port;                  // the hull port it follows, when it left from one
+    Vec2 port_offset;                          // lateral offset from that port
+    std::optional<Vec2> launch_direction;      // absent: straight up
+    std::optional<std::int64_t> fire_variant;  // a thrown round: the look of its fire
+    std::int64_t gravity_id = 0;               // a black hole's number in the run
+    Vec2 wander_dir;                           // a hunting black hole's drift
+    double wander_phase = 0.0;
+    std::int64_t hunt_target_serial = -1;
+    std::int64_t drone_side = 0;  // a drone's shot: -1 left, +1 right
+    std::int64_t drone_seed = 0;
+    std::int64_t drone_guidance_target = 0;  // 0: no target locked
+    // ---- Targeted ray ----
+    std::vector<RayLock> ray_locks;   // one per link, in chain order
+    std::int64_t ray_visual_age = 0;  // ticks since its first link was cast
+    // ---- Missiles ----
+    double missile_lane = 0.0;  // the lane's lateral offset; its sign gives the bay side
+    Vec2 missile_heading;       // the hull's up direction at launch
+    std::int64_t missile_deploy_age = 0;
+    std::int64_t missile_flight_delay = 0;  // ticks it waits at the end of its slide
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
@@ -989,6 +1048,25 @@ struct ProjectileRecord {
         v("drone_id", s.drone_id);
         v("last_element", s.last_element);
         v("last_damage_age", s.last_damage_age);
+        // Launch of player shots.
+        v("offset", s.offset);
+        v("port", s.port);
+        v("port_offset", s.port_offset);
+        v("launch_direction", s.launch_direction);
+        v("fire_variant", s.fire_variant, PRESENTATION);
+        v("gravity_id", s.gravity_id);
+        v("wander_dir", s.wander_dir);
+        v("wander_phase", s.wander_phase);
+        v("hunt_target_serial", s.hunt_target_serial);
+        v("drone_side", s.drone_side);
+        v("drone_seed", s.drone_seed);
+        v("drone_guidance_target", s.drone_guidance_target);
+        v("ray_locks", s.ray_locks);
+        v("ray_visual_age", s.ray_visual_age);
+        v("missile_lane", s.missile_lane);
+        v("missile_heading", s.missile_heading);
+        v("missile_deploy_age", s.missile_deploy_age);
+        v("missile_flight_delay", s.missile_flight_delay);
     }
 };
 using ProjectileRef = std::shared_ptr<ProjectileRecord>;
@@ -996,19 +1074,64 @@ using ProjectileRef = std::shared_ptr<ProjectileRecord>;
 // Gives a round a new record and reads its motion from it; the record is never edited in place.
 void replace_spec(ProjectileRecord& round, std::shared_ptr<const Json> spec);
 
+// One lane of a firing pattern: degrees turned from the aim (positive turns clockwise on screen),
+// units beside it (positive to the right of the aim) and ticks of delay.
+struct FireLane {
+    double angle = 0.0;
+    double offset = 0.0;
+    std::int64_t delay = 0;
+
+    bool operator==(const FireLane&) const = default;
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("angle", s.angle);
+        v("offset", s.offset);
+        v("delay", s.delay);
+    }
+};
+
 // A shot of a player volley waiting for its launch tick.
 struct QueuedPlayerShot {
-    std::string owner;
+    std::string owner;     // weapon id
     std::int64_t due = 0;  // run tick
+    std::string id;        // projectile id
+    Vec2 offset;           // start relative to the player
+    Vec2 direction{0.0f, -1.0f};
     std::int64_t damage = 0;
-    std::shared_ptr<const Json> spec;
+    std::int64_t hits = 1;
+    std::shared_ptr<const Json> spec;  // the volley's spec, shared by its shots
+    bool matrix = false;               // an evolved beam that brings its two side beams
+    std::optional<Vec2> port;          // the hull port the start follows
+    Vec2 port_offset;                  // lateral offset from that port
+    std::optional<Vec2> aim_origin;    // a waiting bolt: the volley's origin relative to the player
+    std::optional<FireLane> aim_lane;  // a waiting bolt: its lane, for aiming again
+    std::int64_t missile_flight_delay = 0;
+    Vec2 missile_bay;
+    double missile_lane = 0.0;
+    std::optional<Vec2> landing;               // a thrown round: where it lands
+    std::optional<std::int64_t> fire_variant;  // an evolved thrown round: the look of its fire
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
         v("owner", s.owner);
         v("due", s.due);
+        v("id", s.id);
+        v("offset", s.offset);
+        v("direction", s.direction);
         v("damage", s.damage);
+        v("hits", s.hits);
         v("spec", s.spec);
+        v("matrix", s.matrix);
+        v("port", s.port);
+        v("port_offset", s.port_offset);
+        v("aim_origin", s.aim_origin);
+        v("aim_lane", s.aim_lane);
+        v("missile_flight_delay", s.missile_flight_delay);
+        v("missile_bay", s.missile_bay);
+        v("missile_lane", s.missile_lane);
+        v("landing", s.landing);
+        v("fire_variant", s.fire_variant, PRESENTATION);
     }
 };
 using QueuedShotRef = std::shared_ptr<QueuedPlayerShot>;

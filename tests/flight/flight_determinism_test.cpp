@@ -70,7 +70,8 @@ constexpr Replay REPLAYS[] = {
     {"S01", 7, 3600},        {"S73", 7, 3600},  // the chapter whose waves draw the most pool events
     {"S20", 7, 3600},                           // the first chapter with every kind of ordinary motion
     {"S60", 7, 3600},                           // a late chapter: more groups, heavier hulls, faster waves
-    {"S20", 1, 36000, true},  // flown to its end: the aircraft, which does not fire yet, is lost
+    {"S20", 1, 36000, true},                    // flown to its end, won or lost
+    {"S01", 1, 36000, true},                    // the first chapter flown to its end by the automatic pilot
 };
 #if defined(__SANITIZE_ADDRESS__)
 constexpr std::int64_t REPLAY_TICK_LIMIT = 1200;
