@@ -14,7 +14,7 @@ void apply(Flight& /*flight*/) {}
 Vec2 start(Flight& flight, const SpawnRequest& request) {
     if (request.serial || request.group_id.empty()) return request.pos;
     const auto found = flight.hostile_groups.find(request.group_id);
-    if (found == flight.hostile_groups.end() || !found->second || found->second->layout.empty())
+    if (found == flight.hostile_groups.end() || !found->second || !found->second->opening_layout)
         return request.pos;
     // Not built yet: the entrance reset and the delayed copy of a group that already moved.
     return found->second->anchor + request.group_offset.value_or(Vec2{});

@@ -589,17 +589,18 @@ using EnemyRef = std::shared_ptr<EnemyRecord>;
 
 // A formation of enemies that enter and move together (`hostile_groups`).
 struct HostileGroup {
-    std::string mode;
-    Vec2 direction;
-    Vec2 anchor;
-    Vec2 origin;
-    Vec2 half;  // half size of the formation
-    double speed = 0.0;
-    double target_x = 0.0;
-    std::string entry_side;
-    bool entered = false;
-    std::int64_t age = 0;
-    std::int64_t last_tick = -1;
+    std::string mode;              // "down", or "diagonal": drifting sideways, bouncing off the sides
+    double direction = 1.0;        // +1 or -1: the sideways sense of a diagonal group
+    Vec2 anchor;                   // the group's centre now; a member flies at the anchor plus its offset
+    Vec2 origin;                   // the anchor when the group was made, placed or finished its side entry
+    Vec2 half;                     // half size of the formation, the members' outlines included
+    double speed = 0.0;            // descent, units per second
+    double target_x = 0.0;         // the x of the entrance lane
+    std::int64_t entry_side = 0;   // -1 from the left side, 0 from the top, +1 from the right side
+    bool entered = false;          // false while a side entry slides in
+    std::int64_t age = 0;          // descent steps taken
+    std::int64_t last_tick = -1;   // wave tick of the last motion step
+    bool opening_layout = false;   // an opening formation, moved by its own route
     Json layout = Json::object();  // the layout keys of an opening formation
 
     template <typename Self, typename V>
@@ -615,6 +616,7 @@ struct HostileGroup {
         v("entered", s.entered);
         v("age", s.age);
         v("last_tick", s.last_tick);
+        v("opening_layout", s.opening_layout);
         v("layout", s.layout);
     }
 };
