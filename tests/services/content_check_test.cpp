@@ -342,6 +342,72 @@ TEST_F(PackagedContentTest, EveryReferencedIdExists) {
     EXPECT_TRUE(missing.empty()) << missing.size() << " missing:" << list;
 }
 
+// What the wave planners read of the rules and the chapters is there: the encounter rules' keys
+// (those without a fallback once the rules are on; the display scales and the entry speed ratio,
+// which are read in every chapter, always), and for every enemy a chapter's waves, pools or rosters
+// name a definition and a chapter stats entry with a speed above 0 (and B01's, which sets every
+// mini boss). Resistances stay below 1, since the planners and a variant's hit points divide by
+// 1 - resistance, and each hull's variant catalogue holds three variants with their art.
+TEST_F(PackagedContentTest, TheWavePlannersFindTheRulesAndStatsTheyRead) {
+    const Json& rules = data().records("encounter_system");
+    const std::vector<std::string> required = {
+        "first_chapter",           "tank_first_chapter",      "tank_hp_ratio",
+        "tank_resistances",        "tank_control_resistance", "tank_visual_scale",
+        "mini_first_chapter",      "mini_per_chapter_cap",    "mini_attack_ratio",
+        "mini_control_resistance", "effective_hp_tolerance",  "normal_visual_scale",
+        "elite_visual_scale",      "side_entry_speed_ratio",  "diagonal_horizontal_ratio"};
+    const std::set<std::string> always = {"tank_visual_scale", "normal_visual_scale", "elite_visual_scale",
+                                          "side_entry_speed_ratio"};
+    const bool enabled = json_bool(rules, "enabled", false);
+    for (const std::string& key : required) {
+        if (enabled || always.contains(key)) {
+            EXPECT_TRUE(rules.contains(key)) << key;
+        }
+    }
+    EXPECT_GT(json_real(rules, "side_entry_speed_ratio", 0.0), 0.0);
+    for (const auto& [type, ratio] : json_at(rules, "tank_resistances").items())
+        EXPECT_LT(json_real(ratio, 1.0), 1.0) << "tank " << type;
+
+    std::set<std::string> missing;
+    for (const auto& [id, chapter] : data().records("chapters").items()) {
+        std::set<std::string> named = {"B01"};
+        for (const Json& wave_id : json_at(chapter, "waves")) {
+            for (const Json& event : json_at(data().entry("waves", wave_id.get<std::string>()), "events")) {
+                if (json_string(event, "kind", "") != "pool") {
+                    named.insert(json_string(event, "enemy", ""));
+                    continue;
+                }
+                for (const Json& candidate : data().entry("pools", json_string(event, "pool", "")))
+                    named.insert(json_string(candidate, "enemy", ""));
+            }
+        }
+        for (const Json& hull : json_at(chapter, "normal_roster")) named.insert(json_string(hull, ""));
+        for (const Json& entry : json_at(chapter, "enemy_type_roster"))
+            named.insert(json_string(entry, "source_id", ""));
+        const Json& stats = json_at(chapter, "enemy_stats");
+        for (const std::string& enemy : named) {
+            if (data().entry("enemies", enemy).is_null())
+                missing.insert(id + " has no definition of " + enemy);
+            if (json_real(json_at(stats, enemy), "speed", 0.0) <= 0.0)
+                missing.insert(id + " has no stats with a speed for " + enemy);
+        }
+        for (const auto& [profile, variants] : json_at(chapter, "enemy_resistance_catalog").items()) {
+            if (!variants.is_array() || variants.size() != 3)
+                missing.insert(id + " " + profile + " not in threes");
+            std::int64_t number = 0;
+            for (const Json& variant : variants) {
+                ++number;
+                if (json_real(variant, "resistance", 1.0) >= 1.0)
+                    missing.insert(id + " " + profile + " resists 1 or more");
+                const Json& art = data().entry("assets", profile + "_R" + std::to_string(number));
+                if (json_string(art, "name", "").empty() || !json_at(art, "resistance_inlay").is_array())
+                    missing.insert(id + " " + profile + " variant " + std::to_string(number) + " has no art");
+            }
+        }
+    }
+    EXPECT_TRUE(missing.empty()) << *missing.begin() << " (and " << missing.size() - 1 << " more)";
+}
+
 // Every motion holds what its kind flies by, and no cycle or stretch of it is empty: a period or a
 // duration of 0 or less would have no sweep, loop or turn to fly.
 TEST_F(PackagedContentTest, EveryMotionHoldsWhatItsKindFliesBy) {

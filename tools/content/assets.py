@@ -67,6 +67,29 @@ def enemy_assets():
     return table
 
 
+def variant_assets(chapters):
+    """The art of every resistance variant a chapter's catalogue holds: "<profile>_R<n>", drawn as
+    its base hull (its atlas and picture) with an inlay over the spine in the variant's colour."""
+    hulls = enemy_assets()
+    table = OrderedDict()
+    for chapter in chapters.values():
+        for profile in chapter.get("enemy_resistance_catalog", {}):
+            base = profile[len("tank_"):] if profile.startswith("tank_") else profile
+            for number in (1, 2, 3):
+                asset_id = "%s_R%d" % (profile, number)
+                if asset_id in table or base not in hulls:
+                    continue
+                record = OrderedDict(hulls[base])
+                record["pose_family"] = base
+                record["resistance_inlay"] = VARIANT_INLAY
+                table[asset_id] = record
+    return OrderedDict(sorted(table.items()))
+
+
+# A narrow diamond along the hull's spine, in fractions of the drawn size.
+VARIANT_INLAY = [[0.0, -0.14], [0.06, 0.0], [0.0, 0.14], [-0.06, 0.0]]
+
+
 def aircraft_assets():
     table = OrderedDict()
     for aid in AIRCRAFT_IDS:
