@@ -54,10 +54,14 @@ void BM_BeginChapter(benchmark::State& state) {
 }
 BENCHMARK(BM_BeginChapter)->Unit(benchmark::kMicrosecond);
 
-// The opening of the content's largest wave: attack table, streams and the whole planner pipeline.
-void BM_OpenLargestWave(benchmark::State& state) {
+// Opens the content's largest wave again and again: attack table, streams and the whole planner
+// pipeline; with `rules_on` the encounter rules are switched on, so every step of the chain acts
+// (roles, mini bosses, variants and the hostile groups on top of credits, compression and hulls).
+void open_largest_wave(benchmark::State& state, bool rules_on) {
     HeadlessGame game(packaged_game());
-    const auto [chapter, wave] = largest_wave(*game.services().flight_data);
+    FlightData& data = *game.services().flight_data;
+    if (rules_on) const_cast<Json&>(data.records("encounter_system"))["enabled"] = true;
+    const auto [chapter, wave] = largest_wave(data);
     HeadlessRun run(game.services(), 7);
     run.begin(chapter);
     Flight& flight = run.flight();
@@ -67,9 +71,19 @@ void BM_OpenLargestWave(benchmark::State& state) {
         benchmark::DoNotOptimize(flight.spawn_plan.data());
     }
     state.SetLabel(chapter + " wave " + std::to_string(wave + 1) + ", " +
-                   std::to_string(flight.spawn_plan.size()) + " requests");
+                   std::to_string(flight.spawn_plan.size()) + " requests, " +
+                   std::to_string(flight.hostile_groups.size()) + " groups");
+}
+
+void BM_OpenLargestWave(benchmark::State& state) {
+    open_largest_wave(state, false);
 }
 BENCHMARK(BM_OpenLargestWave)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenLargestWaveWithTheRulesOn(benchmark::State& state) {
+    open_largest_wave(state, true);
+}
+BENCHMARK(BM_OpenLargestWaveWithTheRulesOn)->Unit(benchmark::kMicrosecond);
 
 // 10000 ticks of S01 flown by the automatic pilot.
 void BM_TenThousandTicks(benchmark::State& state) {
