@@ -34,6 +34,7 @@ def build():
 
     asset_table = OrderedDict()
     asset_table.update(assets.enemy_assets())
+    asset_table.update(assets.campaign_assets())
     asset_table.update(assets.variant_assets(chapters))
     asset_table.update(assets.aircraft_assets())
     asset_table.update(assets.round_assets(enemies.enemy_projectiles(), "bullets"))

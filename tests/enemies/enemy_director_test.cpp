@@ -582,5 +582,29 @@ TEST_F(EncounterDirector, CampaignHulls) {
     }
 }
 
+// The packaged campaign: E01 keeps its art in chapter 5, and in chapter 6 its first three planned
+// requests show E45 and the next three E28.
+TEST(PackagedCampaignHulls, E01ChangesFromChapterSix) {
+    FlightBench bench(FlightBench::packaged_root());
+    Flight& flight = *bench.flight;
+    struct Case {
+        const char* chapter;
+        std::vector<std::string> hulls;
+    };
+    const std::vector<Case> cases = {{"S05", {"", "", "", "", "", ""}},
+                                     {"S06", {"E45", "E45", "E45", "E28", "E28", "E28"}}};
+    for (const Case& c : cases) {
+        flight.chapter = bench.data->entry("chapters", c.chapter);
+        flight.wave_index = 0;
+        for (std::size_t k = 0; k < c.hulls.size(); ++k) {
+            SpawnRequest request;
+            request.enemy = "E01";
+            request.sequence = static_cast<std::int64_t>(k);
+            EnemyDirector::refresh_material(flight, request);
+            EXPECT_EQ(request.campaign_hull, c.hulls[k]) << c.chapter << " " << k;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tolvane

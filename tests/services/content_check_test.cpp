@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "enemies/enemy_director.h"
 #include "platform/files.h"
 #include "platform/image.h"
 #include "platform/log.h"
@@ -408,6 +409,29 @@ TEST_F(PackagedContentTest, TheWavePlannersFindTheRulesAndStatsTheyRead) {
     EXPECT_TRUE(missing.empty()) << *missing.begin() << " (and " << missing.size() - 1 << " more)";
 }
 
+// Every campaign design a hull may be shown as is registered art with its poses, its own colour
+// and the four hardpoints its guns and engines sit at.
+TEST_F(PackagedContentTest, EveryCampaignDesignHasItsArtPosesAndHardpoints) {
+    std::ifstream file(std::string(TOLVANE_SOURCE_DIR) + "/tools/hulls/campaign.json");
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::optional<Json> models = parse_json(text.str());
+    ASSERT_TRUE(models && models->is_object());
+    HullPoses poses(*files_, *log_, *diagnostics_, *data_);
+    for (const EnemyDirector::RefreshedHull& entry : EnemyDirector::REFRESHED_HULLS) {
+        for (std::size_t k = 0; k < entry.count; ++k) {
+            const std::string design(entry.designs[k]);
+            const Json& asset = data().entry("assets", design);
+            EXPECT_FALSE(json_string(asset, "name", "").empty()) << design;
+            EXPECT_TRUE(poses.frame(design).present) << design;
+            EXPECT_GT(poses.neutral_span(design), 0.0) << design;
+            EXPECT_TRUE(json_at(json_at(*models, design), "color").is_string()) << design;
+            for (const char* port : {"muzzle", "port", "starboard", "aft"})
+                EXPECT_TRUE(json_at(json_at(asset, "hardpoints"), port).is_array()) << design << " " << port;
+        }
+    }
+}
+
 // Every motion holds what its kind flies by, and no cycle or stretch of it is empty: a period or a
 // duration of 0 or less would have no sweep, loop or turn to fly.
 TEST_F(PackagedContentTest, EveryMotionHoldsWhatItsKindFliesBy) {
@@ -481,12 +505,15 @@ TEST(GeneratedContentTest, CommittedFilesMatchTheGenerator) {
     EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
-// The chapter bosses' hull models are what tools/hulls/boss_models.py writes.
-TEST(GeneratedContentTest, BossHullModelsMatchTheirGenerator) {
+// The chapter bosses' and the campaign designs' hull models are what their generators in
+// tools/hulls/ write.
+TEST(GeneratedContentTest, HullModelsMatchTheirGenerators) {
     if (std::system("python3 --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
-    const std::string command =
-        std::string("python3 \"") + TOLVANE_SOURCE_DIR + "/tools/hulls/boss_models.py\" --check";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    for (const char* generator : {"boss_models.py", "campaign_models.py"}) {
+        const std::string command =
+            std::string("python3 \"") + TOLVANE_SOURCE_DIR + "/tools/hulls/" + generator + "\" --check";
+        EXPECT_EQ(std::system(command.c_str()), 0) << generator;
+    }
 }
 
 // The vector sprites: their SVG sources are what tools/sprite_art.py writes, and every packaged

@@ -67,6 +67,29 @@ def enemy_assets():
     return table
 
 
+# The campaign designs that stand for the first hulls from the later chapters on: the fighters
+# and the gunships (their models are in tools/hulls/campaign.json).
+CAMPAIGN_FIGHTERS = ["E%02d" % n for n in range(28, 50)]
+CAMPAIGN_GUNSHIPS = ["E%02d" % n for n in range(50, 59) if n != 56]
+
+
+def campaign_assets():
+    """The art records of the campaign designs."""
+    table = OrderedDict()
+    for hull in CAMPAIGN_FIGHTERS + CAMPAIGN_GUNSHIPS:
+        fighter = hull in CAMPAIGN_FIGHTERS
+        table[hull] = {
+            "name": "新锐战机" if fighter else "新锐炮舰",
+            "path": "enemies/%s.png" % hull.lower(),
+            "suggested_size_LU": _extent(15 if fighter else 22),
+            "view_box": [0, 0, 64, 64],
+            "anchor": [32, 32],
+            "body_polygons": SHAPES["dart" if fighter else "hull"],
+            "body_stroke_margin": 1.5,
+        }
+    return table
+
+
 def variant_assets(chapters):
     """The art of every resistance variant a chapter's catalogue holds: "<profile>_R<n>", drawn as
     its base hull (its atlas and picture) with an inlay over the spine in the variant's colour."""
