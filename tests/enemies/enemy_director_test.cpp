@@ -333,6 +333,35 @@ TEST_F(EncounterDirector, GroupGridsModesAndSpeeds) {
     }
 }
 
+// A mini boss's outline is its boss hull at its display scale, and its batch descends straight.
+TEST_F(EncounterDirector, AMiniBossBatchDescendsStraight) {
+    struct Case {
+        const char* name;
+        bool mini;
+        const char* mode;
+        double half_y;
+    };
+    // B02 drawn at 0.6 reaches 24, under E03's 40: the cell stays 80.
+    const std::vector<Case> cases = {{"two ordinary hulls", false, "diagonal", 40.0},
+                                     {"with a mini boss", true, "down", 40.0}};
+    for (const Case& c : cases) {
+        open("C12", 1);
+        const SpawnRef first = add("E03");
+        add("E03");
+        if (c.mini) {
+            first->combat_role = CombatRole::mini;
+            first->mini_boss = "B02";
+        }
+        EnemyDirector::plan(flight);
+        ASSERT_EQ(flight.hostile_groups.size(), 1u) << c.name;
+        const HostileGroup& group = *flight.hostile_groups.begin()->second;
+        EXPECT_EQ(group.mode, c.mode) << c.name;
+        EXPECT_NEAR(group.half.y, c.half_y, 1e-4) << c.name;
+        // The mini boss flies at B01's speed, the slowest of the batch.
+        EXPECT_DOUBLE_EQ(group.speed, c.mini ? 30.0 : 100.0) << c.name;
+    }
+}
+
 TEST_F(EncounterDirector, ArraySquadsAreOneGroupAndClustersKeepTheirOrder) {
     open("C12", 0);
     for (int k = 0; k < 5; ++k) {
