@@ -15,11 +15,13 @@ comment); tool_hull_art reads this file with the others, and the content generat
 hardpoints and deck heights from it.
 """
 
-import argparse
 import json
 import os
 import sys
 from collections import OrderedDict
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from model_file import write_or_check  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "campaign.json")
 
@@ -150,19 +152,7 @@ def text():
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--check", action="store_true", help="compare with the committed file instead")
-    args = parser.parse_args()
-    written = text()
-    if args.check:
-        with open(OUT, encoding="utf-8") as handle:
-            if handle.read() != written:
-                print("tools/hulls/campaign.json differs from tools/hulls/campaign_models.py", file=sys.stderr)
-                return 1
-        return 0
-    with open(OUT, "w", encoding="utf-8") as handle:
-        handle.write(written)
-    return 0
+    return write_or_check(OUT, text(), "campaign_models.py")
 
 
 if __name__ == "__main__":
