@@ -403,6 +403,11 @@ TEST_F(PackagedContentTest, TheWavePlannersFindTheRulesAndStatsTheyRead) {
                 const Json& art = data().entry("assets", profile + "_R" + std::to_string(number));
                 if (json_string(art, "name", "").empty() || !json_at(art, "resistance_inlay").is_array())
                     missing.insert(id + " " + profile + " variant " + std::to_string(number) + " has no art");
+                // A variant fires from its base hull's hardpoints.
+                const std::string base = profile.starts_with("tank_") ? profile.substr(5) : profile;
+                if (json_at(art, "hardpoints") != json_at(data().entry("assets", base), "hardpoints"))
+                    missing.insert(id + " " + profile + " variant " + std::to_string(number) +
+                                   " moves its guns");
             }
         }
     }

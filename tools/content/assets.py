@@ -10,6 +10,7 @@ from collections import OrderedDict
 
 from .common import AIRCRAFT_IDS, PICKUP_IDS
 from .enemies import BOSSES, HULLS
+from .hulls import add_hull_keys
 
 # Outline shapes, in a 64 x 64 view box, nose toward +y (down the screen).
 SHAPES = {
@@ -92,8 +93,10 @@ def campaign_assets():
 
 def variant_assets(chapters):
     """The art of every resistance variant a chapter's catalogue holds: "<profile>_R<n>", drawn as
-    its base hull (its atlas and picture) with an inlay over the spine in the variant's colour."""
+    its base hull (its picture, hardpoints and deck) with an inlay over the spine in the variant's
+    colour."""
     hulls = enemy_assets()
+    add_hull_keys(hulls)
     table = OrderedDict()
     for chapter in chapters.values():
         for profile in chapter.get("enemy_resistance_catalog", {}):
