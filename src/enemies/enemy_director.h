@@ -3,6 +3,7 @@
 // for (mid-wave bosses, roles, hostile groups, entry lanes, refreshed hulls, compressed timing),
 // and moves the hostile groups it made.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -67,6 +68,45 @@ double visual_scale(std::string_view enemy_id, CombatRole role);
 // Old hull span / new hull span at the neutral pose, so a refreshed hull keeps its size on
 // screen; 1.0 when the new span is 0.
 double visual_fit(Flight& flight, std::string_view old_asset, std::string_view new_hull);
+
+}  // namespace EnemyDirector
+
+// ---- Group entrances and group motion (group_motion.cpp) ----
+namespace EnemyDirector {
+
+// Where a group comes in: from the top at one of three lanes, or sliding in from a side.
+enum class Entrance : std::uint8_t { top_left, top_center, top_right, left_side, right_side };
+
+// The lane of each entrance as a fraction of the arena width, in the order of `Entrance`.
+inline constexpr std::array<double, 5> ENTRY_LANES = {0.25, 0.5, 0.75, 0.32, 0.68};
+
+// Six entrance orders of eight; a wave takes one row and its k-th group entry k mod 8.
+inline constexpr std::array<std::array<Entrance, 8>, 6> ENTRY_ORDERS = {{
+    {Entrance::top_left, Entrance::top_center, Entrance::right_side, Entrance::top_right,
+     Entrance::top_center, Entrance::left_side, Entrance::top_left, Entrance::top_right},
+    {Entrance::top_center, Entrance::top_left, Entrance::left_side, Entrance::top_right, Entrance::right_side,
+     Entrance::top_center, Entrance::top_right, Entrance::top_left},
+    {Entrance::top_right, Entrance::top_center, Entrance::left_side, Entrance::top_left, Entrance::top_right,
+     Entrance::right_side, Entrance::top_center, Entrance::top_left},
+    {Entrance::top_left, Entrance::top_right, Entrance::left_side, Entrance::top_center, Entrance::top_left,
+     Entrance::top_right, Entrance::right_side, Entrance::top_center},
+    {Entrance::top_center, Entrance::top_right, Entrance::right_side, Entrance::top_left, Entrance::left_side,
+     Entrance::top_center, Entrance::top_left, Entrance::top_right},
+    {Entrance::top_right, Entrance::top_left, Entrance::right_side, Entrance::top_center, Entrance::top_right,
+     Entrance::left_side, Entrance::top_center, Entrance::top_left},
+}};
+
+// The row of entrance orders a wave uses.
+std::int64_t entry_row(std::int64_t chapter_index, std::int64_t wave_index);
+
+// The group's horizontal sense (+1 or -1), its entry side (-1 left, 0 top, +1 right) and
+// whether it is an opening formation, read and written in one place while the record's own
+// types settle.
+double group_direction(const HostileGroup& group);
+void set_group_direction(HostileGroup& group, double direction);
+int group_entry_side(const HostileGroup& group);
+void set_group_entry_side(HostileGroup& group, int side);
+bool is_formation_group(const HostileGroup& group);
 
 }  // namespace EnemyDirector
 }  // namespace tolvane
