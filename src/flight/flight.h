@@ -121,6 +121,8 @@ class Flight : public FlightMade,
     // The hull pose model; the modules that hold only the flight reach it through here.
     HullPoses& hull_poses() const { return poses_; }
     const Host& host() const { return host_; }
+    // The error log, where the planners report what the data left out.
+    Log& log() const { return log_; }
 
     // ---- Shell operations (run start, layout, input) ----
 
