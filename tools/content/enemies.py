@@ -289,6 +289,10 @@ def encounter_system():
     return {
         "first_chapter": 3,
         "initial_spawn_time_scale": 0.85,
+        # A side entry slides in a little faster than its group descends; a diagonal group drifts
+        # sideways at half its descent.
+        "side_entry_speed_ratio": 1.6,
+        "diagonal_horizontal_ratio": 0.5,
         "ordinary_fire_bands": [
             {"first_chapter": first, "shots_per_second": rate, "sway_waves": waves, "sway_shooters": shooters,
              "sway_per_salvo": per_salvo}
