@@ -71,20 +71,22 @@ void BM_OpenLargestWave(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenLargestWave)->Unit(benchmark::kMicrosecond);
 
-// 10000 ticks of S01 flown by the automatic pilot.
-void BM_TenThousandTicks(benchmark::State& state) {
+// 10000 ticks of a chapter flown by the automatic pilot: S01, and S60, whose waves bring arrays,
+// density copies, guided hulls and side entries.
+void BM_TenThousandTicks(benchmark::State& state, const char* chapter) {
     HeadlessGame game(packaged_game());
     HeadlessRun run(game.services(), 7);
     for (auto _ : state) {
         state.PauseTiming();
-        run.begin("S01");
+        run.begin(chapter);
         state.ResumeTiming();
         for (int i = 0; i < 10000 && !run.result(); ++i) run.step();
     }
     state.counters["ticks_per_second"] =
         benchmark::Counter(10000.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_TenThousandTicks)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TenThousandTicks, S01, "S01")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TenThousandTicks, S60, "S60")->Unit(benchmark::kMillisecond);
 
 // 3600 ticks of S60 with its enemies flying and firing: ticks per second, the heaviest tick and
 // the most enemies and rounds in the field at once. One untimed run first does the loads that a
