@@ -76,14 +76,18 @@ BENCHMARK(BM_OpenLargestWave)->Unit(benchmark::kMicrosecond);
 void BM_TenThousandTicks(benchmark::State& state, const char* chapter) {
     HeadlessGame game(packaged_game());
     HeadlessRun run(game.services(), 7);
+    double flown = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         run.begin(chapter);
         state.ResumeTiming();
-        for (int i = 0; i < 10000 && !run.result(); ++i) run.step();
+        int i = 0;
+        for (; i < 10000 && !run.result(); ++i) run.step();
+        flown += i;
     }
-    state.counters["ticks_per_second"] =
-        benchmark::Counter(10000.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    // A run that ends sooner (the aircraft downed) counts only the ticks it flew.
+    state.counters["ticks_per_second"] = benchmark::Counter(flown, benchmark::Counter::kIsRate);
+    state.counters["ticks_per_run"] = flown / static_cast<double>(state.iterations());
 }
 BENCHMARK_CAPTURE(BM_TenThousandTicks, S01, "S01")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TenThousandTicks, S60, "S60")->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -411,6 +412,53 @@ TEST(EnemyReinforcements, HeavyHulls) {
                           Case{"E12", CombatRole::normal, true}, Case{"E01", CombatRole::tank, true},
                           Case{"E01", CombatRole::normal, false}, Case{"E15", CombatRole::mini, false}}) {
         EXPECT_EQ(EnemyReinforcements::is_heavy(c.id, c.role), c.heavy) << c.id;
+    }
+}
+
+// ---- The packaged waves through the whole opening ----
+
+TEST(WavePlanners, ThePackagedWavesGiveEachPlannerWork) {
+    struct Case {
+        const char* chapter;
+        std::int64_t wave_index;
+        bool arrays, density, light_rows;
+        const char* capital;  // the capital hull a request flies as a reinforcement, or none
+    };
+    // S21: nine waves, the fifth the mid-boss wave; its second wave has a capital encounter.
+    for (const Case& c : {Case{"S02", 1, false, false, false, ""}, Case{"S21", 1, true, true, false, "E13"},
+                          Case{"S21", 3, false, true, false, ""}, Case{"S21", 7, true, false, true, ""},
+                          Case{"S21", 4, false, false, false, ""}}) {
+        FlightBench bench(FlightBench::packaged_root());
+        bench.attach_profile();
+        Flight& flight = *bench.flight;
+        ASSERT_TRUE(flight.begin(c.chapter, 3, "r"));
+        flight.wave_index = c.wave_index;
+        flight._open_wave();
+        // A guided hull comes exactly when an ordinary wave holds a source the roster names.
+        std::set<std::string> sources;
+        for (const Json& entry : json_at(flight.chapter, "guided_roster"))
+            sources.insert(json_string(entry, "source", ""));
+        const bool ordinary = json_string(flight.wave, "encounter", "") == "ordinary";
+        bool arrays = false, density = false, could_guide = false;
+        int guided = 0;
+        std::string capital;
+        for (const SpawnRef& request : flight.spawn_plan) {
+            arrays = arrays || request->array_unit;
+            density = density || request->density_extra;
+            if (!request->guidance_mode.empty() && !request->density_extra) ++guided;
+            const std::string& source =
+                request->guidance_source.empty() ? request->enemy : request->guidance_source;
+            could_guide = could_guide || (ordinary && !request->array_unit && sources.contains(source));
+            if (request->capital_lane) capital = request->reinforcement;
+        }
+        const std::string label = std::string(c.chapter) + "/" + std::to_string(c.wave_index);
+        EXPECT_EQ(arrays, c.arrays) << label;
+        EXPECT_EQ(density, c.density) << label;
+        EXPECT_EQ(guided > 0, could_guide) << label;
+        EXPECT_LE(guided, 3) << label;
+        EXPECT_EQ(capital, c.capital) << label;
+        EXPECT_EQ(flight.hostile_groups.contains("light-rows-" + std::to_string(c.wave_index)), c.light_rows)
+            << label;
     }
 }
 
