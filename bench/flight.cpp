@@ -85,20 +85,26 @@ void BM_OpenLargestWaveWithTheRulesOn(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenLargestWaveWithTheRulesOn)->Unit(benchmark::kMicrosecond);
 
-// 10000 ticks of S01 flown by the automatic pilot.
-void BM_TenThousandTicks(benchmark::State& state) {
+// 10000 ticks of a chapter flown by the automatic pilot: S01, and S60, whose waves bring arrays,
+// density copies, guided hulls and side entries.
+void BM_TenThousandTicks(benchmark::State& state, const char* chapter) {
     HeadlessGame game(packaged_game());
     HeadlessRun run(game.services(), 7);
+    double flown = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        run.begin("S01");
+        run.begin(chapter);
         state.ResumeTiming();
-        for (int i = 0; i < 10000 && !run.result(); ++i) run.step();
+        int i = 0;
+        for (; i < 10000 && !run.result(); ++i) run.step();
+        flown += i;
     }
-    state.counters["ticks_per_second"] =
-        benchmark::Counter(10000.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    // A run that ends sooner (the aircraft downed) counts only the ticks it flew.
+    state.counters["ticks_per_second"] = benchmark::Counter(flown, benchmark::Counter::kIsRate);
+    state.counters["ticks_per_run"] = flown / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_TenThousandTicks)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TenThousandTicks, S01, "S01")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TenThousandTicks, S60, "S60")->Unit(benchmark::kMillisecond);
 
 // 3600 ticks of S60 with its enemies flying and firing: ticks per second, the heaviest tick and
 // the most enemies and rounds in the field at once. One untimed run first does the loads that a

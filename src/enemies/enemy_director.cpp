@@ -14,38 +14,6 @@
 
 namespace tolvane::EnemyDirector {
 
-void assign_entrances(Flight& /*flight*/) {}
-
-// Not built yet: no planner makes hostile groups, so none moves.
-void advance(Flight& /*flight*/) {}
-
-// Not built yet: paced arrivals keep the start the plan gave them, above the top edge.
-void align_paced_entries(Flight& /*flight*/, const std::vector<EnemyRef>& /*arrivals*/) {}
-
-Vec2 position(Flight& flight, EnemyRecord& enemy) {
-    const auto found = flight.hostile_groups.find(enemy.group_id);
-    if (found == flight.hostile_groups.end() || !found->second) return enemy.pos;
-    const Vec2 slot = found->second->anchor + enemy.group_offset.value_or(Vec2{});
-    if (!enemy.regroup) return slot;
-    const Vec2 to_slot = slot - enemy.pos;
-    const double distance = to_slot.length();
-    const double step = 1.25 * enemy.speed * Flight::TICK;
-    if (distance <= step) {
-        enemy.regroup = false;
-        return slot;
-    }
-    const Vec2 moved = enemy.pos + to_slot * static_cast<float>(step / distance);
-    if ((slot - moved).length() <= 0.1f) enemy.regroup = false;
-    return moved;
-}
-
-bool fully_entered(const Flight& flight, const EnemyRecord& enemy) {
-    if (enemy.group_id.empty()) return true;
-    const Rect2 hull = flight._enemy_rect(enemy, 3.0);
-    return hull.position.x >= 0.0f && hull.position.y >= 0.0f && hull.end().x <= flight.arena.x &&
-           hull.end().y <= flight.arena.y;
-}
-
 // ---- The rule table, profiles and display scales ----
 
 namespace {

@@ -126,4 +126,34 @@ double hull_size_adjustment(std::string_view asset);
 double visual_fit(Flight& flight, std::string_view old_asset, std::string_view new_hull);
 
 }  // namespace EnemyDirector
+
+// ---- Group entrances and group motion (group_motion.cpp) ----
+namespace EnemyDirector {
+
+// Where a group comes in: from the top at one of three lanes, or sliding in from a side.
+enum class Entrance : std::uint8_t { top_left, top_center, top_right, left_side, right_side };
+
+// The lane of each entrance as a fraction of the arena width, in the order of `Entrance`.
+inline constexpr std::array<double, 5> ENTRY_LANES = {0.25, 0.5, 0.75, 0.32, 0.68};
+
+// Six entrance orders of eight; a wave takes one row and its k-th group entry k mod 8.
+inline constexpr std::array<std::array<Entrance, 8>, 6> ENTRY_ORDERS = {{
+    {Entrance::top_left, Entrance::top_center, Entrance::right_side, Entrance::top_right,
+     Entrance::top_center, Entrance::left_side, Entrance::top_left, Entrance::top_right},
+    {Entrance::top_center, Entrance::top_left, Entrance::left_side, Entrance::top_right, Entrance::right_side,
+     Entrance::top_center, Entrance::top_right, Entrance::top_left},
+    {Entrance::top_right, Entrance::top_center, Entrance::left_side, Entrance::top_left, Entrance::top_right,
+     Entrance::right_side, Entrance::top_center, Entrance::top_left},
+    {Entrance::top_left, Entrance::top_right, Entrance::left_side, Entrance::top_center, Entrance::top_left,
+     Entrance::top_right, Entrance::right_side, Entrance::top_center},
+    {Entrance::top_center, Entrance::top_right, Entrance::right_side, Entrance::top_left, Entrance::left_side,
+     Entrance::top_center, Entrance::top_left, Entrance::top_right},
+    {Entrance::top_right, Entrance::top_left, Entrance::right_side, Entrance::top_center, Entrance::top_right,
+     Entrance::left_side, Entrance::top_center, Entrance::top_left},
+}};
+
+// The row of entrance orders a wave uses.
+std::int64_t entry_row(std::int64_t chapter_index, std::int64_t wave_index);
+
+}  // namespace EnemyDirector
 }  // namespace tolvane

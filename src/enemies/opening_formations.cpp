@@ -32,6 +32,9 @@ double crossing_bank(Vec2 movement) {
     return 0.0;
 }
 
+// Not built yet: an opening group keeps its place; its routes, beats and passes come later.
+void advance(Flight& /*flight*/, HostileGroup& /*group*/) {}
+
 // Not built yet: a returning member comes back where its return request puts it.
 void place_return(Flight& /*flight*/, EnemyRecord& /*enemy*/) {}
 

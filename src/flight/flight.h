@@ -123,6 +123,8 @@ class Flight : public FlightMade,
     const Host& host() const { return host_; }
     // The attached profile, or null (the planners read the chapters it has cleared).
     const PilotProfile* pilot_profile() const { return profile_; }
+    // The error log, where the planners report what the data left out.
+    Log& log() const { return log_; }
 
     // ---- Shell operations (run start, layout, input) ----
 

@@ -153,6 +153,7 @@ struct SpawnRequest {
     std::optional<double> array_speed;
     std::optional<std::int64_t> array_squad;
     bool paced_entry = false;
+    std::optional<double> capital_lane;  // a capital ship's lane, a fraction of the arena width
 
     // A return request carries the enemy it brings back.
     std::optional<std::int64_t> serial;
@@ -207,6 +208,7 @@ struct SpawnRequest {
         v("array_speed", s.array_speed);
         v("array_squad", s.array_squad);
         v("paced_entry", s.paced_entry);
+        v("capital_lane", s.capital_lane);
         v("serial", s.serial);
         v("hp", s.hp);
         v("max_hp", s.max_hp);
@@ -364,6 +366,10 @@ struct EnemyRecord {
     std::string guidance_mode;
     std::string guidance_source;
     double guidance_ratio = 1.0;
+    bool guidance_active = false;   // has started to steer
+    std::int64_t guidance_age = 0;  // guided ticks since it started to steer, from 1
+    Vec2 guidance_dir{0.0f, 1.0f};  // unit heading while it steers
+    bool guidance_locked = false;   // a terminal dive's course is fixed
     Json poison = Json::object();
     Json burning = Json::object();
     Json drone_dots = Json::object();
@@ -504,6 +510,10 @@ struct EnemyRecord {
         v("guidance_mode", s.guidance_mode);
         v("guidance_source", s.guidance_source);
         v("guidance_ratio", s.guidance_ratio);
+        v("guidance_active", s.guidance_active);
+        v("guidance_age", s.guidance_age);
+        v("guidance_dir", s.guidance_dir);
+        v("guidance_locked", s.guidance_locked);
         v("poison", s.poison);
         v("burning", s.burning);
         v("drone_dots", s.drone_dots);

@@ -325,11 +325,15 @@ TEST_F(PackagedContentTest, EveryReferencedIdExists) {
         expect_id(missing, "waves", Json(wave), "expansion slot");
         expect_id(missing, "enemies", json_at(slot, "enemy"), "expansion slot " + wave);
     }
-    for (const auto& [wave, encounters] : data().records("capital_encounters").items()) {
+    // A capital encounter is a capital hull and the lane it flies, a fraction of the arena width.
+    const std::set<std::string> capitals{"E13", "E14", "E22", "E23", "E24", "E25", "E26"};
+    for (const auto& [wave, encounter] : data().records("capital_encounters").items()) {
         expect_id(missing, "waves", Json(wave), "capital encounter");
-        for (const Json& encounter : encounters) {
-            expect_id(missing, "enemies", json_at(encounter, "enemy"), "capital encounter " + wave);
-        }
+        ASSERT_TRUE(encounter.is_array() && encounter.size() == 2) << wave;
+        expect_id(missing, "enemies", encounter[0], "capital encounter " + wave);
+        EXPECT_TRUE(capitals.contains(json_string(encounter[0], ""))) << wave;
+        EXPECT_GT(json_real(encounter[1], -1.0), 0.0) << wave;
+        EXPECT_LT(json_real(encounter[1], 2.0), 1.0) << wave;
     }
     const std::optional<Json> fallbacks =
         parse_json(files_->read_text("data/visual_fallbacks.json").value_or(""));
@@ -437,6 +441,26 @@ TEST_F(PackagedContentTest, EveryCampaignDesignHasItsArtPosesAndHardpoints) {
     }
 }
 
+// The group motion and the guided hulls divide by these: a side entry's time by its speed ratio,
+// a guided route's by its hull's ratio.
+TEST_F(PackagedContentTest, SideEntriesAndGuidedHullsHaveSpeed) {
+    EXPECT_GT(json_real(data().records("encounter_system"), "side_entry_speed_ratio", 0.0), 0.0);
+    std::set<std::string> missing;
+    std::size_t guided = 0;
+    for (const auto& [id, chapter] : data().records("chapters").items()) {
+        for (const Json& entry : json_at(chapter, "guided_roster")) {
+            ++guided;
+            EXPECT_GT(json_real(entry, "ratio", 0.0), 0.0) << id;
+            expect_id(missing, "enemies", json_at(entry, "source"), "guided roster of " + id);
+            expect_id(missing, "enemies", json_at(entry, "enemy"), "guided roster of " + id);
+        }
+    }
+    EXPECT_GT(guided, 0u);
+    std::string list;
+    for (const std::string& line : missing) list += "\n  " + line;
+    EXPECT_TRUE(missing.empty()) << missing.size() << " missing:" << list;
+}
+
 // Every motion holds what its kind flies by, and no cycle or stretch of it is empty: a period or a
 // duration of 0 or less would have no sweep, loop or turn to fly.
 TEST_F(PackagedContentTest, EveryMotionHoldsWhatItsKindFliesBy) {
@@ -485,11 +509,15 @@ TEST_F(PackagedContentTest, EveryEnemyInUseHasPoseData) {
             }
         }
     }
-    for (const auto& [wave, encounters] : data().records("capital_encounters").items()) {
-        for (const Json& encounter : encounters) in_use.insert(json_string(encounter, "enemy", ""));
+    for (const auto& [wave, encounter] : data().records("capital_encounters").items()) {
+        if (encounter.is_array() && !encounter.empty()) in_use.insert(json_string(encounter[0], ""));
     }
     for (const auto& [wave, slot] : data().records("enemy_expansion_slots").items()) {
         in_use.insert(json_string(slot, "enemy", ""));
+    }
+    for (const auto& [id, chapter] : data().records("chapters").items()) {
+        for (const Json& entry : json_at(chapter, "guided_roster"))
+            in_use.insert(json_string(entry, "enemy", ""));
     }
     ASSERT_GT(in_use.size(), 20u);
     std::string missing;

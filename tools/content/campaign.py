@@ -114,6 +114,9 @@ def boss_of(index):
 
 
 def wave_count(index):
+    # From chapter 21 a chapter flies seven ordinary waves besides its mid-boss and boss waves.
+    if index >= 21:
+        return 9
     return 5 + min(3, (index - 1) // 24)
 
 

@@ -287,12 +287,11 @@ FIRE_BANDS = [
 def encounter_system():
     """Encounter rules by chapter (the waves' planners read these).
 
-    The roles, mini bosses, variants and hostile groups stay switched off (`enabled`) until the
-    groups' entrances and motion fly them; the credits, display scales, compression and campaign
-    hulls read their keys whatever `enabled` says.
+    `enabled` switches on the roles, mini bosses, variants and hostile groups; the credits,
+    display scales, compression and campaign hulls read their keys whatever it says.
     """
     return {
-        "enabled": False,
+        "enabled": True,
         "first_chapter": 3,
         "tank_first_chapter": 8,
         "tank_hp_ratio": 2.4,
@@ -306,9 +305,11 @@ def encounter_system():
         "effective_hp_tolerance": 0.25,
         "normal_visual_scale": 0.85,
         "elite_visual_scale": 1.0,
-        "side_entry_speed_ratio": 0.8,
-        "diagonal_horizontal_ratio": 0.35,
         "initial_spawn_time_scale": 0.85,
+        # A side entry slides in a little faster than its group descends; a diagonal group drifts
+        # sideways at half its descent.
+        "side_entry_speed_ratio": 1.6,
+        "diagonal_horizontal_ratio": 0.5,
         "ordinary_fire_bands": [
             {"first_chapter": first, "shots_per_second": rate, "sway_waves": waves, "sway_shooters": shooters,
              "sway_per_salvo": per_salvo}
