@@ -56,11 +56,12 @@ BENCHMARK(BM_BeginChapter)->Unit(benchmark::kMicrosecond);
 
 // Opens the content's largest wave again and again: attack table, streams and the whole planner
 // pipeline; with `rules_on` the encounter rules are switched on, so every step of the chain acts
-// (roles, mini bosses, variants and the hostile groups on top of credits, compression and hulls).
+// (roles, mini bosses, variants and the hostile groups on top of credits, compression and hulls),
+// and without it they are switched off whatever the packaged rules say.
 void open_largest_wave(benchmark::State& state, bool rules_on) {
     HeadlessGame game(packaged_game());
     FlightData& data = *game.services().flight_data;
-    if (rules_on) const_cast<Json&>(data.records("encounter_system"))["enabled"] = true;
+    const_cast<Json&>(data.records("encounter_system"))["enabled"] = rules_on;
     const auto [chapter, wave] = largest_wave(data);
     HeadlessRun run(game.services(), 7);
     run.begin(chapter);

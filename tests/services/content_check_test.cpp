@@ -389,6 +389,9 @@ TEST_F(PackagedContentTest, TheWavePlannersFindTheRulesAndStatsTheyRead) {
         for (const Json& hull : json_at(chapter, "normal_roster")) named.insert(json_string(hull, ""));
         for (const Json& entry : json_at(chapter, "enemy_type_roster"))
             named.insert(json_string(entry, "source_id", ""));
+        // A guided hull flies on its source's stats, so the source is what needs them.
+        for (const Json& entry : json_at(chapter, "guided_roster"))
+            named.insert(json_string(entry, "source", ""));
         const Json& stats = json_at(chapter, "enemy_stats");
         for (const std::string& enemy : named) {
             if (data().entry("enemies", enemy).is_null())
