@@ -67,10 +67,17 @@ struct Replay {
     bool to_end = false;  // the run must finish within its ticks
 };
 constexpr Replay REPLAYS[] = {
-    {"S01", 7, 3600},        {"S73", 7, 3600},  // the chapter whose waves draw the most pool events
-    {"S20", 7, 3600},                           // the first chapter with every kind of ordinary motion
-    {"S60", 7, 3600},                           // a late chapter: more groups, heavier hulls, faster waves
+    {"S01", 7, 3600},
+    {"S73", 7, 3600},         // the chapter whose waves draw the most pool events
+    {"S20", 7, 3600},         // the first chapter with every kind of ordinary motion
+    {"S60", 7, 3600},         // a late chapter: more groups, heavier hulls, faster waves
     {"S20", 1, 36000, true},  // flown to its end: the aircraft, which does not fire yet, is lost
+    // Flown to their ends with the encounter rules on: side entries and a guided hull (S06), the
+    // chapter of the first fast group (S12), four-member groups (S21) and the last chapter (S109).
+    {"S06", 7, 36000, true},
+    {"S12", 7, 36000, true},
+    {"S21", 7, 36000, true},
+    {"S109", 7, 36000, true},
 };
 #if defined(__SANITIZE_ADDRESS__)
 constexpr std::int64_t REPLAY_TICK_LIMIT = 1200;
