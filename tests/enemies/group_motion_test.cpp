@@ -206,6 +206,26 @@ TEST(GroupMotion, OnlyGroupsWithAMemberOnScreenMove) {
     EXPECT_FLOAT_EQ(leaving->anchor.y, 0.0f);
 }
 
+// An opening formation flies its own route: the group motion stamps its tick and hands it over,
+// but neither descends it nor drifts it like an ordinary group.
+TEST(GroupMotion, OpeningFormationsAreLeftToTheirOwnRoute) {
+    for (const bool opening : {false, true}) {
+        GroupBench bench;
+        Flight& flight = *bench.flight;
+        const GroupRef group = bench.group("g", {20, 20});
+        group->mode = "diagonal";
+        group->entered = true;
+        group->anchor = {100, 100};
+        group->opening_layout = opening;
+        bench.member("g");
+        flight.tick = 3;
+        EnemyDirector::advance(flight);
+        EXPECT_EQ(group->last_tick, 3) << opening;
+        EXPECT_EQ(group->anchor, opening ? (Vec2{100, 100}) : (Vec2{100.5f, 101})) << opening;
+        EXPECT_EQ(group->age, opening ? 0 : 1) << opening;
+    }
+}
+
 TEST(GroupMotion, MembersTakeTheirSlotOrRegroupTowardIt) {
     GroupBench bench;
     Flight& flight = *bench.flight;
