@@ -54,10 +54,15 @@ void BM_BeginChapter(benchmark::State& state) {
 }
 BENCHMARK(BM_BeginChapter)->Unit(benchmark::kMicrosecond);
 
-// The opening of the content's largest wave: attack table, streams and the whole planner pipeline.
-void BM_OpenLargestWave(benchmark::State& state) {
+// Opens the content's largest wave again and again: attack table, streams and the whole planner
+// pipeline; with `rules_on` the encounter rules are switched on, so every step of the chain acts
+// (roles, mini bosses, variants and the hostile groups on top of credits, compression and hulls),
+// and without it they are switched off whatever the packaged rules say.
+void open_largest_wave(benchmark::State& state, bool rules_on) {
     HeadlessGame game(packaged_game());
-    const auto [chapter, wave] = largest_wave(*game.services().flight_data);
+    FlightData& data = *game.services().flight_data;
+    const_cast<Json&>(data.records("encounter_system"))["enabled"] = rules_on;
+    const auto [chapter, wave] = largest_wave(data);
     HeadlessRun run(game.services(), 7);
     run.begin(chapter);
     Flight& flight = run.flight();
@@ -67,24 +72,40 @@ void BM_OpenLargestWave(benchmark::State& state) {
         benchmark::DoNotOptimize(flight.spawn_plan.data());
     }
     state.SetLabel(chapter + " wave " + std::to_string(wave + 1) + ", " +
-                   std::to_string(flight.spawn_plan.size()) + " requests");
+                   std::to_string(flight.spawn_plan.size()) + " requests, " +
+                   std::to_string(flight.hostile_groups.size()) + " groups");
+}
+
+void BM_OpenLargestWave(benchmark::State& state) {
+    open_largest_wave(state, false);
 }
 BENCHMARK(BM_OpenLargestWave)->Unit(benchmark::kMicrosecond);
 
-// 10000 ticks of S01 flown by the automatic pilot.
-void BM_TenThousandTicks(benchmark::State& state) {
+void BM_OpenLargestWaveWithTheRulesOn(benchmark::State& state) {
+    open_largest_wave(state, true);
+}
+BENCHMARK(BM_OpenLargestWaveWithTheRulesOn)->Unit(benchmark::kMicrosecond);
+
+// 10000 ticks of a chapter flown by the automatic pilot: S01, and S60, whose waves bring arrays,
+// density copies, guided hulls and side entries.
+void BM_TenThousandTicks(benchmark::State& state, const char* chapter) {
     HeadlessGame game(packaged_game());
     HeadlessRun run(game.services(), 7);
+    double flown = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        run.begin("S01");
+        run.begin(chapter);
         state.ResumeTiming();
-        for (int i = 0; i < 10000 && !run.result(); ++i) run.step();
+        int i = 0;
+        for (; i < 10000 && !run.result(); ++i) run.step();
+        flown += i;
     }
-    state.counters["ticks_per_second"] =
-        benchmark::Counter(10000.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    // A run that ends sooner (the aircraft downed) counts only the ticks it flew.
+    state.counters["ticks_per_second"] = benchmark::Counter(flown, benchmark::Counter::kIsRate);
+    state.counters["ticks_per_run"] = flown / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_TenThousandTicks)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TenThousandTicks, S01, "S01")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TenThousandTicks, S60, "S60")->Unit(benchmark::kMillisecond);
 
 // 3600 ticks of S60 with its enemies flying and firing: ticks per second, the heaviest tick and
 // the most enemies and rounds in the field at once. One untimed run first does the loads that a

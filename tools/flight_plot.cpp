@@ -1,12 +1,15 @@
 // Plots flights without the game's painters, to check by eye how enemies arrive, fly and fire: for
 // S01, S20 and S60 (seed 1, the automatic pilot) the field at run ticks 600, 1800 and 3600, one
 // panel each: enemy hulls as their collision outlines (bosses red, mid-wave bosses amber), their
-// rounds as dots, the aircraft as its outline, with the counts under each panel.
-//   tool_flight_plot OUT.png
+// rounds as dots, the aircraft as its outline, with the counts under each panel. Guided hulls are
+// green. Rows of other chapters and ticks may be named instead, each as CHAPTER:TICK,TICK,TICK.
+//   tool_flight_plot OUT.png [S03:400,700,1000 ...]
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +27,28 @@ using namespace tolvane;
 
 namespace {
 
-constexpr const char* CHAPTERS[] = {"S01", "S20", "S60"};
-constexpr std::int64_t TICKS[] = {600, 1800, 3600};
+struct PlotRow {
+    std::string chapter;
+    std::vector<std::int64_t> ticks;
+};
+
+// "S03:400,700,1000" -> S03 at those run ticks; none when the text is not of that form.
+std::optional<PlotRow> row_of(const std::string& text) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos || colon == 0) return std::nullopt;
+    PlotRow row{text.substr(0, colon), {}};
+    std::size_t at = colon + 1;
+    while (at < text.size()) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        const std::string number = text.substr(at, comma - at);
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        row.ticks.push_back(std::stoll(number));
+        at = comma + 1;
+    }
+    if (row.ticks.empty()) return std::nullopt;
+    return row;
+}
 constexpr float SCALE = 0.5f;
 constexpr float LABEL_HEIGHT = 22.0f;
 constexpr float GAP = 28.0f;
@@ -55,6 +78,7 @@ void panel(Canvas& canvas, Font& font, const Flight& flight, Vec2 origin, const 
         if (enemy->pos.y < 0.0f || enemy->pos.y > flight.arena.y) continue;
         const Color color = enemy->boss                              ? Color::from_hex("#E5646E")
                             : enemy->combat_role == CombatRole::mini ? Color::from_hex("#F2C361")
+                            : !enemy->guidance_mode.empty()          ? Color::from_hex("#7BD88F")
                                                                      : Color::from_hex("#8FB3CC");
         outline(canvas, enemy->collision_body.empty() ? enemy->body : enemy->collision_body, enemy->pos,
                 origin, color);
@@ -72,7 +96,19 @@ void panel(Canvas& canvas, Font& font, const Flight& flight, Vec2 origin, const 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const int status = start_picture_tool(argc, argv); status != 0) return status;
+    std::vector<PlotRow> rows;
+    for (int i = 2; i < argc; ++i) {
+        const std::optional<PlotRow> row = row_of(argv[i]);
+        if (!row) {
+            std::fprintf(stderr, "not CHAPTER:TICK,TICK,...: %s\n", argv[i]);
+            return 2;
+        }
+        rows.push_back(*row);
+    }
+    if (rows.empty()) {
+        for (const char* chapter : {"S01", "S20", "S60"}) rows.push_back({chapter, {600, 1800, 3600}});
+    }
+    if (const int status = start_picture_tool(std::min(argc, 2), argv); status != 0) return status;
     HeadlessGame::Options setup;
     setup.content = TOLVANE_CONTENT_DIR;
     HeadlessGame game(setup);
@@ -84,23 +120,26 @@ int main(int argc, char** argv) {
     }
 
     const Vec2 cell = Flight::ARENA * SCALE + Vec2{GAP, LABEL_HEIGHT + GAP};
-    OffscreenCanvas offscreen(static_cast<int>(cell.x * 3 + GAP), static_cast<int>(cell.y * 3 + GAP));
+    std::size_t columns = 0;
+    for (const PlotRow& row : rows) columns = std::max(columns, row.ticks.size());
+    OffscreenCanvas offscreen(static_cast<int>(cell.x * static_cast<float>(columns) + GAP),
+                              static_cast<int>(cell.y * static_cast<float>(rows.size()) + GAP));
     if (!offscreen.valid()) return 1;
     offscreen.begin(Color::from_hex("#05090E"));
-    for (int row = 0; row < 3; ++row) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
         HeadlessRun run(game.services(), 1);
         run.flight().use_prologue_maker(Prologue::maker());
-        if (!run.begin(CHAPTERS[row])) return 1;
+        if (!run.begin(rows[r].chapter)) return 1;
         std::int64_t tick = 0;
-        for (int column = 0; column < 3; ++column) {
-            while (tick < TICKS[column] && !run.result()) {
+        for (std::size_t column = 0; column < rows[r].ticks.size(); ++column) {
+            while (tick < rows[r].ticks[column] && !run.result()) {
                 run.step();
                 ++tick;
             }
             const Vec2 origin{GAP + cell.x * static_cast<float>(column),
-                              GAP + cell.y * static_cast<float>(row)};
+                              GAP + cell.y * static_cast<float>(r)};
             panel(offscreen.canvas(), *font, run.flight(), origin,
-                  std::string(CHAPTERS[row]) + " t" + std::to_string(tick));
+                  rows[r].chapter + " t" + std::to_string(tick));
         }
     }
     if (!save_png(offscreen.finish(), argv[1])) {

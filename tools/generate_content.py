@@ -16,7 +16,7 @@ from collections import OrderedDict
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from content import arsenal, assets, campaign, catalog, companions, constants, enemies, hulls, profile, visuals  # noqa: E402
+from content import arsenal, assets, campaign, catalog, companions, constants, enemies, hulls, profile, visuals, wave_planning  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 DATA = os.path.join(ROOT, "content", "data")
@@ -25,6 +25,7 @@ DATA = os.path.join(ROOT, "content", "data")
 def build():
     """All files as path (below content/) -> JSON value."""
     chapters, waves = campaign.chapters_and_waves()
+    wave_planning.add_wave_planning(chapters, waves)
     attack_table = enemies.attacks()
     projectiles = OrderedDict()
     projectiles.update(enemies.enemy_projectiles())
@@ -34,6 +35,8 @@ def build():
 
     asset_table = OrderedDict()
     asset_table.update(assets.enemy_assets())
+    asset_table.update(assets.campaign_assets())
+    asset_table.update(assets.variant_assets(chapters))
     asset_table.update(assets.aircraft_assets())
     asset_table.update(assets.round_assets(enemies.enemy_projectiles(), "bullets"))
     asset_table.update(assets.round_assets(arsenal.player_projectiles(), "shots"))

@@ -1,5 +1,6 @@
-// Renders the hull pose atlases from the hull models of tools/hulls/models.json and of
-// tools/hulls/bosses.json (the chapter bosses, written by tools/hulls/boss_models.py).
+// Renders the hull pose atlases from the hull models of tools/hulls/models.json, of
+// tools/hulls/bosses.json (the chapter bosses, written by tools/hulls/boss_models.py) and of
+// tools/hulls/campaign.json (the campaign designs, written by tools/hulls/campaign_models.py).
 //
 // Every hull is described as data: a lofted fuselage (stations of width and height along its
 // length), wings and fins as thin slabs from their top-view or side-view outlines, engine pods,
@@ -825,9 +826,11 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The hand-written models, then the chapter bosses that tools/hulls/boss_models.py writes.
+    // The hand-written models, then the chapter bosses that tools/hulls/boss_models.py writes and
+    // the campaign designs of tools/hulls/campaign_models.py.
     Json models = Json::object();
-    for (const char* relative : {"tools/hulls/models.json", "tools/hulls/bosses.json"}) {
+    for (const char* relative :
+         {"tools/hulls/models.json", "tools/hulls/bosses.json", "tools/hulls/campaign.json"}) {
         std::ifstream models_file(root / relative);
         std::stringstream models_text;
         models_text << models_file.rdbuf();

@@ -7,6 +7,10 @@
 // is fixed and the result is never settled, so one seed always prints the same lines. The content
 // is found as the game finds it: --content, else the variable TOLVANE_CONTENT, else content/
 // beside the executable. The exit status is 0 only when every line was written.
+//   tolvane-sim --chapter S01 --seed 7 --plans
+// opens every wave of the chapter in turn (nothing flies, nothing carries over) and prints one
+// line "plan <wave index> <JSON>" per wave: the wave's arrivals in plan order, each with every key
+// it carries, and its hostile groups by id with all their keys.
 
 #include <csignal>
 #include <cstdio>
@@ -16,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "flight/field_json.h"
 #include "flight/flight_digest.h"
 #include "flight/headless_run.h"
 #include "platform/command_line.h"
@@ -37,12 +42,17 @@ struct Options {
     std::optional<std::filesystem::path> user_data;
     std::optional<std::filesystem::path> content;
     std::int64_t ticks = 36000;
+    bool plans = false;
 };
 
 bool parse_options(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        // Every option takes a value, and an empty one is no value.
+        if (arg == "--plans") {
+            options.plans = true;
+            continue;
+        }
+        // Every other option takes a value, and an empty one is no value.
         if (i + 1 >= argc || argv[i + 1][0] == '\0') return false;
         const std::string_view value = argv[++i];
         if (arg == "--chapter") {
@@ -76,6 +86,37 @@ void on_interrupt(int signal_number) {
     interrupted = signal_number;
 }
 
+bool output_failed() {
+    // A full disk or a closed pipe shows here at the latest; a run whose lines were lost must not
+    // look like one that printed them.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "tolvane-sim: cannot write the output\n");
+        return true;
+    }
+    return false;
+}
+
+// Opens each wave of the begun chapter afresh and prints its plan; the exit status.
+int print_plans(Flight& flight) {
+    const Json& waves = json_at(flight.chapter, "waves");
+    const auto count = waves.is_array() ? static_cast<std::int64_t>(waves.size()) : 0;
+    for (std::int64_t index = 0; index < count; ++index) {
+        if (interrupted) return 1;
+        flight.wave_index = index;
+        flight._open_wave(false, false);
+        Json plan = Json::object();
+        plan["requests"] = Json::array();
+        for (const SpawnRef& request : flight.spawn_plan)
+            plan["requests"].push_back(all_fields_json(*request));
+        plan["groups"] = Json::object();
+        for (const auto& [id, group] : flight.hostile_groups) {
+            if (group) plan["groups"][id] = all_fields_json(*group, false);
+        }
+        std::printf("plan %lld %s\n", static_cast<long long>(index), plan.dump().c_str());
+    }
+    return output_failed() ? 1 : 0;
+}
+
 // Flies the run; the exit status. Everything it makes, the temporary folder last, is gone when
 // it returns.
 int fly(const Options& options, const std::filesystem::path& content) {
@@ -103,6 +144,7 @@ int fly(const Options& options, const std::filesystem::path& content) {
         std::fprintf(stderr, "tolvane-sim: unknown chapter %s\n", options.chapter.c_str());
         return 1;
     }
+    if (options.plans) return print_plans(run.flight());
     const Flight& flight = run.flight();
     std::int64_t ticks = 0;
     for (; ticks < options.ticks && !run.result(); ++ticks) {
@@ -130,13 +172,7 @@ int fly(const Options& options, const std::filesystem::path& content) {
         last["snapshot"] = flight.snapshot().to_json();
     }
     std::printf("%s\n", last.dump().c_str());
-    // A full disk or a closed pipe shows here at the latest; a run whose lines were lost must not
-    // look like one that printed them.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "tolvane-sim: cannot write the output\n");
-        return 1;
-    }
-    return 0;
+    return output_failed() ? 1 : 0;
 }
 
 }  // namespace
@@ -146,7 +182,7 @@ int main(int argc, char** argv) {
     if (!parse_options(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: tolvane-sim --chapter ID --seed N [--user-data DIR] [--ticks N]"
-                     " [--content DIR]\n");
+                     " [--content DIR] [--plans]\n");
         return 2;
     }
     const std::filesystem::path content = find_content_root(options.content);

@@ -1,5 +1,6 @@
 #include "bosses/boss_fleet_attacks.h"
 
+#include "bosses/boss_salvo_patterns.h"
 #include "flight/flight_records.h"
 
 namespace tolvane::BossFleetAttacks {
@@ -22,12 +23,12 @@ Json miniboss_attack() {
     Json fleet_phase = Json::object();
     fleet_phase["steps"] = Json::array();
     fleet_phase["warning"] = 36;
-    fleet_phase["period"] = 390;
+    fleet_phase["period"] = BossSalvoPatterns::MINI_PERIOD;
     fleet_phase["mini"] = true;
     Json attack = Json::object();
     attack["fleet_phase"] = std::move(fleet_phase);
-    attack["count"] = 3;
-    attack["period"] = 390;
+    attack["count"] = BossSalvoPatterns::MINI_ROUNDS;
+    attack["period"] = BossSalvoPatterns::MINI_PERIOD;
     attack["warning"] = 36;
     attack["first"] = 80;
     return attack;

@@ -2,6 +2,7 @@
 // Capital and light reinforcements that join ordinary waves.
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "flight/flight_records.h"
@@ -11,6 +12,11 @@ namespace tolvane {
 class Flight;
 
 namespace EnemyReinforcements {
+
+// The lowest chapter index of the fast group (and of any reinforcement beyond the capital), and
+// that of the light rows.
+inline constexpr std::int64_t FIRST_STAGE = 11;
+inline constexpr std::int64_t FORMATION_STAGE = 21;
 
 // The capital ships; a kill of one plays its own cue.
 inline constexpr std::array<std::string_view, 7> CAPITALS = {"E13", "E14", "E22", "E23", "E24", "E25", "E26"};

@@ -14,7 +14,7 @@ void apply(Flight& /*flight*/) {}
 Vec2 start(Flight& flight, const SpawnRequest& request) {
     if (request.serial || request.group_id.empty()) return request.pos;
     const auto found = flight.hostile_groups.find(request.group_id);
-    if (found == flight.hostile_groups.end() || !found->second || found->second->layout.empty())
+    if (found == flight.hostile_groups.end() || !found->second || !found->second->opening_layout)
         return request.pos;
     // Not built yet: the entrance reset and the delayed copy of a group that already moved.
     return found->second->anchor + request.group_offset.value_or(Vec2{});
@@ -31,6 +31,9 @@ double crossing_bank(Vec2 movement) {
         return x > 0.0 ? std::numbers::pi / 4.0 : -std::numbers::pi / 4.0;
     return 0.0;
 }
+
+// Not built yet: an opening group keeps its place; its routes, beats and passes come later.
+void advance(Flight& /*flight*/, HostileGroup& /*group*/) {}
 
 // Not built yet: a returning member comes back where its return request puts it.
 void place_return(Flight& /*flight*/, EnemyRecord& /*enemy*/) {}

@@ -27,6 +27,9 @@ Vec2 start(Flight& flight, const SpawnRequest& request);
 std::optional<CrossingAim> active_crossing(const Flight& flight, const EnemyRecord& enemy);
 // The bank of a sideways movement: +-pi/4 by the sign of x when |x| > max(0.03, |y|), else 0.
 double crossing_bank(Vec2 movement);
+// Moves an opening group (or a crossing route) by one tick; the group motion calls it once per
+// wave tick for every opening group with a member on screen.
+void advance(Flight& flight, HostileGroup& group);
 // Places a returning formation member back at its slot above its pass group.
 void place_return(Flight& flight, EnemyRecord& enemy);
 // Moves a leaving formation member's return request into the group of the formation's next pass.

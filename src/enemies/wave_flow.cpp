@@ -106,7 +106,7 @@ void pace_empty_airfield(Flight& flight) {
         }
     }
     if (first == nullptr) return;
-    const std::int64_t paced_tick = flight.tick + EMPTY_AIRFIELD_GAP - 1;
+    const std::int64_t paced_tick = flight.tick + AIRFIELD_GAP_TICKS - 1;
     const std::int64_t shift = paced_tick - first->due;
     for (const SpawnRef& request : flight.spawn_plan) {
         if (request->serial) continue;

@@ -27,7 +27,7 @@ struct WaveCarryover {
 namespace WaveFlow {
 
 // The gap after which fresh arrivals come once the airfield emptied.
-inline constexpr std::int64_t EMPTY_AIRFIELD_GAP = 30;
+inline constexpr std::int64_t AIRFIELD_GAP_TICKS = 30;
 
 // The record of the next wave of the chapter, null when there is none.
 const Json& next_wave(const Flight& flight);

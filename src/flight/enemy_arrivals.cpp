@@ -39,22 +39,6 @@ std::int64_t data_factor(const Json& record, std::string_view key) {
     return std::clamp<std::int64_t>(json_int(record, key, 1000), 0, 1000000);
 }
 
-// A key that is present and not switched off (a record, or true).
-bool has_entry(const Json& record, std::string_view key) {
-    const Json& value = json_at(record, key);
-    if (value.is_null()) return false;
-    if (value.is_boolean()) return value.get<bool>();
-    if (value.is_string()) return !value.get_ref<const std::string&>().empty();
-    return true;
-}
-
-// The side an opening formation enters from: -1 from the left, 1 from the right, 0 from the top.
-int entry_side_of(std::string_view side) {
-    if (side == "-1" || side == "left") return -1;
-    if (side == "1" || side == "right") return 1;
-    return 0;
-}
-
 // The stats an arrival flies with: its profile's, or the wave's entry for its hull.
 struct ArrivalStats {
     std::optional<double> hp;
@@ -147,8 +131,8 @@ EnemyRef Flight::_spawn_enemy(const SpawnRequest& request) {
     }
 
     CombatRole role = request.combat_role.value_or(CombatRole::normal);
-    const bool advanced = has_entry(definition, "reference_enemy");
-    const bool expansion = has_entry(definition, "expansion");
+    const bool advanced = EnemyDirector::defines(definition, "reference_enemy");
+    const bool expansion = EnemyDirector::defines(definition, "expansion");
     if (advanced || expansion) {
         role = json_string(definition, "kind", "") == ELITE_KIND ? CombatRole::elite : CombatRole::normal;
     }
@@ -259,7 +243,7 @@ EnemyRef Flight::_spawn_enemy(const SpawnRequest& request) {
 
     double visual_scale = profile && profile->visual_scale ? *profile->visual_scale
                           : mid_boss                       ? 0.72
-                                                           : EnemyDirector::visual_scale(id, role);
+                                                           : EnemyDirector::visual_scale(*this, id, role);
     std::string asset = profile && !profile->asset.empty() ? profile->asset : id;
     if (!request.campaign_hull.empty()) {
         visual_scale *= EnemyDirector::visual_fit(*this, asset, request.campaign_hull);
@@ -329,13 +313,13 @@ EnemyRef Flight::_spawn_enemy(const SpawnRequest& request) {
         e.group_offset = request.group_offset;
         e.group_slot = request.group_slot;
         const auto found = hostile_groups.find(request.group_id);
-        if (found != hostile_groups.end() && found->second && !found->second->layout.empty()) {
+        if (found != hostile_groups.end() && found->second && found->second->opening_layout) {
             const HostileGroup& group = *found->second;
             e.speed = group.speed;
             e.formation_member = true;
             e.formation_first_fire_offset = request.formation_first_fire_offset;
-            const int side = entry_side_of(group.entry_side);
-            if (side != 0) e.pose_yaw = side < 0 ? -std::numbers::pi / 2.0 : std::numbers::pi / 2.0;
+            if (group.entry_side != 0)
+                e.pose_yaw = group.entry_side < 0 ? -std::numbers::pi / 2.0 : std::numbers::pi / 2.0;
         }
     }
     e.carrier_serial = request.carrier_serial;

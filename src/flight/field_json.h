@@ -62,4 +62,18 @@ Json fields_json(const Record& record, std::initializer_list<std::string_view> n
     return out;
 }
 
+// Every field of the record's list that the record carries (an empty record or list of JSON is
+// not carried either), in list order.
+template <typename Record>
+Json all_fields_json(const Record& record, bool omit_false_flags = true) {
+    Json out = Json::object();
+    Record::visit(record, [&](std::string_view name, const auto& field, auto...) {
+        auto value = field_json_detail::value_of(field, omit_false_flags);
+        if (!value || value->is_null() || ((value->is_object() || value->is_array()) && value->empty()))
+            return;
+        out[std::string(name)] = std::move(*value);
+    });
+    return out;
+}
+
 }  // namespace tolvane

@@ -121,6 +121,10 @@ class Flight : public FlightMade,
     // The hull pose model; the modules that hold only the flight reach it through here.
     HullPoses& hull_poses() const { return poses_; }
     const Host& host() const { return host_; }
+    // The attached profile, or null (the planners read the chapters it has cleared).
+    const PilotProfile* pilot_profile() const { return profile_; }
+    // The error log, where the planners report what the data left out.
+    Log& log() const { return log_; }
 
     // ---- Shell operations (run start, layout, input) ----
 

@@ -153,6 +153,7 @@ struct SpawnRequest {
     std::optional<double> array_speed;
     std::optional<std::int64_t> array_squad;
     bool paced_entry = false;
+    std::optional<double> capital_lane;  // a capital ship's lane, a fraction of the arena width
 
     // A return request carries the enemy it brings back.
     std::optional<std::int64_t> serial;
@@ -207,6 +208,7 @@ struct SpawnRequest {
         v("array_speed", s.array_speed);
         v("array_squad", s.array_squad);
         v("paced_entry", s.paced_entry);
+        v("capital_lane", s.capital_lane);
         v("serial", s.serial);
         v("hp", s.hp);
         v("max_hp", s.max_hp);
@@ -364,6 +366,10 @@ struct EnemyRecord {
     std::string guidance_mode;
     std::string guidance_source;
     double guidance_ratio = 1.0;
+    bool guidance_active = false;   // has started to steer
+    std::int64_t guidance_age = 0;  // guided ticks since it started to steer, from 1
+    Vec2 guidance_dir{0.0f, 1.0f};  // unit heading while it steers
+    bool guidance_locked = false;   // a terminal dive's course is fixed
     Json poison = Json::object();
     Json burning = Json::object();
     Json drone_dots = Json::object();
@@ -506,6 +512,10 @@ struct EnemyRecord {
         v("guidance_mode", s.guidance_mode);
         v("guidance_source", s.guidance_source);
         v("guidance_ratio", s.guidance_ratio);
+        v("guidance_active", s.guidance_active);
+        v("guidance_age", s.guidance_age);
+        v("guidance_dir", s.guidance_dir);
+        v("guidance_locked", s.guidance_locked);
         v("poison", s.poison);
         v("burning", s.burning);
         v("drone_dots", s.drone_dots);
@@ -592,17 +602,18 @@ using EnemyRef = std::shared_ptr<EnemyRecord>;
 
 // A formation of enemies that enter and move together (`hostile_groups`).
 struct HostileGroup {
-    std::string mode;
-    Vec2 direction;
-    Vec2 anchor;
-    Vec2 origin;
-    Vec2 half;  // half size of the formation
-    double speed = 0.0;
-    double target_x = 0.0;
-    std::string entry_side;
-    bool entered = false;
-    std::int64_t age = 0;
-    std::int64_t last_tick = -1;
+    std::string mode;              // "down", or "diagonal": drifting sideways, bouncing off the sides
+    double direction = 1.0;        // +1 or -1: the sideways sense of a diagonal group
+    Vec2 anchor;                   // the group's centre now; a member flies at the anchor plus its offset
+    Vec2 origin;                   // the anchor when the group was made, placed or finished its side entry
+    Vec2 half;                     // half size of the formation, the members' outlines included
+    double speed = 0.0;            // descent, units per second
+    double target_x = 0.0;         // the x of the entrance lane
+    std::int64_t entry_side = 0;   // -1 from the left side, 0 from the top, +1 from the right side
+    bool entered = false;          // false while a side entry slides in
+    std::int64_t age = 0;          // descent steps taken
+    std::int64_t last_tick = -1;   // wave tick of the last motion step
+    bool opening_layout = false;   // an opening formation, moved by its own route
     Json layout = Json::object();  // the layout keys of an opening formation
 
     template <typename Self, typename V>
@@ -618,6 +629,7 @@ struct HostileGroup {
         v("entered", s.entered);
         v("age", s.age);
         v("last_tick", s.last_tick);
+        v("opening_layout", s.opening_layout);
         v("layout", s.layout);
     }
 };

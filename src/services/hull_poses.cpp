@@ -300,6 +300,26 @@ Vec2 HullPoses::hardpoint(std::string_view asset_id, std::string_view port, Vec2
     return fit_banked_port(asset_id, screen, size, roll).rotated(static_cast<float>(yaw));
 }
 
+double HullPoses::neutral_span(std::string_view asset_id) {
+    if (const auto known = neutral_spans_.find(asset_id); known != neutral_spans_.end()) return known->second;
+    double span = 0.0;
+    if (frame(asset_id).present) {
+        const Vec2 size = flight_data_.sprite_size(asset_id, {32.0f, 32.0f});
+        double low_x = 0.0, high_x = 0.0, low_y = 0.0, high_y = 0.0;
+        for (const Geometry::Polygon& polygon : *body(asset_id, size)) {
+            for (const Geometry::Point& point : polygon) {
+                low_x = std::min(low_x, point.x);
+                high_x = std::max(high_x, point.x);
+                low_y = std::min(low_y, point.y);
+                high_y = std::max(high_y, point.y);
+            }
+        }
+        span = std::max(high_x - low_x, high_y - low_y);
+    }
+    neutral_spans_.emplace(std::string(asset_id), span);
+    return span;
+}
+
 HullBody HullPoses::body(std::string_view asset_id, Vec2 size, double roll, double pitch, double yaw) {
     static const HullBody empty = std::make_shared<const Geometry::Outline>();
     Entry* found = entry(asset_id);

@@ -116,6 +116,11 @@ class HullPoses {
     // Polygons covering both lists: per index the convex hull of both; the current list itself
     // when the lists differ in length or are equal.
     static HullBody swept_body(const HullBody& current, const HullBody& previous);
+    // The hull's size on screen before any scale: the larger side of the box round its neutral
+    // frame's outline at its suggested size (32 x 32 without one), the box always holding the
+    // hull's origin; 0 for a hull without poses. Worked out once per asset and kept while the
+    // poses live (the app keeps one set for all its flights).
+    double neutral_span(std::string_view asset_id);
 
     // At the start of every flight redraw, with the ids of every hull on screen: they become the
     // pinned set, and the atlas cache is trimmed to max(6, pinned) least recently requested first.
@@ -196,6 +201,7 @@ class HullPoses {
     FlightData& flight_data_;
 
     ById<Entry> table_;
+    ById<double> neutral_spans_;
     bool load_tried_ = false;
 
     struct CachedAtlas {

@@ -13,12 +13,14 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "../test_folder.h"
 #include "platform/instance_lock.h"
+#include "platform/json.h"
 
 namespace tolvane {
 namespace {
@@ -175,6 +177,42 @@ TEST_F(ExecutablesTest, AGoodCommandLineRuns) {
         run({GAME, "--user-data", user_data("game"), "--frames", "2", "--screenshot", picture.string()});
     EXPECT_EQ(game.exit_code, 0) << game.err;
     EXPECT_TRUE(fs::is_regular_file(picture));
+}
+
+// The plans of a chapter: one line per wave in wave order, each a record of the wave's requests
+// and groups, the same on every run; nothing flies, so no digest line is printed.
+TEST_F(ExecutablesTest, PlansPrintOneLinePerWave) {
+    std::ifstream table(std::string(TOLVANE_CONTENT_DIR) + "/data/flight.json");
+    const std::string text((std::istreambuf_iterator<char>(table)), std::istreambuf_iterator<char>());
+    const std::optional<Json> content = parse_json(text);
+    ASSERT_TRUE(content);
+    for (const char* chapter : {"S03", "S12"}) {
+        SCOPED_TRACE(chapter);
+        const Json& waves = json_at(json_at(json_at(*content, "chapters"), chapter), "waves");
+        ASSERT_TRUE(waves.is_array() && !waves.empty());
+        const Finished first = run({SIM, "--chapter", chapter, "--seed", "7", "--plans"});
+        const Finished second = run({SIM, "--chapter", chapter, "--seed", "7", "--plans"});
+        ASSERT_EQ(first.exit_code, 0) << first.err;
+        EXPECT_EQ(first.out, second.out);
+        EXPECT_EQ(first.out.find("digest"), std::string::npos);
+        std::istringstream lines(first.out);
+        std::string line;
+        std::size_t index = 0;
+        while (std::getline(lines, line)) {
+            const std::string head = "plan " + std::to_string(index) + " ";
+            ASSERT_EQ(line.rfind(head, 0), 0u) << line.substr(0, 40);
+            const std::optional<Json> plan = parse_json(line.substr(head.size()));
+            ASSERT_TRUE(plan && (*plan)["requests"].is_array() && (*plan)["groups"].is_object());
+            for (const Json& request : (*plan)["requests"]) {
+                EXPECT_TRUE(request.contains("enemy") && request.contains("due") &&
+                            request.contains("sequence"));
+                // Every request carries the wave that planned it.
+                EXPECT_EQ(json_int(request, "source_wave", -1), static_cast<std::int64_t>(index));
+            }
+            ++index;
+        }
+        EXPECT_EQ(index, waves.size());
+    }
 }
 
 // Output that was asked for and not written is a failure the caller can see.

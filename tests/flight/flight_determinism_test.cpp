@@ -67,11 +67,18 @@ struct Replay {
     bool to_end = false;  // the run must finish within its ticks
 };
 constexpr Replay REPLAYS[] = {
-    {"S01", 7, 3600},        {"S73", 7, 3600},  // the chapter whose waves draw the most pool events
-    {"S20", 7, 3600},                           // the first chapter with every kind of ordinary motion
-    {"S60", 7, 3600},                           // a late chapter: more groups, heavier hulls, faster waves
-    {"S20", 1, 36000, true},                    // flown to its end, won or lost
-    {"S01", 1, 36000, true},                    // the first chapter flown to its end by the automatic pilot
+    {"S01", 7, 3600},
+    {"S73", 7, 3600},         // the chapter whose waves draw the most pool events
+    {"S20", 7, 3600},         // the first chapter with every kind of ordinary motion
+    {"S60", 7, 3600},         // a late chapter: more groups, heavier hulls, faster waves
+    {"S20", 1, 36000, true},  // flown to its end, won or lost
+    {"S01", 1, 36000, true},  // the first chapter flown to its end by the automatic pilot
+    // Flown to their ends with the encounter rules on: side entries and a guided hull (S06), the
+    // chapter of the first fast group (S12), four-member groups (S21) and the last chapter (S109).
+    {"S06", 7, 36000, true},
+    {"S12", 7, 36000, true},
+    {"S21", 7, 36000, true},
+    {"S109", 7, 36000, true},
 };
 #if defined(__SANITIZE_ADDRESS__)
 constexpr std::int64_t REPLAY_TICK_LIMIT = 1200;
@@ -103,13 +110,19 @@ TEST(FlightDeterminism, SameSeedSameRun) {
         if (row.to_end && ticks == row.ticks) {
             EXPECT_NE(first.result, "") << row.chapter << " seed " << row.seed << " did not finish";
         }
-        // The enemies fly: from one checkpoint to the next their positions change.
+        // The enemies fly: from one checkpoint to the next their positions change. Once the
+        // aircraft clears a wave a checkpoint may fall in the gap before the next one, with no
+        // enemy at all; those are skipped, but most checkpoints hold enemies.
+        std::size_t compared = 0;
         for (std::size_t c = 1; c < first.checkpoints.size(); ++c) {
             const std::vector<DigestPart> now = enemy_positions(first.checkpoints[c]);
-            EXPECT_FALSE(now.empty()) << row.chapter << " tick " << c * CHECK_EVERY;
-            EXPECT_NE(now, enemy_positions(first.checkpoints[c - 1]))
-                << row.chapter << " tick " << c * CHECK_EVERY;
+            const std::vector<DigestPart> before = enemy_positions(first.checkpoints[c - 1]);
+            if (now.empty() || before.empty()) continue;
+            ++compared;
+            EXPECT_NE(now, before) << row.chapter << " tick " << c * CHECK_EVERY;
         }
+        EXPECT_GE(compared * 2, first.checkpoints.size() - 1)
+            << row.chapter << ": too few checkpoints with enemies";
     }
 }
 

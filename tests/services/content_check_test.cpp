@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "enemies/enemy_director.h"
 #include "platform/files.h"
 #include "platform/image.h"
 #include "platform/log.h"
@@ -324,11 +325,15 @@ TEST_F(PackagedContentTest, EveryReferencedIdExists) {
         expect_id(missing, "waves", Json(wave), "expansion slot");
         expect_id(missing, "enemies", json_at(slot, "enemy"), "expansion slot " + wave);
     }
-    for (const auto& [wave, encounters] : data().records("capital_encounters").items()) {
+    // A capital encounter is a capital hull and the lane it flies, a fraction of the arena width.
+    const std::set<std::string> capitals{"E13", "E14", "E22", "E23", "E24", "E25", "E26"};
+    for (const auto& [wave, encounter] : data().records("capital_encounters").items()) {
         expect_id(missing, "waves", Json(wave), "capital encounter");
-        for (const Json& encounter : encounters) {
-            expect_id(missing, "enemies", json_at(encounter, "enemy"), "capital encounter " + wave);
-        }
+        ASSERT_TRUE(encounter.is_array() && encounter.size() == 2) << wave;
+        expect_id(missing, "enemies", encounter[0], "capital encounter " + wave);
+        EXPECT_TRUE(capitals.contains(json_string(encounter[0], ""))) << wave;
+        EXPECT_GT(json_real(encounter[1], -1.0), 0.0) << wave;
+        EXPECT_LT(json_real(encounter[1], 2.0), 1.0) << wave;
     }
     const std::optional<Json> fallbacks =
         parse_json(files_->read_text("data/visual_fallbacks.json").value_or(""));
@@ -337,6 +342,123 @@ TEST_F(PackagedContentTest, EveryReferencedIdExists) {
         expect_id(missing, "assets", Json(asset), "visual fallback");
         EXPECT_TRUE(files_->exists("assets/" + json_string(fallback, ""))) << asset << " -> " << fallback;
     }
+    std::string list;
+    for (const std::string& line : missing) list += "\n  " + line;
+    EXPECT_TRUE(missing.empty()) << missing.size() << " missing:" << list;
+}
+
+// What the wave planners read of the rules and the chapters is there: the encounter rules' keys
+// (those without a fallback once the rules are on; the display scales and the entry speed ratio,
+// which are read in every chapter, always), and for every enemy a chapter's waves, pools or rosters
+// name a definition and a chapter stats entry with a speed above 0 (and B01's, which sets every
+// mini boss). Resistances stay below 1, since the planners and a variant's hit points divide by
+// 1 - resistance, and each hull's variant catalogue holds three variants with their art.
+TEST_F(PackagedContentTest, TheWavePlannersFindTheRulesAndStatsTheyRead) {
+    const Json& rules = data().records("encounter_system");
+    const std::vector<std::string> required = {
+        "first_chapter",           "tank_first_chapter",      "tank_hp_ratio",
+        "tank_resistances",        "tank_control_resistance", "tank_visual_scale",
+        "mini_first_chapter",      "mini_per_chapter_cap",    "mini_attack_ratio",
+        "mini_control_resistance", "effective_hp_tolerance",  "normal_visual_scale",
+        "elite_visual_scale",      "side_entry_speed_ratio",  "diagonal_horizontal_ratio"};
+    const std::set<std::string> always = {"tank_visual_scale", "normal_visual_scale", "elite_visual_scale",
+                                          "side_entry_speed_ratio"};
+    const bool enabled = json_bool(rules, "enabled", false);
+    for (const std::string& key : required) {
+        if (enabled || always.contains(key)) {
+            EXPECT_TRUE(rules.contains(key)) << key;
+        }
+    }
+    EXPECT_GT(json_real(rules, "side_entry_speed_ratio", 0.0), 0.0);
+    for (const auto& [type, ratio] : json_at(rules, "tank_resistances").items())
+        EXPECT_LT(json_real(ratio, 1.0), 1.0) << "tank " << type;
+
+    std::set<std::string> missing;
+    for (const auto& [id, chapter] : data().records("chapters").items()) {
+        std::set<std::string> named = {"B01"};
+        for (const Json& wave_id : json_at(chapter, "waves")) {
+            for (const Json& event : json_at(data().entry("waves", wave_id.get<std::string>()), "events")) {
+                if (json_string(event, "kind", "") != "pool") {
+                    named.insert(json_string(event, "enemy", ""));
+                    continue;
+                }
+                for (const Json& candidate : data().entry("pools", json_string(event, "pool", "")))
+                    named.insert(json_string(candidate, "enemy", ""));
+            }
+        }
+        for (const Json& hull : json_at(chapter, "normal_roster")) named.insert(json_string(hull, ""));
+        for (const Json& entry : json_at(chapter, "enemy_type_roster"))
+            named.insert(json_string(entry, "source_id", ""));
+        // A guided hull flies on its source's stats, so the source is what needs them.
+        for (const Json& entry : json_at(chapter, "guided_roster"))
+            named.insert(json_string(entry, "source", ""));
+        const Json& stats = json_at(chapter, "enemy_stats");
+        for (const std::string& enemy : named) {
+            if (data().entry("enemies", enemy).is_null())
+                missing.insert(id + " has no definition of " + enemy);
+            if (json_real(json_at(stats, enemy), "speed", 0.0) <= 0.0)
+                missing.insert(id + " has no stats with a speed for " + enemy);
+        }
+        for (const auto& [profile, variants] : json_at(chapter, "enemy_resistance_catalog").items()) {
+            if (!variants.is_array() || variants.size() != 3)
+                missing.insert(id + " " + profile + " not in threes");
+            std::int64_t number = 0;
+            for (const Json& variant : variants) {
+                ++number;
+                if (json_real(variant, "resistance", 1.0) >= 1.0)
+                    missing.insert(id + " " + profile + " resists 1 or more");
+                const Json& art = data().entry("assets", profile + "_R" + std::to_string(number));
+                if (json_string(art, "name", "").empty() || !json_at(art, "resistance_inlay").is_array())
+                    missing.insert(id + " " + profile + " variant " + std::to_string(number) + " has no art");
+                // A variant fires from its base hull's hardpoints.
+                const std::string base = profile.starts_with("tank_") ? profile.substr(5) : profile;
+                if (json_at(art, "hardpoints") != json_at(data().entry("assets", base), "hardpoints"))
+                    missing.insert(id + " " + profile + " variant " + std::to_string(number) +
+                                   " moves its guns");
+            }
+        }
+    }
+    EXPECT_TRUE(missing.empty()) << *missing.begin() << " (and " << missing.size() - 1 << " more)";
+}
+
+// Every campaign design a hull may be shown as is registered art with its poses, its own colour
+// and the four hardpoints its guns and engines sit at.
+TEST_F(PackagedContentTest, EveryCampaignDesignHasItsArtPosesAndHardpoints) {
+    std::ifstream file(std::string(TOLVANE_SOURCE_DIR) + "/tools/hulls/campaign.json");
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::optional<Json> models = parse_json(text.str());
+    ASSERT_TRUE(models && models->is_object());
+    HullPoses poses(*files_, *log_, *diagnostics_, *data_);
+    for (const EnemyDirector::RefreshedHull& entry : EnemyDirector::REFRESHED_HULLS) {
+        for (std::size_t k = 0; k < entry.count; ++k) {
+            const std::string design(entry.designs[k]);
+            const Json& asset = data().entry("assets", design);
+            EXPECT_FALSE(json_string(asset, "name", "").empty()) << design;
+            EXPECT_TRUE(poses.frame(design).present) << design;
+            EXPECT_GT(poses.neutral_span(design), 0.0) << design;
+            EXPECT_TRUE(json_at(json_at(*models, design), "color").is_string()) << design;
+            for (const char* port : {"muzzle", "port", "starboard", "aft"})
+                EXPECT_TRUE(json_at(json_at(asset, "hardpoints"), port).is_array()) << design << " " << port;
+        }
+    }
+}
+
+// The group motion and the guided hulls divide by these: a side entry's time by its speed ratio,
+// a guided route's by its hull's ratio.
+TEST_F(PackagedContentTest, SideEntriesAndGuidedHullsHaveSpeed) {
+    EXPECT_GT(json_real(data().records("encounter_system"), "side_entry_speed_ratio", 0.0), 0.0);
+    std::set<std::string> missing;
+    std::size_t guided = 0;
+    for (const auto& [id, chapter] : data().records("chapters").items()) {
+        for (const Json& entry : json_at(chapter, "guided_roster")) {
+            ++guided;
+            EXPECT_GT(json_real(entry, "ratio", 0.0), 0.0) << id;
+            expect_id(missing, "enemies", json_at(entry, "source"), "guided roster of " + id);
+            expect_id(missing, "enemies", json_at(entry, "enemy"), "guided roster of " + id);
+        }
+    }
+    EXPECT_GT(guided, 0u);
     std::string list;
     for (const std::string& line : missing) list += "\n  " + line;
     EXPECT_TRUE(missing.empty()) << missing.size() << " missing:" << list;
@@ -429,11 +551,15 @@ TEST_F(PackagedContentTest, EveryEnemyInUseHasPoseData) {
             }
         }
     }
-    for (const auto& [wave, encounters] : data().records("capital_encounters").items()) {
-        for (const Json& encounter : encounters) in_use.insert(json_string(encounter, "enemy", ""));
+    for (const auto& [wave, encounter] : data().records("capital_encounters").items()) {
+        if (encounter.is_array() && !encounter.empty()) in_use.insert(json_string(encounter[0], ""));
     }
     for (const auto& [wave, slot] : data().records("enemy_expansion_slots").items()) {
         in_use.insert(json_string(slot, "enemy", ""));
+    }
+    for (const auto& [id, chapter] : data().records("chapters").items()) {
+        for (const Json& entry : json_at(chapter, "guided_roster"))
+            in_use.insert(json_string(entry, "enemy", ""));
     }
     ASSERT_GT(in_use.size(), 20u);
     std::string missing;
@@ -454,12 +580,15 @@ TEST(GeneratedContentTest, CommittedFilesMatchTheGenerator) {
     EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
-// The chapter bosses' hull models are what tools/hulls/boss_models.py writes.
-TEST(GeneratedContentTest, BossHullModelsMatchTheirGenerator) {
+// The chapter bosses' and the campaign designs' hull models are what their generators in
+// tools/hulls/ write.
+TEST(GeneratedContentTest, HullModelsMatchTheirGenerators) {
     if (std::system("python3 --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
-    const std::string command =
-        std::string("python3 \"") + TOLVANE_SOURCE_DIR + "/tools/hulls/boss_models.py\" --check";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    for (const char* generator : {"boss_models.py", "campaign_models.py"}) {
+        const std::string command =
+            std::string("python3 \"") + TOLVANE_SOURCE_DIR + "/tools/hulls/" + generator + "\" --check";
+        EXPECT_EQ(std::system(command.c_str()), 0) << generator;
+    }
 }
 
 // The vector sprites: their SVG sources are what tools/sprite_art.py writes, and every packaged

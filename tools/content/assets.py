@@ -10,6 +10,7 @@ from collections import OrderedDict
 
 from .common import AIRCRAFT_IDS, PICKUP_IDS
 from .enemies import BOSSES, HULLS
+from .hulls import add_hull_keys
 
 # Outline shapes, in a 64 x 64 view box, nose toward +y (down the screen).
 SHAPES = {
@@ -65,6 +66,54 @@ def enemy_assets():
                 "body_stroke_margin": 1.0,
             }
     return table
+
+
+# The campaign designs that stand for the first hulls from the later chapters on: the fighters
+# and the gunships (their models are in tools/hulls/campaign.json).
+CAMPAIGN_FIGHTERS = ["E%02d" % n for n in range(28, 50)]
+CAMPAIGN_GUNSHIPS = ["E%02d" % n for n in range(50, 59) if n != 56]
+
+
+def campaign_assets():
+    """The art records of the campaign designs."""
+    table = OrderedDict()
+    for hull in CAMPAIGN_FIGHTERS + CAMPAIGN_GUNSHIPS:
+        fighter = hull in CAMPAIGN_FIGHTERS
+        table[hull] = {
+            "name": "新锐战机" if fighter else "新锐炮舰",
+            "path": "enemies/%s.png" % hull.lower(),
+            "suggested_size_LU": _extent(15 if fighter else 22),
+            "view_box": [0, 0, 64, 64],
+            "anchor": [32, 32],
+            "body_polygons": SHAPES["dart" if fighter else "hull"],
+            "body_stroke_margin": 1.5,
+        }
+    return table
+
+
+def variant_assets(chapters):
+    """The art of every resistance variant a chapter's catalogue holds: "<profile>_R<n>", drawn as
+    its base hull (its picture, hardpoints and deck) with an inlay over the spine in the variant's
+    colour."""
+    hulls = enemy_assets()
+    add_hull_keys(hulls)
+    table = OrderedDict()
+    for chapter in chapters.values():
+        for profile in chapter.get("enemy_resistance_catalog", {}):
+            base = profile[len("tank_"):] if profile.startswith("tank_") else profile
+            for number in (1, 2, 3):
+                asset_id = "%s_R%d" % (profile, number)
+                if asset_id in table or base not in hulls:
+                    continue
+                record = OrderedDict(hulls[base])
+                record["pose_family"] = base
+                record["resistance_inlay"] = VARIANT_INLAY
+                table[asset_id] = record
+    return OrderedDict(sorted(table.items()))
+
+
+# A narrow diamond along the hull's spine, in fractions of the drawn size.
+VARIANT_INLAY = [[0.0, -0.14], [0.06, 0.0], [0.0, 0.14], [-0.06, 0.0]]
 
 
 def aircraft_assets():

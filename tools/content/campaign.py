@@ -9,7 +9,8 @@ them directly.
 from collections import OrderedDict
 
 from .common import CHAPTER_COUNT, chapter_id, round_to
-from .enemies import BOSS_IDS, HULLS, attacks, boss_attack_overrides, ordinary_attack_overrides
+from .enemies import (BOSS_IDS, BOSSES, HULLS, attacks, boss_attack_overrides, first_attack,
+                      ordinary_attack_overrides)
 
 REGIONS = [
     # first chapter, name, backdrop
@@ -49,6 +50,28 @@ WEAPON_REWARDS = {2: "W03", 3: "W04", 5: "W06", 7: "W05", 9: "W11", 12: "W07", 1
                   24: "W10", 30: "W12"}
 
 HULL_STATS = {row[0]: {"hp": row[5], "attack": row[6], "speed": row[7]} for row in HULLS}
+BOSS_STATS = {row[0]: {"hp": row[2], "attack": row[3], "speed": row[4]} for row in BOSSES}
+HULL_TIERS = {row[0]: row[3] for row in HULLS}
+BOSS_ATTACKS = {row[0]: row[5] for row in BOSSES}
+
+# Every chapter's stats hold B01's: a mini boss takes its strength from them.
+MINI_BOSS_STATS = "B01"
+# The attack a mini boss without a boss hull fires, weighed by the planner with the others.
+MINI_ATTACK = "A02"
+
+# Resistance variants of the ordinary hulls fly from this chapter on.
+VARIANT_FIRST_CHAPTER = 8
+# What a variant may resist: the damage type, the colour of its inlay and its label.
+RESISTANCE_KINDS = [
+    ("physical", "#C8D0D8", "抗物理"),
+    ("light", "#FFE27A", "抗光"),
+    ("ice", "#7FD8FF", "抗冰"),
+    ("thunder", "#B58CFF", "抗雷"),
+    ("fire", "#FF7A4A", "抗火"),
+    ("dark", "#9C7BEA", "抗暗"),
+]
+# The resistance of the first, second and third variant of a hull.
+VARIANT_RESISTANCES = [0.2, 0.3, 0.35]
 
 
 def region_of(index):
@@ -91,6 +114,9 @@ def boss_of(index):
 
 
 def wave_count(index):
+    # From chapter 21 a chapter flies seven ordinary waves besides its mid-boss and boss waves.
+    if index >= 21:
+        return 9
     return 5 + min(3, (index - 1) // 24)
 
 
@@ -149,7 +175,7 @@ def _pool_for(index):
 
 
 def _stats(enemy_id, index):
-    base = HULL_STATS.get(enemy_id)
+    base = HULL_STATS.get(enemy_id, BOSS_STATS.get(enemy_id))
     if base is None:
         return None
     return {
@@ -157,6 +183,47 @@ def _stats(enemy_id, index):
         "attack": round_to(base["attack"] * attack_factor(index) / 1000.0, 2),
         "speed": round_to(base["speed"] * min(1.25, 1.0 + 0.0025 * (index - 1)), 1),
     }
+
+
+def _attack_profiles(enemy_ids, attack_table):
+    """The rounds of each attack the chapter's hulls open fire with, as the planner weighs them."""
+    ids = []
+    for enemy in enemy_ids:
+        attack = BOSS_ATTACKS.get(enemy) or first_attack(enemy)
+        if attack and attack not in ids:
+            ids.append(attack)
+    if MINI_ATTACK not in ids:
+        ids.append(MINI_ATTACK)
+    table = OrderedDict()
+    for attack in ids:
+        entry = attack_table.get(attack, {})
+        table[attack] = {"count": entry.get("count", 1), "bursts": entry.get("bursts", 1),
+                         "period": entry.get("period", 1)}
+    return table
+
+
+def _catalogue(hull, index):
+    """The three resistance variants of a hull in a chapter."""
+    start = (index + int(hull[1:])) % len(RESISTANCE_KINDS)
+    entries = []
+    for number, resistance in enumerate(VARIANT_RESISTANCES):
+        damage_type, color, label = RESISTANCE_KINDS[(start + 2 * number) % len(RESISTANCE_KINDS)]
+        entries.append({"damage_type": damage_type, "resistance": resistance, "color": color, "label": label})
+    return entries
+
+
+def _variants(index, normal_roster):
+    """The chapter's type roster (which ordinary hulls fly which variant) and its catalogue."""
+    roster = []
+    catalogue = OrderedDict()
+    if index < VARIANT_FIRST_CHAPTER:
+        return roster, catalogue
+    for k, hull in enumerate(normal_roster):
+        if HULL_TIERS.get(hull) != "normal" or (index + k) % 2:
+            continue
+        roster.append({"source_id": hull, "combat_role": "normal", "resistance_variant": 1 + (index + k) % 3})
+        catalogue[hull] = _catalogue(hull, index)
+    return roster, catalogue
 
 
 def _wave_events(index, number, count, hulls):
@@ -228,9 +295,17 @@ def chapters_and_waves():
         present = []
         for wid in wave_ids:
             for event in waves[wid]["events"]:
-                enemy = event.get("enemy")
-                if enemy and enemy not in present:
-                    present.append(enemy)
+                named = [event.get("enemy")]
+                if event.get("kind") == "pool":
+                    named = [candidate["enemy"] for candidate in pools()[event["pool"]]]
+                for enemy in named:
+                    if enemy and enemy not in present:
+                        present.append(enemy)
+        normal_roster = [h for h in hulls if h not in ELITES]
+        for enemy in normal_roster + [MINI_BOSS_STATS]:
+            if enemy not in present:
+                present.append(enemy)
+        type_roster, catalogue = _variants(index, normal_roster)
         stats = OrderedDict()
         for enemy in present:
             row = _stats(enemy, index)
@@ -248,7 +323,10 @@ def chapters_and_waves():
             "wave_count": count,
             "miniboss_count": 1 if index >= 4 else 0,
             "enemy_stats": stats,
-            "normal_roster": [h for h in hulls if h not in ELITES],
+            "normal_roster": normal_roster,
+            "enemy_attack_profiles": _attack_profiles(list(stats), attack_table),
+            "enemy_type_roster": type_roster,
+            "enemy_resistance_catalog": catalogue,
         }
         if index in WEAPON_REWARDS:
             chapters[cid]["weapon_reward"] = WEAPON_REWARDS[index]

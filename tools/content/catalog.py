@@ -33,10 +33,10 @@ def catalog_debuts(chapters, waves, pools, reinforcements, expansion):
                 else:
                     place(event.get("enemy"), index)
         place(chapter.get("boss"), index)
-    for wave_id, encounters in reinforcements.get("capital_encounters", {}).items():
-        for encounter in encounters:
-            if wave_id in owner:
-                place(encounter.get("enemy"), owner[wave_id])
+    # A capital encounter is a pair: the capital hull and the lane it flies in.
+    for wave_id, (hull, _lane) in reinforcements.get("capital_encounters", {}).items():
+        if wave_id in owner:
+            place(hull, owner[wave_id])
     for wave_id, slot in expansion.get("slots", {}).items():
         if wave_id in owner:
             place(slot.get("enemy"), owner[wave_id])

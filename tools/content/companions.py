@@ -5,6 +5,7 @@ transformations."""
 from collections import OrderedDict
 
 from .assets import SHAPES
+from . import wave_planning
 from .enemies import BOSSES, HULLS
 
 # Reinforcement hulls: id, name, tier, radius, hp, attack, speed, motion, attack
@@ -44,13 +45,7 @@ def enemy_reinforcements(chapters, waves):
         enemies[rid] = {"name": name, "kind": "精英" if tier == "elite" else "普通", "tier": tier,
                         "radius": radius, "hp": hp, "attack": attack, "speed": speed, "motion": motion,
                         "attack1": attack_id}
-    capital = OrderedDict()
-    for cid, chapter in chapters.items():
-        index = chapter["index"]
-        if index < 20 or index % 3:
-            continue
-        wave_id = chapter["waves"][1]
-        capital[wave_id] = [{"enemy": "R02", "count": 1 + index // 60, "at": 240}]
+    capital = wave_planning.capital_encounters(chapters)
     palettes = OrderedDict()
     for eid, _name, _kind, tier, *_ in HULLS:
         palettes[eid] = PALETTES[tier]

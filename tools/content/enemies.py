@@ -285,10 +285,31 @@ FIRE_BANDS = [
 
 
 def encounter_system():
-    """Encounter rules by chapter (the waves' planners read these)."""
+    """Encounter rules by chapter (the waves' planners read these).
+
+    `enabled` switches on the roles, mini bosses, variants and hostile groups; the credits,
+    display scales, compression and campaign hulls read their keys whatever it says.
+    """
     return {
+        "enabled": True,
         "first_chapter": 3,
+        "tank_first_chapter": 8,
+        "tank_hp_ratio": 2.4,
+        "tank_resistances": {"physical": 0.2},
+        "tank_control_resistance": 0.5,
+        "tank_visual_scale": 1.15,
+        "mini_first_chapter": 11,
+        "mini_per_chapter_cap": 2,
+        "mini_attack_ratio": 0.45,
+        "mini_control_resistance": 0.6,
+        "effective_hp_tolerance": 0.25,
+        "normal_visual_scale": 0.85,
+        "elite_visual_scale": 1.0,
         "initial_spawn_time_scale": 0.85,
+        # A side entry slides in a little faster than its group descends; a diagonal group drifts
+        # sideways at half its descent.
+        "side_entry_speed_ratio": 1.6,
+        "diagonal_horizontal_ratio": 0.5,
         "ordinary_fire_bands": [
             {"first_chapter": first, "shots_per_second": rate, "sway_waves": waves, "sway_shooters": shooters,
              "sway_per_salvo": per_salvo}

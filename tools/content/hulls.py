@@ -12,8 +12,9 @@ import os
 from collections import OrderedDict
 
 HULLS = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hulls"))
-# The hand-written models, then the chapter bosses that tools/hulls/boss_models.py writes.
-MODEL_FILES = ("models.json", "bosses.json")
+# The hand-written models, then the chapter bosses that tools/hulls/boss_models.py writes and the
+# campaign designs of tools/hulls/campaign_models.py.
+MODEL_FILES = ("models.json", "bosses.json", "campaign.json")
 
 
 def _models():

@@ -12,11 +12,13 @@ colour. The models use the part types of models.json (see its comment); tool_hul
 files, and the content generator takes the hardpoints and deck heights from both.
 """
 
-import argparse
 import json
 import os
 import sys
 from collections import OrderedDict
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from model_file import write_or_check  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "bosses.json")
 
@@ -194,19 +196,7 @@ def text():
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--check", action="store_true")
-    args = parser.parse_args()
-    wanted = text()
-    if args.check:
-        with open(OUT, encoding="utf-8") as handle:
-            if handle.read() != wanted:
-                print("tools/hulls/bosses.json differs from boss_models.py", file=sys.stderr)
-                return 1
-        return 0
-    with open(OUT, "w", encoding="utf-8", newline="\n") as handle:
-        handle.write(wanted)
-    return 0
+    return write_or_check(OUT, text(), "boss_models.py")
 
 
 if __name__ == "__main__":

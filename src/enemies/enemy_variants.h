@@ -1,0 +1,24 @@
+#pragma once
+// Resistance variants of the ordinary hulls: which requests fly one, and the profile a variant
+// flies with (a resistance raised, the effective hit points kept).
+
+#include "enemies/enemy_director.h"
+
+namespace tolvane {
+
+class Flight;
+struct SpawnRequest;
+
+namespace EnemyVariants {
+
+// Gives every request the variant the chapter's type roster names for its hull and role (mini
+// bosses none).
+void assign(Flight& flight);
+// The variant's profile laid over `base`, or `base` itself when the request flies no variant the
+// chapter's resistance catalogue holds.
+EnemySpec apply(const Flight& flight, const SpawnRequest& request, const EnemySpec& base);
+// The largest ratio of a resistance table, at least 0.
+double largest_resistance(const Json& resistances);
+
+}  // namespace EnemyVariants
+}  // namespace tolvane
