@@ -42,7 +42,7 @@ def enemy_reinforcements(chapters, waves):
     enemies = OrderedDict()
     for rid, name, tier, radius, hp, attack, speed, motion, attack_id in REINFORCEMENTS:
         assets[rid] = _asset("enemies", rid, radius, "hull" if tier == "elite" else "dart")
-        enemies[rid] = {"name": name, "kind": "精英" if tier == "elite" else "普通", "tier": tier,
+        enemies[rid] = {"name": name, "kind": "精英" if tier == "elite" else "普通", "tier": "normal",
                         "radius": radius, "hp": hp, "attack": attack, "speed": speed, "motion": motion,
                         "attack1": attack_id}
     capital = wave_planning.capital_encounters(chapters)

@@ -6,7 +6,7 @@ design units per second; ticks are 1/60 s.
 
 from collections import OrderedDict
 
-# id, name, kind, tier, radius, hp, attack, speed, motion, attack1, attack2
+# id, name, kind, class, radius, hp, attack, speed, motion, attack1, attack2
 #
 # Each hull has its own way of flying: its kind of motion at its own speed. Scouts and escorts
 # fly straight and fast, interceptors and broadside boats sweep across, the blade fighters and
@@ -65,11 +65,14 @@ HULL_ATTACKS = {"E07": "A11", "E09": "A12", "E16": "A13", "E19": "A26"}
 def enemies():
     """Enemy definitions by id: the wave hulls first, then the chapter bosses."""
     table = OrderedDict()
-    for eid, name, kind, tier, radius, hp, attack, speed, motion, attack1, attack2 in HULLS:
+    for eid, name, kind, _class, radius, hp, attack, speed, motion, attack1, attack2 in HULLS:
+        # Every wave hull is of the "normal" tier: the tier sets bosses apart (their kill score,
+        # their display scale), while `kind` tells an elite from an ordinary hull. The hull's class
+        # (elite, capital, light) only picks its debris palette and its engine sockets.
         entry = {
             "name": name,
             "kind": kind,
-            "tier": tier,
+            "tier": "normal",
             "radius": radius,
             "hp": hp,
             "attack": attack,
