@@ -2,7 +2,8 @@
 // A deterministic automatic pilot for headless runs: before each tick it steers away from the
 // nearest threat on the field, and with no threat it flies a fixed pattern of finger drags, key
 // holds and rests derived from its seed alone. It draws nothing from the flight's random streams,
-// so the run it flies depends only on the seed, the chapter and the profile.
+// so the run it flies depends only on the seed, the chapter and the profile. At a card offer it
+// takes the first card it may (after one reroll when asked to reroll).
 
 #include <cstdint>
 #include <set>
@@ -21,10 +22,13 @@ class AutoPilot final : public KeyState {
     // Ticks of one pattern segment.
     static constexpr std::int64_t SEGMENT_TICKS = 120;
 
-    explicit AutoPilot(std::int64_t seed) : seed_(seed) {}
+    // With `reroll_offers` the pilot rerolls every offer once before it chooses.
+    explicit AutoPilot(std::int64_t seed, bool reroll_offers = false)
+        : seed_(seed), reroll_offers_(reroll_offers) {}
 
     // Sets this tick's inputs: touches through the flight's drag operations, keys through
-    // `is_down`. Does nothing while the flight is not flying or is held.
+    // `is_down`. A card offer on screen is answered first. Does nothing else while the flight is
+    // not flying or is held.
     void before_tick(Flight& flight);
 
     bool is_down(int code) const override { return held_.count(code) != 0; }
@@ -38,8 +42,10 @@ class AutoPilot final : public KeyState {
     };
     Segment segment(std::int64_t index) const;
     void end_touch(Flight& flight);
+    void answer_offer(Flight& flight) const;
 
     std::int64_t seed_;
+    bool reroll_offers_ = false;
     std::int64_t ticks_ = 0;
     std::set<int> held_;
     bool touching_ = false;

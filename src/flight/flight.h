@@ -387,8 +387,18 @@ class Flight : public FlightMade,
     double _lightning_range(const RoundMotion& spec) const;
     Vec2 _scalpel_heading(ProjectileRecord& blade, Vec2 heading);
     // Pulse shield (pulse_shield.cpp).
+    // Opens a shield on a pending request when the energy bar is full (the request is used up
+    // either way).
     void _serve_pulse_request();
     void _update_pulse_fields();
+    // ---- Pulse shield ----
+    // How many times the aircraft's reference area the full shield covers.
+    double _pulse_area_scale() const;
+    // The full half axes of a new shield (horizontal, vertical).
+    Vec2 _pulse_axes() const;
+    // Removes the enemy bullets the shield swallows in this tick.
+    void _absorb_pulse_bullets(const PulseField& shield);
+    // ---- end of pulse shield ----
     // Blink (blink.cpp).
     void _serve_blink_request();
     // Drones (drones.cpp).
@@ -472,8 +482,39 @@ class Flight : public FlightMade,
     bool _roll_upgrade_cards(bool opening = false);
     // Enters the state `upgrade` and announces `offer`.
     void _present_upgrade();
-    bool _offer_opening();
     std::int64_t _score_needed() const;
+    // ---- Upgrade cards: the draw, the reroll, card details and the choice (victory_cards.cpp) ----
+    // Rolls the opening offer and presents it; false when it holds no card.
+    bool _offer_opening();
+    // Replaces the shown offer by the one sharing the fewest cards with it; false (and every
+    // stream as it was) when no roll of the same size shares fewer.
+    bool reroll_upgrade();
+    // What the card screen shows for an id; an empty record for an id that names no card.
+    CardDetails option_details(std::string_view id) const;
+    // Applies an offered id to the run and flies on; false (nothing changed) when refused.
+    bool choose(std::string_view id);
+    // A due breakthrough: at ranks 2, 5, 8 ... until that step's breakthrough is taken.
+    bool _breakthrough_due(std::string_view weapon, std::int64_t rank) const;
+    CardPool _weapon_upgrade_pool() const;
+    // The weapon a card belongs to ("" for a gear card); ids with one owner are siblings.
+    std::string _weapon_choice_owner(std::string_view id) const;
+    // Every owner's cards together weigh about WEAPON_OFFER_WEIGHT.
+    void _balance_weapon_choices(CardPool& pool) const;
+    void _remove_sibling_choices(CardPool& pool, std::string_view chosen) const;
+    // Draws one id from the pool with the stream `upgrade` and removes it; "" for an empty pool.
+    std::string _take_upgrade_choice(CardPool& pool);
+    std::string _take_weapon_recommendation(const CardPool& pool, std::string_view weapon);
+    std::string _followup_recommendation(const CardPool& pool);
+    // Whether a chapter recommends weapons in its opening offer.
+    static bool has_opening_weapons(std::string_view chapter);
+    // A weapon is evolved in the profile (never in the prologue).
+    bool _card_weapon_evolved(std::string_view weapon) const;
+    // Brings the laser's live and queued shots up to date after its effects changed.
+    void _sync_laser_growth();
+    // The profile and the texts attached to the flight (either may be missing).
+    PilotProfile* profile() const { return profile_; }
+    const GameLocale* locale() const { return locale_; }
+    // ---- end of upgrade cards ----
 
     // The blast and the chain of a hit, for the damage rules that hold the records (effects_list.cpp).
     void _weapon_blast(EnemyRecord& centre, double radius, std::int64_t damage, bool thunder = false,

@@ -1098,24 +1098,84 @@ struct MistParticle {
     }
 };
 
-// A live pulse shield around the aircraft.
+// Where a bullet meets a pulse shield: the contact point and the shield's outward normal there.
+struct PulseContact {
+    Vec2 pos;
+    Vec2 normal;
+};
+
+// A live pulse shield around the aircraft: an ellipse that grows out from the hull, follows it
+// while active and swallows enemy bullets, then breaks into fragments that fade.
 struct PulseField {
     Vec2 origin;
     Vec2 previous_origin;
+    Vec2 axes;  // full half axes (horizontal, vertical)
     std::int64_t age = 0;
     std::int64_t expansion_ticks = 0;
+    std::int64_t hold_ticks = 0;
+    std::int64_t fragment_ticks = 0;
+    bool reduced = false;  // reduced effects when it opened
+    // Whether it still swallows: its age is below the growth and hold time. Kept by `advance`.
     bool active = true;
+
+    std::int64_t active_ticks() const { return expansion_ticks + hold_ticks; }
+    bool finished() const { return age >= active_ticks() + fragment_ticks; }
+    // The half axes now: an ease-out growth from 6 % of the full size over the growth time.
+    Vec2 current_axes() const;
+    // One tick: the shield follows the aircraft while active and grows one tick older.
+    void advance(Vec2 player);
+    // Where a bullet moving from `from` to `to` with hit radius `radius` touches the shield in
+    // this tick, in the frame of the moving shield; none when it does not (or when inactive).
+    std::optional<PulseContact> intercept(Vec2 from, Vec2 to, double radius) const;
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
         v("origin", s.origin);
         v("previous_origin", s.previous_origin);
+        v("axes", s.axes);
         v("age", s.age);
         v("expansion_ticks", s.expansion_ticks);
+        v("hold_ticks", s.hold_ticks);
+        v("fragment_ticks", s.fragment_ticks);
+        v("reduced", s.reduced);
         v("active", s.active);
     }
 };
 using PulseRef = std::shared_ptr<PulseField>;
+
+// ---- Upgrade cards ----
+// A pool of card ids with their integer weights, walked in insertion order by every draw.
+using CardPool = OrderedMap<std::string, std::int64_t>;
+
+// What the card screen shows for one offered id. Absent keys: `advance` reads false and
+// `frame_tier` 0 on the screen.
+struct CardDetails {
+    std::string name;
+    std::string details;
+    std::string kind;  // "进阶", "新武器", "武器升级" or "装备"; "" for an id that names no card
+    std::string icon;  // a weapon id or a gear id
+    std::optional<bool> advance;
+    std::optional<std::int64_t> frame_tier;
+    std::optional<std::string> tooltip_details;
+
+    bool empty() const { return kind.empty(); }
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("name", s.name);
+        v("details", s.details);
+        v("kind", s.kind);
+        v("icon", s.icon);
+        v("advance", s.advance);
+        v("frame_tier", s.frame_tier);
+        v("tooltip_details", s.tooltip_details);
+    }
+};
+
+// The merge of a card's `effect` into a weapon's stored effect: additive keys add, multipliers
+// multiply, `shot` merges key by key, any other key takes the card's value.
+Json merge_weapon_effect(const Json& stored, const Json& card_effect);
+// ---- end of upgrade cards ----
 
 // What `finished` carries: the run as it ended. It holds no rewards.
 struct RunResult {

@@ -162,4 +162,10 @@ TelemetrySnapshot Flight::snapshot() const {
     return record;
 }
 
+// ---- Upgrade cards ----
+// Not built yet: the laser growth (it needs the weapon attack of a shot); live and queued laser
+// shots keep the damage they were launched with.
+void Flight::_sync_laser_growth() {}
+// ---- end of upgrade cards ----
+
 }  // namespace tolvane

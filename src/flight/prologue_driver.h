@@ -64,6 +64,12 @@ class PrologueDriver {
                                               std::int64_t amount) {
         return amount;
     }
+    // ---- Upgrade cards ----
+    // The prologue's refraction card, which takes W05 from rank 1 to rank 3.
+    static constexpr std::string_view RAY_ADVANCE = "W05_ADV_REFRACT";
+    // Told when the player chose the refraction card.
+    virtual void refraction_selected(Flight& /*flight*/) {}
+    // ---- end of upgrade cards ----
 };
 
 // Makes the prologue that resumes from a checkpoint (the wave reached, 0 .. 4).

@@ -14,4 +14,9 @@ bool move(Flight& /*flight*/, ProjectileRecord& disc) {
     return true;
 }
 
+// Not built yet: the disc count of a saw group; until then no disc count holds back a card.
+std::int64_t disc_count(const Json& /*weapon*/, const Json& /*effect*/) {
+    return 0;
+}
+
 }  // namespace tolvane::SawLasso

@@ -209,11 +209,11 @@ struct ForgetfulRecord {
 };
 
 TEST(FieldLists, EveryListNamesEveryMember) {
-    expect_complete_lists<FlightMade, FlightRunState, FlightWaveState, FlightOpeningState,
-                          FlightFinalBossState, SpawnRequest, EnemyRecord, HostileGroup, FireRequest,
-                          EnemyHazard, CapturedRecord, ProjectileRecord, QueuedPlayerShot, EffectRecord,
-                          PickupRecord, MistParticle, PulseField, RunResult, TelemetrySnapshot, AttackProfile,
-                          CrossingAim, EnemyFireTraits, RoundMotion, ExpansionPath, TrailPoint>();
+    expect_complete_lists<
+        FlightMade, FlightRunState, FlightWaveState, FlightOpeningState, FlightFinalBossState, SpawnRequest,
+        EnemyRecord, HostileGroup, FireRequest, EnemyHazard, CapturedRecord, ProjectileRecord,
+        QueuedPlayerShot, EffectRecord, PickupRecord, MistParticle, PulseField, RunResult, TelemetrySnapshot,
+        AttackProfile, CrossingAim, EnemyFireTraits, RoundMotion, ExpansionPath, TrailPoint, CardDetails>();
 }
 
 TEST(FieldLists, AMemberMissingFromItsListIsCaught) {

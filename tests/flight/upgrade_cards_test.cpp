@@ -1,0 +1,437 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "flight_test_support.h"
+#include "hits_support.h"
+
+namespace tolvane {
+namespace {
+
+using testing::FlightBench;
+using testing::HitBench;
+
+// A chapter flight over the packaged content with a fresh profile (or one with `changes`),
+// begun with the opening offer on screen when `opening`.
+struct CardBench : FlightBench {
+    explicit CardBench(const std::string& chapter, bool opening = true, const Json& changes = nullptr)
+        : FlightBench(packaged_root()) {
+        attach_profile(changes);
+        flight->audio_requested.connect(
+            [this](const std::string& cue, const std::string&, double) { cues.push_back(cue); });
+        flight->upgrade_offered.connect(
+            [this](const std::vector<std::string>& ids) { offers.push_back(ids); });
+        EXPECT_TRUE(flight->begin(chapter, 7, "r", opening));
+    }
+
+    bool is_gear(const std::string& id) const { return data->entry("upgrades", id).is_object(); }
+
+    // Every gear card is at its most: none may be offered.
+    void exhaust_gear() {
+        flight->defense_bonus = 0.3;
+        const Json& catalog = data->records("equipment");
+        for (auto it = catalog.begin(); it != catalog.end(); ++it) {
+            flight->equipment_values[it.key()] = json_real(it.value(), "cap", 0.0);
+        }
+    }
+
+    // The run owns exactly these weapons at these ranks.
+    void own(const std::vector<std::pair<std::string, std::int64_t>>& weapons) {
+        flight->weapon_ranks.clear();
+        for (const auto& [id, rank] : weapons) flight->weapon_ranks[id] = rank;
+    }
+
+    std::vector<std::string> cues;
+    std::vector<std::vector<std::string>> offers;
+};
+
+// A stream state from which the first draw below `bound` is `ticket`.
+std::int64_t state_for_ticket(std::int64_t bound, std::int64_t ticket) {
+    for (std::int64_t state = 1; state < 1000000; ++state) {
+        std::int64_t probe = state;
+        if (draw_below(probe, bound) == ticket) return state;
+    }
+    ADD_FAILURE() << "no state gives ticket " << ticket;
+    return 1;
+}
+
+TEST(UpgradeCards, ATicketMustFallBelowZeroWalkingThePoolInOrder) {
+    HitBench bench;
+    Flight& f = *bench.flight;
+    struct Case {
+        std::int64_t ticket;
+        const char* drawn;
+    };
+    // A 20, B 20, C 20, D 60: each entry owns the tickets below its running total.
+    const Case cases[] = {{0, "A"},  {19, "A"}, {20, "B"}, {39, "B"},
+                          {40, "C"}, {59, "C"}, {60, "D"}, {119, "D"}};
+    for (const Case& row : cases) {
+        CardPool pool{{"A", 20}, {"B", 20}, {"C", 20}, {"D", 60}};
+        f.rng.set(Stream::upgrade, state_for_ticket(120, row.ticket));
+        EXPECT_EQ(f._take_upgrade_choice(pool), row.drawn) << row.ticket;
+        EXPECT_EQ(pool.size(), 3u);
+        EXPECT_FALSE(pool.contains(row.drawn)) << "the drawn id leaves the pool";
+    }
+    // An empty pool gives nothing and leaves the stream where it was.
+    CardPool empty;
+    const std::int64_t before = f.rng.state(Stream::upgrade);
+    EXPECT_EQ(f._take_upgrade_choice(empty), "");
+    EXPECT_EQ(f.rng.state(Stream::upgrade), before);
+}
+
+TEST(UpgradeCards, BalancingMakesEveryOwnerWeighAboutSixty) {
+    CardBench bench("S01", false);
+    struct Case {
+        CardPool pool;
+        CardPool balanced;
+    };
+    const Case cases[] = {
+        // Three cards of one weapon and a bare weapon: 20 each and 60.
+        {{{"W03_UP_ATK", 1}, {"W03_UP_COUNT", 1}, {"W03_UP_SPEED", 1}, {"W05", 1}},
+         {{"W03_UP_ATK", 20}, {"W03_UP_COUNT", 20}, {"W03_UP_SPEED", 20}, {"W05", 60}}},
+        // Weights keep their shares within their owner.
+        {{{"W05_UP_ATK", 1}, {"W05_UP_CD", 2}}, {{"W05_UP_ATK", 20}, {"W05_UP_CD", 40}}},
+        // Owners are balanced apart; a tiny share keeps a weight of 1.
+        {{{"W06_UP_ATK", 1}, {"W06_UP_CD", 1}, {"W06_UP_CRIT", 1}, {"W07_UP_ATK", 1000}, {"W07_UP_CD", 1}},
+         {{"W06_UP_ATK", 20}, {"W06_UP_CD", 20}, {"W06_UP_CRIT", 20}, {"W07_UP_ATK", 60}, {"W07_UP_CD", 1}}},
+    };
+    for (const Case& row : cases) {
+        CardPool pool = row.pool;
+        bench.flight->_balance_weapon_choices(pool);
+        EXPECT_EQ(pool, row.balanced);
+    }
+}
+
+TEST(UpgradeCards, TheOpeningOfferOfS01RecommendsW05ThenGearThenAnotherWeapon) {
+    CardBench bench("S01");
+    Flight& f = *bench.flight;
+    ASSERT_EQ(f.state, FlightState::upgrade);
+    EXPECT_EQ(f.offer_source, "opening");
+    ASSERT_EQ(f.offer.size(), 3u);
+    EXPECT_EQ(f.offer[0], "W05");
+    EXPECT_EQ(f.recommended_upgrade, "W05");
+    ASSERT_EQ(bench.offers.size(), 1u);
+    EXPECT_EQ(bench.offers[0], f.offer);
+    // The fresh profile's armour is below its cap: a gear card, and at most one card per weapon.
+    EXPECT_GE(std::count_if(f.offer.begin(), f.offer.end(),
+                            [&](const std::string& id) { return bench.is_gear(id); }),
+              1);
+    std::set<std::string> owners;
+    for (const std::string& id : f.offer) {
+        if (!bench.is_gear(id)) {
+            EXPECT_TRUE(owners.insert(f._weapon_choice_owner(id)).second) << id;
+        }
+    }
+}
+
+TEST(UpgradeCards, TheOpeningOfferOfS02PutsW03AndW05First) {
+    CardBench bench("S02");
+    Flight& f = *bench.flight;
+    ASSERT_EQ(f.offer.size(), 3u);
+    EXPECT_EQ(f.offer[0], "W03");
+    EXPECT_EQ(f.offer[1], "W05");
+    EXPECT_EQ(f.recommended_upgrade, "W03");
+    EXPECT_TRUE(bench.is_gear(f.offer[2]));
+
+    // With no gear allowed, a drawn weapon card takes the third place.
+    bench.exhaust_gear();
+    ASSERT_TRUE(f._roll_upgrade_cards(true));
+    ASSERT_EQ(f.offer.size(), 3u);
+    EXPECT_EQ(f.offer[0], "W03");
+    EXPECT_EQ(f.offer[1], "W05");
+    EXPECT_FALSE(bench.is_gear(f.offer[2]));
+
+    // With every slot taken and W03 not among them, there is no W03 entry: W05's own card leads,
+    // two drawn cards follow.
+    bench.own({{"W01", 1}, {"W05", 1}, {"W06", 1}, {"W07", 1}});
+    ASSERT_TRUE(f._roll_upgrade_cards(true));
+    ASSERT_EQ(f.offer.size(), 3u);
+    EXPECT_EQ(f._weapon_choice_owner(f.offer[0]), "W05");
+    EXPECT_EQ(f.recommended_upgrade, f.offer[0]);
+    for (std::size_t i = 1; i < 3; ++i) {
+        EXPECT_NE(f._weapon_choice_owner(f.offer[i]), "W05");
+        EXPECT_NE(f._weapon_choice_owner(f.offer[i]), "W03");
+    }
+}
+
+TEST(UpgradeCards, AChapterWithoutOpeningWeaponsDrawsThreeCardsWithAGearCard) {
+    CardBench bench("S06");
+    Flight& f = *bench.flight;
+    ASSERT_EQ(f.offer.size(), 3u);
+    EXPECT_EQ(f.recommended_upgrade, "");
+    EXPECT_GE(std::count_if(f.offer.begin(), f.offer.end(),
+                            [&](const std::string& id) { return bench.is_gear(id); }),
+              1);
+}
+
+TEST(UpgradeCards, S01FollowsItsOpeningWithW05AndItsFirstCards) {
+    CardBench bench("S01", false);
+    Flight& f = *bench.flight;
+    f.opening_choice = "G_ARMOR";  // S01 recommends W05 whatever the opening pick was
+    struct Case {
+        std::int64_t w05_rank;  // 0: not owned
+        const char* recommended;
+    };
+    for (const Case& row : {Case{0, "W05"}, Case{1, "W05_UP_ATK"}, Case{2, "W05_ADV_REFRACT"}, Case{3, ""}}) {
+        bench.own({{"W01", 1}});
+        if (row.w05_rank > 0) f.weapon_ranks["W05"] = row.w05_rank;
+        ASSERT_TRUE(f._roll_upgrade_cards(false));
+        EXPECT_EQ(f.recommended_upgrade, row.recommended) << row.w05_rank;
+        if (row.recommended[0] != '\0') {
+            EXPECT_EQ(f.offer[0], row.recommended);
+        }
+    }
+    // Nothing picked from an opening offer: no recommendation.
+    f.opening_choice.clear();
+    bench.own({{"W01", 1}});
+    ASSERT_TRUE(f._roll_upgrade_cards(false));
+    EXPECT_EQ(f.recommended_upgrade, "");
+}
+
+TEST(UpgradeCards, ADueBreakthroughHoldsBackTheWeaponsOtherCards) {
+    CardBench bench("S01", false);
+    Flight& f = *bench.flight;
+    struct Case {
+        std::int64_t rank;
+        std::int64_t breaks;
+        bool due;
+    };
+    for (const Case& row : {Case{1, 0, false}, Case{2, 0, true}, Case{2, 1, false}, Case{5, 1, true},
+                            Case{5, 2, false}, Case{8, 2, true}, Case{4, 1, false}}) {
+        bench.own({{"W01", 1}, {"W05", row.rank}});
+        f.weapon_breaks.clear();
+        f.weapon_breaks["W05"] = row.breaks;
+        EXPECT_EQ(f._breakthrough_due("W05", row.rank), row.due) << row.rank << "/" << row.breaks;
+        const CardPool pool = f._weapon_upgrade_pool();
+        std::int64_t advances = 0;
+        std::int64_t others = 0;
+        for (const auto& [id, weight] : pool) {
+            if (f._weapon_choice_owner(id) != "W05") continue;
+            (json_bool(bench.data->entry("weapon_upgrades", id), "cycle_break", false) ? advances : others) +=
+                1;
+        }
+        EXPECT_EQ(advances > 0, row.due) << row.rank << "/" << row.breaks;
+        EXPECT_EQ(others, row.due ? 0 : 1) << "one repeating card per rank";
+    }
+    // A due breakthrough joins an offer led by another weapon's recommended card.
+    bench.own({{"W01", 1}, {"W05", 2}, {"W03", 1}});
+    f.weapon_breaks.clear();
+    f.chapter_id = "S02";
+    f.opening_choice = "W03";
+    ASSERT_TRUE(f._roll_upgrade_cards(false));
+    ASSERT_EQ(f.offer.size(), 3u);
+    EXPECT_EQ(f.offer[0], "W03_UP_SPEED");
+    EXPECT_TRUE(std::any_of(f.offer.begin() + 1, f.offer.end(), [&](const std::string& id) {
+        return f._weapon_choice_owner(id) == "W05" &&
+               json_bool(bench.data->entry("weapon_upgrades", id), "cycle_break", false);
+    }));
+}
+
+TEST(UpgradeCards, ARerollThatFindsNothingNewRestoresEveryStreamAndSpendsNothing) {
+    CardBench bench("S01", false);
+    Flight& f = *bench.flight;
+    // Exactly three cards can be drawn: one each of W03, W05 and W06 (the primary weapon's card
+    // of this rank is held back at its shortest interval, and no gear is allowed).
+    bench.own({{"W01", 2}, {"W03", 1}, {"W05", 1}, {"W06", 1}});
+    f.weapon_breaks["W01"] = 1;
+    f.weapon_effects["W01"] = Json{{"interval", 4}};
+    bench.exhaust_gear();
+    f.opening_choice.clear();
+    f._ensure_stream(Stream::type95, TYPE95_SALT);
+    ASSERT_TRUE(f._roll_upgrade_cards(false));
+    ASSERT_EQ(f.offer.size(), 3u);
+    f._present_upgrade();
+    const std::vector<std::string> shown = f.offer;
+    const SeededStreams streams = f.rng;
+    bench.cues.clear();
+    bench.offers.clear();
+
+    EXPECT_FALSE(f.reroll_upgrade());
+    EXPECT_EQ(f.offer, shown);
+    EXPECT_EQ(f.rng, streams);
+    EXPECT_EQ(f.rng.streams().size(), streams.streams().size());
+    EXPECT_EQ(f.upgrade_rerolls_left, 2);
+    EXPECT_TRUE(bench.cues.empty());
+    EXPECT_TRUE(bench.offers.empty());
+}
+
+TEST(UpgradeCards, ARerollTakesTheOfferSharingFewestCardsAndSpendsOne) {
+    CardBench bench("S01");
+    Flight& f = *bench.flight;
+    // Six owned weapons, one card each: other offers exist.
+    bench.own({{"W03", 1}, {"W04", 1}, {"W05", 1}, {"W06", 1}, {"W07", 1}, {"W08", 1}});
+    bench.exhaust_gear();
+    f.offer_source = "score";
+    ASSERT_TRUE(f._roll_upgrade_cards(false));
+    const std::vector<std::string> shown = f.offer;
+    ASSERT_EQ(shown.size(), 3u);
+    bench.cues.clear();
+    bench.offers.clear();
+    ASSERT_TRUE(f.reroll_upgrade());
+    EXPECT_EQ(f.upgrade_rerolls_left, 1);
+    ASSERT_EQ(f.offer.size(), 3u);
+    const auto shared = std::count_if(f.offer.begin(), f.offer.end(), [&](const std::string& id) {
+        return std::find(shown.begin(), shown.end(), id) != shown.end();
+    });
+    EXPECT_LT(shared, 3);
+    EXPECT_EQ(std::count(bench.cues.begin(), bench.cues.end(), "UI_REROLL"), 1);
+    ASSERT_EQ(bench.offers.size(), 1u);
+    EXPECT_EQ(bench.offers[0], f.offer);
+    ASSERT_TRUE(f.reroll_upgrade());
+    EXPECT_EQ(f.upgrade_rerolls_left, 0);
+    EXPECT_FALSE(f.reroll_upgrade()) << "two rerolls per chapter flight";
+}
+
+TEST(UpgradeCards, ThePrologueHasNoReroll) {
+    FlightBench bench(FlightBench::packaged_root());
+    bench.attach_profile();
+    ASSERT_TRUE(bench.flight->begin_prologue(0));
+    EXPECT_EQ(bench.flight->upgrade_rerolls_left, 0);
+}
+
+TEST(CardChoice, EffectsMergeByTheirKeysRules) {
+    struct Case {
+        const char* name;
+        Json stored;
+        Json card;
+        Json merged;
+    };
+    const Case cases[] = {
+        {"summed", Json{{"damage_add", 10}}, Json{{"damage_add", 10}}, Json{{"damage_add", 20}}},
+        {"summed from nothing", Json::object(), Json{{"crit_chance", 0.06}}, Json{{"crit_chance", 0.06}}},
+        {"multiplied", Json{{"damage_multiplier", 1.2}}, Json{{"damage_multiplier", 1.2}},
+         Json{{"damage_multiplier", 1.2 * 1.2}}},
+        {"multiplied from nothing", Json::object(), Json{{"radius_multiplier", 1.4}},
+         Json{{"radius_multiplier", 1.4}}},
+        {"shot key by key", Json{{"shot", {{"ray_links", 1}, {"carry_burn_factor", 0.12}}}},
+         Json{{"shot", {{"ray_links", 3}}}}, Json{{"shot", {{"ray_links", 3}, {"carry_burn_factor", 0.12}}}}},
+        {"replaced", Json{{"hits", 2}, {"full_range", false}}, Json{{"hits", 3}, {"full_range", true}},
+         Json{{"hits", 3}, {"full_range", true}}},
+        {"untouched keys stay", Json{{"count_add", 1}, {"extra_fan", 1}}, Json{{"count_add", 1}},
+         Json{{"count_add", 2}, {"extra_fan", 1}}},
+    };
+    for (const Case& row : cases) {
+        const Json merged = merge_weapon_effect(row.stored, row.card);
+        for (auto it = row.merged.begin(); it != row.merged.end(); ++it) {
+            if (it.value().is_number_float()) {
+                EXPECT_DOUBLE_EQ(json_real(merged, it.key(), -1.0), it.value().get<double>()) << row.name;
+            } else {
+                EXPECT_EQ(merged[it.key()], it.value()) << row.name << " " << it.key();
+            }
+        }
+        EXPECT_EQ(merged.size(), row.merged.size()) << row.name;
+    }
+}
+
+TEST(CardChoice, TheDiscMultiplierAlsoActsOnDiscsAddedBefore) {
+    CardBench bench("S01", false);
+    Flight& f = *bench.flight;
+    bench.own({{"W01", 1}, {"W10", 2}});
+    f.weapon_effects["W10"] = Json{{"count_add", 2}};
+    f.offer = {"W10_ADV_EXTRA"};
+    f._present_upgrade();
+    ASSERT_TRUE(f.choose("W10_ADV_EXTRA"));
+    EXPECT_EQ(json_int(f.weapon_effects["W10"], "count_add", 0), 4);
+    EXPECT_DOUBLE_EQ(json_real(f.weapon_effects["W10"], "count_multiplier", 0.0), 2.0);
+    // An advance of the ladder raises both the rank and the breakthroughs.
+    EXPECT_EQ(f.weapon_ranks.get("W10", 0), 3);
+    EXPECT_EQ(f.weapon_breaks.get("W10", 0), 1);
+    EXPECT_EQ(f.upgrades.get("W10_ADV_EXTRA", 0), 1);
+    EXPECT_EQ(f.state, FlightState::flying);
+}
+
+TEST(CardChoice, ANewWeaponShowsItsFirstRankAndIsNotCounted) {
+    CardBench bench("S01");
+    Flight& f = *bench.flight;
+    ASSERT_EQ(f.offer[0], "W05");
+    const CardDetails details = f.option_details("W05");
+    const Json& w05 = bench.data->entry("weapons", "W05");
+    EXPECT_EQ(details.kind, "新武器");
+    EXPECT_NE(details.name.find("Lv.1"), std::string::npos) << details.name;
+    const std::string damage =
+        bench.data->combat_label(bench.data->combat_points(json_real(w05["damage"][0], 0.0)));
+    EXPECT_NE(details.details.find(damage), std::string::npos) << details.details;
+    ASSERT_TRUE(details.tooltip_details.has_value());
+    EXPECT_NE(details.tooltip_details->find(json_string(w05, "description", "")), std::string::npos);
+    EXPECT_EQ(details.icon, "W05");
+    EXPECT_EQ(details.frame_tier, 0);
+    EXPECT_FALSE(details.advance.has_value());
+
+    bench.cues.clear();
+    ASSERT_TRUE(f.choose("W05"));
+    EXPECT_EQ(f.weapon_ranks.get("W05", 0), 1);
+    EXPECT_FALSE(f.upgrades.contains("W05"));
+    EXPECT_EQ(f.opening_choice, "W05");
+    EXPECT_TRUE(f.offer.empty());
+    EXPECT_EQ(std::count(bench.cues.begin(), bench.cues.end(), "UI_WEAPON_NEW"), 1);
+}
+
+TEST(CardChoice, AnAdvanceShowsTheFrameOfItsNextBreakthrough) {
+    CardBench bench("S01", false);
+    Flight& f = *bench.flight;
+    bench.own({{"W01", 1}, {"W05", 5}});
+    f.weapon_breaks["W05"] = 1;
+    const CardDetails advance = f.option_details("W05_ADV_WIDE");
+    EXPECT_EQ(advance.kind, "进阶");
+    EXPECT_EQ(advance.advance, true);
+    EXPECT_EQ(advance.frame_tier, 2);
+    const CardDetails upgrade = f.option_details("W05_UP_ATK");
+    EXPECT_EQ(upgrade.kind, "武器升级");
+    EXPECT_EQ(upgrade.advance, false);
+    EXPECT_EQ(upgrade.frame_tier, 1);
+    EXPECT_EQ(upgrade.name, json_string(bench.data->entry("weapon_upgrades", "W05_UP_ATK"), "name", ""));
+    EXPECT_TRUE(f.option_details("NO_SUCH_CARD").empty());
+    f.offer = {"W05_ADV_WIDE"};
+    f._present_upgrade();
+    bench.cues.clear();
+    ASSERT_TRUE(f.choose("W05_ADV_WIDE"));
+    EXPECT_EQ(std::count(bench.cues.begin(), bench.cues.end(), "UI_ADVANCE"), 1);
+}
+
+TEST(CardChoice, RefusedChoicesChangeNothing) {
+    CardBench bench("S01");
+    Flight& f = *bench.flight;
+    const std::vector<std::string> shown = f.offer;
+    EXPECT_FALSE(f.choose("W12")) << "not offered";
+    // An exhausted gear card is refused even when offered.
+    f.offer.push_back("G_ARMOR");
+    f.upgrades["G_ARMOR"] = json_int(bench.data->entry("upgrades", "G_ARMOR"), "max", 0);
+    const auto ranks = f.weapon_ranks;
+    EXPECT_FALSE(f.choose("G_ARMOR"));
+    EXPECT_EQ(f.state, FlightState::upgrade);
+    EXPECT_EQ(f.weapon_ranks, ranks);
+    f.offer = shown;
+    f.state = FlightState::flying;
+    EXPECT_FALSE(f.choose(shown[0])) << "outside the offer state";
+    EXPECT_EQ(f.offer, shown);
+}
+
+TEST(CardChoice, TheOfferSourceDecidesWhatTheChoiceCounts) {
+    struct Case {
+        const char* source;
+        std::int64_t wave_upgrades;
+        std::int64_t run_level;
+    };
+    for (const Case& row : {Case{"wave", 1, 1}, Case{"score", 0, 2}}) {
+        CardBench bench("S01", false);
+        Flight& f = *bench.flight;
+        const std::int64_t threshold = f._score_needed();
+        f.offer = {"W05"};
+        f.offer_source = row.source;
+        f.offer_wave_index = 0;
+        f._present_upgrade();
+        ASSERT_TRUE(f.choose("W05"));
+        EXPECT_EQ(f.wave_upgrades, row.wave_upgrades) << row.source;
+        EXPECT_EQ(f.run_level, row.run_level) << row.source;
+        EXPECT_EQ(f._score_needed() > threshold, row.run_level > 1) << row.source;
+        EXPECT_EQ(f.opening_choice, "") << row.source;
+        EXPECT_EQ(f.offer_source, "");
+        EXPECT_EQ(f.offer_wave_index, -1);
+    }
+}
+
+}  // namespace
+}  // namespace tolvane
