@@ -71,11 +71,14 @@ struct Replay {
 };
 constexpr Replay REPLAYS[] = {
     {"S01", 7, 3600},
-    {"S73", 7, 3600},               // the chapter whose waves draw the most pool events
-    {"S20", 7, 3600},               // the first chapter with every kind of ordinary motion
-    {"S60", 7, 3600},               // a late chapter: more groups, heavier hulls, faster waves
-    {"S20", 1, 36000, true},        // flown to its end: the aircraft, which does not fire yet, is lost
-    {"S02", 7, 3600, false, true},  // every card offer rerolled once before the pilot chooses
+    {"S73", 7, 3600},         // the chapter whose waves draw the most pool events
+    {"S20", 7, 3600},         // the first chapter with every kind of ordinary motion
+    {"S60", 7, 3600},         // a late chapter: more groups, heavier hulls, faster waves
+    {"S20", 1, 36000, true},  // flown to its end: the aircraft, which does not fire yet, is lost
+    // Flown to their ends with every card offer rerolled once before the pilot chooses.
+    {"S01", 7, 36000, true, true},
+    {"S02", 7, 36000, true, true},
+    {"S05", 7, 36000, true, true},
 };
 #if defined(__SANITIZE_ADDRESS__)
 constexpr std::int64_t REPLAY_TICK_LIMIT = 1200;

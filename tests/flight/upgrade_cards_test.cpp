@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "flight/auto_pilot.h"
 #include "flight_test_support.h"
 #include "hits_support.h"
 
@@ -430,6 +431,44 @@ TEST(CardChoice, TheOfferSourceDecidesWhatTheChoiceCounts) {
         EXPECT_EQ(f.opening_choice, "") << row.source;
         EXPECT_EQ(f.offer_source, "");
         EXPECT_EQ(f.offer_wave_index, -1);
+    }
+}
+
+TEST(CardChoice, TheProloguesRefractionCardTakesW05FromRankOneToThree) {
+    FlightBench bench(FlightBench::packaged_root());
+    bench.attach_profile();
+    Flight& f = *bench.flight;
+    ASSERT_TRUE(f.begin_prologue(0));
+    f.weapon_ranks["W05"] = 1;
+    f.offer = {std::string(PrologueDriver::RAY_ADVANCE)};
+    f.offer_source = "wave";
+    f._present_upgrade();
+    ASSERT_TRUE(f.choose(PrologueDriver::RAY_ADVANCE));
+    EXPECT_EQ(f.weapon_ranks.get("W05", 0), 3);
+    EXPECT_EQ(f.weapon_breaks.get("W05", 0), 1);
+}
+
+TEST(CardChoice, ThePilotTakesTheFirstCardAndRerollsFirstWhenAsked) {
+    struct Case {
+        bool reroll;
+        std::int64_t rerolls_left;
+    };
+    for (const Case& row : {Case{false, 2}, Case{true, 1}}) {
+        CardBench bench("S01");
+        Flight& f = *bench.flight;
+        ASSERT_EQ(f.state, FlightState::upgrade);
+        std::vector<std::string> shown = f.offer;
+        if (row.reroll) {
+            // The pilot's reroll is the flight's own: the same seed rerolls to the same offer.
+            CardBench twin("S01");
+            ASSERT_TRUE(twin.flight->reroll_upgrade());
+            shown = twin.flight->offer;
+        }
+        AutoPilot pilot(7, row.reroll);
+        pilot.before_tick(f);
+        EXPECT_EQ(f.state, FlightState::flying) << row.reroll;
+        EXPECT_EQ(f.upgrade_rerolls_left, row.rerolls_left) << row.reroll;
+        EXPECT_EQ(f.opening_choice, shown[0]) << row.reroll;
     }
 }
 
