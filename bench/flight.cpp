@@ -7,6 +7,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "flight/headless_run.h"
 #include "services/flight_data.h"
@@ -186,11 +187,11 @@ void BM_CollisionPass(benchmark::State& state) {
 }
 BENCHMARK(BM_CollisionPass)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
-// S20 flown from its start until it finishes (the aircraft does not fire yet, so it is lost), in
-// ticks per second, with the heaviest single tick.
-void BM_S20ToFinished(benchmark::State& state) {
+// A chapter flown from its start until it finishes, in ticks per second, with the heaviest single
+// tick. The pilot answers every card offer (rerolling it first when asked).
+void fly_to_finished(benchmark::State& state, std::string_view chapter, std::int64_t seed, bool reroll) {
     HeadlessGame game(packaged_game());
-    HeadlessRun run(game.services(), 1);
+    HeadlessRun run(game.services(), seed, reroll);
     std::int64_t ticks = 0;
     std::int64_t runs = 0;
     // The first run also pays for what is made on first use (poses, outlines); it is reported apart.
@@ -198,7 +199,7 @@ void BM_S20ToFinished(benchmark::State& state) {
     double heaviest = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        run.begin("S20");
+        run.begin(chapter);
         state.ResumeTiming();
         double& worst = runs == 0 ? heaviest_first : heaviest;
         for (int i = 0; i < 36000 && !run.result(); ++i) {
@@ -216,6 +217,17 @@ void BM_S20ToFinished(benchmark::State& state) {
     state.counters["heaviest_first_run_tick_us"] = heaviest_first;
     state.counters["ticks_per_run"] = static_cast<double>(ticks) / static_cast<double>(runs);
 }
+
+// S20 to its end (the aircraft does not fire yet, so it is lost).
+void BM_S20ToFinished(benchmark::State& state) {
+    fly_to_finished(state, "S20", 1, false);
+}
 BENCHMARK(BM_S20ToFinished)->Unit(benchmark::kMillisecond);
+
+// The whole S05 run with its card offers taken, each rerolled once first.
+void BM_S05WithCards(benchmark::State& state) {
+    fly_to_finished(state, "S05", 7, true);
+}
+BENCHMARK(BM_S05WithCards)->Unit(benchmark::kMillisecond);
 
 }  // namespace
