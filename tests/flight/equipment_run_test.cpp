@@ -124,5 +124,26 @@ TEST(GearInFlight, ArmourIsNotOfferedOnceDamageReductionReachesItsLimit) {
     EXPECT_DOUBLE_EQ(f.defense_bonus, 0.3);
 }
 
+TEST(GearInFlight, ScopeGearGivesShotsInTheAirTheirNewCriticalChance) {
+    GearBench bench("GE01", 1);
+    Flight& f = *bench.flight;
+    const ProjectileRef orb = f._add_projectile(f.shots, "PP06", {100.0f, 300.0f}, {0.0f, -1.0f}, 100);
+    orb->owner = "W06";
+    const ProjectileRef round = f._add_projectile(f.shots, "PP06", {100.0f, 300.0f}, {0.0f, -1.0f}, 100);
+    round->owner = "E01";  // not a weapon's shot
+    auto queued = std::make_shared<QueuedPlayerShot>();
+    queued->owner = "W06";
+    queued->spec = f._projectile_record("PP06");
+    f.queued_player_shots.push_back(queued);
+    const double before = f._weapon_critical_chance("W06");
+    Equipment::apply(f, bench.data->entry("upgrades", bench.card_of("GE04")), 1);
+    EXPECT_NEAR(f._weapon_critical_chance("W06") - before, bench.cap("GE04") / 3.0, 1e-12);
+    EXPECT_DOUBLE_EQ(json_real(*orb->data, "crit_chance", -1.0), f._weapon_critical_chance("W06"));
+    EXPECT_DOUBLE_EQ(json_real(*queued->spec, "crit_chance", -1.0), f._weapon_critical_chance("W06"));
+    EXPECT_FALSE(json_has(*round->data, "crit_chance"));
+    EXPECT_FALSE(json_has(*f._projectile_record("PP06"), "crit_chance"))
+        << "the shared record stays as it was";
+}
+
 }  // namespace
 }  // namespace tolvane

@@ -472,5 +472,52 @@ TEST(CardChoice, ThePilotTakesTheFirstCardAndRerollsFirstWhenAsked) {
     }
 }
 
+TEST(CardChoice, LiveShotsFollowTheirWeaponsCardAtOnceEachWithItsOwnCopy) {
+    CardBench bench("S01", false);
+    Flight& f = *bench.flight;
+    bench.own({{"W01", 1}, {"W06", 2}, {"W12", 3}});
+    auto offer_and_choose = [&](const std::string& id) {
+        f.offer = {id};
+        f._present_upgrade();
+        ASSERT_TRUE(f.choose(id)) << id;
+    };
+    const std::shared_ptr<const Json> orb_record = f._projectile_record("PP06");
+    const Json orb_before = *orb_record;
+    const ProjectileRef orb = f._add_projectile(f.shots, "PP06", {100.0f, 300.0f}, {0.0f, -1.0f}, 100);
+    orb->owner = "W06";
+    const ProjectileRef bolt = f._add_projectile(f.shots, "PP01", {120.0f, 300.0f}, {0.0f, -1.0f}, 100);
+    bolt->owner = "W01";
+    auto queued = std::make_shared<QueuedPlayerShot>();
+    queued->owner = "W06";
+    queued->spec = orb_record;
+    f.queued_player_shots.push_back(queued);
+
+    offer_and_choose("W06_ADV_FROST");
+    EXPECT_EQ(json_int(*orb->data, "freeze_ticks", 0), 180);
+    EXPECT_FALSE(json_has(*bolt->data, "freeze_ticks")) << "another weapon's shot is left alone";
+
+    offer_and_choose("W06_ADV_LARGE");
+    const double scale = json_real(f.weapon_effects["W06"], "radius_multiplier", 0.0);
+    ASSERT_GT(scale, 1.0);
+    for (const Json* record : {orb->data.get(), queued->spec.get()}) {
+        EXPECT_DOUBLE_EQ(json_real(*record, "radius", 0.0), json_real(orb_before, "radius", 0.0) * scale);
+        EXPECT_DOUBLE_EQ(json_real(*record, "visual_scale", 0.0), scale);
+        EXPECT_DOUBLE_EQ(json_real(*record, "crit_chance", -1.0), f._weapon_critical_chance("W06"));
+    }
+    EXPECT_DOUBLE_EQ(orb->motion.radius, json_real(orb_before, "radius", 0.0) * scale)
+        << "the shot hits as it is drawn";
+    // The shared record of the round is never changed in place.
+    EXPECT_EQ(*orb_record, orb_before);
+    EXPECT_EQ(*f._projectile_record("PP06"), orb_before);
+
+    const ProjectileRef hole = f._add_projectile(f.shots, "PP10", {180.0f, 300.0f}, {0.0f, -1.0f}, 100);
+    hole->owner = "W12";
+    offer_and_choose("W12_UP_FULL_PULL");
+    EXPECT_DOUBLE_EQ(json_real(*hole->data, "pull_ratio", 0.0),
+                     json_real(json_at(f.weapon_effects["W12"], "shot"), "pull_ratio", -1.0));
+    EXPECT_GT(json_real(*hole->data, "pull_ratio", 0.0),
+              json_real(*f._projectile_record("PP10"), "pull_ratio", 0.0));
+}
+
 }  // namespace
 }  // namespace tolvane
