@@ -1104,6 +1104,24 @@ struct PulseContact {
     Vec2 normal;
 };
 
+// One hexagon tile of a pulse shield, in unit-circle coordinates: a point p stands for the offset
+// p x the shield's current half axes from its centre. Built once when the shield opens; only the
+// drawing reads it.
+struct PulseTile {
+    std::vector<Vec2> polygon;
+    std::vector<std::vector<Vec2>> inner;  // the pieces of the tile's inner hexagon
+    std::vector<std::pair<Vec2, Vec2>> traces;
+    std::int64_t tone = 0;  // 0, 1 or 2
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("polygon", s.polygon);
+        v("inner", s.inner);
+        v("traces", s.traces);
+        v("tone", s.tone);
+    }
+};
+
 // A live pulse shield around the aircraft: an ellipse that grows out from the hull, follows it
 // while active and swallows enemy bullets, then breaks into fragments that fade.
 struct PulseField {
@@ -1117,6 +1135,7 @@ struct PulseField {
     bool reduced = false;  // reduced effects when it opened
     // Whether it still swallows: its age is below the growth and hold time. Kept by `advance`.
     bool active = true;
+    std::vector<PulseTile> tiles;
 
     std::int64_t active_ticks() const { return expansion_ticks + hold_ticks; }
     bool finished() const { return age >= active_ticks() + fragment_ticks; }
@@ -1139,6 +1158,7 @@ struct PulseField {
         v("fragment_ticks", s.fragment_ticks);
         v("reduced", s.reduced);
         v("active", s.active);
+        v("tiles", s.tiles, PRESENTATION);
     }
 };
 using PulseRef = std::shared_ptr<PulseField>;

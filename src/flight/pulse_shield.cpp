@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "flight/flight.h"
+#include "platform/geometry.h"
 #include "services/flight_data.h"
 
 namespace tolvane {
@@ -16,6 +17,110 @@ namespace {
 constexpr double OPENING_SHARE = 0.06;
 // How long the splash of a swallowed bullet shows.
 constexpr std::int64_t SWALLOW_EFFECT_TICKS = 12;
+
+using Piece = std::vector<Vec2>;
+
+double cross(Vec2 a, Vec2 b, Vec2 p) {
+    return (static_cast<double>(b.x) - a.x) * (static_cast<double>(p.y) - a.y) -
+           (static_cast<double>(b.y) - a.y) * (static_cast<double>(p.x) - a.x);
+}
+
+// The unit circle as the 64-sided polygon the tiles are clipped to, counter-clockwise.
+const Piece& unit_circle() {
+    static const Piece circle = [] {
+        Piece points;
+        for (int i = 0; i < 64; ++i) {
+            const double a = 2.0 * std::numbers::pi * i / 64.0;
+            points.push_back({static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))});
+        }
+        return points;
+    }();
+    return circle;
+}
+
+// A convex piece cut to the inside of the (convex) circle polygon.
+Piece clip_to_circle(Piece piece) {
+    const Piece& circle = unit_circle();
+    for (std::size_t e = 0; e < circle.size() && !piece.empty(); ++e) {
+        const Vec2 a = circle[e];
+        const Vec2 b = circle[(e + 1) % circle.size()];
+        Piece kept;
+        for (std::size_t i = 0; i < piece.size(); ++i) {
+            const Vec2 p = piece[i];
+            const Vec2 q = piece[(i + 1) % piece.size()];
+            const double dp = cross(a, b, p);
+            const double dq = cross(a, b, q);
+            if (dp >= 0.0) kept.push_back(p);
+            if ((dp >= 0.0) != (dq >= 0.0)) {
+                const double t = dp / (dp - dq);
+                kept.push_back(p + (q - p) * static_cast<float>(t));
+            }
+        }
+        piece = std::move(kept);
+    }
+    return piece;
+}
+
+// The convex hull of a piece without a closing point; empty when it is too small to show.
+Piece cleaned(const Piece& piece) {
+    std::vector<Geometry::Point> points;
+    for (Vec2 p : piece) points.push_back({p.x, p.y});
+    Geometry::Polygon hull = Geometry::convex_hull(points);
+    if (hull.size() > 1 && hull.front().x == hull.back().x && hull.front().y == hull.back().y)
+        hull.pop_back();
+    if (hull.size() < 3 || Geometry::area(hull) <= 0.0001) return {};
+    Piece result;
+    for (const Geometry::Point& p : hull)
+        result.push_back({static_cast<float>(p.x), static_cast<float>(p.y)});
+    return result;
+}
+
+std::int64_t non_negative_mod(std::int64_t value, std::int64_t divisor) {
+    return ((value % divisor) + divisor) % divisor;
+}
+
+// The hexagon tiles of a shield with full half axes `axes`: a grid of flat-topped hexagons, every
+// odd column half a cell down, clipped to the ellipse.
+std::vector<PulseTile> build_tiles(Vec2 axes) {
+    std::vector<PulseTile> tiles;
+    if (!(axes.x > 0.0f) || !(axes.y > 0.0f)) return tiles;
+    const double r = std::clamp(axes.x * 0.32, 7.0, 12.0);
+    auto unit = [&](double x, double y) {
+        return Vec2{static_cast<float>(x / axes.x), static_cast<float>(y / axes.y)};
+    };
+    auto hexagon = [&](Vec2 centre, double size) {
+        Piece points;
+        for (int k = 0; k < 6; ++k) {
+            const double a = std::numbers::pi / 3.0 * k;
+            points.push_back(centre + unit(std::cos(a) * size, std::sin(a) * size));
+        }
+        return points;
+    };
+    for (std::int64_t row = -8; row <= 8; ++row) {
+        for (std::int64_t column = -8; column <= 8; ++column) {
+            const double cx = static_cast<double>(column) * 1.5 * r;
+            const double cy =
+                (static_cast<double>(row) + 0.5 * static_cast<double>(non_negative_mod(column, 2))) * r *
+                std::sqrt(3.0);
+            const Vec2 c = unit(cx, cy);
+            if (c.dot(c) > 1.8f) continue;
+            std::vector<Piece> inner;
+            const Piece inner_piece = cleaned(clip_to_circle(hexagon(c, 0.38 * r)));
+            if (!inner_piece.empty()) inner.push_back(inner_piece);
+            std::vector<std::pair<Vec2, Vec2>> traces;
+            for (int k = 0; k < 6; k += 2) {
+                const double a = std::numbers::pi / 3.0 * k;
+                const Vec2 from = c + unit(std::cos(a) * 0.5 * r, std::sin(a) * 0.5 * r);
+                const Vec2 to = c + unit(std::cos(a) * 0.76 * r, std::sin(a) * 0.76 * r);
+                if (from.dot(from) <= 1.0f && to.dot(to) <= 1.0f) traces.emplace_back(from, to);
+            }
+            const Piece outer = cleaned(clip_to_circle(hexagon(c, r)));
+            if (outer.empty()) continue;
+            tiles.push_back(PulseTile{outer, inner, traces, non_negative_mod(row + column, 3)});
+        }
+    }
+    return tiles;
+}
 
 }  // namespace
 
@@ -119,6 +224,7 @@ void Flight::_serve_pulse_request() {
     shield->fragment_ticks = clamp_to_int64(data_.constant("pulse_fragment_ticks", 18.0), 18);
     shield->reduced = reduced_effects;
     shield->active = shield->age < shield->active_ticks();
+    shield->tiles = build_tiles(shield->axes);
     pulse_fields.push_back(shield);
     _cue("AB_PULSE_OPEN");
     _absorb_pulse_bullets(*shield);

@@ -209,11 +209,12 @@ struct ForgetfulRecord {
 };
 
 TEST(FieldLists, EveryListNamesEveryMember) {
-    expect_complete_lists<
-        FlightMade, FlightRunState, FlightWaveState, FlightOpeningState, FlightFinalBossState, SpawnRequest,
-        EnemyRecord, HostileGroup, FireRequest, EnemyHazard, CapturedRecord, ProjectileRecord,
-        QueuedPlayerShot, EffectRecord, PickupRecord, MistParticle, PulseField, RunResult, TelemetrySnapshot,
-        AttackProfile, CrossingAim, EnemyFireTraits, RoundMotion, ExpansionPath, TrailPoint, CardDetails>();
+    expect_complete_lists<FlightMade, FlightRunState, FlightWaveState, FlightOpeningState,
+                          FlightFinalBossState, SpawnRequest, EnemyRecord, HostileGroup, FireRequest,
+                          EnemyHazard, CapturedRecord, ProjectileRecord, QueuedPlayerShot, EffectRecord,
+                          PickupRecord, MistParticle, PulseField, RunResult, TelemetrySnapshot, AttackProfile,
+                          CrossingAim, EnemyFireTraits, RoundMotion, ExpansionPath, TrailPoint, CardDetails,
+                          PulseTile>();
 }
 
 TEST(FieldLists, AMemberMissingFromItsListIsCaught) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <set>
 #include <string>
 
 #include "hits_support.h"
@@ -159,6 +160,31 @@ TEST(PulseShield, ASecondPulseOpensBesideTheFragmentsOfTheFirst) {
     EXPECT_TRUE(f.pulse_fields[0]->active);
     EXPECT_EQ(f.pulse_fields[0]->origin, f.player);
     EXPECT_NE(fragments_at, f.player);
+}
+
+TEST(PulseShield, ItsTilesAreHexagonsClippedToTheEllipse) {
+    HitBench bench;
+    const PulseField& shield = open_shield(bench);
+    ASSERT_FALSE(shield.tiles.empty());
+    std::size_t whole = 0;
+    std::size_t cut = 0;
+    std::set<std::int64_t> tones;
+    for (const PulseTile& tile : shield.tiles) {
+        ASSERT_GE(tile.polygon.size(), 3u);
+        for (Vec2 p : tile.polygon) EXPECT_LE(p.dot(p), 1.0001f);
+        for (const auto& piece : tile.inner) {
+            for (Vec2 p : piece) EXPECT_LE(p.dot(p), 1.0001f);
+        }
+        for (const auto& [from, to] : tile.traces) {
+            EXPECT_LE(from.dot(from), 1.0f);
+            EXPECT_LE(to.dot(to), 1.0f);
+        }
+        tones.insert(tile.tone);
+        (tile.polygon.size() == 6 ? whole : cut) += 1;
+    }
+    EXPECT_EQ(tones, (std::set<std::int64_t>{0, 1, 2}));
+    EXPECT_GT(whole, 0u) << "inner cells stay whole hexagons";
+    EXPECT_GT(cut, 0u) << "cells on the edge are cut by it";
 }
 
 }  // namespace
