@@ -519,5 +519,33 @@ TEST(CardChoice, LiveShotsFollowTheirWeaponsCardAtOnceEachWithItsOwnCopy) {
               json_real(*f._projectile_record("PP10"), "pull_ratio", 0.0));
 }
 
+TEST(UpgradeCards, OwedWaveCardsOpenBeforeTheScoreCardEachNamingItsWave) {
+    CardBench bench("S01", false);
+    Flight& f = *bench.flight;
+    f.run_tick = 500;
+    f.last_kill_at = f.run_tick - 150;  // long enough ago: the first offer opens at once
+    f.pending_wave_upgrades = 2;
+    f.pending_wave_origins = {0, 1};
+    f.score_progress = f._score_needed();
+    struct Expected {
+        const char* source;
+        std::int64_t wave;
+    };
+    for (const Expected& row : {Expected{"wave", 0}, Expected{"wave", 1}, Expected{"score", -1}}) {
+        ASSERT_TRUE(f._offer_level_up()) << row.source << " " << row.wave;
+        EXPECT_EQ(f.state, FlightState::upgrade);
+        EXPECT_EQ(f.offer_source, row.source);
+        if (row.wave >= 0) {
+            EXPECT_EQ(f.offer_wave_index, row.wave);
+        }
+        ASSERT_FALSE(f.offer.empty());
+        ASSERT_TRUE(f.choose(f.offer.front()));
+    }
+    EXPECT_EQ(f.wave_upgrades, 2);
+    EXPECT_EQ(f.run_level, 2);
+    EXPECT_EQ(f.score_progress, 0);
+    EXPECT_FALSE(f._offer_level_up()) << "nothing more is owed";
+}
+
 }  // namespace
 }  // namespace tolvane
