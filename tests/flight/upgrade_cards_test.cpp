@@ -8,6 +8,7 @@
 #include "flight/auto_pilot.h"
 #include "flight_test_support.h"
 #include "hits_support.h"
+#include "services/evolution.h"
 
 namespace tolvane {
 namespace {
@@ -545,6 +546,26 @@ TEST(UpgradeCards, OwedWaveCardsOpenBeforeTheScoreCardEachNamingItsWave) {
     EXPECT_EQ(f.run_level, 2);
     EXPECT_EQ(f.score_progress, 0);
     EXPECT_FALSE(f._offer_level_up()) << "nothing more is owed";
+}
+
+TEST(CardChoice, AnEvolvedWeaponsCardsCarryItsEvolvedName) {
+    CardBench bench("S01", false, Json{{"weapon_evolutions", {"W05"}}});
+    Flight& f = *bench.flight;
+    ASSERT_TRUE(bench.profile->weapon_evolved("W05"));
+    const std::string base = json_string(bench.data->entry("weapons", "W05"), "name", "");
+    const std::string evolved = std::string(Evolution::spec("W05")->name);
+    ASSERT_NE(base, evolved);
+    // A card whose name does not begin with the weapon's name is titled with the evolved name.
+    const std::string card_name = json_string(bench.data->entry("weapon_upgrades", "W05_UP_ATK"), "name", "");
+    EXPECT_EQ(f.option_details("W05_UP_ATK").name, evolved + "·" + card_name);
+    // The bare weapon shows its evolved name, with the evolution's damage factor.
+    const CardDetails weapon = f.option_details("W05");
+    EXPECT_EQ(weapon.name.rfind(evolved, 0), 0u) << weapon.name;
+    // Not in the prologue: the evolved test is false there.
+    FlightBench prologue(FlightBench::packaged_root());
+    prologue.attach_profile(Json{{"weapon_evolutions", {"W05"}}});
+    ASSERT_TRUE(prologue.flight->begin_prologue(0));
+    EXPECT_EQ(prologue.flight->option_details("W05_UP_ATK").name, card_name);
 }
 
 }  // namespace
