@@ -219,7 +219,14 @@ void Flight::_resolve_weapon_hit(ProjectileRecord& shot, EnemyRecord& enemy, std
             CombatEffects::fire_variant(seed_value * 31 + run_tick * 7 + enemy.serial * 13);
         _push_effect(std::move(flames));
     }
-    if (shot.owner == "W12") shot.last_damage_age = shot.age;
+    if (shot.owner == "W12") {
+        shot.last_damage_age = shot.age;
+        // An evolved hole remembers its last hit on an enemy it holds: its poison is a share of it.
+        if (shot.motion.evolved) {
+            const auto capture = shot.captured.find(enemy.serial);
+            if (capture != shot.captured.end()) capture->second.evolved_hit = damage;
+        }
+    }
     if (attribute_bonus > 0.0 && !reduced_effects && fx.size() < FX_LIMIT) {
         auto glow = std::make_shared<EffectRecord>();
         glow->marker = "attribute_hit";
@@ -280,7 +287,7 @@ void Flight::_resolve_weapon_hit(ProjectileRecord& shot, EnemyRecord& enemy, std
 }
 
 void Flight::_freeze_enemy(EnemyRecord& enemy, std::int64_t duration, std::int64_t cooldown) {
-    _undo_capture_shake(enemy);
+    _restore_gravity_shake(enemy);
     enemy.frozen_started = run_tick;
     enemy.frozen_until = run_tick + Resistance::control_ticks(enemy, duration);
     enemy.freeze_ready_at = run_tick + cooldown;
