@@ -126,14 +126,7 @@ void Flight::_hurt_enemy(EnemyRecord& enemy, std::int64_t amount, Vec2 impact, s
     if (enemy.hp <= 0 && held) enemy.hp = 1;
 
     const std::string_view type = damage_type.empty() ? Resistance::weapon_type(weapon) : damage_type;
-    if (weapon == "W05" && type != "fire" && fx.size() < FX_LIMIT) {
-        auto glow = std::make_shared<EffectRecord>();
-        glow->marker = "weapon_impact";
-        glow->pos = impact;
-        glow->limit = 14;
-        glow->extra["weapon"] = "W05";
-        fx.push_back(std::move(glow));
-    }
+    if (weapon == "W05" && type != "fire") _weapon_impact(impact, 14, "W05");
 
     const bool survived = enemy.hp > 0;
     if (feedback && (survived || !hit_cue.empty())) {
@@ -146,12 +139,7 @@ void Flight::_hurt_enemy(EnemyRecord& enemy, std::int64_t amount, Vec2 impact, s
         if (weapon.empty()) {
             _effect("FX_IMPACT", impact, {14.0f, 14.0f}, 9);
         } else {
-            auto mark = std::make_shared<EffectRecord>();
-            mark->marker = "weapon_impact";
-            mark->pos = impact;
-            mark->limit = 9;
-            mark->extra["weapon"] = std::string(weapon);
-            fx.push_back(std::move(mark));
+            _weapon_impact(impact, 9, weapon);
         }
         return;
     }

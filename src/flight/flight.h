@@ -460,6 +460,8 @@ class Flight : public FlightMade,
     // Effects and player damage (effects_list.cpp).
     // Adds a sprite effect while `fx` holds fewer than FX_LIMIT entries, else nothing.
     void _effect(std::string_view id, Vec2 pos, Vec2 size, std::int64_t limit);
+    // The impact mark of a weapon's hit or block, while `fx` holds fewer than FX_LIMIT entries.
+    void _weapon_impact(Vec2 pos, std::int64_t limit, std::string_view weapon);
     // Adds an effect: one the player must see first drops the oldest entry of a full list, any
     // other is not added to a full list.
     void _show_effect(EffectRef effect, bool must_show);

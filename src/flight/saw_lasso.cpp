@@ -328,14 +328,7 @@ void Flight::_block_saw_bullets() {
         if (_projectile_body_distance(reached, hull, aircraft, before, player_body_extent, reach) <=
             reach * reach)
             continue;
-        if (fx.size() < FX_LIMIT) {
-            auto mark = std::make_shared<EffectRecord>();
-            mark->marker = "weapon_impact";
-            mark->pos = impact;
-            mark->limit = 12;
-            mark->extra["weapon"] = "W10";
-            fx.push_back(std::move(mark));
-        }
+        _weapon_impact(impact, 12, "W10");
         bullets.erase(bullets.begin() + static_cast<std::ptrdiff_t>(i));
         _cue("WP_W10_BLOCK");
     }

@@ -93,6 +93,39 @@ TEST(SawDiscs, ALaunchIsRefusedWithoutRoomForEveryDiscWhileDiscsFlyOrWithoutLane
     }
 }
 
+TEST(SawDiscs, ARefreshedOrbitGetsTheDiscsThereIsNoRoomForLaterAllEvenlySpaced) {
+    ArmsBench bench;
+    Flight& flight = *bench.flight;
+    flight.player = {180.0f, 500.0f};
+    const auto cap = static_cast<std::size_t>(flight.data().constant("player_bullet_cap", 0.0));
+    ASSERT_TRUE(SawLasso::launch(flight, saw_spec(flight, {{"orbit_rest_ticks", 0}}), 100, lanes(3)));
+    const SawGroupRef group = flight.active_orbits["W10"];
+    std::vector<ProjectileRef> fillers;
+    while (flight.shots.size() < cap - 1)
+        fillers.push_back(bench.shot("PP01", {20.0f, 300.0f}, {{"speed", 0}}));
+    auto expect_even = [&](std::size_t count, const char* when) {
+        const std::vector<ProjectileRef> now = discs(flight);
+        ASSERT_EQ(now.size(), count) << when;
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            EXPECT_NEAR(now[i]->saw_offset,
+                        2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(count), 1e-9)
+                << when;
+            EXPECT_EQ(now[i]->attack, 200) << when;
+            EXPECT_EQ(now[i]->saw_group, group) << when;
+        }
+    };
+    SawLasso::refresh_orbit(flight, group, saw_spec(flight, {{"orbit_rest_ticks", 0}}), 200, 6);
+    EXPECT_EQ(group->disc_count, 6);
+    expect_even(4, "one slot was free");
+    pass(flight);
+    expect_even(4, "still no room");
+    std::erase_if(flight.shots, [&](const ProjectileRef& shot) {
+        return std::find(fillers.begin(), fillers.end(), shot) != fillers.end();
+    });
+    pass(flight);
+    expect_even(6, "slots freed up");
+}
+
 TEST(SawDiscs, ATightCircleKeepsClearOfTheHullUnlessTheDiscsNeedMoreRoom) {
     struct Case {
         const char* name;
