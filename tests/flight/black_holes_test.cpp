@@ -250,13 +250,14 @@ TEST(BlackHoles, AHuntingHoleLocksTheFirstEnemyInsideAndTakesANewOneOnTheTickIts
 
     // A target that left the field and is due back keeps the lock; the hole waits.
     const Vec2 at = hole->pos;
+    const std::int64_t away = second.serial;
     flight.enemies.clear();
     auto request = std::make_shared<SpawnRequest>();
-    request->serial = second.serial;
+    request->serial = away;
     request->hp = 50;
     flight.spawn_plan.push_back(request);
     flight._move_hunting_black_hole(*hole);
-    EXPECT_EQ(hole->hunt_target_serial, second.serial);
+    EXPECT_EQ(hole->hunt_target_serial, away);
     EXPECT_EQ(hole->hunt_phase, "out_of_range");
     EXPECT_EQ(hole->pos, at);
     flight.spawn_plan.clear();
