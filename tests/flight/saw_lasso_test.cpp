@@ -67,6 +67,16 @@ TEST(SawDiscs, TheDiscCountFollowsTheAnglesAndItsCardsUpToTwelve) {
     for (const Case& c : cases) EXPECT_EQ(SawLasso::disc_count(c.weapon, c.effect), c.count) << c.name;
 }
 
+TEST(SawDiscs, ThePlainOrbitRunsJustOutsideTheDrawnHull) {
+    ArmsBench bench;
+    Flight& flight = *bench.flight;
+    flight.player_nominal_body = {{{-10.0f, -15.0f}, {10.0f, -15.0f}, {10.0f, 15.0f}, {-10.0f, 15.0f}}};
+    const double extent = std::sqrt(10.0 * 10.0 + 15.0 * 15.0);
+    EXPECT_NEAR(SawLasso::attached_radius(flight, 8.0, 0.5), (extent + 30.0 * 0.5) * 1.1 + 8.0, 1e-5);
+    flight.player_nominal_body.clear();
+    EXPECT_NEAR(SawLasso::attached_radius(flight, 8.0, 0.5), 32.0 * 0.5 * 1.1 + 8.0, 1e-9) << "a 32 x 32 box";
+}
+
 TEST(SawDiscs, ALaunchIsRefusedWithoutRoomForEveryDiscWhileDiscsFlyOrWithoutLanes) {
     ArmsBench bench;
     Flight& flight = *bench.flight;
