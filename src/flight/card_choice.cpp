@@ -9,6 +9,7 @@
 #include "flight/card_texts.h"
 #include "flight/equipment_run.h"
 #include "flight/flight.h"
+#include "flight/saw_lasso.h"
 #include "services/evolution.h"
 #include "services/flight_data.h"
 #include "services/pilot_profile.h"
@@ -243,18 +244,31 @@ bool Flight::choose(std::string_view id) {
         }
         if (weapon == "W04") _sync_laser_growth();
 
-        // A weapon that keeps an orbit launches it again with the card's values. Not built yet:
-        // the saw group refreshed in place in its orbit phase; it is dismissed like any orbit.
+        // The saw group orbiting the hull takes the card in place; any other orbit is dismissed and
+        // launches again with the card's values.
         const auto orbit = active_orbits.find(weapon);
-        if (orbit != active_orbits.end()) {
-            if (weapon == "W10" && json_bool(orbit->second, "active", false)) {
-                active_volleys.erase(weapon);
-                weapon_due[weapon] = run_tick;
+        if (orbit != active_orbits.end() && orbit->second) {
+            const SawGroupRef group = orbit->second;
+            if (weapon == "W10" && group->active && group->phase == SawPhase::orbit) {
+                // Not built yet: the W10 spec and attack at the new rank come with the weapons'
+                // volleys; until then the discs keep their spec and attack and take the new count.
+                const auto disc = std::find_if(shots.begin(), shots.end(), [&](const ProjectileRef& shot) {
+                    return shot->saw_group == group;
+                });
+                if (disc != shots.end()) {
+                    SawLasso::refresh_orbit(*this, group, (*disc)->data, group->damage,
+                                            SawLasso::disc_count(data_.entry("weapons", "W10"), merged));
+                }
+            } else {
+                if (weapon == "W10" && group->active) {
+                    active_volleys.erase(weapon);
+                    weapon_due[weapon] = run_tick;
+                }
+                group->active = false;
+                shots.erase(std::remove_if(shots.begin(), shots.end(),
+                                           [&](const ProjectileRef& shot) { return shot->owner == weapon; }),
+                            shots.end());
             }
-            orbit->second["active"] = false;
-            shots.erase(std::remove_if(shots.begin(), shots.end(),
-                                       [&](const ProjectileRef& shot) { return shot->owner == weapon; }),
-                        shots.end());
         }
     } else if (data_.entry("weapons", id).is_object()) {
         ++weapon_ranks[card_id];

@@ -20,6 +20,7 @@
 #include "platform/json.h"
 #include "platform/math2d.h"
 #include "platform/ordered_map.h"
+#include "services/drone_catalog.h"
 
 namespace tolvane {
 
@@ -412,6 +413,10 @@ struct EnemyRecord {
     // ---- Motion, freezes and poses ----
     Vec2 prior_pos;                     // the position at the start of this tick
     std::optional<Vec2> gravity_shake;  // the jitter a black hole gave the held hull this tick
+    // ---- Black holes ----
+    std::optional<std::int64_t> gravity_owner;  // the `gravity_id` of the hole that holds it
+    bool gravity_recover = false;               // let go, it drifts back to its own path
+    // ---- end of black holes ----
     // The electric mark of the lightning weapon, shown from its start to its end (run ticks).
     std::int64_t electric_started = 0;
     std::int64_t electric_until = 0;
@@ -549,6 +554,8 @@ struct EnemyRecord {
         // Motion, freezes and poses.
         v("prior_pos", s.prior_pos);
         v("gravity_shake", s.gravity_shake);
+        v("gravity_owner", s.gravity_owner);
+        v("gravity_recover", s.gravity_recover);
         v("electric_started", s.electric_started);
         v("electric_until", s.electric_until);
         v("electric_evolved", s.electric_evolved);
@@ -691,19 +698,29 @@ struct EnemyHazard {
 };
 using HazardRef = std::shared_ptr<EnemyHazard>;
 
-// Something a projectile holds in place (a black hole's captured enemies).
-struct CapturedRecord {
-    EnemyRef enemy;
-    Vec2 start;
-    Vec2 anchor;
-    Vec2 pos;
+// ---- Black holes ----
+// One enemy a black hole has caught, kept under the enemy's serial in the hole's `captured` (also
+// after the capture has ended, so the hole never catches that enemy again).
+struct GravityCapture {
+    Vec2 pos;                  // where the enemy is held now
+    Vec2 start;                // where it was when it was caught
+    Vec2 anchor;               // the hole's centre at that moment: the pull aims here
+    std::int64_t until = 0;    // run tick the capture ends
+    std::int64_t elapsed = 0;  // ticks of pull so far; stands still while the enemy is frozen
+    // Evolved holes only: whether the enemy was inside the hole last tick (absent: inside), and
+    // the damage of the hole's last hit on it.
+    std::optional<bool> evolved_inside;
+    std::optional<std::int64_t> evolved_hit;
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
-        v("enemy", s.enemy);
+        v("pos", s.pos);
         v("start", s.start);
         v("anchor", s.anchor);
-        v("pos", s.pos);
+        v("until", s.until);
+        v("elapsed", s.elapsed);
+        v("evolved_inside", s.evolved_inside);
+        v("evolved_hit", s.evolved_hit);
     }
 };
 
@@ -772,6 +789,26 @@ struct RoundMotion {
     double thunder_radius = 0.0;    // a hop's thunder blast; 0: none
     std::int64_t electric_ticks = 30;
     double magnet_range = 0.0;  // how far a lightning shot is drawn to an enemy
+    // ---- Black holes ----
+    // How far toward the hole a caught enemy is pulled (0 .. 1; a hole of 0 catches nobody). A
+    // spec without it pulls and catches at one half: the data check asks every hole for it.
+    double pull_ratio = 0.5;
+    std::int64_t capture_ticks = 300;
+    std::int64_t pull_ticks = 600;
+    double bullet_slow = 1.0;
+    double hunt_release_ratio = 1.3;
+    double wander_ratio = 0.5;
+    // ---- end of black holes ----
+    // ---- Saw discs ----
+    bool block_bullets = false;
+    std::int64_t orbit_ticks = 0;       // a plain group's orbit time
+    std::int64_t orbit_rest_ticks = 0;  // 0: a plain group orbits for good
+    std::int64_t emerge_ticks = 0;
+    double windup_turns = 0.0;
+    std::int64_t lasso_rounds = 0;
+    double return_speed_multiplier = 1.0;
+    std::int64_t shrink_ticks = 0;
+    // ---- end of saw discs ----
 
     static RoundMotion read(const Json& spec);
 
@@ -813,6 +850,20 @@ struct RoundMotion {
         v("thunder_radius", s.thunder_radius);
         v("electric_ticks", s.electric_ticks);
         v("magnet_range", s.magnet_range);
+        v("pull_ratio", s.pull_ratio);
+        v("capture_ticks", s.capture_ticks);
+        v("pull_ticks", s.pull_ticks);
+        v("bullet_slow", s.bullet_slow);
+        v("hunt_release_ratio", s.hunt_release_ratio);
+        v("wander_ratio", s.wander_ratio);
+        v("block_bullets", s.block_bullets);
+        v("orbit_ticks", s.orbit_ticks);
+        v("orbit_rest_ticks", s.orbit_rest_ticks);
+        v("emerge_ticks", s.emerge_ticks);
+        v("windup_turns", s.windup_turns);
+        v("lasso_rounds", s.lasso_rounds);
+        v("return_speed_multiplier", s.return_speed_multiplier);
+        v("shrink_ticks", s.shrink_ticks);
     }
 };
 
@@ -848,6 +899,50 @@ struct TrailPoint {
     }
 };
 
+// ---- Saw discs ----
+// How a saw group flies: a plain group orbits the aircraft; an evolved one emerges, winds up,
+// flies out to the top and back (as many rounds as its spec says) and shrinks away.
+enum class SawPhase : std::uint8_t { orbit, emerge, windup, outbound, back, shrink, done };
+std::string_view to_text(SawPhase phase);
+
+// The record of a persistent orbiting weapon in the flight's `active_orbits`. Every orbiting
+// weapon keeps `active` and its shared `hit_at` here; W10's saw group keeps its whole formation,
+// which each of its discs references.
+struct SawGroup {
+    bool active = true;  // false once the group is done: its discs go on their next move
+    Vec2 center;
+    SawPhase phase = SawPhase::orbit;
+    std::int64_t phase_age = 0;
+    double angle = 0.0;       // the circle's turn, radians in [0, 2 pi)
+    double turn_angle = 0.0;  // gathered in the current wind-up
+    std::int64_t round = 0;   // outbound flights started
+    double scale = 1.0;       // size of the discs and of the circle, 0 .. 1
+    Vec2 direction{0.0f, -1.0f};
+    OrderedMap<std::int64_t, std::int64_t> hit_at;  // one hit memory for the whole group
+    std::int64_t disc_count = 0;
+    std::int64_t damage = 0;
+    std::optional<double> spacing;  // the circle's radius before scaling; the spec's while absent
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("active", s.active);
+        v("center", s.center);
+        v("phase", s.phase);
+        v("phase_age", s.phase_age);
+        v("angle", s.angle);
+        v("turn_angle", s.turn_angle);
+        v("round", s.round);
+        v("scale", s.scale);
+        v("direction", s.direction);
+        v("hit_at", s.hit_at);
+        v("disc_count", s.disc_count);
+        v("damage", s.damage);
+        v("spacing", s.spacing);
+    }
+};
+using SawGroupRef = std::shared_ptr<SawGroup>;
+// ---- end of saw discs ----
+
 // One player shot or enemy round. Its id names the round's record; `side` says whose it is.
 struct ProjectileRecord {
     std::string id;
@@ -877,7 +972,7 @@ struct ProjectileRecord {
     std::optional<Vec2> missile_end;
     std::optional<Vec2> lightning_origin;
     std::vector<Vec2> missile_trail;
-    std::vector<CapturedRecord> captured;
+    OrderedMap<std::int64_t, GravityCapture> captured;  // a black hole's catches by enemy serial
     // The pieces of a bent beam; absent for a straight one. Present but empty: it reaches nothing.
     std::optional<std::vector<std::pair<Vec2, Vec2>>> beam_segments;
     std::set<std::int64_t> ray_targets;  // the enemy serials a linked ray may hit
@@ -915,13 +1010,36 @@ struct ProjectileRecord {
     bool scalpel_remove = false;
     Json drone_guidance;  // null: none
     std::optional<ExpansionPath> expansion_path;
-    std::optional<std::int64_t> saw_group;
+    SawGroupRef saw_group;    // a saw disc's group
+    double saw_offset = 0.0;  // a saw disc's place on its group's circle, radians
     std::vector<TrailPoint> visual_trail;
     // ---- Hits on enemies ----
     bool healed = false;                          // the shot's repair has been paid
     std::string drone_id;                         // a drone's shot: the drone that fired it
     std::string last_element;                     // the random element of its last hit
     std::optional<std::int64_t> last_damage_age;  // a black hole's age at its last damage
+    // ---- Black holes ----
+    std::int64_t gravity_id = -1;  // unique within the run; -1 for any other round
+    // A hunting hole's wander heading and phase, its locked enemy (-1: none) and what it does now
+    // (`wander`, `seek`, `holding` or `out_of_range`).
+    std::optional<Vec2> wander_dir;
+    double wander_phase = 0.0;
+    std::int64_t hunt_target_serial = -1;
+    std::string hunt_phase;
+    // ---- end of black holes ----
+    // ---- Drones ----
+    // A drone shot's statistics at its launch, its drawing seed and side (-1 left, +1 right), and
+    // its guidance's locked enemy (0: none) and end.
+    std::shared_ptr<const DroneStats> drone_stats;
+    std::int64_t drone_seed = 0;
+    std::int64_t drone_side = 0;
+    std::int64_t drone_guidance_target = 0;
+    bool drone_guidance_ended = false;
+    // ---- end of drones ----
+    // ---- Evolved weapons ----
+    bool evolution_child = false;  // a split orb's child, which never splits again
+    bool scalpel_spent = false;    // the blade has dashed once
+    // ---- end of evolved weapons ----
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
@@ -983,12 +1101,25 @@ struct ProjectileRecord {
         v("drone_guidance", s.drone_guidance);
         v("expansion_path", s.expansion_path);
         v("saw_group", s.saw_group);
+        v("saw_offset", s.saw_offset);
         v("visual_trail", s.visual_trail, PRESENTATION);
         // ---- Hits on enemies ----
         v("healed", s.healed);
         v("drone_id", s.drone_id);
         v("last_element", s.last_element);
         v("last_damage_age", s.last_damage_age);
+        v("gravity_id", s.gravity_id);
+        v("wander_dir", s.wander_dir);
+        v("wander_phase", s.wander_phase);
+        v("hunt_target_serial", s.hunt_target_serial);
+        v("hunt_phase", s.hunt_phase);
+        v("drone_stats", s.drone_stats);
+        v("drone_seed", s.drone_seed);
+        v("drone_side", s.drone_side);
+        v("drone_guidance_target", s.drone_guidance_target);
+        v("drone_guidance_ended", s.drone_guidance_ended);
+        v("evolution_child", s.evolution_child);
+        v("scalpel_spent", s.scalpel_spent);
     }
 };
 using ProjectileRef = std::shared_ptr<ProjectileRecord>;

@@ -47,6 +47,10 @@ class PrologueDriver {
     virtual bool accepts_movement() const = 0;
     // The arena or the safe area changed.
     virtual void layout_changed(Flight& flight) = 0;
+    // ---- Black holes ----
+    // True while the prologue's carrier must not be caught (until its bays have launched); the
+    // gravity pass passes it over. Not built yet: the prologue's carrier; no enemy waits.
+    virtual bool carrier_waiting(const EnemyRecord& /*enemy*/) const { return false; }
     // What one hit costs the aircraft in the prologue, at `hp` of `max_hp`: one combat unit
     // (`unit`), never taking it below half its hit points; 0 or less means the hit does nothing.
     virtual std::int64_t player_hit_amount(std::int64_t hp, std::int64_t max_hp, std::int64_t unit) const {

@@ -15,9 +15,4 @@ double Flight::_lightning_range(const RoundMotion& spec) const {
     return static_cast<double>(arena.y) * spec.range_height_ratio;
 }
 
-// Not built yet: the evolved scalpel; a blade keeps its heading.
-Vec2 Flight::_scalpel_heading(ProjectileRecord& /*blade*/, Vec2 heading) {
-    return heading;
-}
-
 }  // namespace tolvane

@@ -137,7 +137,7 @@ TEST(FlightRun, LeaveEmptiesTheWaveListsAndKeepsTheRun) {
     flight.queued_player_shots.push_back(std::make_shared<QueuedPlayerShot>());
     flight.lightning_chains.push_back(LightningChain{});
     flight.ice_mist.push_back(MistParticle{});
-    flight.active_orbits["W10"] = Json::object();
+    flight.active_orbits["W10"] = std::make_shared<SawGroup>();
     flight.active_volleys["W03"] = true;
     flight.burn_hit_at[3] = 10;
     flight.fx.push_back(std::make_shared<EffectRecord>());

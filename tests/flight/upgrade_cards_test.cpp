@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "flight/auto_pilot.h"
+#include "flight/saw_lasso.h"
 #include "flight_test_support.h"
 #include "hits_support.h"
 #include "services/evolution.h"
@@ -343,6 +344,53 @@ TEST(CardChoice, TheDiscMultiplierAlsoActsOnDiscsAddedBefore) {
     EXPECT_EQ(f.weapon_breaks.get("W10", 0), 1);
     EXPECT_EQ(f.upgrades.get("W10_ADV_EXTRA", 0), 1);
     EXPECT_EQ(f.state, FlightState::flying);
+}
+
+TEST(CardChoice, AW10CardRefreshesAnOrbitingSawGroupInPlaceAndDismissesAnyOther) {
+    struct Case {
+        const char* name;
+        SawPhase phase;
+        bool refreshed;
+    };
+    const std::vector<Case> cases = {
+        {"orbiting", SawPhase::orbit, true},
+        {"flying out", SawPhase::outbound, false},
+        {"winding up", SawPhase::windup, false},
+    };
+    for (const Case& c : cases) {
+        CardBench bench("S01", false);
+        Flight& f = *bench.flight;
+        bench.own({{"W01", 1}, {"W10", 2}});
+        f.run_tick = 40;
+        f.weapon_due["W10"] = 90;
+        f.active_volleys["W10"] = true;
+        ASSERT_TRUE(SawLasso::launch(f, f._projectile_record("PP12"), 100, {0.0, 120.0, 240.0})) << c.name;
+        const SawGroupRef group = f.active_orbits["W10"];
+        group->phase = c.phase;
+        const std::vector<ProjectileRef> before = f.shots;
+        f.offer = {"W10_ADV_EXTRA"};
+        f._present_upgrade();
+        ASSERT_TRUE(f.choose("W10_ADV_EXTRA")) << c.name;
+        ASSERT_EQ(f.active_orbits["W10"], group) << c.name;
+        if (c.refreshed) {
+            const std::int64_t count =
+                SawLasso::disc_count(f.data().entry("weapons", "W10"), f.weapon_effects["W10"]);
+            EXPECT_EQ(count, 6) << "three lanes doubled";
+            EXPECT_EQ(group->disc_count, count) << c.name;
+            EXPECT_TRUE(group->active) << c.name;
+            ASSERT_EQ(f.shots.size(), static_cast<std::size_t>(count)) << c.name;
+            for (const ProjectileRef& disc : before)
+                EXPECT_NE(std::find(f.shots.begin(), f.shots.end(), disc), f.shots.end())
+                    << c.name << ": kept";
+            EXPECT_EQ(f.weapon_due["W10"], 90) << c.name;
+            EXPECT_TRUE(f.active_volleys.contains("W10")) << c.name;
+        } else {
+            EXPECT_FALSE(group->active) << c.name;
+            EXPECT_TRUE(f.shots.empty()) << c.name << ": the discs launch again";
+            EXPECT_EQ(f.weapon_due["W10"], 40) << c.name << ": due now";
+            EXPECT_FALSE(f.active_volleys.contains("W10")) << c.name;
+        }
+    }
 }
 
 TEST(CardChoice, ANewWeaponShowsItsFirstRankAndIsNotCounted) {
