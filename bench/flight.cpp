@@ -187,13 +187,15 @@ void BM_CollisionPass(benchmark::State& state) {
 }
 BENCHMARK(BM_CollisionPass)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
-// A chapter flown from its start until it finishes, in ticks per second, with the heaviest single
-// tick. The pilot answers every card offer (rerolling it first when asked).
+// A chapter flown headless by the automatic pilot from its start until it finishes, in ticks
+// per second, with the heaviest single tick. The pilot answers every card offer (rerolling it
+// first when asked).
 void fly_to_finished(benchmark::State& state, std::string_view chapter, std::int64_t seed, bool reroll) {
     HeadlessGame game(packaged_game());
     HeadlessRun run(game.services(), seed, reroll);
     std::int64_t ticks = 0;
     std::int64_t runs = 0;
+    std::int64_t won = 0;
     // The first run also pays for what is made on first use (poses, outlines); it is reported apart.
     double heaviest_first = 0.0;
     double heaviest = 0.0;
@@ -209,6 +211,7 @@ void fly_to_finished(benchmark::State& state, std::string_view chapter, std::int
             worst = std::max(worst, took.count());
             ++ticks;
         }
+        if (run.result() && json_bool(*run.result(), "won", false)) ++won;
         ++runs;
     }
     state.counters["ticks_per_second"] =
@@ -216,13 +219,20 @@ void fly_to_finished(benchmark::State& state, std::string_view chapter, std::int
     state.counters["heaviest_tick_us"] = heaviest;
     state.counters["heaviest_first_run_tick_us"] = heaviest_first;
     state.counters["ticks_per_run"] = static_cast<double>(ticks) / static_cast<double>(runs);
+    state.counters["won_share"] = static_cast<double>(won) / static_cast<double>(runs);
 }
 
-// S20 to its end (the aircraft does not fire yet, so it is lost).
+// S20 to its end (won or lost).
 void BM_S20ToFinished(benchmark::State& state) {
     fly_to_finished(state, "S20", 1, false);
 }
 BENCHMARK(BM_S20ToFinished)->Unit(benchmark::kMillisecond);
+
+// The whole first chapter, which the pilot wins with the default weapon.
+void BM_S01ToFinished(benchmark::State& state) {
+    fly_to_finished(state, "S01", 1, false);
+}
+BENCHMARK(BM_S01ToFinished)->Unit(benchmark::kMillisecond);
 
 // The whole S05 run with its card offers taken, each rerolled once first.
 void BM_S05WithCards(benchmark::State& state) {

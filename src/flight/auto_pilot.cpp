@@ -64,25 +64,57 @@ void AutoPilot::before_tick(Flight& flight) {
         return;
     }
 
-    // The nearest threat: an enemy or an enemy round.
-    float nearest = std::numeric_limits<float>::max();
+    // The most pressing threat: an enemy round closing in, or a hull too near.
+    float pressing = std::numeric_limits<float>::max();
     Vec2 threat;
-    auto consider = [&](Vec2 pos) {
-        const float d = (pos - flight.player).length();
-        if (d < nearest) {
-            nearest = d;
+    auto consider = [&](Vec2 pos, Vec2 velocity, float range) {
+        const Vec2 offset = pos - flight.player;
+        const float d = offset.length();
+        if (d > range) return;
+        // A round moving away from the aircraft is no threat.
+        if (velocity.dot(offset) > 0.0f && d > HULL_RANGE * 0.5f) return;
+        if (d < pressing) {
+            pressing = d;
             threat = pos;
         }
     };
-    for (const EnemyRef& enemy : flight.enemies) consider(enemy->pos);
-    for (const ProjectileRef& round : flight.bullets) consider(round->pos);
-    if (nearest <= THREAT_RANGE) {
+    for (const ProjectileRef& round : flight.bullets)
+        consider(round->pos, round->dir * static_cast<float>(round->motion.speed), THREAT_RANGE);
+    for (const EnemyRef& enemy : flight.enemies) consider(enemy->pos, Vec2{}, HULL_RANGE);
+    if (pressing < std::numeric_limits<float>::max()) {
         end_touch(flight);
         const Vec2 away = flight.player - threat;
-        if (away.x > 4.0f) held_.insert(scancode::right);
-        if (away.x < -4.0f) held_.insert(scancode::left);
-        // Dodge sideways first; back off only from what is above.
-        if (away.y > 0.0f) held_.insert(scancode::down);
+        // Dodge sideways, toward the open side near a wall.
+        float side = away.x;
+        if (std::fabs(side) < 2.0f) side = flight.player.x < flight.arena.x * 0.5f ? 1.0f : -1.0f;
+        if (flight.player.x < 30.0f) side = 1.0f;
+        if (flight.player.x > flight.arena.x - 30.0f) side = -1.0f;
+        held_.insert(side > 0.0f ? scancode::right : scancode::left);
+        if (away.y > 0.0f && flight.player.y < flight.arena.y - 40.0f) held_.insert(scancode::down);
+        ++ticks_;
+        return;
+    }
+
+    // Line up under an enemy in the field: the one nearest across, nearer ones first.
+    const EnemyRecord* mark = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (const EnemyRef& enemy : flight.enemies) {
+        if (enemy->hp <= 0 || enemy->pos.y < 0.0f || enemy->pos.y > flight.player.y - 40.0f) continue;
+        const float score =
+            std::fabs(enemy->pos.x - flight.player.x) + 0.25f * (flight.player.y - enemy->pos.y);
+        if (score < best) {
+            best = score;
+            mark = enemy.get();
+        }
+    }
+    if (mark != nullptr) {
+        end_touch(flight);
+        const float dx = mark->pos.x - flight.player.x;
+        if (dx > 3.0f) held_.insert(scancode::right);
+        if (dx < -3.0f) held_.insert(scancode::left);
+        // Keep low in the field, out of the hulls' way.
+        if (flight.player.y < HOME_Y - 6.0f) held_.insert(scancode::down);
+        if (flight.player.y > HOME_Y + 6.0f) held_.insert(scancode::up);
         ++ticks_;
         return;
     }

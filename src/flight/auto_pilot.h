@@ -1,7 +1,8 @@
 #pragma once
-// A deterministic automatic pilot for headless runs: before each tick it steers away from the
-// nearest threat on the field, and with no threat it flies a fixed pattern of finger drags, key
-// holds and rests derived from its seed alone. It draws nothing from the flight's random streams,
+// A deterministic automatic pilot for headless runs: before each tick it dodges the nearest enemy
+// round closing in or hull too near, else lines up under an enemy so the forward guns strike it,
+// and with no enemy in the field it flies a fixed pattern of finger drags, key holds and rests
+// derived from its seed alone. It draws nothing from the flight's random streams,
 // so the run it flies depends only on the seed, the chapter and the profile. At a card offer it
 // takes the first card it may (after one reroll when asked to reroll).
 
@@ -17,8 +18,11 @@ class Flight;
 
 class AutoPilot final : public KeyState {
   public:
-    // How near a threat must be before the pilot dodges it, design units.
-    static constexpr float THREAT_RANGE = 140.0f;
+    // How near a round (or a hull) must be before the pilot dodges it, design units.
+    static constexpr float THREAT_RANGE = 70.0f;
+    static constexpr float HULL_RANGE = 90.0f;
+    // The height the pilot holds while it lines up under an enemy.
+    static constexpr float HOME_Y = 560.0f;
     // Ticks of one pattern segment.
     static constexpr std::int64_t SEGMENT_TICKS = 120;
 

@@ -10,6 +10,7 @@
 #include "flight/equipment_run.h"
 #include "flight/flight.h"
 #include "flight/saw_lasso.h"
+#include "flight/type95.h"
 #include "services/evolution.h"
 #include "services/flight_data.h"
 #include "services/pilot_profile.h"
@@ -28,6 +29,9 @@ constexpr std::array<std::string_view, 13> MULTIPLIED_KEYS = {
     "orbit_speed_multiplier", "orbit_radius_multiplier", "duration_multiplier",  "zone_radius_multiplier",
     "crit_damage_multiplier",
 };
+
+// Weapons whose cooldown cards rescale the wait they are in.
+constexpr std::array<std::string_view, 5> COOLDOWN_CARD_WEAPONS = {"W03", "W04", "W05", "W06", "W10"};
 
 bool listed(const auto& keys, std::string_view key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
@@ -98,7 +102,7 @@ CardDetails Flight::option_details(std::string_view id) const {
         }
         const std::string base_name = json_string(record, "name", "");
         std::string name = CardTexts::text(*this, json_string(card, "name", base_name));
-        const std::string display = _card_weapon_evolved(weapon) && profile_ != nullptr
+        const std::string display = _weapon_evolved(weapon) && profile_ != nullptr
                                         ? Evolution::display_name(*profile_, weapon)
                                         : base_name;
         if (display != base_name) {
@@ -130,7 +134,7 @@ CardDetails Flight::option_details(std::string_view id) const {
                 std::min(static_cast<std::size_t>(std::max<std::int64_t>(0, before)), damage.size() - 1);
             units = json_real(damage[index], 0.0);
         }
-        const bool evolved = _card_weapon_evolved(id);
+        const bool evolved = _weapon_evolved(id);
         if (evolved) units *= Evolution::attack_multiplier(*profile_, id);
         const std::string damage_label = data_.combat_label(data_.combat_points(units));
         const std::string base_name = json_string(weapon, "name", "");
@@ -191,9 +195,20 @@ bool Flight::choose(std::string_view id) {
             ++weapon_ranks[weapon];
         }
         ++upgrades[card_id];
-        // Not built yet: the cooldowns noted before the card and rescaled after it (secondary
-        // intervals, rests and the rapid stream), and the rapid stream's lane bonus roll.
         Json effect = json_at(card, "effect").is_object() ? card["effect"] : Json::object();
+        // The wait the weapon is in is noted before the card changes it: the rapid stream's
+        // interval for any W11 card, else the secondary interval (and the rest of the weapons
+        // that rest) when the card changes the cooldown.
+        const bool stream = weapon == Type95::WEAPON;
+        double noted_interval = 0.0;
+        std::int64_t noted_rest = 0;
+        if (stream) {
+            noted_interval = Type95::interval(*this);
+        } else if (json_has(effect, "cooldown_multiplier") && listed(COOLDOWN_CARD_WEAPONS, weapon)) {
+            noted_interval = static_cast<double>(_secondary_fire_interval(weapon));
+            if (weapon == "W03" || weapon == "W05") noted_rest = _secondary_rest_interval(weapon);
+        }
+        if (stream) Type95::roll_lane_bonus(*this, card, effect);
         const Json& stored = effect_of(weapon_effects, weapon);
         if (weapon == "W10" && json_has(effect, "count_multiplier")) {
             // The multiplier also acts on the discs that earlier cards added.
@@ -244,21 +259,29 @@ bool Flight::choose(std::string_view id) {
         }
         if (weapon == "W04") _sync_laser_growth();
 
+        // A running wait takes the new cooldown.
+        if (noted_interval > 0.0) {
+            const double now = static_cast<double>(run_tick);
+            if (stream) {
+                if (stream_due && *stream_due > now)
+                    stream_due = now + (*stream_due - now) * Type95::interval(*this) / noted_interval;
+            } else if (weapon_due.get(weapon, 0) > run_tick) {
+                _rescale_secondary_cooldown(weapon, static_cast<std::int64_t>(noted_interval), noted_rest);
+                if (weapon == "W10" && !_weapon_evolved(weapon))
+                    weapon_pause_until[weapon] = weapon_due[weapon];
+            }
+        }
+
         // The saw group orbiting the hull takes the card in place; any other orbit is dismissed and
         // launches again with the card's values.
         const auto orbit = active_orbits.find(weapon);
         if (orbit != active_orbits.end() && orbit->second) {
             const SawGroupRef group = orbit->second;
             if (weapon == "W10" && group->active && group->phase == SawPhase::orbit) {
-                // Not built yet: the W10 spec and attack at the new rank come with the weapons'
-                // volleys; until then the discs keep their spec and attack and take the new count.
-                const auto disc = std::find_if(shots.begin(), shots.end(), [&](const ProjectileRef& shot) {
-                    return shot->saw_group == group;
-                });
-                if (disc != shots.end()) {
-                    SawLasso::refresh_orbit(*this, group, (*disc)->data, group->damage,
-                                            SawLasso::disc_count(data_.entry("weapons", "W10"), merged));
-                }
+                const std::int64_t rank = weapon_ranks.get(weapon, 1);
+                SawLasso::refresh_orbit(*this, group, _weapon_projectile_spec(weapon, rank, "PP12", merged),
+                                        _weapon_attack(weapon, rank),
+                                        SawLasso::disc_count(data_.entry("weapons", weapon), merged));
             } else {
                 if (weapon == "W10" && group->active) {
                     active_volleys.erase(weapon);

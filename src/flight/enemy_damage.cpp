@@ -170,8 +170,10 @@ void Flight::_resolve_weapon_hit(ProjectileRecord& shot, EnemyRecord& enemy, std
         return;
     }
     const Json& spec = spec_of(shot);
-    std::int64_t damage = shot.attack;
-    // Not built yet: saw discs, which take their owner's live attack at its current rank.
+    // A saw disc strikes with its owner's attack now, so rank-ups reach discs already spinning.
+    std::int64_t damage = shot.motion.kind == RoundMotionKind::orbit && !shot.owner.empty()
+                              ? _weapon_attack(shot.owner, weapon_ranks.get(shot.owner, 1))
+                              : shot.attack;
     damage = round_points(static_cast<double>(damage) * (1.0 + attribute_bonus) * run_attack_multiplier());
 
     double critical = 1.0;

@@ -172,6 +172,8 @@ class Flight : public FlightMade,
     // ---- End of flight and HUD record ----
 
     void _finish(bool won);
+    // Brings the laser's live and queued shots up to date after its card effects changed.
+    void _sync_laser_growth();
     TelemetrySnapshot snapshot() const;
     RunResult run_result(bool won) const;
 
@@ -341,8 +343,57 @@ class Flight : public FlightMade,
     EnemyRef _nearest_enemy(Vec2 from, double reach = std::numeric_limits<double>::infinity(),
                             std::optional<Vec2> forward = std::nullopt,
                             const std::set<std::int64_t>* excluded = nullptr, double cone = 0.0) const;
-    // Primary and drone fire (primary_fire.cpp).
+    // The player's fire of one tick (primary_fire.cpp): the due queued shots, the primary weapon,
+    // every other weapon in the order gained, then the drones, left before right.
     void _fire_player_weapons();
+    // The card effect record of a weapon (an empty record when it has none).
+    const Json& _weapon_effect(std::string_view weapon) const;
+    // Ticks between two primary volleys, and their base before the extra ticks and the fire-rate
+    // bonus.
+    std::int64_t _primary_fire_interval() const;
+    std::int64_t _primary_base_fire_interval() const;
+    // The centre of the drone on `side` (-1 left, +1 right).
+    Vec2 _drone_position(std::int64_t side) const;
+    // One drone volley.
+    void _fire_drone(const std::string& drone, std::int64_t side);
+    // One side's drone cadence: fires when due and moves the real-valued due time on.
+    void _drone_cadence(std::int64_t side, const std::string& drone, double interval, double& due);
+    // The damage points of one shot of `weapon` at `rank`; a base override of 0 or more replaces
+    // the weapon's damage entry.
+    std::int64_t _weapon_attack(std::string_view weapon, std::int64_t rank,
+                                double base_override = -1.0) const;
+    // Whether the weapon fires evolved: never in the prologue, else as the profile has it.
+    bool _weapon_evolved(std::string_view weapon) const;
+    // Secondary weapons (secondary_weapons.cpp).
+    // The gate and the wait of a due weapon other than the primary and the rapid stream; true when
+    // it fired (or the missile rack took it).
+    bool _fire_secondary(const std::string& weapon, std::int64_t rank);
+    std::int64_t _secondary_fire_interval(std::string_view weapon) const;
+    std::int64_t _secondary_rest_interval(std::string_view weapon) const;
+    // A card changed the weapon's cooldown while it waited: the wait left is scaled to the new one.
+    void _rescale_secondary_cooldown(const std::string& weapon, std::int64_t previous_interval,
+                                     std::int64_t previous_rest);
+    // The projectile spec one volley's shots share.
+    std::shared_ptr<const Json> _weapon_projectile_spec(std::string_view weapon, std::int64_t rank,
+                                                        std::string_view projectile,
+                                                        const Json& effect) const;
+    // One volley from `origin`; shots fired from a hull port follow `port`. True when any lane was
+    // launched or queued.
+    bool _fire_player_weapon(const std::string& weapon, std::int64_t rank, Vec2 origin,
+                             std::optional<Vec2> port = std::nullopt, std::int64_t missile_limit = 0);
+    std::vector<FireLane> _weapon_pattern(std::string_view weapon, const Json& record, const Json& effect,
+                                          std::int64_t split, std::int64_t missile_limit = 0) const;
+    std::int64_t _player_bullet_cap() const;
+    // `direction` turned by `degrees`, clockwise on screen.
+    static Vec2 _turn_heading(Vec2 direction, double degrees);
+    // Shot launch (shot_launch.cpp).
+    void _launch_player_shot(const QueuedPlayerShot& request);
+    void _emit_queued_player_shots();
+    // Aims a held bolt again at the nearest enemy in reach; false (nothing changed) with none.
+    bool _aim_waiting_lightning(QueuedPlayerShot& request);
+    // ---- The missile rack's part of a volley (missile_motion.cpp) ----
+    // The rack's fire for W03 at `rank`.
+    void _fire_missile_rack(std::int64_t rank);
     // Projectile motion (projectile_motion.cpp).
     // Moves the player's shots, then the enemy rounds.
     void _update_projectiles();
@@ -373,6 +424,16 @@ class Flight : public FlightMade,
     // Beams (beams.cpp): a held beam's step, and a travelling beam's (false once nothing of it shows).
     void _move_beam(ProjectileRecord& beam);
     bool _move_flying_beam(ProjectileRecord& beam);
+    // The targeted ray's step: lock, cast, connect and refract from enemy to enemy.
+    void _move_targeted_ray(ProjectileRecord& beam);
+    // Where a held beam starts: its hull port (and lateral offset) or the aircraft's centre and offset.
+    Vec2 _beam_origin(const ProjectileRecord& beam) const;
+    // The part of the segment inside the arena shrunk by `inset` on each axis; none when nothing is.
+    std::optional<BeamSegment> _clip_beam_segment(Vec2 from, Vec2 to, Vec2 inset) const;
+    // The enemy of `serial` while a ray may stay locked on it from `origin` (within `reach` when
+    // above 0, not excluded, targetable, not below the arena), else none.
+    EnemyRef _ray_locked_enemy(std::int64_t serial, Vec2 origin, double reach,
+                               const std::set<std::int64_t>& excluded) const;
     // Hit geometry (blink.cpp). Distances are squared; infinity means out of reach.
     // The radius a round hits with.
     double _projectile_hit_radius(const ProjectileRecord& round) const;
@@ -526,10 +587,6 @@ class Flight : public FlightMade,
     std::string _followup_recommendation(const CardPool& pool);
     // Whether a chapter recommends weapons in its opening offer.
     static bool has_opening_weapons(std::string_view chapter);
-    // A weapon is evolved in the profile (never in the prologue).
-    bool _card_weapon_evolved(std::string_view weapon) const;
-    // Brings the laser's live and queued shots up to date after its effects changed.
-    void _sync_laser_growth();
     // The profile and the texts attached to the flight (either may be missing).
     PilotProfile* profile() const { return profile_; }
     const GameLocale* locale() const { return locale_; }

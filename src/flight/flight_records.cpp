@@ -288,6 +288,14 @@ RoundMotion RoundMotion::read(const Json& s) {
     m.lasso_rounds = json_int(s, "lasso_rounds", 0);
     m.return_speed_multiplier = json_real(s, "return_speed_multiplier", 1.0);
     m.shrink_ticks = json_int(s, "shrink_ticks", 0);
+    if (json_at(s, "matrix_inset").is_number()) m.matrix_inset = json_real(s, "matrix_inset", 0.0);
+    m.endpoint_glow = json_bool(s, "endpoint_glow", false);
+    m.ray_links = json_int(s, "ray_links", 0);
+    m.cast_speed = json_real(s, "cast_speed", 1800.0);
+    m.cast_min_ticks = json_int(s, "cast_min_ticks", 6);
+    m.eject_ticks = json_int(s, "eject_ticks", 6);
+    m.ignite_ticks = json_int(s, "ignite_ticks", 8);
+    m.visual_scale = json_real(s, "visual_scale", 1.0);
     return m;
 }
 

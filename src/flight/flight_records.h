@@ -454,6 +454,8 @@ struct EnemyRecord {
     std::int64_t hit_feedback_at = -1000;           // run tick of the last hit's white flash
     std::optional<std::int64_t> hit_motion_at;      // run tick of the last hit that shook the hull
     Vec2 hit_recoil;                                // the shake of that hit, against the motion
+    // ---- Beams ----
+    std::optional<std::int64_t> ray_contact_at;  // run tick of the targeted ray's last connected contact
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
@@ -590,6 +592,7 @@ struct EnemyRecord {
         v("hit_feedback_at", s.hit_feedback_at, PRESENTATION);
         v("hit_motion_at", s.hit_motion_at, PRESENTATION);
         v("hit_recoil", s.hit_recoil, PRESENTATION);
+        v("ray_contact_at", s.ray_contact_at);
     }
 };
 using EnemyRef = std::shared_ptr<EnemyRecord>;
@@ -809,6 +812,16 @@ struct RoundMotion {
     double return_speed_multiplier = 1.0;
     std::int64_t shrink_ticks = 0;
     // ---- end of saw discs ----
+    // Beams and the targeted ray.
+    std::optional<double> matrix_inset;  // a travelling beam's end cap; absent: from the radius
+    bool endpoint_glow = false;          // a held straight beam keeps its far end inside the screen
+    std::int64_t ray_links = 0;          // links after the first
+    double cast_speed = 1800.0;          // design units per second of a link being cast
+    std::int64_t cast_min_ticks = 6;
+    // Missiles.
+    std::int64_t eject_ticks = 6;
+    std::int64_t ignite_ticks = 8;
+    double visual_scale = 1.0;
 
     static RoundMotion read(const Json& spec);
 
@@ -864,6 +877,14 @@ struct RoundMotion {
         v("lasso_rounds", s.lasso_rounds);
         v("return_speed_multiplier", s.return_speed_multiplier);
         v("shrink_ticks", s.shrink_ticks);
+        v("matrix_inset", s.matrix_inset);
+        v("endpoint_glow", s.endpoint_glow);
+        v("ray_links", s.ray_links);
+        v("cast_speed", s.cast_speed);
+        v("cast_min_ticks", s.cast_min_ticks);
+        v("eject_ticks", s.eject_ticks);
+        v("ignite_ticks", s.ignite_ticks);
+        v("visual_scale", s.visual_scale);
     }
 };
 
@@ -942,6 +963,22 @@ struct SawGroup {
 };
 using SawGroupRef = std::shared_ptr<SawGroup>;
 // ---- end of saw discs ----
+// One segment of a beam, from its near end to its far end.
+using BeamSegment = std::pair<Vec2, Vec2>;
+
+// One link of the targeted ray: the enemy it is locked on and how far its cast has come.
+struct RayLock {
+    std::int64_t serial = 0;
+    std::int64_t cast_age = 0;    // ticks cast so far, at most `cast_ticks`
+    std::int64_t cast_ticks = 0;  // ticks the cast takes to reach the enemy
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("serial", s.serial);
+        v("cast_age", s.cast_age);
+        v("cast_ticks", s.cast_ticks);
+    }
+};
 
 // One player shot or enemy round. Its id names the round's record; `side` says whose it is.
 struct ProjectileRecord {
@@ -1040,6 +1077,20 @@ struct ProjectileRecord {
     bool evolution_child = false;  // a split orb's child, which never splits again
     bool scalpel_spent = false;    // the blade has dashed once
     // ---- end of evolved weapons ----
+    // ---- Launch of player shots ----
+    Vec2 offset;                               // start position minus the aircraft's centre at launch
+    std::optional<Vec2> port;                  // the hull port it follows, when it left from one
+    Vec2 port_offset;                          // lateral offset from that port
+    std::optional<Vec2> launch_direction;      // absent: straight up
+    std::optional<std::int64_t> fire_variant;  // a thrown round: the look of its fire
+    // ---- Targeted ray ----
+    std::vector<RayLock> ray_locks;   // one per link, in chain order
+    std::int64_t ray_visual_age = 0;  // ticks since its first link was cast
+    // ---- Missiles ----
+    double missile_lane = 0.0;  // the lane's lateral offset; its sign gives the bay side
+    Vec2 missile_heading;       // the hull's up direction at launch
+    std::int64_t missile_deploy_age = 0;
+    std::int64_t missile_flight_delay = 0;  // ticks it waits at the end of its slide
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
@@ -1108,6 +1159,12 @@ struct ProjectileRecord {
         v("drone_id", s.drone_id);
         v("last_element", s.last_element);
         v("last_damage_age", s.last_damage_age);
+        // Launch of player shots.
+        v("offset", s.offset);
+        v("port", s.port);
+        v("port_offset", s.port_offset);
+        v("launch_direction", s.launch_direction);
+        v("fire_variant", s.fire_variant, PRESENTATION);
         v("gravity_id", s.gravity_id);
         v("wander_dir", s.wander_dir);
         v("wander_phase", s.wander_phase);
@@ -1120,6 +1177,12 @@ struct ProjectileRecord {
         v("drone_guidance_ended", s.drone_guidance_ended);
         v("evolution_child", s.evolution_child);
         v("scalpel_spent", s.scalpel_spent);
+        v("ray_locks", s.ray_locks);
+        v("ray_visual_age", s.ray_visual_age);
+        v("missile_lane", s.missile_lane);
+        v("missile_heading", s.missile_heading);
+        v("missile_deploy_age", s.missile_deploy_age);
+        v("missile_flight_delay", s.missile_flight_delay);
     }
 };
 using ProjectileRef = std::shared_ptr<ProjectileRecord>;
@@ -1127,19 +1190,64 @@ using ProjectileRef = std::shared_ptr<ProjectileRecord>;
 // Gives a round a new record and reads its motion from it; the record is never edited in place.
 void replace_spec(ProjectileRecord& round, std::shared_ptr<const Json> spec);
 
+// One lane of a firing pattern: degrees turned from the aim (positive turns clockwise on screen),
+// units beside it (positive to the right of the aim) and ticks of delay.
+struct FireLane {
+    double angle = 0.0;
+    double offset = 0.0;
+    std::int64_t delay = 0;
+
+    bool operator==(const FireLane&) const = default;
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("angle", s.angle);
+        v("offset", s.offset);
+        v("delay", s.delay);
+    }
+};
+
 // A shot of a player volley waiting for its launch tick.
 struct QueuedPlayerShot {
-    std::string owner;
+    std::string owner;     // weapon id
     std::int64_t due = 0;  // run tick
+    std::string id;        // projectile id
+    Vec2 offset;           // start relative to the player
+    Vec2 direction{0.0f, -1.0f};
     std::int64_t damage = 0;
-    std::shared_ptr<const Json> spec;
+    std::int64_t hits = 1;
+    std::shared_ptr<const Json> spec;  // the volley's spec, shared by its shots
+    bool matrix = false;               // an evolved beam that brings its two side beams
+    std::optional<Vec2> port;          // the hull port the start follows
+    Vec2 port_offset;                  // lateral offset from that port
+    std::optional<Vec2> aim_origin;    // a waiting bolt: the volley's origin relative to the player
+    std::optional<FireLane> aim_lane;  // a waiting bolt: its lane, for aiming again
+    std::int64_t missile_flight_delay = 0;
+    Vec2 missile_bay;
+    double missile_lane = 0.0;
+    std::optional<Vec2> landing;               // a thrown round: where it lands
+    std::optional<std::int64_t> fire_variant;  // an evolved thrown round: the look of its fire
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
         v("owner", s.owner);
         v("due", s.due);
+        v("id", s.id);
+        v("offset", s.offset);
+        v("direction", s.direction);
         v("damage", s.damage);
+        v("hits", s.hits);
         v("spec", s.spec);
+        v("matrix", s.matrix);
+        v("port", s.port);
+        v("port_offset", s.port_offset);
+        v("aim_origin", s.aim_origin);
+        v("aim_lane", s.aim_lane);
+        v("missile_flight_delay", s.missile_flight_delay);
+        v("missile_bay", s.missile_bay);
+        v("missile_lane", s.missile_lane);
+        v("landing", s.landing);
+        v("fire_variant", s.fire_variant, PRESENTATION);
     }
 };
 using QueuedShotRef = std::shared_ptr<QueuedPlayerShot>;

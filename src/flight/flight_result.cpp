@@ -1,6 +1,8 @@
 // End of a run, the run result and the HUD record.
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 
 #include "enemies/desert_ground_units.h"
 #include "enemies/wave_flow.h"
@@ -162,10 +164,49 @@ TelemetrySnapshot Flight::snapshot() const {
     return record;
 }
 
-// ---- Upgrade cards ----
-// Not built yet: the laser growth (it needs the weapon attack of a shot); live and queued laser
-// shots keep the damage they were launched with.
-void Flight::_sync_laser_growth() {}
-// ---- end of upgrade cards ----
+}  // namespace tolvane
+
+namespace tolvane {
+
+void Flight::_sync_laser_growth() {
+    Json effect = weapon_effects.get("W04", Json::object());
+    if (!effect.is_object()) effect = Json::object();
+    const bool full = json_bool(effect, "full_range", false) || upgrades.get("W04_ADV_FULL", 0) > 0;
+    if (full) {
+        effect["full_range"] = true;
+        if (!effect["shot"].is_object()) effect["shot"] = Json::object();
+        effect["shot"]["range"] = 0;
+        weapon_effects["W04"] = effect;
+    }
+    const std::int64_t damage = _weapon_attack("W04", weapon_ranks.get("W04", 1));
+    const Json& shot_keys = json_at(effect, "shot");
+    const Json& laser =
+        data_.entry("projectiles", json_string(data_.entry("weapons", "W04"), "projectile", ""));
+    const double range = full ? 0.0 : json_real(shot_keys, "range", json_real(laser, "range", 0.0));
+    const double diagonal = std::hypot(static_cast<double>(arena.x), static_cast<double>(arena.y));
+
+    // Shots of one volley share one record; each shared record is replaced by one changed copy.
+    std::map<const Json*, std::shared_ptr<const Json>> replaced;
+    const auto with_range = [&](const std::shared_ptr<const Json>& spec) {
+        auto& copy = replaced[spec.get()];
+        if (!copy) {
+            Json changed = spec ? *spec : Json::object();
+            changed["range"] = range;
+            copy = std::make_shared<const Json>(std::move(changed));
+        }
+        return copy;
+    };
+    for (const ProjectileRef& shot : shots) {
+        if (shot->owner != "W04") continue;
+        shot->attack = damage;
+        replace_spec(*shot, with_range(shot->data));
+        shot->beam_length = full ? diagonal : range;
+    }
+    for (const QueuedShotRef& queued : queued_player_shots) {
+        if (queued->owner != "W04") continue;
+        queued->damage = damage;
+        if (full) queued->spec = with_range(queued->spec);
+    }
+}
 
 }  // namespace tolvane

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -158,6 +159,7 @@ struct FlightRunState {
     std::int64_t missile_rack_left = 0;
     std::int64_t lightning_rounds = 0;
     std::int64_t type95_rounds = 0;
+    std::optional<double> stream_due;  // the rapid stream's real-valued next volley; absent: now
     std::int64_t gravity_serial = 0;
     std::int64_t missile_serial = 0;
     std::int64_t lightning_visual_serial = 0;
@@ -299,6 +301,7 @@ struct FlightRunState {
         v("missile_rack_left", s.missile_rack_left);
         v("lightning_rounds", s.lightning_rounds);
         v("type95_rounds", s.type95_rounds);
+        v("stream_due", s.stream_due);
         v("gravity_serial", s.gravity_serial);
         v("missile_serial", s.missile_serial);
         v("lightning_visual_serial", s.lightning_visual_serial);

@@ -175,13 +175,12 @@ void Flight::_gain_fire_rate(double amount) {
     fire_due = round_points(shrunk(static_cast<double>(fire_due), now, ratio));
     wing_due = shrunk(wing_due, now, ratio);
     wing_right_due = shrunk(wing_right_due, now, ratio);
+    if (stream_due) stream_due = shrunk(*stream_due, now, ratio);
     for (auto& [weapon, due] : weapon_due) {
         const std::int64_t wait = std::max<std::int64_t>(0, due - run_tick);
-        // The rest between volleys keeps its length; only the part after it shrinks. W11's due is
-        // kept in whole ticks here, so it is scaled as a whole.
+        // The rest between volleys keeps its length; only the part after it shrinks.
         const std::int64_t pause =
-            weapon == "W11" ? 0
-                            : std::clamp<std::int64_t>(weapon_pause_until.get(weapon, 0) - run_tick, 0, wait);
+            std::clamp<std::int64_t>(weapon_pause_until.get(weapon, 0) - run_tick, 0, wait);
         due = run_tick + pause + round_points(static_cast<double>(wait - pause) * ratio);
     }
 }

@@ -20,6 +20,7 @@ namespace tolvane {
 class Flight;
 class FlightData;
 struct EnemyRecord;
+struct ProjectileRecord;
 
 class PrologueDriver {
   public:
@@ -74,6 +75,11 @@ class PrologueDriver {
     // Told when the player chose the refraction card.
     virtual void refraction_selected(Flight& /*flight*/) {}
     // ---- end of upgrade cards ----
+    // Whether the prologue lets the black hole weapon fire now. Not built yet: the prologue's
+    // gate; it may always fire.
+    virtual bool can_launch_black_hole(const Flight& /*flight*/) const { return true; }
+    // A black hole the player launched in the prologue. Not built yet: the prologue's note of it.
+    virtual void black_hole_launched(Flight& /*flight*/, const ProjectileRecord& /*hole*/) {}
 };
 
 // Makes the prologue that resumes from a checkpoint (the wave reached, 0 .. 4).

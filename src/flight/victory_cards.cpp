@@ -12,6 +12,7 @@
 #include "flight/equipment_run.h"
 #include "flight/flight.h"
 #include "flight/saw_lasso.h"
+#include "flight/type95.h"
 #include "services/flight_data.h"
 #include "services/pilot_profile.h"
 
@@ -182,7 +183,7 @@ CardPool Flight::_weapon_upgrade_pool() const {
     // A card's limit: it adds no more of what has reached its most.
     auto limit_reached = [&](std::string_view id) {
         if (id == "W11_UP_CRIT") {
-            return _weapon_critical_chance("W11") >=
+            return Type95::critical_chance(*this) >=
                    json_real(data_.entry("weapons", "W11"), "crit_chance_cap", 1.0);
         }
         if (id == "W10_UP_EXTRA" || id == "W10_ADV_EXTRA") {
@@ -211,12 +212,8 @@ CardPool Flight::_weapon_upgrade_pool() const {
         return false;
     };
     // The primary weapon's interval before the extra ticks and the fire rate.
-    const Json& w01 = data_.entry("weapons", "W01");
-    const Json& w01_effect = effect_of(weapon_effects, "W01");
-    const std::int64_t w01_minimum = json_int(w01, "min_interval", 1);
-    const std::int64_t primary_base =
-        std::max(json_int(w01_effect, "interval", fire_ticks) + json_int(w01_effect, "fire_ticks_delta", 0),
-                 w01_minimum);
+    const std::int64_t w01_minimum = json_int(data_.entry("weapons", "W01"), "min_interval", 1);
+    const std::int64_t primary_base = _primary_base_fire_interval();
     auto requirement_met = [&](const Json& needs) {
         if (!needs.is_object()) return true;
         for (auto it = needs.begin(); it != needs.end(); ++it) {
@@ -457,10 +454,6 @@ bool Flight::reroll_upgrade() {
     telemetry.emit(snapshot());
     upgrade_offered.emit(std::vector<std::string>(offer));
     return true;
-}
-
-bool Flight::_card_weapon_evolved(std::string_view weapon) const {
-    return !prologue && profile_ != nullptr && profile_->weapon_evolved(weapon);
 }
 
 std::int64_t Flight::_score_needed() const {

@@ -221,7 +221,7 @@ TEST(FieldLists, EveryListNamesEveryMember) {
                           EnemyHazard, GravityCapture, ProjectileRecord, QueuedPlayerShot, EffectRecord,
                           PickupRecord, MistParticle, PulseField, RunResult, TelemetrySnapshot, AttackProfile,
                           CrossingAim, EnemyFireTraits, RoundMotion, ExpansionPath, TrailPoint, CardDetails,
-                          PulseTile, SawGroup, DroneStats>();
+                          PulseTile, SawGroup, DroneStats, FireLane, RayLock>();
 }
 
 TEST(FieldLists, AMemberMissingFromItsListIsCaught) {
@@ -252,6 +252,29 @@ TEST(FieldLists, ChangingAnyListedFieldChangesTheDigest) {
     }
     EXPECT_TRUE(unseen.empty()) << "the digest misses " << unseen.size() << " fields, first "
                                 << (unseen.empty() ? "" : unseen.front());
+}
+
+// The player's fire is part of the run: its shots, its queue and its due ticks are hashed.
+TEST(FieldLists, TheDigestReadsThePlayersFire) {
+    FlightBench bench(FlightBench::packaged_root());
+    Flight& flight = *bench.flight;
+    ASSERT_TRUE(flight.begin("S01", 7, "receipt"));
+    flight.fire_due = 0;
+    for (int i = 0; i < 2; ++i) flight._fire_player_weapons();
+    ASSERT_FALSE(flight.shots.empty());
+    flight.queued_player_shots.push_back(std::make_shared<QueuedPlayerShot>());
+    flight.weapon_due["W06"] = 9;
+    std::set<std::string> fields;
+    for (const DigestPart& part : digest_parts(flight)) fields.insert(part.field);
+    for (const char* name :
+         {"shots[0].id", "shots[0].pos", "shots[0].dir", "shots[0].age", "shots[0].hits_left",
+          "queued_player_shots[0].due", "queued_player_shots[0].offset", "weapon_due", "fire_due"}) {
+        bool found = false;
+        for (const std::string& field : fields)
+            found = found || field == name || field.starts_with(std::string(name) + ".") ||
+                    field.starts_with(std::string(name) + "[");
+        EXPECT_TRUE(found) << name;
+    }
 }
 
 // The digest parts of the groups a run start or a wave opening resets.

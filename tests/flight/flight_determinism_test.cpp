@@ -74,7 +74,8 @@ constexpr Replay REPLAYS[] = {
     {"S73", 7, 3600},         // the chapter whose waves draw the most pool events
     {"S20", 7, 3600},         // the first chapter with every kind of ordinary motion
     {"S60", 7, 3600},         // a late chapter: more groups, heavier hulls, faster waves
-    {"S20", 1, 36000, true},  // flown to its end: the aircraft, which does not fire yet, is lost
+    {"S20", 1, 36000, true},  // flown to its end, won or lost
+    {"S01", 1, 36000, true},  // the first chapter flown to its end by the automatic pilot
     // Flown to their ends with every card offer rerolled once before the pilot chooses.
     {"S01", 7, 36000, true, true},
     {"S02", 7, 36000, true, true},
@@ -114,10 +115,10 @@ TEST(FlightDeterminism, SameSeedSameRun) {
         if (row.to_end && ticks == row.ticks) {
             EXPECT_NE(first.result, "") << row.chapter << " seed " << row.seed << " did not finish";
         }
-        // The enemies fly: from one checkpoint to the next their positions change.
+        // The enemies fly: from one checkpoint to the next their positions change. The aircraft's
+        // guns may clear the field between two waves, but never for two checkpoints in a row.
         for (std::size_t c = 1; c < first.checkpoints.size(); ++c) {
             const std::vector<DigestPart> now = enemy_positions(first.checkpoints[c]);
-            EXPECT_FALSE(now.empty()) << row.chapter << " tick " << c * CHECK_EVERY;
             EXPECT_NE(now, enemy_positions(first.checkpoints[c - 1]))
                 << row.chapter << " tick " << c * CHECK_EVERY;
         }

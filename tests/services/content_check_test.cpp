@@ -374,6 +374,45 @@ TEST_F(PackagedContentTest, EveryMotionHoldsWhatItsKindFliesBy) {
     }
 }
 
+// Every weapon holds what its volleys are made of, and the shot constants can be divided by and
+// counted against: the damage formula divides by the attack base, so it must be above 0.
+TEST_F(PackagedContentTest, EveryWeaponHoldsWhatItFiresBy) {
+    EXPECT_GT(json_real(data().records("constants"), "player_atk_base", 0.0), 0.0);
+    EXPECT_GT(json_real(data().records("constants"), "player_bullet_cap", 0.0), 0.0);
+    EXPECT_GT(json_real(data().records("constants"), "player_fire_ticks", 0.0), 0.0);
+    const std::map<std::string, std::vector<std::string>> needs = {
+        {"W03", {"rest_after", "rest_ticks", "interval"}},
+        {"W05", {"rest_after", "rest_ticks", "interval"}},
+        {"W08", {"rest_after", "rest_ticks", "interval"}},
+        {"W10", {"evolved_interval", "interval"}},
+    };
+    const Json& weapons = data().records("weapons");
+    ASSERT_FALSE(weapons.empty());
+    for (const auto& [id, weapon] : weapons.items()) {
+        const Json& projectile = data().entry("projectiles", json_string(weapon, "projectile", ""));
+        EXPECT_TRUE(projectile.is_object()) << id;
+        EXPECT_TRUE(json_at(projectile, "factor").is_number_integer()) << id;
+        const Json& damage = json_at(weapon, "damage");
+        ASSERT_TRUE(damage.is_array() && !damage.empty()) << id;
+        for (const Json& value : damage) EXPECT_GE(json_real(value, -1.0), 0.0) << id;
+        const std::string aim = json_string(weapon, "aim", "forward");
+        EXPECT_TRUE(aim == "forward" || aim == "nearest") << id << " " << aim;
+        for (const char* list : {"angles", "offsets", "delays"}) {
+            const Json& lanes = json_at(weapon, list);
+            if (lanes.is_null()) continue;
+            ASSERT_TRUE(lanes.is_array()) << id << " " << list;
+            for (const Json& value : lanes) EXPECT_TRUE(value.is_number()) << id << " " << list;
+        }
+        if (id != "W01" && id != "W11" && id != "W10" && !json_bool(weapon, "persistent", false)) {
+            EXPECT_GT(json_real(weapon, "interval", 0.0), 0.0) << id;
+        }
+        if (const auto need = needs.find(id); need != needs.end()) {
+            for (const std::string& key : need->second)
+                EXPECT_GT(json_real(weapon, key, 0.0), 0.0) << id << " " << key;
+        }
+    }
+}
+
 // Every enemy a chapter brings, from its waves, pools, capital encounters and expansion slots, and
 // every chapter boss in both phases, has pose data: the flight poses each hull it spawns.
 TEST_F(PackagedContentTest, EveryEnemyInUseHasPoseData) {

@@ -50,7 +50,8 @@ def weapons():
     w["W05"] = {
         "name": "棱光射线", "description": "锁定最近的敌人发射射线，命中后灼烧。",
         "projectile": "PP05", "damage": _ranks(1.6, 0.16), "damage_unit": "每跳", "weight": 1,
-        "interval": 110, "rest_after": 3, "rest_ticks": 120, "aim": "nearest", "hits": 0,
+        "interval": 110, "rest_after": 3, "rest_ticks": 120, "cooldown_after_volley": True,
+        "aim": "nearest", "hits": 0,
         "base_count": 1, "max_count": 4,
     }
     w["W06"] = {
@@ -61,19 +62,19 @@ def weapons():
     w["W07"] = {
         "name": "跳弹刃", "description": "在边界和敌人间随机折返的飞刃。",
         "projectile": "PP07", "damage": _ranks(1.2, 0.15), "damage_unit": "每次", "weight": 1,
-        "interval": 64, "aim": "forward", "hits": 4, "angles": [-20, 20], "offsets": [-8, 8],
+        "interval": 64, "aim": "forward", "hits": 3, "angles": [-20, 20], "offsets": [-8, 8],
         "base_count": 2, "max_count": 6,
     }
     w["W08"] = {
         "name": "连锁闪电", "description": "召唤落雷打击最近的敌人，并在敌群间连锁。",
         "projectile": "PP08", "damage": _ranks(2.0, 0.17), "damage_unit": "每击", "weight": 1,
-        "interval": 48, "rest_after": 3, "rest_ticks": 110, "aim": "nearest", "hits": 1,
+        "interval": 48, "rest_after": 3, "rest_ticks": 90, "aim": "nearest", "hits": 1,
         "base_count": 1, "max_count": 4,
     }
     w["W09"] = {
         "name": "燃烧弹", "description": "向前抛出燃烧瓶，落地形成持续灼烧的火区。",
         "projectile": "PP09", "damage": _ranks(0.8, 0.15), "damage_unit": "每跳", "weight": 1,
-        "interval": 96, "aim": "forward", "hits": 1, "base_count": 1, "max_count": 7,
+        "interval": 96, "aim": "forward", "hits": 1, "base_count": 2, "max_count": 7,
     }
     w["W10"] = {
         "name": "回旋锯盘", "description": "环绕机身高速旋转的锯盘，可以格挡子弹。",
@@ -108,7 +109,7 @@ def player_projectiles():
     p["PP01"] = {"motion": "linear", "speed": 900.0, "radius": 4.0, "factor": 1000}
     p["PP03"] = {"motion": "seek", "speed": 520.0, "radius": 5.0, "life_ticks": 150, "turn_deg": 240.0,
                  "eject_ticks": 6, "ignite_ticks": 8, "acceleration_ticks": 12, "visual_scale": 1.0,
-                 "explosion_radius": 34.0, "splash_damage": 0.5, "missile_followup": True, "factor": 1000}
+                 "explosion_radius": 34.0, "splash_damage": 0.5, "missile_followup": 140.0, "factor": 1000}
     p["PP04"] = {"motion": "flying_beam", "speed": 600.0, "radius": 5.0, "life_ticks": 96, "range": 260.0,
                  "range_height_ratio": 0.45, "hit_interval": 8, "factor": 1000}
     p["PP05"] = {"motion": "beam", "speed": 0.0, "radius": 6.0, "life_ticks": 72, "hit_interval": 6,
@@ -172,7 +173,7 @@ LADDERS = {
         [("W05_UP_ATK", "棱镜增幅", "射线伤害提升 15%", {"damage_percent": 15}),
          ("W05_UP_CD", "充能加速", "射线冷却缩短 15%", {"cooldown_multiplier": 0.85}),
          ("W05_UP_BURN", "灼热光束", "灼烧伤害提升 30%", {"damage_multiplier": 1.08, "shot": {"carry_burn_factor": 0.16}})],
-        [("W05_ADV_REFRACT", "折射", "射线命中后折射到附近 2 个敌人", {"shot": {"ray_links": 3}}),
+        [("W05_ADV_REFRACT", "折射", "射线命中后折射到附近 2 个敌人", {"shot": {"ray_links": 2}}),
          ("W05_ADV_WIDE", "广域光束", "射线宽度扩大 50%", {"radius_multiplier": 1.5})],
     ),
     "W06": (
