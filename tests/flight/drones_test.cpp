@@ -266,6 +266,34 @@ TEST(Drones, AGuidedShotTurnsTowardItsTargetWithinItsLimitsAndFliesOnStraightOnc
     EXPECT_EQ(DroneSystem::steer(flight, *shot, up), up) << "after its active ticks";
 }
 
+TEST(Drones, AVolleysShotsCarryTheStatsTheyLeftWith) {
+    ArmsBench bench;
+    Flight& flight = *bench.flight;
+    const Json& drones = DroneSystem::drones(*bench.data);
+    ASSERT_FALSE(drones.empty());
+    const std::string drone = drones.begin().key();
+    PilotProfile& profile = bench.attach_profile(
+        {{"cleared", {"S108"}}, {"owned", {"GE01", drone}}, {"drone_levels", {{drone, 90}}}});
+    const DroneStats stats = profile.drone_stats(drone);
+    ASSERT_FALSE(stats.empty());
+    ASSERT_GT(stats.count, 0);
+    flight._fire_drone(drone, 1);
+    ASSERT_EQ(static_cast<std::int64_t>(flight.shots.size()), stats.count);
+    for (const ProjectileRef& shot : flight.shots) {
+        ASSERT_TRUE(shot->drone_stats) << "every shot resolves its hits by its volley's stats";
+        EXPECT_EQ(shot->drone_stats, flight.shots.front()->drone_stats) << "one record per volley";
+        EXPECT_EQ(shot->drone_stats->level, 90);
+        EXPECT_EQ(shot->drone_stats->chain_targets, stats.chain_targets);
+        EXPECT_DOUBLE_EQ(shot->drone_stats->crit_chance, stats.crit_chance);
+        EXPECT_EQ(shot->drone_side, 1);
+        EXPECT_EQ(shot->drone_id, drone);
+    }
+    // The volley is recorded for the drone's recoil and flash, one offset per shot.
+    const Json muzzle = json_at(flight.drone_muzzles, "1");
+    EXPECT_EQ(json_string(muzzle, "id", ""), drone);
+    EXPECT_EQ(static_cast<std::int64_t>(json_at(muzzle, "offsets").size()), stats.count);
+}
+
 TEST(Drones, RapidVolleysOfOneDroneCarryTheirRecoilAndAnotherDroneStartsAfresh) {
     ArmsBench bench;
     Flight& flight = *bench.flight;

@@ -268,6 +268,38 @@ TEST(SawDiscs, ABlockingDiscStopsABulletWhereItCrossesUnlessThePlayerIsStruckFir
     EXPECT_DOUBLE_EQ(Flight::_disc_contact_time({-30.0f, 0.0f}, {10.0f, 0.0f}, 10.0), 0.5);
 }
 
+TEST(SawDiscs, ADiscStrikesWithItsOwnersAttackAtTheRankItHasNow) {
+    ArmsBench bench;
+    Flight& flight = *bench.flight;
+    flight.player = {180.0f, 500.0f};
+    flight.player_attack = 400;
+    flight.weapon_ranks["W10"] = 1;
+    // Launched with a stale attack of 7: the hits follow the weapon, not the launch.
+    ASSERT_TRUE(SawLasso::launch(flight, saw_spec(flight, {{"orbit_rest_ticks", 0}}), 7, lanes(1)));
+    const ProjectileRef disc = discs(flight).front();
+    ASSERT_EQ(disc->motion.kind, RoundMotionKind::orbit);
+    EnemyRecord& enemy = bench.enemy(disc->pos);
+    const ProjectileRef blade = bench.shot("PP07", disc->pos, Json::object(), 7);
+    auto loss = [&](ProjectileRecord& shot) {
+        const std::int64_t before = enemy.hp;
+        flight._resolve_weapon_hit(shot, enemy);
+        return before - enemy.hp;
+    };
+    auto dealt = [&](std::int64_t attack) {
+        return std::llround(static_cast<double>(attack) * (1.0 + flight.attribute_bonus) *
+                            flight.run_attack_multiplier());
+    };
+    std::int64_t previous = -1;
+    for (const std::int64_t rank : {1, 4, 9}) {
+        flight.weapon_ranks["W10"] = rank;
+        const std::int64_t expected = dealt(flight._weapon_attack("W10", rank));
+        EXPECT_EQ(loss(*disc), expected) << "rank " << rank;
+        EXPECT_NE(expected, previous) << "rank " << rank << " changes the attack";
+        previous = expected;
+    }
+    EXPECT_EQ(loss(*blade), dealt(7)) << "any other shot keeps the attack it left with";
+}
+
 TEST(SawDiscs, TheGrindingLoopPlaysExactlyWhileADiscTouchesALiveEnemyItMayHit) {
     ArmsBench bench;
     Flight& flight = *bench.flight;

@@ -7,6 +7,7 @@
 
 #include "flight/auto_pilot.h"
 #include "flight/saw_lasso.h"
+#include "flight/type95.h"
 #include "flight_test_support.h"
 #include "hits_support.h"
 #include "services/evolution.h"
@@ -378,6 +379,15 @@ TEST(CardChoice, AW10CardRefreshesAnOrbitingSawGroupInPlaceAndDismissesAnyOther)
             EXPECT_EQ(count, 6) << "three lanes doubled";
             EXPECT_EQ(group->disc_count, count) << c.name;
             EXPECT_TRUE(group->active) << c.name;
+            // The weapon's attack and volley spec at its new rank: the plain orbit rests the
+            // weapon's interval, which the bare disc record does not know.
+            EXPECT_EQ(group->damage, f._weapon_attack("W10", 3)) << c.name;
+            EXPECT_NE(group->damage, 100) << c.name;
+            for (const ProjectileRef& disc : f.shots) {
+                ASSERT_TRUE(disc->data) << c.name;
+                EXPECT_EQ(json_int(*disc->data, "orbit_rest_ticks", -1), f._secondary_fire_interval("W10"))
+                    << c.name;
+            }
             ASSERT_EQ(f.shots.size(), static_cast<std::size_t>(count)) << c.name;
             for (const ProjectileRef& disc : before)
                 EXPECT_NE(std::find(f.shots.begin(), f.shots.end(), disc), f.shots.end())
@@ -390,6 +400,83 @@ TEST(CardChoice, AW10CardRefreshesAnOrbitingSawGroupInPlaceAndDismissesAnyOther)
             EXPECT_EQ(f.weapon_due["W10"], 40) << c.name << ": due now";
             EXPECT_FALSE(f.active_volleys.contains("W10")) << c.name;
         }
+    }
+}
+
+TEST(CardChoice, ACooldownCardRescalesTheWaitItsWeaponIsIn) {
+    struct Case {
+        const char* card;
+        const char* weapon;
+        std::int64_t wait;  // ticks until the weapon's next shot; 0 or less: due already
+        bool rescaled;
+    };
+    const std::vector<Case> cases = {
+        {"W10_UP_CD", "W10", 420, true},
+        {"W10_UP_CD", "W10", 0, false},     // nothing is waiting
+        {"W10_UP_ATK", "W10", 420, false},  // no cooldown in the card
+        {"W04_UP_CD", "W04", 200, true},
+        {"W07_UP_CD", "W07", 200, false},  // a weapon whose wait a card leaves alone
+    };
+    for (const Case& c : cases) {
+        CardBench bench("S01", false);
+        Flight& f = *bench.flight;
+        bench.own({{"W01", 1}, {c.weapon, 1}});
+        f.run_tick = 100;
+        f.weapon_due[c.weapon] = f.run_tick + c.wait;
+        f.weapon_pause_until[c.weapon] = f.run_tick + c.wait;
+        const std::int64_t before = f._secondary_fire_interval(c.weapon);
+        f.offer = {c.card};
+        f._present_upgrade();
+        ASSERT_TRUE(f.choose(c.card)) << c.card;
+        const std::int64_t after = f._secondary_fire_interval(c.weapon);
+        if (c.rescaled) {
+            ASSERT_NE(after, before) << c.card;
+            EXPECT_EQ(f.weapon_due[c.weapon],
+                      f.run_tick + std::llround(static_cast<double>(c.wait) * static_cast<double>(after) /
+                                                static_cast<double>(before)))
+                << c.card;
+        } else {
+            EXPECT_EQ(f.weapon_due[c.weapon], f.run_tick + c.wait) << c.card;
+        }
+        if (std::string_view(c.weapon) == "W10") {
+            // The plain discs' whole wait is rest.
+            EXPECT_EQ(f.weapon_pause_until[c.weapon], f.weapon_due[c.weapon]) << c.card;
+        }
+    }
+}
+
+TEST(CardChoice, AStreamCardRescalesTheStreamsWaitAndMayRollAnExtraLane) {
+    struct Case {
+        const char* card;
+        std::int64_t ticket;  // the type95 stream's next draw below 10000
+        std::int64_t lanes_added;
+    };
+    // W11_UP_RATE adds a lane at 15 in 100: tickets below 1500.
+    const std::vector<Case> cases = {
+        {"W11_UP_RATE", 1499, 1},
+        {"W11_UP_RATE", 1500, 0},
+        {"W11_ADV_CRIT", 0, 0},  // a card without the chance draws nothing
+    };
+    for (const Case& c : cases) {
+        CardBench bench("S01", false);
+        Flight& f = *bench.flight;
+        bench.own({{"W01", 1}, {"W11", 2}});
+        f.weapon_breaks["W11"] = std::string_view(c.card).find("_ADV_") != std::string_view::npos ? 0 : 1;
+        f._ensure_stream(Stream::type95, TYPE95_SALT);
+        f.rng.set(Stream::type95, state_for_ticket(10000, c.ticket));
+        const SeededStreams streams = f.rng;
+        f.run_tick = 100;
+        f.stream_due = 103.0;
+        const double before = Type95::interval(f);
+        f.offer = {c.card};
+        f._present_upgrade();
+        ASSERT_TRUE(f.choose(c.card)) << c.card;
+        const double after = Type95::interval(f);
+        EXPECT_EQ(json_int(f.weapon_effects["W11"], "count_add", 0), c.lanes_added) << c.card;
+        EXPECT_EQ(f.rng == streams, !json_has(f.data().entry("weapon_upgrades", c.card), "bonus_lane_chance"))
+            << c.card << ": one draw only for a card with the chance";
+        ASSERT_TRUE(f.stream_due.has_value());
+        EXPECT_NEAR(*f.stream_due, 100.0 + 3.0 * after / before, 1e-9) << c.card;
     }
 }
 
