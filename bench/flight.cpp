@@ -7,6 +7,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "flight/headless_run.h"
 #include "services/flight_data.h"
@@ -208,10 +209,11 @@ void BM_CollisionPass(benchmark::State& state) {
 BENCHMARK(BM_CollisionPass)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // A chapter flown headless by the automatic pilot from its start until it finishes, in ticks
-// per second, with the heaviest single tick.
-void fly_to_finished(benchmark::State& state, const std::string& chapter, std::int64_t seed) {
+// per second, with the heaviest single tick. The pilot answers every card offer (rerolling it
+// first when asked).
+void fly_to_finished(benchmark::State& state, std::string_view chapter, std::int64_t seed, bool reroll) {
     HeadlessGame game(packaged_game());
-    HeadlessRun run(game.services(), seed);
+    HeadlessRun run(game.services(), seed, reroll);
     std::int64_t ticks = 0;
     std::int64_t runs = 0;
     std::int64_t won = 0;
@@ -243,14 +245,20 @@ void fly_to_finished(benchmark::State& state, const std::string& chapter, std::i
 
 // S20 to its end (won or lost).
 void BM_S20ToFinished(benchmark::State& state) {
-    fly_to_finished(state, "S20", 1);
+    fly_to_finished(state, "S20", 1, false);
 }
 BENCHMARK(BM_S20ToFinished)->Unit(benchmark::kMillisecond);
 
 // The whole first chapter, which the pilot wins with the default weapon.
 void BM_S01ToFinished(benchmark::State& state) {
-    fly_to_finished(state, "S01", 1);
+    fly_to_finished(state, "S01", 1, false);
 }
 BENCHMARK(BM_S01ToFinished)->Unit(benchmark::kMillisecond);
+
+// The whole S05 run with its card offers taken, each rerolled once first.
+void BM_S05WithCards(benchmark::State& state) {
+    fly_to_finished(state, "S05", 7, true);
+}
+BENCHMARK(BM_S05WithCards)->Unit(benchmark::kMillisecond);
 
 }  // namespace

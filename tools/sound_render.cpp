@@ -42,6 +42,7 @@ void hold_loops(Flight& flight, const std::vector<std::string>& ids) {
                                                                {"WP_W12_LOOP", "black_hole"}};
     flight.shots.clear();
     flight.pulse_fields.clear();
+    flight.enemies.clear();
     for (const std::string& id : ids) {
         if (id == "AB_PULSE_LOOP") {
             flight.pulse_fields.push_back(std::make_shared<PulseField>());
@@ -54,6 +55,17 @@ void hold_loops(Flight& flight, const std::vector<std::string>& ids) {
         if (motion != MOTIONS.end())
             shot->data = std::make_shared<const Json>(Json{{"motion", motion->second}});
         if (id == "WP_W05_LOOP") shot->beam_segments = {{Vec2{180.0f, 500.0f}, Vec2{180.0f, 100.0f}}};
+        if (id == "WP_W10_CONTACT") {
+            // The grinding needs a disc touching a live enemy it may hit.
+            auto enemy = std::make_shared<EnemyRecord>();
+            enemy->hp = enemy->max_hp = 1000;
+            enemy->pos = {180.0f, 300.0f};
+            enemy->body_bounds = {-16.0f, -16.0f, 32.0f, 32.0f};
+            flight.enemies.push_back(enemy);
+            shot->owner = "W10";
+            shot->data = std::make_shared<const Json>(Json{{"motion", "orbit"}});
+            shot->audio_contacts = {enemy};
+        }
         flight.shots.push_back(std::move(shot));
     }
 }

@@ -1,5 +1,6 @@
 // tolvane-sim: flies a chapter headless with the automatic pilot and prints the run's digests.
-//   tolvane-sim --chapter S01 --seed 7 [--user-data DIR] [--ticks N] [--content DIR]
+//   tolvane-sim --chapter S01 --seed 7 [--user-data DIR] [--ticks N] [--content DIR] [--reroll]
+// The pilot takes the first card of every offer; with --reroll it rerolls each offer once first.
 // Every 300 ticks it prints "tick <n> digest <16 hex digits>"; it stops when the run finishes or
 // after N ticks (36000 by default) and ends with one line of JSON: the run result when the run
 // finished, else {"finished": false, "ticks": N, "snapshot": {...}}. Without --user-data the
@@ -43,6 +44,7 @@ struct Options {
     std::optional<std::filesystem::path> content;
     std::int64_t ticks = 36000;
     bool plans = false;
+    bool reroll = false;
 };
 
 bool parse_options(int argc, char** argv, Options& options) {
@@ -50,6 +52,10 @@ bool parse_options(int argc, char** argv, Options& options) {
         const std::string_view arg = argv[i];
         if (arg == "--plans") {
             options.plans = true;
+            continue;
+        }
+        if (arg == "--reroll") {
+            options.reroll = true;
             continue;
         }
         // Every other option takes a value, and an empty one is no value.
@@ -138,7 +144,7 @@ int fly(const Options& options, const std::filesystem::path& content) {
         return 1;
     }
 
-    HeadlessRun run(game.services(), options.seed);
+    HeadlessRun run(game.services(), options.seed, options.reroll);
     run.flight().use_prologue_maker(Prologue::maker());  // set up as the game's flight is
     if (!run.begin(options.chapter)) {
         std::fprintf(stderr, "tolvane-sim: unknown chapter %s\n", options.chapter.c_str());
@@ -182,7 +188,7 @@ int main(int argc, char** argv) {
     if (!parse_options(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: tolvane-sim --chapter ID --seed N [--user-data DIR] [--ticks N]"
-                     " [--content DIR] [--plans]\n");
+                     " [--content DIR] [--plans] [--reroll]\n");
         return 2;
     }
     const std::filesystem::path content = find_content_root(options.content);

@@ -124,7 +124,7 @@ bool active(const EnemyRecord& enemy) {
 
 Vec2 position(Flight& flight, EnemyRecord& enemy) {
     // A black hole moves what it holds; the guided clock waits meanwhile.
-    if (flight._held_by_black_hole(enemy)) return enemy.pos;
+    if (flight._gravity_is_active(enemy)) return enemy.pos;
 
     if (!enemy.guidance_active) {
         const bool above = flight._enemy_rect(enemy, 3.0).position.y < 0.0f;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "flight/flight.h"
 
@@ -44,8 +46,19 @@ void AutoPilot::end_touch(Flight& flight) {
     touching_ = false;
 }
 
+void AutoPilot::answer_offer(Flight& flight) const {
+    if (flight.state != FlightState::upgrade || flight.suspended) return;
+    if (reroll_offers_) flight.reroll_upgrade();
+    // The first card the flight takes; a card it refuses leaves the offer as it was.
+    const std::vector<std::string> shown = flight.offer;
+    for (const std::string& id : shown) {
+        if (flight.choose(id)) return;
+    }
+}
+
 void AutoPilot::before_tick(Flight& flight) {
     held_.clear();
+    answer_offer(flight);
     if (flight.state != FlightState::flying || flight.suspended) {
         touching_ = false;
         return;

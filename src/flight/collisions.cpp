@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "flight/evolution.h"
 #include "flight/flight.h"
 #include "platform/geometry.h"
 #include "services/flight_data.h"
@@ -19,11 +20,6 @@ bool approx_equal(Vec2 a, Vec2 b) {
     return close(a.x, b.x) && close(a.y, b.y);
 }
 
-bool holds_captured(const ProjectileRecord& hole, const EnemyRef& enemy) {
-    return std::any_of(hole.captured.begin(), hole.captured.end(),
-                       [&](const CapturedRecord& held) { return held.enemy == enemy; });
-}
-
 void remove_marked(std::vector<ProjectileRef>& list, std::vector<std::size_t>& marked) {
     // Highest index first, so the lower marks still point at their rounds.
     std::sort(marked.begin(), marked.end());
@@ -35,7 +31,7 @@ void remove_marked(std::vector<ProjectileRef>& list, std::vector<std::size_t>& m
 }  // namespace
 
 void Flight::_collisions() {
-    // Not built yet: saw discs that block enemy rounds.
+    _block_saw_bullets();
     _advance_lightning_chains();
     collision_candidates.rebuild(enemies, shots.size());
     _collide_player_shots();
@@ -51,9 +47,11 @@ void Flight::_collide_player_shots() {
         const ProjectileRef shot_ref = shots[s];
         ProjectileRecord& shot = *shot_ref;
         if (shot.motion.kind == RoundMotionKind::throw_fire || !shot.active) continue;
-        // Not built yet: the evolved blade's strike on its chased enemy; such a blade takes no
-        // other test.
-        if (shot.scalpel_target) continue;
+        // A dashing blade only tries its strike on the enemy it chases.
+        if (shot.scalpel_target) {
+            if (Evolution::strike_scalpel(*this, shot) && shot.scalpel_remove) consumed.push_back(s);
+            continue;
+        }
         // A lightning shot drawn to an enemy strikes it and is spent, whatever hits it had left.
         if (const EnemyRef target = _electric_target(shot)) {
             if (fx.size() < FX_LIMIT) {
@@ -94,10 +92,10 @@ void Flight::_collide_player_shots() {
                            reach * reach) {
                 shot.audio_contacts.push_back(enemy);
             }
-            // Hit once, or again after each interval; every fire zone keeps the flight's one log,
-            // so two zones over one enemy strike it once per interval between them.
-            OrderedMap<std::int64_t, std::int64_t>& hits = _hit_times(shot);
-            if (const auto stamp = hits.find(enemy->serial); stamp != hits.end()) {
+            // Hit once, or again after each interval.
+            // A saw group's discs share one memory, and so do the fire zones.
+            OrderedMap<std::int64_t, std::int64_t>& hit_times = _hit_times(shot);
+            if (const auto stamp = hit_times.find(enemy->serial); stamp != hit_times.end()) {
                 if (shot.motion.hit_interval <= 0 || run_tick < stamp->second + shot.motion.hit_interval)
                     continue;
             }
@@ -105,17 +103,31 @@ void Flight::_collide_player_shots() {
                 (enemy->pos - shot.pos).length_squared() > shot.motion.range * shot.motion.range) {
                 continue;
             }
+            // A hole hits an enemy it holds at any distance.
             const bool captured =
-                shot.motion.kind == RoundMotionKind::black_hole && holds_captured(shot, enemy);
+                shot.motion.kind == RoundMotionKind::black_hole && _black_hole_capture_active(shot, *enemy);
             if (!captured) {
                 const BodyShapes& hull = !enemy->collision_body.empty() ? enemy->collision_body : enemy->body;
                 const double d = _projectile_body_distance(shot, hull, enemy->pos, enemy->prior_pos,
                                                            enemy->body_extent, reach);
                 if (d > reach * reach) continue;
             }
-            hits[enemy->serial] = run_tick;
+            hit_times[enemy->serial] = run_tick;
+            const std::int64_t hp_before = enemy->hp;
             _resolve_weapon_hit(shot, enemy);
-            // Not built yet: the evolved orb's split and the evolved blade's chase after a hit.
+            if (shot.motion.evolved && enemy->hp < hp_before) {
+                if (shot.owner == "W06" && Evolution::split_orb(*this, shot, *enemy)) {
+                    consumed.push_back(s);
+                    break;
+                }
+                if (shot.owner == "W07" && Evolution::send_scalpel(*this, shot)) {
+                    if (shot.hits_left > 0) {
+                        --shot.hits_left;
+                        shot.scalpel_remove = shot.hits_left == 0;
+                    }
+                    break;
+                }
+            }
             if (shot.motion.grow_on_hit > 0.0) reach = _projectile_hit_radius(shot);
             if (_retarget_missile(shot, *enemy)) break;
             if (shot.hits_left > 0) {
@@ -165,7 +177,7 @@ void Flight::_settle_enemies() {
     for (std::size_t i = enemies.size(); i-- > 0;) {
         if (i >= enemies.size()) continue;
         const EnemyRef enemy = enemies[i];
-        // Not built yet: an enemy carrying evolved fire lets it go here.
+        if (!enemy->evolved_fire.is_null()) Evolution::release_carried_fire(*this, *enemy);
         _strike_statuses(*enemy);
         if (enemy->hp <= 0) {
             // Whatever felled it this tick, it leaves the field here.

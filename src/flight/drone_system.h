@@ -8,6 +8,7 @@
 
 #include "flight/flight_records.h"
 #include "platform/math2d.h"
+#include "services/drone_catalog.h"
 
 namespace tolvane {
 
@@ -15,14 +16,20 @@ class Flight;
 
 namespace DroneSystem {
 
+// A drone hit's damage over time ticks this often, and a shot's chain hop loses this share.
+inline constexpr std::int64_t DOT_INTERVAL = 60;
+inline constexpr double CHAIN_FALLOFF = 0.72;
+
 // The heading of a guided drone shot for this tick.
 Vec2 steer(Flight& flight, ProjectileRecord& shot, Vec2 heading);
-// What a drone shot does when it hits `enemy`. Not built yet: the drones' hits; a drone shot that
-// hits does nothing.
+// Records a volley of `drone_id` on `side` (-1 left, +1 right) for the recoil and the muzzle
+// flash; `offsets` are the shots' launch points relative to the drone.
+void fired(Flight& flight, std::string_view drone_id, std::int64_t side, const std::vector<Vec2>& offsets);
+// What a drone shot does when it hits `enemy`: the seeded critical, the chain hops and each hit's
+// element effect.
 void resolve(Flight& flight, ProjectileRecord& shot, EnemyRecord& enemy);
-// A volley of the drone on `side` left from these offsets from the drone's centre. Not built yet:
-// the drone's muzzle flash and recoil.
-void fired(Flight& flight, std::string_view drone, std::int64_t side, const std::vector<Vec2>& offsets);
+// The drones' damage over time, once per tick before the collision pass.
+void update(Flight& flight);
 
 }  // namespace DroneSystem
 }  // namespace tolvane

@@ -1,11 +1,13 @@
-// The drones beside the aircraft.
+// The drones beside the aircraft: their damage over time, once per tick before the collision
+// pass. Their volleys are the fire step's (primary_fire.cpp).
 
+#include "flight/drone_system.h"
 #include "flight/flight.h"
 
 namespace tolvane {
 
-// Not built yet: the drones neither fly nor fire.
-
-void Flight::_update_drones() {}
+void Flight::_update_drones() {
+    DroneSystem::update(*this);
+}
 
 }  // namespace tolvane

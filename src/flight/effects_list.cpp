@@ -21,6 +21,16 @@ void Flight::_effect(std::string_view id, Vec2 pos, Vec2 size, std::int64_t limi
     fx.push_back(std::move(effect));
 }
 
+void Flight::_weapon_impact(Vec2 pos, std::int64_t limit, std::string_view weapon) {
+    if (fx.size() >= FX_LIMIT) return;
+    auto mark = std::make_shared<EffectRecord>();
+    mark->marker = "weapon_impact";
+    mark->pos = pos;
+    mark->limit = limit;
+    mark->extra["weapon"] = std::string(weapon);
+    fx.push_back(std::move(mark));
+}
+
 void Flight::_show_effect(EffectRef effect, bool must_show) {
     if (must_show && fx.size() >= FX_LIMIT) fx.erase(fx.begin());
     if (fx.size() >= FX_LIMIT) return;

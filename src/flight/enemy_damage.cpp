@@ -126,14 +126,7 @@ void Flight::_hurt_enemy(EnemyRecord& enemy, std::int64_t amount, Vec2 impact, s
     if (enemy.hp <= 0 && held) enemy.hp = 1;
 
     const std::string_view type = damage_type.empty() ? Resistance::weapon_type(weapon) : damage_type;
-    if (weapon == "W05" && type != "fire" && fx.size() < FX_LIMIT) {
-        auto glow = std::make_shared<EffectRecord>();
-        glow->marker = "weapon_impact";
-        glow->pos = impact;
-        glow->limit = 14;
-        glow->extra["weapon"] = "W05";
-        fx.push_back(std::move(glow));
-    }
+    if (weapon == "W05" && type != "fire") _weapon_impact(impact, 14, "W05");
 
     const bool survived = enemy.hp > 0;
     if (feedback && (survived || !hit_cue.empty())) {
@@ -146,12 +139,7 @@ void Flight::_hurt_enemy(EnemyRecord& enemy, std::int64_t amount, Vec2 impact, s
         if (weapon.empty()) {
             _effect("FX_IMPACT", impact, {14.0f, 14.0f}, 9);
         } else {
-            auto mark = std::make_shared<EffectRecord>();
-            mark->marker = "weapon_impact";
-            mark->pos = impact;
-            mark->limit = 9;
-            mark->extra["weapon"] = std::string(weapon);
-            fx.push_back(std::move(mark));
+            _weapon_impact(impact, 9, weapon);
         }
         return;
     }
@@ -182,8 +170,10 @@ void Flight::_resolve_weapon_hit(ProjectileRecord& shot, EnemyRecord& enemy, std
         return;
     }
     const Json& spec = spec_of(shot);
-    std::int64_t damage = shot.attack;
-    // Not built yet: saw discs, which take their owner's live attack at its current rank.
+    // A saw disc strikes with its owner's attack now, so rank-ups reach discs already spinning.
+    std::int64_t damage = shot.motion.kind == RoundMotionKind::orbit && !shot.owner.empty()
+                              ? _weapon_attack(shot.owner, weapon_ranks.get(shot.owner, 1))
+                              : shot.attack;
     damage = round_points(static_cast<double>(damage) * (1.0 + attribute_bonus) * run_attack_multiplier());
 
     double critical = 1.0;
@@ -219,7 +209,14 @@ void Flight::_resolve_weapon_hit(ProjectileRecord& shot, EnemyRecord& enemy, std
             CombatEffects::fire_variant(seed_value * 31 + run_tick * 7 + enemy.serial * 13);
         _push_effect(std::move(flames));
     }
-    if (shot.owner == "W12") shot.last_damage_age = shot.age;
+    if (shot.owner == "W12") {
+        shot.last_damage_age = shot.age;
+        // An evolved hole remembers its last hit on an enemy it holds: its poison is a share of it.
+        if (shot.motion.evolved) {
+            const auto capture = shot.captured.find(enemy.serial);
+            if (capture != shot.captured.end()) capture->second.evolved_hit = damage;
+        }
+    }
     if (attribute_bonus > 0.0 && !reduced_effects && fx.size() < FX_LIMIT) {
         auto glow = std::make_shared<EffectRecord>();
         glow->marker = "attribute_hit";
@@ -280,7 +277,7 @@ void Flight::_resolve_weapon_hit(ProjectileRecord& shot, EnemyRecord& enemy, std
 }
 
 void Flight::_freeze_enemy(EnemyRecord& enemy, std::int64_t duration, std::int64_t cooldown) {
-    _undo_capture_shake(enemy);
+    _restore_gravity_shake(enemy);
     enemy.frozen_started = run_tick;
     enemy.frozen_until = run_tick + Resistance::control_ticks(enemy, duration);
     enemy.freeze_ready_at = run_tick + cooldown;

@@ -339,7 +339,7 @@ void Flight::_fire_crossing_salvo(const EnemyRef& owner, const std::optional<Cro
         CROSSING_YAW_TOLERANCE) {
         return;
     }
-    if (entry_age(*this, enemy) < ENEMY_ENTRY_TICKS || _held_by_black_hole(enemy) ||
+    if (entry_age(*this, enemy) < ENEMY_ENTRY_TICKS || _gravity_is_active(enemy) ||
         !wholly_inside(*this, enemy)) {
         return;
     }

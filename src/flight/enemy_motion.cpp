@@ -111,7 +111,7 @@ void Flight::_move_enemies() {
         // Ground units move themselves.
         if (enemy.ground) continue;
         enemy.prior_pos = enemy.pos;
-        _undo_capture_shake(enemy);
+        _restore_gravity_shake(enemy);
         const double speed = enemy.speed;
         const std::int64_t age = tick - enemy.born;
 
@@ -203,7 +203,7 @@ void Flight::_move_enemies() {
         }
         enemy.pos = position;
 
-        if (!enemy.boss && !_black_hole_holds(enemy)) {
+        if (!enemy.boss && !_gravity_is_active(enemy)) {
             const double top = enemy.pos.y + enemy.body_bounds.position.y * _enemy_display_scale(enemy);
             if (top >= arena.y || Guidance::outside(*this, enemy) || EnemyExpansion::outside(*this, enemy)) {
                 _queue_return(enemy);

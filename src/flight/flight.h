@@ -285,11 +285,10 @@ class Flight : public FlightMade,
     static constexpr double POISON_FACTOR = 0.16;
     // Black holes as the motion pass meets them (black_holes.cpp).
     // Takes back the shake a black hole gave the hull last tick.
-    void _undo_capture_shake(EnemyRecord& enemy);
-    // Holds a captured enemy at its place in the field, or flies a released one back toward
-    // `position`, where its motion would put it.
+    void _restore_gravity_shake(EnemyRecord& enemy);
+    // Holds a captured enemy on its capture's place, or flies a released one back toward
+    // `position`, where its own motion would put it. Not for bosses and mini-bosses.
     void _black_hole_pull(EnemyRecord& enemy, Vec2& position);
-    bool _black_hole_holds(const EnemyRecord& enemy) const;
     // Enemy attack cycles and the fire plan (enemy_fire.cpp). For every enemy, the motion pass
     // delays the fire of a frozen one (`_hold_enemy_fire`), checks a boss's phase (`_boss_phase`,
     // frozen or not) and, last, lets one that fires start or go on firing (`_enemy_fire`); right
@@ -406,13 +405,26 @@ class Flight : public FlightMade,
     // removes its records.
     void _update_projectiles(std::vector<ProjectileRef>& list);
     // Black holes (black_holes.cpp).
+    // The gravity pass: catches, pulls, shakes and the evolved holes' poison, once per flying tick
+    // after both projectile lists moved.
     void _update_black_holes();
+    // The move of a hunting hole, instead of its straight step.
     void _move_hunting_black_hole(ProjectileRecord& hole);
+    // An evolved hole that ends poisons every targetable enemy it still holds.
     void _release_black_hole_poison(ProjectileRecord& hole);
+    void _apply_black_hole_poison(const ProjectileRecord& hole, EnemyRecord& enemy,
+                                  const GravityCapture& capture);
+    // The hole catches (pull ratio above 0) and its capture of the enemy is still running.
+    bool _black_hole_capture_active(const ProjectileRecord& hole, const EnemyRecord& enemy) const;
+    // The black hole that holds the enemy, or none.
+    ProjectileRef _held_gravity_field(const EnemyRecord& enemy) const;
+    bool _gravity_is_active(const EnemyRecord& enemy) const;
+    bool _field_contains_center(const ProjectileRecord& hole, const EnemyRecord& enemy,
+                                double ratio = 1.0) const;
+    bool _field_touches(const ProjectileRecord& hole, const EnemyRecord& enemy) const;
+    Vec2 _clamp_gravity_position(const EnemyRecord& enemy, Vec2 at) const;
     // The slow-down of the black holes an enemy round lies in (1 when none).
     double _black_hole_bullet_factor(const ProjectileRecord& round) const;
-    // Whether a black hole holds the enemy.
-    bool _held_by_black_hole(const EnemyRecord& enemy) const;
     // Beams (beams.cpp): a held beam's step, and a travelling beam's (false once nothing of it shows).
     void _move_beam(ProjectileRecord& beam);
     bool _move_flying_beam(ProjectileRecord& beam);
@@ -447,13 +459,28 @@ class Flight : public FlightMade,
     bool _apply_blink();
     // Where an enemy's health bar is drawn: 7 units above its hull or its plumes, inside the arena.
     Rect2 enemy_health_rect(const EnemyRecord& enemy) const;
-    // Secondary weapons (secondary_weapons.cpp): the reach of a lightning round, and the heading of
-    // an evolved blade chasing its enemy.
+    // Secondary weapons (secondary_weapons.cpp): the reach of a lightning round.
     double _lightning_range(const RoundMotion& spec) const;
-    Vec2 _scalpel_heading(ProjectileRecord& blade, Vec2 heading);
+    // ---- Saw discs (saw_lasso.cpp) ----
+    // Blocking discs stop the enemy rounds they meet, first in the collision pass.
+    void _block_saw_bullets();
+    // The first share of the tick at which a point moving from `from` to `to` (relative to a
+    // disc's centre) comes within `reach`; infinity when it does not.
+    static double _disc_contact_time(Vec2 from, Vec2 to, double reach);
+    // ---- end of saw discs ----
     // Pulse shield (pulse_shield.cpp).
+    // Opens a shield on a pending request when the energy bar is full (the request is used up
+    // either way).
     void _serve_pulse_request();
     void _update_pulse_fields();
+    // ---- Pulse shield ----
+    // How many times the aircraft's reference area the full shield covers.
+    double _pulse_area_scale() const;
+    // The full half axes of a new shield (horizontal, vertical).
+    Vec2 _pulse_axes() const;
+    // Removes the enemy bullets the shield swallows in this tick.
+    void _absorb_pulse_bullets(const PulseField& shield);
+    // ---- end of pulse shield ----
     // Blink (blink.cpp).
     void _serve_blink_request();
     // Drones (drones.cpp).
@@ -506,6 +533,8 @@ class Flight : public FlightMade,
     // Effects and player damage (effects_list.cpp).
     // Adds a sprite effect while `fx` holds fewer than FX_LIMIT entries, else nothing.
     void _effect(std::string_view id, Vec2 pos, Vec2 size, std::int64_t limit);
+    // The impact mark of a weapon's hit or block, while `fx` holds fewer than FX_LIMIT entries.
+    void _weapon_impact(Vec2 pos, std::int64_t limit, std::string_view weapon);
     // Adds an effect: one the player must see first drops the oldest entry of a full list, any
     // other is not added to a full list.
     void _show_effect(EffectRef effect, bool must_show);
@@ -537,8 +566,35 @@ class Flight : public FlightMade,
     bool _roll_upgrade_cards(bool opening = false);
     // Enters the state `upgrade` and announces `offer`.
     void _present_upgrade();
-    bool _offer_opening();
     std::int64_t _score_needed() const;
+    // ---- Upgrade cards: the draw, the reroll, card details and the choice (victory_cards.cpp) ----
+    // Rolls the opening offer and presents it; false when it holds no card.
+    bool _offer_opening();
+    // Replaces the shown offer by the one sharing the fewest cards with it; false (and every
+    // stream as it was) when no roll of the same size shares fewer.
+    bool reroll_upgrade();
+    // What the card screen shows for an id; an empty record for an id that names no card.
+    CardDetails option_details(std::string_view id) const;
+    // Applies an offered id to the run and flies on; false (nothing changed) when refused.
+    bool choose(std::string_view id);
+    // A due breakthrough: at ranks 2, 5, 8 ... until that step's breakthrough is taken.
+    bool _breakthrough_due(std::string_view weapon, std::int64_t rank) const;
+    CardPool _weapon_upgrade_pool() const;
+    // The weapon a card belongs to ("" for a gear card); ids with one owner are siblings.
+    std::string _weapon_choice_owner(std::string_view id) const;
+    // Every owner's cards together weigh about WEAPON_OFFER_WEIGHT.
+    void _balance_weapon_choices(CardPool& pool) const;
+    void _remove_sibling_choices(CardPool& pool, std::string_view chosen) const;
+    // Draws one id from the pool with the stream `upgrade` and removes it; "" for an empty pool.
+    std::string _take_upgrade_choice(CardPool& pool);
+    std::string _take_weapon_recommendation(const CardPool& pool, std::string_view weapon);
+    std::string _followup_recommendation(const CardPool& pool);
+    // Whether a chapter recommends weapons in its opening offer.
+    static bool has_opening_weapons(std::string_view chapter);
+    // The profile and the texts attached to the flight (either may be missing).
+    PilotProfile* profile() const { return profile_; }
+    const GameLocale* locale() const { return locale_; }
+    // ---- end of upgrade cards ----
 
     // The blast and the chain of a hit, for the damage rules that hold the records (effects_list.cpp).
     void _weapon_blast(EnemyRecord& centre, double radius, std::int64_t damage, bool thunder = false,

@@ -274,6 +274,20 @@ RoundMotion RoundMotion::read(const Json& s) {
     m.thunder_radius = json_real(s, "thunder_radius", 0.0);
     m.electric_ticks = json_int(s, "electric_ticks", 30);
     m.magnet_range = json_real(s, "magnet_range", 0.0);
+    m.pull_ratio = json_real(s, "pull_ratio", 0.5);
+    m.capture_ticks = json_int(s, "capture_ticks", 300);
+    m.pull_ticks = json_int(s, "pull_ticks", 600);
+    m.bullet_slow = json_real(s, "bullet_slow", 1.0);
+    m.hunt_release_ratio = json_real(s, "hunt_release_ratio", 1.3);
+    m.wander_ratio = json_real(s, "wander_ratio", 0.5);
+    m.block_bullets = json_bool(s, "block_bullets", false);
+    m.orbit_ticks = json_int(s, "orbit_ticks", 0);
+    m.orbit_rest_ticks = json_int(s, "orbit_rest_ticks", 0);
+    m.emerge_ticks = json_int(s, "emerge_ticks", 0);
+    m.windup_turns = json_real(s, "windup_turns", 0.0);
+    m.lasso_rounds = json_int(s, "lasso_rounds", 0);
+    m.return_speed_multiplier = json_real(s, "return_speed_multiplier", 1.0);
+    m.shrink_ticks = json_int(s, "shrink_ticks", 0);
     if (json_at(s, "matrix_inset").is_number()) m.matrix_inset = json_real(s, "matrix_inset", 0.0);
     m.endpoint_glow = json_bool(s, "endpoint_glow", false);
     m.ray_links = json_int(s, "ray_links", 0);
@@ -283,6 +297,26 @@ RoundMotion RoundMotion::read(const Json& s) {
     m.ignite_ticks = json_int(s, "ignite_ticks", 8);
     m.visual_scale = json_real(s, "visual_scale", 1.0);
     return m;
+}
+
+std::string_view to_text(SawPhase phase) {
+    switch (phase) {
+        case SawPhase::orbit:
+            return "orbit";
+        case SawPhase::emerge:
+            return "emerge";
+        case SawPhase::windup:
+            return "windup";
+        case SawPhase::outbound:
+            return "outbound";
+        case SawPhase::back:
+            return "return";
+        case SawPhase::shrink:
+            return "shrink";
+        case SawPhase::done:
+            return "done";
+    }
+    return "orbit";
 }
 
 void replace_spec(ProjectileRecord& round, std::shared_ptr<const Json> spec) {

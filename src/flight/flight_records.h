@@ -20,6 +20,7 @@
 #include "platform/json.h"
 #include "platform/math2d.h"
 #include "platform/ordered_map.h"
+#include "services/drone_catalog.h"
 
 namespace tolvane {
 
@@ -418,6 +419,10 @@ struct EnemyRecord {
     // ---- Motion, freezes and poses ----
     Vec2 prior_pos;                     // the position at the start of this tick
     std::optional<Vec2> gravity_shake;  // the jitter a black hole gave the held hull this tick
+    // ---- Black holes ----
+    std::optional<std::int64_t> gravity_owner;  // the `gravity_id` of the hole that holds it
+    bool gravity_recover = false;               // let go, it drifts back to its own path
+    // ---- end of black holes ----
     // The electric mark of the lightning weapon, shown from its start to its end (run ticks).
     std::int64_t electric_started = 0;
     std::int64_t electric_until = 0;
@@ -561,6 +566,8 @@ struct EnemyRecord {
         // Motion, freezes and poses.
         v("prior_pos", s.prior_pos);
         v("gravity_shake", s.gravity_shake);
+        v("gravity_owner", s.gravity_owner);
+        v("gravity_recover", s.gravity_recover);
         v("electric_started", s.electric_started);
         v("electric_until", s.electric_until);
         v("electric_evolved", s.electric_evolved);
@@ -706,19 +713,29 @@ struct EnemyHazard {
 };
 using HazardRef = std::shared_ptr<EnemyHazard>;
 
-// Something a projectile holds in place (a black hole's captured enemies).
-struct CapturedRecord {
-    EnemyRef enemy;
-    Vec2 start;
-    Vec2 anchor;
-    Vec2 pos;
+// ---- Black holes ----
+// One enemy a black hole has caught, kept under the enemy's serial in the hole's `captured` (also
+// after the capture has ended, so the hole never catches that enemy again).
+struct GravityCapture {
+    Vec2 pos;                  // where the enemy is held now
+    Vec2 start;                // where it was when it was caught
+    Vec2 anchor;               // the hole's centre at that moment: the pull aims here
+    std::int64_t until = 0;    // run tick the capture ends
+    std::int64_t elapsed = 0;  // ticks of pull so far; stands still while the enemy is frozen
+    // Evolved holes only: whether the enemy was inside the hole last tick (absent: inside), and
+    // the damage of the hole's last hit on it.
+    std::optional<bool> evolved_inside;
+    std::optional<std::int64_t> evolved_hit;
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
-        v("enemy", s.enemy);
+        v("pos", s.pos);
         v("start", s.start);
         v("anchor", s.anchor);
-        v("pos", s.pos);
+        v("until", s.until);
+        v("elapsed", s.elapsed);
+        v("evolved_inside", s.evolved_inside);
+        v("evolved_hit", s.evolved_hit);
     }
 };
 
@@ -787,6 +804,26 @@ struct RoundMotion {
     double thunder_radius = 0.0;    // a hop's thunder blast; 0: none
     std::int64_t electric_ticks = 30;
     double magnet_range = 0.0;  // how far a lightning shot is drawn to an enemy
+    // ---- Black holes ----
+    // How far toward the hole a caught enemy is pulled (0 .. 1; a hole of 0 catches nobody). A
+    // spec without it pulls and catches at one half: the data check asks every hole for it.
+    double pull_ratio = 0.5;
+    std::int64_t capture_ticks = 300;
+    std::int64_t pull_ticks = 600;
+    double bullet_slow = 1.0;
+    double hunt_release_ratio = 1.3;
+    double wander_ratio = 0.5;
+    // ---- end of black holes ----
+    // ---- Saw discs ----
+    bool block_bullets = false;
+    std::int64_t orbit_ticks = 0;       // a plain group's orbit time
+    std::int64_t orbit_rest_ticks = 0;  // 0: a plain group orbits for good
+    std::int64_t emerge_ticks = 0;
+    double windup_turns = 0.0;
+    std::int64_t lasso_rounds = 0;
+    double return_speed_multiplier = 1.0;
+    std::int64_t shrink_ticks = 0;
+    // ---- end of saw discs ----
     // Beams and the targeted ray.
     std::optional<double> matrix_inset;  // a travelling beam's end cap; absent: from the radius
     bool endpoint_glow = false;          // a held straight beam keeps its far end inside the screen
@@ -838,6 +875,20 @@ struct RoundMotion {
         v("thunder_radius", s.thunder_radius);
         v("electric_ticks", s.electric_ticks);
         v("magnet_range", s.magnet_range);
+        v("pull_ratio", s.pull_ratio);
+        v("capture_ticks", s.capture_ticks);
+        v("pull_ticks", s.pull_ticks);
+        v("bullet_slow", s.bullet_slow);
+        v("hunt_release_ratio", s.hunt_release_ratio);
+        v("wander_ratio", s.wander_ratio);
+        v("block_bullets", s.block_bullets);
+        v("orbit_ticks", s.orbit_ticks);
+        v("orbit_rest_ticks", s.orbit_rest_ticks);
+        v("emerge_ticks", s.emerge_ticks);
+        v("windup_turns", s.windup_turns);
+        v("lasso_rounds", s.lasso_rounds);
+        v("return_speed_multiplier", s.return_speed_multiplier);
+        v("shrink_ticks", s.shrink_ticks);
         v("matrix_inset", s.matrix_inset);
         v("endpoint_glow", s.endpoint_glow);
         v("ray_links", s.ray_links);
@@ -881,6 +932,49 @@ struct TrailPoint {
     }
 };
 
+// ---- Saw discs ----
+// How a saw group flies: a plain group orbits the aircraft; an evolved one emerges, winds up,
+// flies out to the top and back (as many rounds as its spec says) and shrinks away.
+enum class SawPhase : std::uint8_t { orbit, emerge, windup, outbound, back, shrink, done };
+std::string_view to_text(SawPhase phase);
+
+// The record of a persistent orbiting weapon in the flight's `active_orbits`. Every orbiting
+// weapon keeps `active` and its shared `hit_at` here; W10's saw group keeps its whole formation,
+// which each of its discs references.
+struct SawGroup {
+    bool active = true;  // false once the group is done: its discs go on their next move
+    Vec2 center;
+    SawPhase phase = SawPhase::orbit;
+    std::int64_t phase_age = 0;
+    double angle = 0.0;       // the circle's turn, radians in [0, 2 pi)
+    double turn_angle = 0.0;  // gathered in the current wind-up
+    std::int64_t round = 0;   // outbound flights started
+    double scale = 1.0;       // size of the discs and of the circle, 0 .. 1
+    Vec2 direction{0.0f, -1.0f};
+    OrderedMap<std::int64_t, std::int64_t> hit_at;  // one hit memory for the whole group
+    std::int64_t disc_count = 0;
+    std::int64_t damage = 0;
+    std::optional<double> spacing;  // the circle's radius before scaling; the spec's while absent
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("active", s.active);
+        v("center", s.center);
+        v("phase", s.phase);
+        v("phase_age", s.phase_age);
+        v("angle", s.angle);
+        v("turn_angle", s.turn_angle);
+        v("round", s.round);
+        v("scale", s.scale);
+        v("direction", s.direction);
+        v("hit_at", s.hit_at);
+        v("disc_count", s.disc_count);
+        v("damage", s.damage);
+        v("spacing", s.spacing);
+    }
+};
+using SawGroupRef = std::shared_ptr<SawGroup>;
+// ---- end of saw discs ----
 // One segment of a beam, from its near end to its far end.
 using BeamSegment = std::pair<Vec2, Vec2>;
 
@@ -927,7 +1021,7 @@ struct ProjectileRecord {
     std::optional<Vec2> missile_end;
     std::optional<Vec2> lightning_origin;
     std::vector<Vec2> missile_trail;
-    std::vector<CapturedRecord> captured;
+    OrderedMap<std::int64_t, GravityCapture> captured;  // a black hole's catches by enemy serial
     // The pieces of a bent beam; absent for a straight one. Present but empty: it reaches nothing.
     std::optional<std::vector<std::pair<Vec2, Vec2>>> beam_segments;
     std::set<std::int64_t> ray_targets;  // the enemy serials a linked ray may hit
@@ -965,26 +1059,42 @@ struct ProjectileRecord {
     bool scalpel_remove = false;
     Json drone_guidance;  // null: none
     std::optional<ExpansionPath> expansion_path;
-    std::optional<std::int64_t> saw_group;
+    SawGroupRef saw_group;    // a saw disc's group
+    double saw_offset = 0.0;  // a saw disc's place on its group's circle, radians
     std::vector<TrailPoint> visual_trail;
     // ---- Hits on enemies ----
     bool healed = false;                          // the shot's repair has been paid
     std::string drone_id;                         // a drone's shot: the drone that fired it
     std::string last_element;                     // the random element of its last hit
     std::optional<std::int64_t> last_damage_age;  // a black hole's age at its last damage
+    // ---- Black holes ----
+    std::int64_t gravity_id = -1;  // unique within the run; -1 for any other round
+    // A hunting hole's wander heading and phase, its locked enemy (-1: none) and what it does now
+    // (`wander`, `seek`, `holding` or `out_of_range`).
+    std::optional<Vec2> wander_dir;
+    double wander_phase = 0.0;
+    std::int64_t hunt_target_serial = -1;
+    std::string hunt_phase;
+    // ---- end of black holes ----
+    // ---- Drones ----
+    // A drone shot's statistics at its launch, its drawing seed and side (-1 left, +1 right), and
+    // its guidance's locked enemy (0: none) and end.
+    std::shared_ptr<const DroneStats> drone_stats;
+    std::int64_t drone_seed = 0;
+    std::int64_t drone_side = 0;
+    std::int64_t drone_guidance_target = 0;
+    bool drone_guidance_ended = false;
+    // ---- end of drones ----
+    // ---- Evolved weapons ----
+    bool evolution_child = false;  // a split orb's child, which never splits again
+    bool scalpel_spent = false;    // the blade has dashed once
+    // ---- end of evolved weapons ----
     // ---- Launch of player shots ----
     Vec2 offset;                               // start position minus the aircraft's centre at launch
     std::optional<Vec2> port;                  // the hull port it follows, when it left from one
     Vec2 port_offset;                          // lateral offset from that port
     std::optional<Vec2> launch_direction;      // absent: straight up
     std::optional<std::int64_t> fire_variant;  // a thrown round: the look of its fire
-    std::int64_t gravity_id = 0;               // a black hole's number in the run
-    Vec2 wander_dir;                           // a hunting black hole's drift
-    double wander_phase = 0.0;
-    std::int64_t hunt_target_serial = -1;
-    std::int64_t drone_side = 0;  // a drone's shot: -1 left, +1 right
-    std::int64_t drone_seed = 0;
-    std::int64_t drone_guidance_target = 0;  // 0: no target locked
     // ---- Targeted ray ----
     std::vector<RayLock> ray_locks;   // one per link, in chain order
     std::int64_t ray_visual_age = 0;  // ticks since its first link was cast
@@ -1054,6 +1164,7 @@ struct ProjectileRecord {
         v("drone_guidance", s.drone_guidance);
         v("expansion_path", s.expansion_path);
         v("saw_group", s.saw_group);
+        v("saw_offset", s.saw_offset);
         v("visual_trail", s.visual_trail, PRESENTATION);
         // ---- Hits on enemies ----
         v("healed", s.healed);
@@ -1070,9 +1181,14 @@ struct ProjectileRecord {
         v("wander_dir", s.wander_dir);
         v("wander_phase", s.wander_phase);
         v("hunt_target_serial", s.hunt_target_serial);
-        v("drone_side", s.drone_side);
+        v("hunt_phase", s.hunt_phase);
+        v("drone_stats", s.drone_stats);
         v("drone_seed", s.drone_seed);
+        v("drone_side", s.drone_side);
         v("drone_guidance_target", s.drone_guidance_target);
+        v("drone_guidance_ended", s.drone_guidance_ended);
+        v("evolution_child", s.evolution_child);
+        v("scalpel_spent", s.scalpel_spent);
         v("ray_locks", s.ray_locks);
         v("ray_visual_age", s.ray_visual_age);
         v("missile_lane", s.missile_lane);
@@ -1233,24 +1349,104 @@ struct MistParticle {
     }
 };
 
-// A live pulse shield around the aircraft.
+// Where a bullet meets a pulse shield: the contact point and the shield's outward normal there.
+struct PulseContact {
+    Vec2 pos;
+    Vec2 normal;
+};
+
+// One hexagon tile of a pulse shield, in unit-circle coordinates: a point p stands for the offset
+// p x the shield's current half axes from its centre. Built once when the shield opens; only the
+// drawing reads it.
+struct PulseTile {
+    std::vector<Vec2> polygon;
+    std::vector<std::vector<Vec2>> inner;  // the pieces of the tile's inner hexagon
+    std::vector<std::pair<Vec2, Vec2>> traces;
+    std::int64_t tone = 0;  // 0, 1 or 2
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("polygon", s.polygon);
+        v("inner", s.inner);
+        v("traces", s.traces);
+        v("tone", s.tone);
+    }
+};
+
+// A live pulse shield around the aircraft: an ellipse that grows out from the hull, follows it
+// while active and swallows enemy bullets, then breaks into fragments that fade.
 struct PulseField {
     Vec2 origin;
     Vec2 previous_origin;
+    Vec2 axes;  // full half axes (horizontal, vertical)
     std::int64_t age = 0;
     std::int64_t expansion_ticks = 0;
+    std::int64_t hold_ticks = 0;
+    std::int64_t fragment_ticks = 0;
+    bool reduced = false;  // reduced effects when it opened
+    // Whether it still swallows: its age is below the growth and hold time. Kept by `advance`.
     bool active = true;
+    std::vector<PulseTile> tiles;
+
+    std::int64_t active_ticks() const { return expansion_ticks + hold_ticks; }
+    bool finished() const { return age >= active_ticks() + fragment_ticks; }
+    // The half axes now: an ease-out growth from 6 % of the full size over the growth time.
+    Vec2 current_axes() const;
+    // One tick: the shield follows the aircraft while active and grows one tick older.
+    void advance(Vec2 player);
+    // Where a bullet moving from `from` to `to` with hit radius `radius` touches the shield in
+    // this tick, in the frame of the moving shield; none when it does not (or when inactive).
+    std::optional<PulseContact> intercept(Vec2 from, Vec2 to, double radius) const;
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
         v("origin", s.origin);
         v("previous_origin", s.previous_origin);
+        v("axes", s.axes);
         v("age", s.age);
         v("expansion_ticks", s.expansion_ticks);
+        v("hold_ticks", s.hold_ticks);
+        v("fragment_ticks", s.fragment_ticks);
+        v("reduced", s.reduced);
         v("active", s.active);
+        v("tiles", s.tiles, PRESENTATION);
     }
 };
 using PulseRef = std::shared_ptr<PulseField>;
+
+// ---- Upgrade cards ----
+// A pool of card ids with their integer weights, walked in insertion order by every draw.
+using CardPool = OrderedMap<std::string, std::int64_t>;
+
+// What the card screen shows for one offered id. Absent keys: `advance` reads false and
+// `frame_tier` 0 on the screen.
+struct CardDetails {
+    std::string name;
+    std::string details;
+    std::string kind;  // "进阶", "新武器", "武器升级" or "装备"; "" for an id that names no card
+    std::string icon;  // a weapon id or a gear id
+    std::optional<bool> advance;
+    std::optional<std::int64_t> frame_tier;
+    std::optional<std::string> tooltip_details;
+
+    bool empty() const { return kind.empty(); }
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("name", s.name);
+        v("details", s.details);
+        v("kind", s.kind);
+        v("icon", s.icon);
+        v("advance", s.advance);
+        v("frame_tier", s.frame_tier);
+        v("tooltip_details", s.tooltip_details);
+    }
+};
+
+// The merge of a card's `effect` into a weapon's stored effect: additive keys add, multipliers
+// multiply, `shot` merges key by key, any other key takes the card's value.
+Json merge_weapon_effect(const Json& stored, const Json& card_effect);
+// ---- end of upgrade cards ----
 
 // What `finished` carries: the run as it ended. It holds no rewards.
 struct RunResult {

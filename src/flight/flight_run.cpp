@@ -338,11 +338,8 @@ void Flight::resize_arena(Vec2 dimensions, Rect2 safe) {
             group->target_x *= ratio;
             scale_x(group->half);
         }
-        if (auto orbit = active_orbits.find("W10"); orbit != active_orbits.end()) {
-            Json& center = orbit->second["center"];
-            if (center.is_array() && center.size() == 2 && center[0].is_number()) {
-                center[0] = center[0].get<double>() * ratio;
-            }
+        if (auto orbit = active_orbits.find("W10"); orbit != active_orbits.end() && orbit->second) {
+            scale_x(orbit->second->center);
         }
         for (const EnemyRef& enemy : enemies) {
             if (enemy->ground) continue;
@@ -367,7 +364,7 @@ void Flight::resize_arena(Vec2 dimensions, Rect2 safe) {
             scale_optional(shot.missile_end);
             scale_optional(shot.lightning_origin);
             for (Vec2& point : shot.missile_trail) scale_x(point);
-            for (CapturedRecord& held : shot.captured) {
+            for (auto& [serial, held] : shot.captured) {
                 scale_x(held.start);
                 scale_x(held.anchor);
                 scale_x(held.pos);

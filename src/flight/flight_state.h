@@ -408,7 +408,7 @@ struct FlightWaveState {
 struct FlightOpeningState {
     std::vector<ProjectileRef> shots;
     std::vector<QueuedShotRef> queued_player_shots;
-    WeaponTable<Json> active_orbits;                     // the state of each persistent orbiting weapon
+    WeaponTable<SawGroupRef> active_orbits;              // the state of each persistent orbiting weapon
     WeaponTable<bool> active_volleys;                    // weapons whose volley is in progress
     OrderedMap<std::int64_t, std::int64_t> burn_hit_at;  // enemy serial -> run tick of the last fire-zone hit
     std::vector<EffectRef> fx;

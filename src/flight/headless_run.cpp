@@ -4,11 +4,11 @@
 
 namespace tolvane {
 
-HeadlessRun::HeadlessRun(Services& services, std::int64_t seed)
+HeadlessRun::HeadlessRun(Services& services, std::int64_t seed, bool reroll_offers)
     : seed_(seed),
       flight_(*services.flight_data, *services.hull_poses, services.platform.host, services.platform.content,
               services.platform.log),
-      pilot_(seed) {
+      pilot_(seed, reroll_offers) {
     flight_.use_locale(services.locale.get());
     flight_.use_profile(services.profile.get());
     flight_.use_keys(&pilot_);
@@ -18,7 +18,7 @@ HeadlessRun::HeadlessRun(Services& services, std::int64_t seed)
 bool HeadlessRun::begin(std::string_view chapter) {
     result_.reset();
     // The receipt never enters a seed; a fixed one keeps the runs alike.
-    return flight_.begin(chapter, seed_, "sim");
+    return flight_.begin(chapter, seed_, "sim", true);
 }
 
 void HeadlessRun::step() {

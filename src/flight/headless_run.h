@@ -17,9 +17,11 @@ class Services;
 
 class HeadlessRun {
   public:
-    HeadlessRun(Services& services, std::int64_t seed);
+    // With `reroll_offers` the pilot rerolls every card offer once before it chooses.
+    HeadlessRun(Services& services, std::int64_t seed, bool reroll_offers = false);
 
-    // Starts the chapter with the run's seed; false for an unknown chapter.
+    // Starts the chapter with the run's seed and its opening offer, as the shell starts a
+    // chapter flight; false for an unknown chapter.
     bool begin(std::string_view chapter);
     // The pilot's inputs, then one fixed step of the flight.
     void step();

@@ -91,6 +91,8 @@ void Flight::_fire_drone(const std::string& drone, std::int64_t side) {
     const Vec2 centre = _drone_position(side);
     const Vec2 origin = centre + Vec2{0.0f, static_cast<float>(-DRONE_SIZE.y * 0.42)};
     const std::int64_t guided = json_int(stats.guidance, "projectiles_per_volley", 0);
+    // Every shot of the volley hits, chains and burns by the stats it left with.
+    const auto volley_stats = std::make_shared<const DroneStats>(stats);
     std::vector<Vec2> ports;
     for (std::int64_t i = 0; i < stats.count; ++i) {
         if (static_cast<std::int64_t>(shots.size()) >= cap) break;
@@ -100,6 +102,7 @@ void Flight::_fire_drone(const std::string& drone, std::int64_t side) {
             _add_projectile(shots, stats.projectile, port, {0.0f, -1.0f}, stats.damage, stats.pierce);
         shot->drone_side = side;
         shot->drone_id = drone;
+        shot->drone_stats = volley_stats;
         shot->owner = drone;
         shot->drone_seed = run_tick * 73 + serial * 19 + i * 151 + side;
         if (i < guided && !stats.guidance.empty()) {

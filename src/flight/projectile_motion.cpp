@@ -13,6 +13,7 @@
 #include "enemies/expansion_attacks.h"
 #include "enemies/shot_spacing.h"
 #include "flight/drone_system.h"
+#include "flight/evolution.h"
 #include "flight/flight.h"
 #include "flight/missile_motion.h"
 #include "flight/saw_lasso.h"
@@ -117,7 +118,7 @@ void Flight::_update_projectiles(std::vector<ProjectileRef>& list) {
 
         Vec2 heading = round.dir;
         if (round.scalpel_target) {
-            heading = _scalpel_heading(round, heading);
+            heading = Evolution::scalpel_heading(*this, round, heading);
             if (!round.scalpel_target && round.scalpel_remove) {
                 remove();
                 continue;

@@ -92,6 +92,7 @@ double Flight::_enemy_shot_scale(const EnemyRecord& enemy) const {
 }
 
 OrderedMap<std::int64_t, std::int64_t>& Flight::_hit_times(ProjectileRecord& round) {
+    if (round.saw_group) return round.saw_group->hit_at;
     return round.burn_hits ? burn_hit_at : round.hit_at;
 }
 

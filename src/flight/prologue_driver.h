@@ -48,6 +48,10 @@ class PrologueDriver {
     virtual bool accepts_movement() const = 0;
     // The arena or the safe area changed.
     virtual void layout_changed(Flight& flight) = 0;
+    // ---- Black holes ----
+    // True while the prologue's carrier must not be caught (until its bays have launched); the
+    // gravity pass passes it over. Not built yet: the prologue's carrier; no enemy waits.
+    virtual bool carrier_waiting(const EnemyRecord& /*enemy*/) const { return false; }
     // What one hit costs the aircraft in the prologue, at `hp` of `max_hp`: one combat unit
     // (`unit`), never taking it below half its hit points; 0 or less means the hit does nothing.
     virtual std::int64_t player_hit_amount(std::int64_t hp, std::int64_t max_hp, std::int64_t unit) const {
@@ -65,6 +69,12 @@ class PrologueDriver {
                                               std::int64_t amount) {
         return amount;
     }
+    // ---- Upgrade cards ----
+    // The prologue's refraction card, which takes W05 from rank 1 to rank 3.
+    static constexpr std::string_view RAY_ADVANCE = "W05_ADV_REFRACT";
+    // Told when the player chose the refraction card.
+    virtual void refraction_selected(Flight& /*flight*/) {}
+    // ---- end of upgrade cards ----
     // Whether the prologue lets the black hole weapon fire now. Not built yet: the prologue's
     // gate; it may always fire.
     virtual bool can_launch_black_hole(const Flight& /*flight*/) const { return true; }

@@ -68,7 +68,7 @@ bool Flight::_fire_secondary(const std::string& weapon, std::int64_t rank) {
     const bool persistent = json_bool(record, "persistent", false);
     if (persistent) {
         const auto orbit = active_orbits.find(weapon);
-        if (orbit != active_orbits.end() && json_bool(orbit->second, "active", false)) return false;
+        if (orbit != active_orbits.end() && orbit->second && orbit->second->active) return false;
     }
     if (active_volleys.contains(weapon)) return false;
     constexpr Vec2 PORT{0.0f, -13.0f};
@@ -150,11 +150,6 @@ void Flight::_refresh_volley_cooldowns() {
 double Flight::_lightning_range(const RoundMotion& spec) const {
     if (spec.full_range) return std::hypot(static_cast<double>(arena.x), static_cast<double>(arena.y));
     return static_cast<double>(arena.y) * spec.range_height_ratio;
-}
-
-// Not built yet: the evolved scalpel; a blade keeps its heading.
-Vec2 Flight::_scalpel_heading(ProjectileRecord& /*blade*/, Vec2 heading) {
-    return heading;
 }
 
 std::shared_ptr<const Json> Flight::_weapon_projectile_spec(std::string_view weapon, std::int64_t rank,
@@ -339,7 +334,13 @@ bool Flight::_fire_player_weapon(const std::string& weapon, std::int64_t rank, V
         spec = std::make_shared<const Json>(std::move(laid));
     }
     const std::vector<FireLane> pattern = _weapon_pattern(weapon, record, effect, split, missile_limit);
-    if (weapon == "W10") return SawLasso::launch(*this, spec, damage, pattern);
+    if (weapon == "W10") {
+        // The discs sit on the circle at their lanes' angles.
+        std::vector<double> degrees;
+        degrees.reserve(pattern.size());
+        for (const FireLane& lane : pattern) degrees.push_back(lane.angle);
+        return SawLasso::launch(*this, spec, damage, degrees);
+    }
 
     const std::int64_t cap = _player_bullet_cap();
     const bool evolved_matrix = weapon == "W04" && json_bool(*spec, "evolved", false);

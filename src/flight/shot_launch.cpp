@@ -106,10 +106,11 @@ void Flight::_launch_player_shot(const QueuedPlayerShot& request) {
             break;
         case RoundMotionKind::orbit: {
             shot->orbit_born = run_tick;
-            Json& orbit = active_orbits[request.owner];
-            if (!orbit.is_object()) orbit = Json::object();
-            orbit["active"] = true;
-            // Not built yet: one hit log shared by all orbiting shots of the weapon; each keeps its own.
+            // The saw discs start from their own launch; any other orbiting shot marks its weapon's
+            // orbit active and keeps its own hit log.
+            SawGroupRef& orbit = active_orbits[request.owner];
+            if (!orbit) orbit = std::make_shared<SawGroup>();
+            orbit->active = true;
             break;
         }
         case RoundMotionKind::throw_fire:

@@ -38,6 +38,25 @@ struct DroneStats {
     Json guidance = Json::object();  // the entry's guidance once the level unlocks it
 
     bool empty() const { return id.empty(); }
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("id", s.id);
+        v("level", s.level);
+        v("damage", s.damage);
+        v("crit_chance", s.crit_chance);
+        v("critical_damage", s.critical_damage);
+        v("interval", s.interval);
+        v("count", s.count);
+        v("projectile", s.projectile);
+        v("element", s.element);
+        v("colors", s.colors);
+        v("stage", s.stage);
+        v("chain_targets", s.chain_targets);
+        v("chain_range_ratio", s.chain_range_ratio);
+        v("pierce", s.pierce);
+        v("guidance", s.guidance);
+    }
 };
 
 namespace DroneSystem {

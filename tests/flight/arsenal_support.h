@@ -63,6 +63,7 @@ inline Json arsenal_table(double atk_base) {
           {"interval", 420},
           {"evolved_interval", 300},
           {"persistent", true},
+          {"angles", {0, 120, 240}},
           {"base_count", 3}}},
     };
     table["projectiles"] = {

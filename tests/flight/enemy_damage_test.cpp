@@ -311,8 +311,11 @@ TEST(WeaponHits, FollowUpsByTheShotsSpec) {
          }},
         {"a matrix side beam deals a fifth", "W04", Json{{"matrix_auxiliary", true}}, 100000,
          [](const Flight&, const EnemyRecord& e, const ProjectileRecord&) { EXPECT_EQ(e.hp, 100000 - 200); }},
+        // The drones' rule deals the shot's attack as it is (the drone tests cover the rest).
         {"a drone shot is the drones' own", "W01", Json::object(), 100000,
-         [](const Flight&, const EnemyRecord& e, const ProjectileRecord&) { EXPECT_EQ(e.hp, 100000); }},
+         [](const Flight&, const EnemyRecord& e, const ProjectileRecord&) {
+             EXPECT_EQ(e.hp, 100000 - 1000);
+         }},
     };
     for (const Case& c : cases) {
         HitBench bench;

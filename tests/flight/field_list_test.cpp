@@ -177,9 +177,16 @@ void fill_every_list(Flight& flight) {
     hazard->owner = enemy;
     flight.enemy_hazards.push_back(hazard);
     auto bullet = std::make_shared<ProjectileRecord>();
-    bullet->captured.push_back({enemy, {}, {}, {}});
+    bullet->captured[enemy->serial] = GravityCapture{};
     flight.bullets.push_back(bullet);
     flight.shots.push_back(std::make_shared<ProjectileRecord>());
+    // A saw disc with its group, and a drone shot with its statistics.
+    auto saw_group = std::make_shared<SawGroup>();
+    flight.active_orbits["W10"] = saw_group;
+    auto disc = std::make_shared<ProjectileRecord>();
+    disc->saw_group = saw_group;
+    disc->drone_stats = std::make_shared<const DroneStats>();
+    flight.shots.insert(flight.shots.begin(), disc);
     flight.queued_player_shots.push_back(std::make_shared<QueuedPlayerShot>());
     flight.fx.push_back(std::make_shared<EffectRecord>());
     flight.ice_mist.push_back({});
@@ -211,9 +218,10 @@ struct ForgetfulRecord {
 TEST(FieldLists, EveryListNamesEveryMember) {
     expect_complete_lists<FlightMade, FlightRunState, FlightWaveState, FlightOpeningState,
                           FlightFinalBossState, SpawnRequest, EnemyRecord, HostileGroup, FireRequest,
-                          EnemyHazard, CapturedRecord, ProjectileRecord, QueuedPlayerShot, EffectRecord,
+                          EnemyHazard, GravityCapture, ProjectileRecord, QueuedPlayerShot, EffectRecord,
                           PickupRecord, MistParticle, PulseField, RunResult, TelemetrySnapshot, AttackProfile,
-                          CrossingAim, EnemyFireTraits, RoundMotion, ExpansionPath, TrailPoint, FireLane>();
+                          CrossingAim, EnemyFireTraits, RoundMotion, ExpansionPath, TrailPoint, CardDetails,
+                          PulseTile, SawGroup, DroneStats, FireLane, RayLock>();
 }
 
 TEST(FieldLists, AMemberMissingFromItsListIsCaught) {

@@ -28,12 +28,13 @@ struct Flown {
     std::vector<std::vector<DigestPart>> checkpoints;
     std::int64_t ticks = 0;  // ticks stepped
     std::string result;      // empty while the run goes on
+    std::int64_t rerolls_left = 0;
 };
 
 Flown fly_run(const std::string& chapter, std::int64_t seed, std::int64_t ticks,
-              std::uint64_t cosmetic_seed = 1) {
+              std::uint64_t cosmetic_seed = 1, bool reroll = false) {
     HeadlessGame game(packaged_game(cosmetic_seed));
-    HeadlessRun run(game.services(), seed);
+    HeadlessRun run(game.services(), seed, reroll);
     EXPECT_TRUE(run.begin(chapter));
     Flown flown;
     for (std::int64_t tick = 0; tick <= ticks; ++tick) {
@@ -44,6 +45,7 @@ Flown fly_run(const std::string& chapter, std::int64_t seed, std::int64_t ticks,
         flown.ticks = tick + 1;
     }
     if (run.result()) flown.result = run.result()->dump();
+    flown.rerolls_left = run.flight().upgrade_rerolls_left;
     return flown;
 }
 
@@ -65,6 +67,7 @@ struct Replay {
     std::int64_t seed;
     std::int64_t ticks;
     bool to_end = false;  // the run must finish within its ticks
+    bool reroll = false;  // the pilot rerolls every card offer once before it chooses
 };
 constexpr Replay REPLAYS[] = {
     {"S01", 7, 3600},
@@ -79,6 +82,10 @@ constexpr Replay REPLAYS[] = {
     {"S12", 7, 36000, true},
     {"S21", 7, 36000, true},
     {"S109", 7, 36000, true},
+    // Flown to their ends with every card offer rerolled once before the pilot chooses.
+    {"S01", 7, 36000, true, true},
+    {"S02", 7, 36000, true, true},
+    {"S05", 7, 36000, true, true},
 };
 #if defined(__SANITIZE_ADDRESS__)
 constexpr std::int64_t REPLAY_TICK_LIMIT = 1200;
@@ -98,8 +105,8 @@ std::vector<DigestPart> enemy_positions(const std::vector<DigestPart>& parts) {
 TEST(FlightDeterminism, SameSeedSameRun) {
     for (const Replay& row : REPLAYS) {
         const std::int64_t ticks = std::min(row.ticks, REPLAY_TICK_LIMIT);
-        const Flown first = fly_run(row.chapter, row.seed, ticks);
-        const Flown second = fly_run(row.chapter, row.seed, ticks);
+        const Flown first = fly_run(row.chapter, row.seed, ticks, 1, row.reroll);
+        const Flown second = fly_run(row.chapter, row.seed, ticks, 1, row.reroll);
         // A checkpoint every 300 ticks until the limit or the end of the run.
         ASSERT_EQ(first.checkpoints.size(), static_cast<std::size_t>(first.ticks / CHECK_EVERY + 1))
             << row.chapter;
@@ -107,6 +114,10 @@ TEST(FlightDeterminism, SameSeedSameRun) {
             << row.chapter << " seed " << row.seed;
         EXPECT_EQ(first.ticks, second.ticks) << row.chapter;
         EXPECT_EQ(first.result, second.result) << row.chapter;
+        // The opening offer alone is rerolled once.
+        if (row.reroll) {
+            EXPECT_LT(first.rerolls_left, 2) << row.chapter;
+        }
         if (row.to_end && ticks == row.ticks) {
             EXPECT_NE(first.result, "") << row.chapter << " seed " << row.seed << " did not finish";
         }

@@ -137,7 +137,7 @@ TEST(FlightRun, LeaveEmptiesTheWaveListsAndKeepsTheRun) {
     flight.queued_player_shots.push_back(std::make_shared<QueuedPlayerShot>());
     flight.lightning_chains.push_back(LightningChain{});
     flight.ice_mist.push_back(MistParticle{});
-    flight.active_orbits["W10"] = Json::object();
+    flight.active_orbits["W10"] = std::make_shared<SawGroup>();
     flight.active_volleys["W03"] = true;
     flight.burn_hit_at[3] = 10;
     flight.fx.push_back(std::make_shared<EffectRecord>());
@@ -312,7 +312,10 @@ TEST(FlightRun, RunStartReadsTheProfile) {
     EXPECT_DOUBLE_EQ(flight.drag_gain, 1.0);
     EXPECT_EQ(flight.fire_ticks, 8);
     EXPECT_EQ(flight.radius, 5);
-    EXPECT_DOUBLE_EQ(flight.defense_bonus, 0.0);
+    // Nothing trained reduces damage; the armour a fresh pilot wears at level 1 (a third of its
+    // 0.12 cap) does.
+    EXPECT_DOUBLE_EQ(flight.equipment_defense_base, 0.0);
+    EXPECT_NEAR(flight.defense_bonus, 0.04, 1e-12);
     EXPECT_DOUBLE_EQ(flight.attribute_bonus, 0.01);
     EXPECT_DOUBLE_EQ(json_real(flight.player_resistances, "fire", -1.0), 0.0);
     EXPECT_EQ(flight.player, (Vec2{180.0f, 527.0f}));
@@ -349,7 +352,9 @@ TEST(FlightRun, DronesAddTheirHitPointsAndDefenceAtRunStart) {
     EXPECT_DOUBLE_EQ(flight.wing_right_ticks, profile.drone_stats("DR02").interval);
     EXPECT_EQ(flight.player_max_hp, 13736);
     EXPECT_EQ(flight.player_hp, 13736);
-    EXPECT_NEAR(flight.defense_bonus, 0.02, 1e-12);
+    // The drones' defence comes before the gear; the armour of level 1 adds its 0.04.
+    EXPECT_NEAR(flight.equipment_defense_base, 0.02, 1e-12);
+    EXPECT_NEAR(flight.defense_bonus, 0.06, 1e-12);
 }
 
 TEST(FlightRun, TheHealthBarSitsUnderTheAircraftInsideTheSafeArea) {

@@ -300,6 +300,7 @@ TEST(PlayerFire, SecondaryGatesHoldAWeapon) {
     };
     const std::vector<Row> rows = {
         {"W06", "", true}, {"W06", "volley", false}, {"W10", "orbit", false},
+        {"W10", "", true}, {"W10", "ended", true},  // a group that is done no longer holds the discs back
         {"W08", "", true}, {"W08", "rest", false},   {"W08", "queued", false},
         {"W05", "", true}, {"W05", "far", false},  // a nearest weapon without a target in reach
     };
@@ -312,7 +313,10 @@ TEST(PlayerFire, SecondaryGatesHoldAWeapon) {
         flight.weapon_due.clear();
         const std::string hold = row.hold;
         if (hold == "volley") flight.active_volleys[row.weapon] = true;
-        if (hold == "orbit") flight.active_orbits[row.weapon] = {{"active", true}};
+        if (hold == "orbit" || hold == "ended") {
+            flight.active_orbits[row.weapon] = std::make_shared<SawGroup>();
+            flight.active_orbits[row.weapon]->active = hold == "orbit";
+        }
         if (hold == "rest") flight.weapon_pause_until[row.weapon] = flight.run_tick + 1;
         if (hold == "queued") {
             auto queued = std::make_shared<QueuedPlayerShot>();

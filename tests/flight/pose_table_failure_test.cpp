@@ -33,7 +33,13 @@ TEST(PoseTableFailure, AnUnreadablePoseTableIsReadOnceInSixHundredTicks) {
     });
     Flight& flight = *bench.flight;
     ASSERT_TRUE(flight.begin("S01", 7, "r"));
-    for (int tick = 0; tick < 600; ++tick) flight.fixed_step();
+    for (int step = 0; step < 1200 && flight.tick < 600; ++step) {
+        // A cleared wave offers cards; the first one keeps the flight going.
+        if (flight.state == FlightState::upgrade) {
+            ASSERT_TRUE(flight.choose(flight.offer.front()));
+        }
+        flight.fixed_step();
+    }
     EXPECT_GE(flight.tick, 600);
     EXPECT_EQ(reads, 1);
     EXPECT_EQ(pose_warnings.size(), 1u);

@@ -296,7 +296,10 @@ TEST_F(PackagedContentTest, EveryReferencedIdExists) {
             EXPECT_GT(json_real(projectile, "cycle", 0.0), 0.0) << id;
         }
         if (motion == "black_hole") {
-            EXPECT_TRUE(json_has(projectile, "pull_ratio")) << id;
+            // A hole without its pull ratio would fall back on one half; every hole names its own.
+            EXPECT_TRUE(json_at(projectile, "pull_ratio").is_number()) << id;
+            EXPECT_GE(json_real(projectile, "pull_ratio", -1.0), 0.0) << id;
+            EXPECT_LE(json_real(projectile, "pull_ratio", 2.0), 1.0) << id;
         }
     }
     for (const auto& [id, enemy] : data().records("enemies").items()) {

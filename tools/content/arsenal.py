@@ -4,8 +4,10 @@ Weapon damage is a list of data units per rank (the flight scales it by the pilo
 `player_atk_base`); cadences are ticks at 60 per second; angles are degrees, offsets design units.
 
 Card ladders. Every weapon has three repeating cards that take turns by rank (`cycle_step` 1, 2,
-3) and advance cards (`cycle_break`) offered when a breakthrough is due (ranks 2, 5, 8 ...), each
-taken once. A weapon without a first-tier card is offered as itself.
+3) and advance cards (`breakthrough` and `cycle_break`) offered when a breakthrough is due (ranks
+2, 5, 8 ...), each taken once. A weapon without a first-tier card is offered as itself. The first
+card of a ladder is the one the chapters recommend after their opening pick (W03 its speed, W04 its
+cooldown, W05 its attack).
 """
 
 from collections import OrderedDict
@@ -154,15 +156,15 @@ LADDERS = {
          ("W01_ADV_FAN", "扇形齐射", "主炮额外向两侧各发射 1 发", {"extra_fan": 1})],
     ),
     "W03": (
-        [("W03_UP_ATK", "弹头增强", "导弹伤害提升 15%", {"damage_percent": 15}),
-         ("W03_UP_SPEED", "推进加速", "导弹飞行速度提升 25%", {"speed_multiplier": 1.25}),
+        [("W03_UP_SPEED", "推进加速", "导弹飞行速度提升 25%", {"speed_multiplier": 1.25}),
+         ("W03_UP_ATK", "弹头增强", "导弹伤害提升 15%", {"damage_percent": 15}),
          ("W03_UP_COUNT", "扩充弹舱", "每轮多发射 1 枚导弹", {"count_add": 1})],
         [("W03_ADV_BLAST", "高爆弹头", "爆炸范围扩大 40%", {"explosion_multiplier": 1.4}),
          ("W03_ADV_RELOAD", "快速装填", "导弹冷却缩短 25%", {"cooldown_multiplier": 0.75})],
     ),
     "W04": (
-        [("W04_UP_ATK", "聚能透镜", "激光伤害提升 15%", {"damage_percent": 15}),
-         ("W04_UP_CD", "冷却回路", "激光冷却缩短 15%", {"cooldown_multiplier": 0.85}),
+        [("W04_UP_CD", "冷却回路", "激光冷却缩短 15%", {"cooldown_multiplier": 0.85}),
+         ("W04_UP_ATK", "聚能透镜", "激光伤害提升 15%", {"damage_percent": 15}),
          ("W04_UP_TICK", "脉冲加频", "激光伤害间隔缩短 15%", {"hit_interval_multiplier": 0.85})],
         [("W04_ADV_FAN", "三叉激光", "额外向两侧各发射 1 道激光", {"extra_fan": 1}),
          ("W04_ADV_FULL", "全程激光", "激光立即延伸到全屏", {"full_range": True})],
@@ -240,7 +242,8 @@ def weapon_upgrades():
                 card["bonus_lane_chance"] = LANE_CHANCE[cid]
             table[cid] = card
         for cid, name, description, effect in advances:
-            table[cid] = _card(weapon, name, description, effect, cycle_break=True, one_time=True, weight=2)
+            table[cid] = _card(weapon, name, description, effect, breakthrough=True, cycle_break=True,
+                               one_time=True, weight=2)
     return OrderedDict(sorted(table.items()))
 
 
