@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -102,40 +103,55 @@ std::vector<DigestPart> enemy_positions(const std::vector<DigestPart>& parts) {
     return positions;
 }
 
-TEST(FlightDeterminism, SameSeedSameRun) {
-    for (const Replay& row : REPLAYS) {
-        const std::int64_t ticks = std::min(row.ticks, REPLAY_TICK_LIMIT);
-        const Flown first = fly_run(row.chapter, row.seed, ticks, 1, row.reroll);
-        const Flown second = fly_run(row.chapter, row.seed, ticks, 1, row.reroll);
-        // A checkpoint every 300 ticks until the limit or the end of the run.
-        ASSERT_EQ(first.checkpoints.size(), static_cast<std::size_t>(first.ticks / CHECK_EVERY + 1))
-            << row.chapter;
-        EXPECT_EQ(first_difference(first.checkpoints, second.checkpoints), "")
-            << row.chapter << " seed " << row.seed;
-        EXPECT_EQ(first.ticks, second.ticks) << row.chapter;
-        EXPECT_EQ(first.result, second.result) << row.chapter;
-        // The opening offer alone is rerolled once.
-        if (row.reroll) {
-            EXPECT_LT(first.rerolls_left, 2) << row.chapter;
-        }
-        if (row.to_end && ticks == row.ticks) {
-            EXPECT_NE(first.result, "") << row.chapter << " seed " << row.seed << " did not finish";
-        }
-        // The enemies fly: from one checkpoint to the next their positions change. Once the
-        // aircraft clears a wave a checkpoint may fall in the gap before the next one, with no
-        // enemy at all; those are skipped, but most checkpoints hold enemies.
-        std::size_t compared = 0;
-        for (std::size_t c = 1; c < first.checkpoints.size(); ++c) {
-            const std::vector<DigestPart> now = enemy_positions(first.checkpoints[c]);
-            const std::vector<DigestPart> before = enemy_positions(first.checkpoints[c - 1]);
-            if (now.empty() || before.empty()) continue;
-            ++compared;
-            EXPECT_NE(now, before) << row.chapter << " tick " << c * CHECK_EVERY;
-        }
-        EXPECT_GE(compared * 2, first.checkpoints.size() - 1)
-            << row.chapter << ": too few checkpoints with enemies";
-    }
+void PrintTo(const Replay& row, std::ostream* out) {
+    *out << row.chapter << " seed " << row.seed << " to tick " << row.ticks;
 }
+
+// One replay a test, so the rows run side by side.
+class Replays : public ::testing::TestWithParam<Replay> {};
+
+TEST_P(Replays, SameSeedSameRun) {
+    const Replay& row = GetParam();
+    const std::int64_t ticks = std::min(row.ticks, REPLAY_TICK_LIMIT);
+    const Flown first = fly_run(row.chapter, row.seed, ticks, 1, row.reroll);
+    const Flown second = fly_run(row.chapter, row.seed, ticks, 1, row.reroll);
+    // A checkpoint every 300 ticks until the limit or the end of the run.
+    ASSERT_EQ(first.checkpoints.size(), static_cast<std::size_t>(first.ticks / CHECK_EVERY + 1))
+        << row.chapter;
+    EXPECT_EQ(first_difference(first.checkpoints, second.checkpoints), "")
+        << row.chapter << " seed " << row.seed;
+    EXPECT_EQ(first.ticks, second.ticks) << row.chapter;
+    EXPECT_EQ(first.result, second.result) << row.chapter;
+    // The opening offer alone is rerolled once.
+    if (row.reroll) {
+        EXPECT_LT(first.rerolls_left, 2) << row.chapter;
+    }
+    if (row.to_end && ticks == row.ticks) {
+        EXPECT_NE(first.result, "") << row.chapter << " seed " << row.seed << " did not finish";
+    }
+    // The enemies fly: from one checkpoint to the next their positions change. Once the
+    // aircraft clears a wave a checkpoint may fall in the gap before the next one, with no
+    // enemy at all; those are skipped, but most checkpoints hold enemies.
+    std::size_t compared = 0;
+    for (std::size_t c = 1; c < first.checkpoints.size(); ++c) {
+        const std::vector<DigestPart> now = enemy_positions(first.checkpoints[c]);
+        const std::vector<DigestPart> before = enemy_positions(first.checkpoints[c - 1]);
+        if (now.empty() || before.empty()) continue;
+        ++compared;
+        EXPECT_NE(now, before) << row.chapter << " tick " << c * CHECK_EVERY;
+    }
+    EXPECT_GE(compared * 2, first.checkpoints.size() - 1)
+        << row.chapter << ": too few checkpoints with enemies";
+}
+
+INSTANTIATE_TEST_SUITE_P(FlightDeterminism, Replays, ::testing::ValuesIn(REPLAYS),
+                         [](const ::testing::TestParamInfo<Replay>& info) {
+                             const Replay& row = info.param;
+                             std::string name = std::string(row.chapter) + "_seed" + std::to_string(row.seed);
+                             name += row.to_end ? "_to_end" : "_" + std::to_string(row.ticks);
+                             if (row.reroll) name += "_rerolled";
+                             return name;
+                         });
 
 TEST(FlightDeterminism, SeedsSevenAndEightDiffer) {
     const auto seven = fly("S01", 7, 0);
