@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "../packaged_data_test.h"
 #include "incentives/merits.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -18,22 +19,8 @@
 namespace tolvane {
 namespace {
 
-class CatalogContentTest : public ::testing::Test {
+class CatalogContentTest : public PackagedDataTest {
   protected:
-    static void SetUpTestSuite() {
-        log_ = new Log;
-        log_->set_stderr_enabled(false);
-        files_ = new ContentFiles(TOLVANE_CONTENT_DIR);
-        diagnostics_ = new RuntimeDiagnostics;
-        data_ = new FlightData(*files_, *log_, *diagnostics_);
-    }
-    static void TearDownTestSuite() {
-        delete data_;
-        delete diagnostics_;
-        delete files_;
-        delete log_;
-    }
-
     // A model a flight can produce: an enemy of the game data, the tank variant of one, or a
     // ground unit of the desert.
     static bool producible(const std::string& id) {
@@ -56,11 +43,6 @@ class CatalogContentTest : public ::testing::Test {
         }
         return ids;
     }
-
-    static inline Log* log_ = nullptr;
-    static inline ContentFiles* files_ = nullptr;
-    static inline RuntimeDiagnostics* diagnostics_ = nullptr;
-    static inline FlightData* data_ = nullptr;
 };
 
 TEST_F(CatalogContentTest, EveryCatalogueModelCanBeMet) {

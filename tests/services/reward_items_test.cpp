@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../packaged_data_test.h"
 #include "incentives/die.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -86,26 +87,8 @@ class PlainKit final : public UiKit {
     const ContentFiles& files_;
 };
 
-class RewardItemsTest : public ::testing::Test {
+class RewardItemsTest : public PackagedDataTest {
   protected:
-    static void SetUpTestSuite() {
-        log_ = new Log;
-        log_->set_stderr_enabled(false);
-        files_ = new ContentFiles(TOLVANE_CONTENT_DIR);
-        diagnostics_ = new RuntimeDiagnostics;
-        data_ = new FlightData(*files_, *log_, *diagnostics_);
-    }
-    static void TearDownTestSuite() {
-        delete data_;
-        delete diagnostics_;
-        delete files_;
-        delete log_;
-    }
-
-    static inline Log* log_ = nullptr;
-    static inline ContentFiles* files_ = nullptr;
-    static inline RuntimeDiagnostics* diagnostics_ = nullptr;
-    static inline FlightData* data_ = nullptr;
     PlainKit kit{*data_, *files_};
     ui::Control root;
 };
