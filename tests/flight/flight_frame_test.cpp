@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "effects/space_starfield.h"
 #include "flight/flight.h"
+#include "flight/flight_digest.h"
 #include "flight_test_support.h"
 #include "platform/canvas.h"
 #include "services/hull_poses.h"
@@ -130,6 +132,42 @@ TEST(FlightFrame, TheRunStartLoadsThePlayerAndTheChapterBossInBothPhases) {
         }
         for (const std::string& id : c.held) EXPECT_TRUE(poses.atlas_cached(id)) << c.chapter << " " << id;
     }
+}
+
+TEST(FlightFrame, EveryRunStartsOverTheStarfieldWhichTheTicksMoveOutsideTheRun) {
+    struct Case {
+        const char* chapter;
+        bool reduced;
+    };
+    const std::vector<Case> cases = {{"S01", false}, {"S20", false}, {"S01", true}};
+    for (const Case& c : cases) {
+        testing::FlightBench bench(testing::FlightBench::packaged_root());
+        bench.attach_profile(Json{{"reduce_effects", c.reduced}});
+        Flight& flight = *bench.flight;
+        ASSERT_TRUE(flight.begin(c.chapter, 7, "receipt")) << c.chapter;
+        ASSERT_NE(flight.space_stars, nullptr) << c.chapter;
+        SpaceStarfield& stars = *flight.space_stars;
+        EXPECT_TRUE(stars.visible) << c.chapter;
+        EXPECT_EQ(stars.quiet, c.reduced) << c.chapter;
+        EXPECT_EQ(stars.size, flight.arena) << c.chapter;
+        const double before = stars.scrolled();
+        for (int i = 0; i < 30; ++i) flight.fixed_step();
+        // One tick's time per tick at the flight's scroll scale; none under reduced effects.
+        EXPECT_NEAR(stars.scrolled() - before, c.reduced ? 0.0 : 30 * Flight::TICK * 0.9, 1e-9) << c.chapter;
+    }
+    // The stars are looks only: a run whose starfield moves differently is the same run.
+    const auto fly = [](bool extra_stars) {
+        testing::FlightBench bench(testing::FlightBench::packaged_root());
+        bench.attach_profile();
+        Flight& flight = *bench.flight;
+        EXPECT_TRUE(flight.begin("S01", 11, "receipt"));
+        for (int i = 0; i < 600; ++i) {
+            if (extra_stars) flight.space_stars->advance(0.1);
+            flight.fixed_step();
+        }
+        return flight_digest(flight);
+    };
+    EXPECT_EQ(fly(false), fly(true));
 }
 
 }  // namespace
