@@ -161,6 +161,22 @@ class Flight : public FlightMade,
     void step();
     // The fixed-step callback's gate and call.
     void fixed_step();
+
+    // ---- Drawing: frame preparation, the per-frame callback, atlas preloading (flight_frame.cpp) ----
+    // The hull atlases a frame draws: the player's aircraft, the left and right drone when set,
+    // and every enemy not on the ground by its asset ("_P2" in phase 2), the fleet's flagship by
+    // the asset of its transformation. Each id once, in that order.
+    std::vector<std::string> _frame_hull_assets() const;
+    // Pins those atlases in the hull atlas cache before anything of the frame is drawn, so that
+    // the cache never evicts one the frame still draws. The redraw's frame preparation calls it.
+    void _pin_frame_atlases() const;
+    // The per-frame callback: when the flight changed since the last frame (`render_dirty`), the
+    // mark is cleared and true comes back: the caller redraws the flight once.
+    bool process_frame();
+    // The atlases the run start loads: the player's hull and the chapter boss in both phases
+    // (the fleet's flagship by its transformed asset); none for a chapter without a boss.
+    std::vector<std::string> _run_start_hull_assets() const;
+    // ---- end of drawing ----
     Vec2 _clamp_player(Vec2 point) const;
     void _move_player();
     void _update_player_pose(Vec2 movement);

@@ -17,6 +17,7 @@
 #include "platform/log.h"
 #include "services/drone_catalog.h"
 #include "services/flight_data.h"
+#include "services/hull_poses.h"
 #include "services/pilot_profile.h"
 
 namespace tolvane {
@@ -234,6 +235,9 @@ bool Flight::begin(std::string_view id, std::int64_t local_seed, std::string_vie
         _airdrop_pickup("PK_CHANCE", 0.3);
         if (loadout.medkit_available) _airdrop_pickup("PK_MEDICAL", 0.7);
     }
+    // The first draw of a hull loads its atlas, a stall a player sees when the boss first shows;
+    // the page switch hides the wait here instead.
+    poses_.preload(_run_start_hull_assets());
     render_dirty = true;
     if (defer_opening) {
         pause(true);

@@ -50,6 +50,12 @@ void Flight::_update_projectiles() {
 void Flight::_update_projectiles(std::vector<ProjectileRef>& list) {
     const bool player_list = &list == &shots;
     SawLasso::advance(*this, list);
+    // Black holes slow the enemy rounds inside their reach. Without one in flight the pace stays
+    // as it is, so the thousands of rounds of a boss wave skip the search. Moving rounds never
+    // opens a black hole, so what is true here holds through the pass.
+    const bool holes_in_flight = std::any_of(shots.begin(), shots.end(), [](const ProjectileRef& shot) {
+        return shot->motion.kind == RoundMotionKind::black_hole;
+    });
 
     for (std::size_t i = list.size(); i-- > 0;) {
         const ProjectileRef held = list[i];  // the record lives through its own turn
@@ -127,7 +133,7 @@ void Flight::_update_projectiles(std::vector<ProjectileRef>& list) {
         if (!round.drone_guidance.is_null()) heading = DroneSystem::steer(*this, round, heading);
 
         double pace = s.speed;
-        if (!friendly) pace *= _black_hole_bullet_factor(round);
+        if (!friendly && holes_in_flight) pace *= _black_hole_bullet_factor(round);
         if (round.bottom_bounces > 0) pace *= s.bottom_return_speed.value_or(1.0);
 
         if (round.expansion_path) {

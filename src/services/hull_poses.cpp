@@ -372,7 +372,7 @@ bool HullPoses::evict_oldest_unpinned() {
     auto oldest = atlases_.end();
     std::uint64_t oldest_stamp = 0;
     for (auto it = atlases_.begin(); it != atlases_.end(); ++it) {
-        if (pinned_.contains(it->first)) continue;
+        if (pinned_.contains(it->first) || held_.contains(it->first)) continue;
         const auto stamp = stamps_.find(it->first);
         const std::uint64_t value = stamp == stamps_.end() ? 0 : stamp->second;
         if (oldest == atlases_.end() || value < oldest_stamp) {
@@ -416,9 +416,28 @@ TextureRef HullPoses::atlas(std::string_view asset_id) {
 void HullPoses::prepare_draw(std::span<const std::string> assets) {
     pinned_.clear();
     for (const std::string& id : assets) pinned_.insert(id);
-    const std::size_t limit = std::max(ATLAS_CACHE, pinned_.size());
+    std::size_t kept = pinned_.size();
+    for (const std::string& id : held_) kept += pinned_.contains(id) ? 0 : 1;
+    const std::size_t limit = std::max(ATLAS_CACHE, kept);
     while (atlases_.size() > limit && evict_oldest_unpinned()) {
     }
+}
+
+std::size_t HullPoses::preload(std::span<const std::string> assets) {
+    held_.clear();
+    std::size_t loaded = 0;
+    for (const std::string& id : assets) {
+        if (!entry(id)) continue;
+        const bool was_cached = atlases_.contains(id);
+        // Held before loading, so that loading the next one never evicts it.
+        held_.insert(id);
+        if (!atlas(id)) {
+            held_.erase(id);
+            continue;
+        }
+        if (!was_cached) ++loaded;
+    }
+    return loaded;
 }
 
 std::string HullPoses::static_path(std::string_view asset_id) const {
@@ -474,6 +493,8 @@ void HullPoses::draw(Canvas& canvas, std::string_view asset_id, Vec2 at, Vec2 si
     const PoseFrame& chosen = choose(asset_id, found->atlas, roll, pitch);
     if (!chosen.present) return;
     TextureRef image = atlas(asset_id);
+    // The hull shows now: from here on the frame's pinning keeps it.
+    if (const auto held = held_.find(asset_id); held != held_.end()) held_.erase(held);
     Rect2 source;
     Vec2 drawn;
     std::string path;

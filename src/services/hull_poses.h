@@ -125,6 +125,11 @@ class HullPoses {
     // At the start of every flight redraw, with the ids of every hull on screen: they become the
     // pinned set, and the atlas cache is trimmed to max(6, pinned) least recently requested first.
     void prepare_draw(std::span<const std::string> assets);
+    // Loads the atlases of hulls that will show later (the run start does it while the page
+    // switch hides the wait) and holds each in the cache, never evicted, until its first draw.
+    // A new call replaces the holds of the last one. Returns how many atlases it loaded.
+    std::size_t preload(std::span<const std::string> assets);
+    bool atlas_held(std::string_view asset_id) const { return held_.contains(asset_id); }
     // Draws the chosen frame at `size` x capture scale centred on `at`, turned by yaw, multiplied
     // by `tint`; with `flash` > 0 the frame's white mask over it in `flash_tint` at that opacity.
     // Without an atlas the static image whole at `size`; without that nothing. Leaves the canvas's
@@ -153,7 +158,7 @@ class HullPoses {
     // The warning, followed by the path, of a pose table that cannot be read.
     static constexpr std::string_view MISSING_POSES =
         "Missing or invalid hull pose data; using static images: ";
-    // The atlas cache keeps at most this many images besides the pinned ones.
+    // The atlas cache keeps at most this many images besides the pinned and held ones.
     static constexpr std::size_t ATLAS_CACHE = 6;
     bool atlas_cached(std::string_view asset_id) const { return atlases_.contains(asset_id); }
     std::size_t cached_atlases() const { return atlases_.size(); }
@@ -212,6 +217,7 @@ class HullPoses {
     ById<std::uint64_t> stamps_;
     std::uint64_t use_counter_ = 0;
     std::unordered_set<std::string, StringHash, std::equal_to<>> pinned_;
+    std::unordered_set<std::string, StringHash, std::equal_to<>> held_;
     std::unordered_set<std::string, StringHash, std::equal_to<>> warned_;
     ById<TextureRef> white_masks_;
     ById<TextureRef> previews_;

@@ -406,6 +406,50 @@ TEST_F(HullPosesTest, TheAtlasCacheKeepsSixBesidesThePinnedHulls) {
     EXPECT_FALSE(hulls.atlas_cached("H3"));  // the only unpinned one when H4 came in
 }
 
+TEST_F(HullPosesTest, PreloadedHullsStayCachedUntilTheyFirstShow) {
+    add_cache_hulls();
+    HullPoses& hulls = poses();
+    RecordingCanvas canvas;
+    // E02 has poses but no atlas image: nothing to hold; "nope" has no poses at all.
+    const std::vector<std::string> ahead = {"H1", "H2", "E02", "nope"};
+    EXPECT_EQ(hulls.preload(ahead), 2u);
+    EXPECT_TRUE(hulls.atlas_held("H1"));
+    EXPECT_TRUE(hulls.atlas_held("H2"));
+    EXPECT_FALSE(hulls.atlas_held("E02"));
+    EXPECT_FALSE(hulls.atlas_held("nope"));
+    // Frames full of other hulls, each frame pinning only what it draws: the held two stay
+    // although they are the least recently requested.
+    for (int frame = 3; frame <= 7; ++frame) {
+        const std::vector<std::string> pinned = {"H" + std::to_string(frame)};
+        hulls.prepare_draw(pinned);
+        hulls.draw(canvas, pinned[0], {100, 100}, {40, 40});
+    }
+    // H7 came into a full cache: the oldest hull neither pinned nor held (H3) made room.
+    EXPECT_EQ(hulls.cached_atlases(), 6u);
+    EXPECT_FALSE(hulls.atlas_cached("H3"));
+    EXPECT_TRUE(hulls.atlas_cached("H1"));
+    EXPECT_TRUE(hulls.atlas_cached("H2"));
+    // H1 shows: from then on only the frame's pinning keeps it. Once the others were drawn
+    // after it, a frame without it trims the cache back to six by dropping it (the oldest
+    // unpinned); H2, older still, is held.
+    hulls.draw(canvas, "H1", {100, 100}, {40, 40});
+    EXPECT_FALSE(hulls.atlas_held("H1"));
+    EXPECT_TRUE(hulls.atlas_held("H2"));
+    for (int i = 3; i <= 6; ++i) hulls.draw(canvas, "H" + std::to_string(i), {100, 100}, {40, 40});
+    const std::vector<std::string> seven = {"H7"};
+    hulls.prepare_draw(seven);
+    EXPECT_EQ(hulls.cached_atlases(), 6u);
+    EXPECT_FALSE(hulls.atlas_cached("H1"));
+    EXPECT_TRUE(hulls.atlas_cached("H2"));
+    // Preloading twice loads nothing the cache has; a new preload replaces the holds.
+    const std::vector<std::string> again = {"H2", "H4"};
+    EXPECT_EQ(hulls.preload(again), 0u);
+    EXPECT_TRUE(hulls.atlas_held("H4"));
+    const std::vector<std::string> none;
+    hulls.preload(none);
+    EXPECT_FALSE(hulls.atlas_held("H2"));
+}
+
 TEST_F(HullPosesTest, DrawingPlacesTheFrameWithTintAndFlash) {
     write_image("assets/poses/E01.png", 260, 20);
     HullPoses& hulls = poses();

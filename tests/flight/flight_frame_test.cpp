@@ -1,0 +1,174 @@
+// Around the redraw: which hull atlases a frame pins, the once-a-frame redraw after a change, and
+// the atlases the run start loads ahead of the boss.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "effects/space_starfield.h"
+#include "flight/flight.h"
+#include "flight/flight_digest.h"
+#include "flight_test_support.h"
+#include "platform/canvas.h"
+#include "services/hull_poses.h"
+
+namespace tolvane {
+namespace {
+
+EnemyRef enemy(const std::string& id, std::int64_t phase = 1, bool ground = false,
+               const std::string& asset = "") {
+    auto e = std::make_shared<EnemyRecord>();
+    e->id = id;
+    e->asset = asset;
+    e->phase = phase;
+    e->ground = ground;
+    return e;
+}
+
+TEST(FlightFrame, AFramePinsThePlayerTheDronesAndEveryAirEnemyOnce) {
+    testing::FlightBench bench(testing::FlightBench::packaged_root());
+    Flight& flight = *bench.flight;
+    struct Case {
+        const char* name;
+        std::string left, right;
+        std::vector<EnemyRef> enemies;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"the player alone", "", "", {}, {"PL01"}},
+        {"drones left and right", "DR01", "DR02", {}, {"PL01", "DR01", "DR02"}},
+        {"a right drone only", "", "DR03", {}, {"PL01", "DR03"}},
+        {"enemies by asset, each once",
+         "",
+         "",
+         {enemy("E01"), enemy("E02", 1, false, "E07"), enemy("E01")},
+         {"PL01", "E01", "E07"}},
+        {"a boss in its second phase", "", "", {enemy("B05"), enemy("B05", 2)}, {"PL01", "B05", "B05_P2"}},
+        {"ground units are not posed hulls", "", "", {enemy("G01", 1, true), enemy("E03")}, {"PL01", "E03"}},
+        {"the flagship by its transformed asset", "", "", {enemy("B20")}, {"PL01", "B20_P2"}},
+    };
+    for (const Case& c : cases) {
+        flight.aircraft_id = "PL01";
+        flight.player_wing = c.left;
+        flight.player_wing_right = c.right;
+        flight.enemies = c.enemies;
+        EXPECT_EQ(flight._frame_hull_assets(), c.expected) << c.name;
+    }
+}
+
+TEST(FlightFrame, PinnedAtlasesSurviveAFrameOfManyOtherHulls) {
+    testing::FlightBench bench(testing::FlightBench::packaged_root());
+    Flight& flight = *bench.flight;
+    HullPoses& poses = *bench.poses;
+    RecordingCanvas canvas;
+    flight.aircraft_id = "PL01";
+    flight.enemies = {enemy("B05")};
+    flight._pin_frame_atlases();
+    poses.draw(canvas, "PL01", {100, 100}, {60, 60});
+    poses.draw(canvas, "B05", {100, 100}, {60, 60});
+    // Eight other hulls drawn in the same frame: the cache overflows, but never at the cost of
+    // the two the frame pinned, although they are the least recently requested.
+    for (int i = 1; i <= 8; ++i) poses.draw(canvas, "E0" + std::to_string(i), {100, 100}, {40, 40});
+    EXPECT_TRUE(poses.atlas_cached("PL01"));
+    EXPECT_TRUE(poses.atlas_cached("B05"));
+    EXPECT_LE(poses.cached_atlases(), HullPoses::ATLAS_CACHE);
+}
+
+TEST(FlightFrame, TheFlightIsRedrawnOncePerChangeAndOnlyAfterOne) {
+    testing::FlightBench bench(testing::FlightBench::packaged_root());
+    bench.attach_profile();
+    Flight& flight = *bench.flight;
+    ASSERT_TRUE(flight.begin("S01", 7, "receipt"));
+    EXPECT_TRUE(flight.process_frame());  // the run start asks for the first picture
+    EXPECT_FALSE(flight.process_frame());
+    // Three ticks between two frames still give one redraw.
+    for (int i = 0; i < 3; ++i) flight.fixed_step();
+    EXPECT_TRUE(flight.process_frame());
+    EXPECT_FALSE(flight.process_frame());
+    // A suspended flight does not tick, so nothing changed and nothing is redrawn ...
+    flight.pause(true);
+    EXPECT_TRUE(flight.process_frame());  // ... after the pause itself was shown
+    flight.fixed_step();
+    EXPECT_FALSE(flight.process_frame());
+    flight.pause(false);
+    flight.fixed_step();
+    EXPECT_TRUE(flight.process_frame());
+    // After leaving, nothing is drawn until the next run.
+    flight.leave();
+    flight.fixed_step();
+    EXPECT_FALSE(flight.process_frame());
+}
+
+TEST(FlightFrame, TheRunStartLoadsThePlayerAndTheChapterBossInBothPhases) {
+    struct Case {
+        const char* chapter;
+        std::vector<std::string> held;
+    };
+    const std::vector<Case> cases = {
+        {"S01", {"PL01", "B01", "B01_P2"}},
+        {"S20", {"PL01", "B10", "B10_P2"}},
+        {"S109", {"PL01", "B20_P2"}},
+    };
+    for (const Case& c : cases) {
+        testing::FlightBench bench(testing::FlightBench::packaged_root());
+        bench.attach_profile();
+        Flight& flight = *bench.flight;
+        HullPoses& poses = *bench.poses;
+        EXPECT_EQ(poses.cached_atlases(), 0u) << c.chapter;
+        ASSERT_TRUE(flight.begin(c.chapter, 7, "receipt")) << c.chapter;
+        EXPECT_EQ(flight._run_start_hull_assets(), c.held) << c.chapter;
+        for (const std::string& id : c.held) {
+            EXPECT_TRUE(poses.atlas_cached(id)) << c.chapter << " " << id;
+            EXPECT_TRUE(poses.atlas_held(id)) << c.chapter << " " << id;
+        }
+        // Waves of other hulls come and go; the boss's atlases wait for the boss.
+        RecordingCanvas canvas;
+        for (int i = 1; i <= 9; ++i) {
+            flight.enemies = {enemy("E0" + std::to_string(i))};
+            flight._pin_frame_atlases();
+            poses.draw(canvas, "E0" + std::to_string(i), {100, 100}, {40, 40});
+        }
+        for (const std::string& id : c.held) EXPECT_TRUE(poses.atlas_cached(id)) << c.chapter << " " << id;
+    }
+}
+
+TEST(FlightFrame, EveryRunStartsOverTheStarfieldWhichTheTicksMoveOutsideTheRun) {
+    struct Case {
+        const char* chapter;
+        bool reduced;
+    };
+    const std::vector<Case> cases = {{"S01", false}, {"S20", false}, {"S01", true}};
+    for (const Case& c : cases) {
+        testing::FlightBench bench(testing::FlightBench::packaged_root());
+        bench.attach_profile(Json{{"reduce_effects", c.reduced}});
+        Flight& flight = *bench.flight;
+        ASSERT_TRUE(flight.begin(c.chapter, 7, "receipt")) << c.chapter;
+        ASSERT_NE(flight.space_stars, nullptr) << c.chapter;
+        SpaceStarfield& stars = *flight.space_stars;
+        EXPECT_TRUE(stars.visible) << c.chapter;
+        EXPECT_EQ(stars.quiet, c.reduced) << c.chapter;
+        EXPECT_EQ(stars.size, flight.arena) << c.chapter;
+        const double before = stars.scrolled();
+        for (int i = 0; i < 30; ++i) flight.fixed_step();
+        // One tick's time per tick at the flight's scroll scale; none under reduced effects.
+        EXPECT_NEAR(stars.scrolled() - before, c.reduced ? 0.0 : 30 * Flight::TICK * 0.9, 1e-9) << c.chapter;
+    }
+    // The stars are looks only: a run whose starfield moves differently is the same run.
+    const auto fly = [](bool extra_stars) {
+        testing::FlightBench bench(testing::FlightBench::packaged_root());
+        bench.attach_profile();
+        Flight& flight = *bench.flight;
+        EXPECT_TRUE(flight.begin("S01", 11, "receipt"));
+        for (int i = 0; i < 600; ++i) {
+            if (extra_stars) flight.space_stars->advance(0.1);
+            flight.fixed_step();
+        }
+        return flight_digest(flight);
+    };
+    EXPECT_EQ(fly(false), fly(true));
+}
+
+}  // namespace
+}  // namespace tolvane
