@@ -9,6 +9,8 @@
 #include "platform/math2d.h"
 
 namespace tolvane {
+
+class Canvas;
 namespace FieldEffects {
 
 // How far a hole has opened at `age` ticks: 0.18 at launch, easing out to 1 at 12 ticks.
@@ -25,5 +27,7 @@ Vec2 pull_offset(const ProjectileRecord& hole, Vec2 offset, std::int64_t elapsed
 // effects are reduced.
 Vec2 capture_shake(std::int64_t age, std::int64_t serial, bool quiet);
 
+// A black hole of the W12 weapon: a dark core with a rim in the weapon's colour.
+void draw_black_hole(Canvas& canvas, const ProjectileRecord& hole, Color rim, bool quiet);
 }  // namespace FieldEffects
 }  // namespace tolvane

@@ -7,6 +7,8 @@
 #include "flight/flight_records.h"
 
 namespace tolvane {
+
+class Canvas;
 namespace IceEffects {
 
 // Most mist particles alive at once.
@@ -21,5 +23,7 @@ void tick_mist(std::vector<MistParticle>& particles, const std::vector<Projectil
 // ticks (16 with reduced effects).
 EffectRecord shatter(const EnemyRecord& enemy, bool reduced_effects);
 
+// The puffs of the ice mist, each fading over its life.
+void draw_mist(Canvas& canvas, const std::vector<MistParticle>& particles);
 }  // namespace IceEffects
 }  // namespace tolvane

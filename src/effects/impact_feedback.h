@@ -20,5 +20,8 @@ inline constexpr double DEATH_HAPTIC_STRENGTH = 0.95;
 // Not built yet: the ray contact that keeps a hull from shaking under a held ray.
 void record_enemy_hit(EnemyRecord& enemy, std::int64_t run_tick, bool may_move = true);
 
+// The white flash of a hit `ticks` ago, from 0 to 1: full at the hit, gone from 8 ticks on, lower
+// for bosses and under reduced effects.
+double white_strength(std::int64_t ticks, bool quiet, bool boss = false);
 }  // namespace ImpactFeedback
 }  // namespace tolvane

@@ -13,4 +13,9 @@ void SpaceStarfield::advance(double seconds) {
     dirty_ = true;
 }
 
+// ---- Drawn by the other half of the flight drawing ----
+// Not built yet: the base and the stars.
+void SpaceStarfield::draw(Canvas&) const {}
+// ---- end ----
+
 }  // namespace tolvane

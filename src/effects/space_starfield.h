@@ -6,6 +6,8 @@
 
 namespace tolvane {
 
+class Canvas;
+
 class SpaceStarfield {
   public:
     // Settings the flight gives it.
@@ -25,6 +27,11 @@ class SpaceStarfield {
     void flush_render() { dirty_ = false; }
     void request_redraw() { dirty_ = true; }
     bool needs_redraw() const { return dirty_; }
+
+    // ---- Drawn by the other half of the flight drawing ----
+    // Paints the base and the stars behind the flight.
+    void draw(Canvas& canvas) const;
+    // ---- end ----
 
   private:
     double scrolled_ = 0.0;

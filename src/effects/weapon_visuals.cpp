@@ -15,4 +15,12 @@ void record_trails(std::vector<std::shared_ptr<ProjectileRecord>>& shots, bool q
     }
 }
 
+bool draw_spinning_disc(Canvas&, Vec2, double, double, double) {
+    return false;
+}
+
+bool draw_spiral_streak(Canvas&, Vec2, double, double, double, double, Color) {
+    return false;
+}
+
 }  // namespace tolvane::WeaponVisuals

@@ -5,8 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "platform/math2d.h"
+
 namespace tolvane {
 
+class Canvas;
 struct ProjectileRecord;
 
 namespace WeaponVisuals {
@@ -19,7 +22,15 @@ inline constexpr std::size_t QUIET_TRAIL_POINTS = 2;
 // beyond 12 (beyond 2 when quiet).
 void record_trails(std::vector<std::shared_ptr<ProjectileRecord>>& shots, bool quiet);
 
-// Not built yet: the weapon painters.
+// The spinning saw disc art at `at`, turned by `spin`, sized so that its saw radius is `radius`,
+// at `opacity`; false when nothing was drawn.
+// Not built yet: the packaged disc art; the other weapon painters.
+bool draw_spinning_disc(Canvas& canvas, Vec2 at, double radius, double spin, double opacity);
+// A tapering streak along a spiral about `at`, from `start` radians sweeping `sweep`; false when
+// nothing was drawn.
+// Not built yet: the streak's look.
+bool draw_spiral_streak(Canvas& canvas, Vec2 at, double radius, double start, double sweep, double width,
+                        Color color);
 
 }  // namespace WeaponVisuals
 }  // namespace tolvane

@@ -17,6 +17,7 @@
 
 namespace tolvane {
 
+class Canvas;
 class Flight;
 class FlightData;
 struct EnemyRecord;
@@ -77,6 +78,10 @@ class PrologueDriver {
     // ---- end of upgrade cards ----
     // Whether the prologue lets the black hole weapon fire now. Not built yet: the prologue's
     // gate; it may always fire.
+    // Draws the prologue's counter-attack over the flight; false when there is nothing to draw.
+    virtual bool draw_counter(Canvas& /*canvas*/, const Flight& /*flight*/, bool /*quiet*/) const {
+        return false;
+    }
     virtual bool can_launch_black_hole(const Flight& /*flight*/) const { return true; }
     // A black hole the player launched in the prologue. Not built yet: the prologue's note of it.
     virtual void black_hole_launched(Flight& /*flight*/, const ProjectileRecord& /*hole*/) {}
