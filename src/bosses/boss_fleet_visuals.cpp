@@ -25,3 +25,12 @@ Vec2 Mounts::shown_muzzle(const EnemyRecord& boss, std::int64_t /*mount*/, std::
 }
 
 }  // namespace tolvane
+
+namespace tolvane::BossFleetVisuals {
+
+// Not built yet: the looks of these painters.
+bool draw(Canvas&, const Flight&, const EnemyRecord&, Vec2, Color, double, Color, bool) {
+    return false;
+}
+
+}  // namespace tolvane::BossFleetVisuals

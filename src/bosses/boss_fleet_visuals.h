@@ -7,7 +7,11 @@
 
 #include "platform/math2d.h"
 
+#include <string_view>
+#include "flight/flight_records.h"
 namespace tolvane {
+
+class Canvas;
 
 class Flight;
 struct EnemyRecord;
@@ -18,6 +22,12 @@ namespace BossFleetVisuals {
 bool has_model(const EnemyRecord& enemy);
 // Poses the modular hull of a boss with a model; false for any other enemy.
 bool update(Flight& flight, EnemyRecord& enemy, double roll);
+
+// ---- Drawing ----
+// Not built yet: the look of this painter; until it lands it draws nothing and returns false.
+// The modular hull of a boss with a model, tinted, with a flash of `flash` in `flash_tint`.
+bool draw(Canvas& canvas, const Flight& flight, const EnemyRecord& enemy, Vec2 at, Color tint, double flash,
+          Color flash_tint, bool quiet);
 
 }  // namespace BossFleetVisuals
 

@@ -36,4 +36,27 @@ bool incendiary_pool(Canvas&, Vec2, double, std::int64_t, std::int64_t, bool, in
     return false;
 }
 
+// Not built yet: the looks of these painters.
+bool hull_flames(Canvas&, Vec2, double, std::int64_t, double, int, bool, bool) {
+    return false;
+}
+bool burning_skeleton(Canvas&, const EnemyRecord&, Vec2, double, std::int64_t, double, bool) {
+    return false;
+}
+bool electric_attachment(Canvas&, Vec2, double, std::int64_t, bool, bool) {
+    return false;
+}
+bool missile_blast(Canvas&, Vec2, double, std::int64_t, std::int64_t, bool, bool) {
+    return false;
+}
+bool ray_impact(Canvas&, Vec2, double, bool, bool) {
+    return false;
+}
+bool missile_flight(Canvas&, const ProjectileRecord&, Vec2, bool) {
+    return false;
+}
+bool ray_flames(Canvas&, Vec2, Vec2, double, std::int64_t, std::int64_t, bool, bool) {
+    return false;
+}
+
 }  // namespace tolvane::CombatEffects

@@ -62,4 +62,9 @@ void draw_black_hole(Canvas& canvas, const ProjectileRecord& hole, Color rim, bo
                     rim.with_alpha(0.7f), 1.6f);
 }
 
+// Not built yet: the looks of these painters.
+bool draw_poison_mist(Canvas&, Vec2, double, std::int64_t, std::int64_t, bool) {
+    return false;
+}
+
 }  // namespace tolvane::FieldEffects

@@ -106,4 +106,15 @@ void draw_mist(Canvas& canvas, const std::vector<MistParticle>& particles) {
     }
 }
 
+// Not built yet: the looks of these painters.
+bool draw_prison(Canvas&, const EnemyRecord&, bool) {
+    return false;
+}
+bool draw_shatter(Canvas&, const EffectRecord&, bool) {
+    return false;
+}
+bool draw_orb(Canvas&, const ProjectileRecord&, double, bool) {
+    return false;
+}
+
 }  // namespace tolvane::IceEffects

@@ -32,4 +32,15 @@ double white_strength(std::int64_t ticks, bool quiet, bool boss) {
     return strength;
 }
 
+// Not built yet: the looks of these painters.
+std::int64_t motion_age(const EnemyRecord&, std::int64_t) {
+    return -1;
+}
+Vec2 enemy_scale(std::int64_t, bool) {
+    return {1.0f, 1.0f};
+}
+Vec2 enemy_offset(const EnemyRecord&, std::int64_t, bool) {
+    return {};
+}
+
 }  // namespace tolvane::ImpactFeedback

@@ -13,6 +13,8 @@
 #include "flight/flight.h"
 #include "flight/flight_digest.h"
 #include "flight/headless_run.h"
+#include "flight/pulse_shield.h"
+#include "flight/saw_lasso.h"
 #include "platform/canvas.h"
 #include "services/flight_data.h"
 #include "services/headless_game.h"
@@ -190,6 +192,36 @@ TEST_F(DrawingScene, QuietModeDrawsNoParticlesRaysOrTrails) {
     EXPECT_EQ(ring_radii(quiet), (std::vector<float>{20.0f, 20.0f}));
 }
 
+// Matrix side beams lie over every other player shot, even when they were fired first.
+TEST_F(DrawingScene, MatrixSideBeamsComeLastAmongTheShots) {
+    Flight& flight = run->flight();
+    auto beam = [](bool matrix, float x) {
+        auto shot = std::make_shared<ProjectileRecord>();
+        shot->id = "PP04";
+        shot->owner = "W04";
+        shot->pos = {x, 500.0f};
+        shot->beam_end = Vec2{x, 100.0f};
+        shot->motion.kind = RoundMotionKind::beam;
+        shot->motion.radius = 3.0;
+        shot->data = std::make_shared<const Json>(matrix ? Json{{"matrix_auxiliary", true}} : Json::object());
+        return shot;
+    };
+    flight.shots.insert(flight.shots.begin(), beam(true, 40.0f));
+    flight.shots.push_back(beam(false, 320.0f));
+    const Recorded recorded = record(flight);
+    const Color matrix = Color::from_hex("#3CCBFF");
+    std::optional<std::size_t> matrix_at, plain_at;
+    const auto shots = recorded.in(DrawLayer::player_shots);
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        if (shots[i].kind != Kind::line || shots[i].points.empty()) continue;
+        if (std::fabs(shots[i].points[0].x - 40.0f) < 0.01f && same_color(shots[i].colors[0], matrix))
+            matrix_at = i;
+        if (std::fabs(shots[i].points[0].x - 320.0f) < 0.01f) plain_at = i;
+    }
+    ASSERT_TRUE(matrix_at && plain_at);
+    EXPECT_GT(*matrix_at, *plain_at);
+}
+
 TEST_F(DrawingScene, DrawingChangesNothingOfTheRun) {
     const std::uint64_t before = flight_digest(run->flight());
     record(run->flight());
@@ -255,6 +287,71 @@ TEST(FlightDrawing, SpritesLandOnTheirAnchorOrDrawNothing) {
         EXPECT_NEAR(centre.x, 100.0f, 1e-3f);
         EXPECT_NEAR(centre.y, 80.0f, 1e-3f);
     }
+}
+
+// A saw disc's trail and sparks are effects: quiet mode draws the disc without them.
+TEST(FlightDrawing, QuietSawDiscsDrawNoTrailOrSparks) {
+    HeadlessGame game{packaged_game()};
+    HeadlessRun run(game.services(), 3);
+    auto group = std::make_shared<SawGroup>();
+    group->center = {180.0f, 400.0f};
+    group->spacing = 40.0;
+    ProjectileRecord disc;
+    disc.id = "PP12";
+    disc.owner = "W10";
+    disc.pos = {180.0f, 360.0f};
+    disc.saw_group = group;
+    disc.motion.kind = RoundMotionKind::orbit;
+    disc.motion.radius = 8.0;
+    disc.data = std::make_shared<const Json>(Json{{"orbit_radius", 40.0}});
+    struct Case {
+        bool quiet;
+        std::size_t trails;  // 9-point polylines along the circle
+        bool sparks;         // spark streak lines
+    };
+    for (const Case c : {Case{false, 1, true}, Case{true, 0, false}}) {
+        RecordingCanvas canvas;
+        SawLasso::draw(canvas, run.flight(), disc, c.quiet);
+        std::size_t trails = 0, lines = 0;
+        for (const auto& command : canvas.commands()) {
+            if (command.kind == Kind::polyline && command.points.size() == 9) ++trails;
+            if (command.kind == Kind::line) ++lines;
+        }
+        EXPECT_EQ(trails, c.trails) << (c.quiet ? "quiet" : "normal");
+        EXPECT_EQ(lines > 0, c.sparks) << (c.quiet ? "quiet" : "normal");
+    }
+}
+
+// The shield draws its body while it swallows, thirty fragments once it breaks, and a swallowed
+// bullet throws off seven diamonds.
+TEST(FlightDrawing, PulseShieldBodyFragmentsAndSplash) {
+    PulseField field;
+    field.origin = {180.0f, 500.0f};
+    field.axes = {60.0f, 40.0f};
+    field.expansion_ticks = 10;
+    field.hold_ticks = 20;
+    field.fragment_ticks = 20;
+    struct Case {
+        std::int64_t age;
+        bool active;
+        std::size_t polygons;
+    };
+    for (const Case c : {Case{15, true, 1}, Case{35, false, 30}}) {
+        field.age = c.age;
+        field.active = c.active;
+        RecordingCanvas canvas;
+        field.draw_on(canvas);
+        EXPECT_EQ(canvas.count(Kind::polygon), c.polygons) << c.age;
+    }
+    EffectRecord splash;
+    splash.marker = "shield_hit";
+    splash.pos = {100.0f, 100.0f};
+    splash.age = 3;
+    splash.limit = 12;
+    splash.extra = Json{{"shield_hit", true}, {"normal", Json::array({0.0, -1.0})}};
+    RecordingCanvas canvas;
+    PulseShield::draw_absorption(canvas, splash);
+    EXPECT_EQ(canvas.count(Kind::polygon), 7u);
 }
 
 // Drawing every tick leaves the run exactly as flying without drawing.
