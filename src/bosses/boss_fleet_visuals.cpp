@@ -29,6 +29,7 @@ Vec2 Mounts::shown_muzzle(const EnemyRecord& boss, std::int64_t /*mount*/, std::
 namespace tolvane::BossFleetVisuals {
 
 // Not built yet: the looks of these painters.
+void prepare(const Flight&, std::span<const EnemyRecord* const>) {}
 bool draw(Canvas&, const Flight&, const EnemyRecord&, Vec2, Color, double, Color, bool) {
     return false;
 }

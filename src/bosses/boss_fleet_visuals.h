@@ -3,6 +3,7 @@
 // the threshold of their transformation.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/math2d.h"
@@ -24,6 +25,8 @@ bool has_model(const EnemyRecord& enemy);
 bool update(Flight& flight, EnemyRecord& enemy, double roll);
 
 // ---- Drawing ----
+// Tells the painter which enemies this frame shows, before any is drawn.
+void prepare(const Flight& flight, std::span<const EnemyRecord* const> enemies);
 // Not built yet: the look of this painter; until it lands it draws nothing and returns false.
 // The modular hull of a boss with a model, tinted, with a flash of `flash` in `flash_tint`.
 bool draw(Canvas& canvas, const Flight& flight, const EnemyRecord& enemy, Vec2 at, Color tint, double flash,

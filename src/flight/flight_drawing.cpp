@@ -25,6 +25,7 @@
 #include "effects/space_starfield.h"
 #include "effects/visual_assets.h"
 #include "effects/weapon_visuals.h"
+#include "enemies/desert_ground_units.h"
 #include "enemies/enemy_carrier.h"
 #include "enemies/enemy_depth.h"
 #include "enemies/enemy_director.h"
@@ -728,6 +729,7 @@ void Flight::redraw(Canvas& canvas, const std::function<void(DrawLayer)>& on_lay
     for (const EnemyRecord* enemy : painter.depth)
         if (!enemy->ground) hulls.push_back(enemy_asset(*enemy));
     hull_poses().prepare_draw(hulls);
+    BossFleetVisuals::prepare(*this, painter.depth);
 
     layer(DrawLayer::backdrop);
     // The starfield lies behind everything; the flight fills its own backdrop only without one.
@@ -740,7 +742,16 @@ void Flight::redraw(Canvas& canvas, const std::function<void(DrawLayer)>& on_lay
     painter.player_shots_in(RoundMotionKind::fire_zone, true);
 
     layer(DrawLayer::desert_ground);
-    // Not built yet: the tunnel mouths and ground units draw themselves with the desert chapter.
+    if (chapter_id == DESERT_CHAPTER_ID && desert_units) {
+        desert_units->draw_tunnels(canvas, *this, desert_ground.get());
+        for (const EnemyRecord* unit : painter.depth) {
+            if (!unit->ground || unit->hp <= 0 || unit->returning) continue;
+            // Until the ground painter lands, a unit shows as its own sprite.
+            if (!desert_units->draw_unit(canvas, *this, *unit, run_tick, reduced_effects))
+                draw_sprite(canvas, enemy_asset(*unit), unit->pos,
+                            _enemy_sprite_size(enemy_asset(*unit), unit->visual_scale));
+        }
+    }
 
     layer(DrawLayer::black_holes);
     painter.player_shots_in(RoundMotionKind::black_hole, true);
