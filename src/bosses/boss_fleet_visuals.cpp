@@ -35,3 +35,13 @@ bool draw(Canvas&, const Flight&, const EnemyRecord&, Vec2, Color, double, Color
 }
 
 }  // namespace tolvane::BossFleetVisuals
+
+namespace tolvane::Transformations {
+
+std::string flagship_asset(const EnemyRecord& boss) {
+    std::string asset = boss.asset.empty() ? boss.id : boss.asset;
+    if (boss.phase == 2) asset += "_P2";
+    return asset;
+}
+
+}  // namespace tolvane::Transformations

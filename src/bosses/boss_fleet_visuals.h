@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/math2d.h"
@@ -47,6 +48,9 @@ namespace Transformations {
 
 // The share of its hit points (percent) at which a transforming boss enters its second phase.
 inline constexpr std::int64_t THRESHOLD = 60;
+// The hull asset the flagship shows now, whose atlas a frame must hold.
+// Not built yet: the transformations' own hulls; until they land, the boss's own asset.
+std::string flagship_asset(const EnemyRecord& boss);
 
 }  // namespace Transformations
 }  // namespace tolvane

@@ -727,7 +727,9 @@ void Flight::redraw(Canvas& canvas, const std::function<void(DrawLayer)>& on_lay
     if (!player_wing.empty()) hulls.push_back(player_wing);
     if (!player_wing_right.empty()) hulls.push_back(player_wing_right);
     for (const EnemyRecord* enemy : painter.depth)
-        if (!enemy->ground) hulls.push_back(enemy_asset(*enemy));
+        if (!enemy->ground)
+            hulls.push_back(enemy->id == "B20" ? Transformations::flagship_asset(*enemy)
+                                               : enemy_asset(*enemy));
     hull_poses().prepare_draw(hulls);
     BossFleetVisuals::prepare(*this, painter.depth);
 
