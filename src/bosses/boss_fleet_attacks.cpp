@@ -67,4 +67,12 @@ ProjectileRef launch_mounted_round(Flight& /*flight*/, EnemyRecord& /*boss*/, st
     return nullptr;
 }
 
+// Not built yet: the looks of these painters.
+bool draw(Canvas&, const Flight&, const EnemyRecord&, bool) {
+    return false;
+}
+bool draw_payload(Canvas&, const Flight&, const ProjectileRecord&, bool) {
+    return false;
+}
+
 }  // namespace tolvane::BossFleetAttacks

@@ -11,6 +11,8 @@
 
 namespace tolvane {
 
+class Canvas;
+
 class Flight;
 struct EnemyRecord;
 
@@ -49,6 +51,13 @@ bool round_in_progress(const EnemyRecord& boss, std::int64_t run_tick);
 ProjectileRef launch_mounted_round(Flight& flight, EnemyRecord& boss, std::string_view projectile,
                                    const std::shared_ptr<const Json>& spec, Vec2 direction,
                                    std::int64_t index, std::int64_t preferred_mount, Vec2 target);
+
+// ---- Drawing ----
+// Not built yet: the look of this painter; until it lands it draws nothing and returns false.
+// The warnings of a boss's attack cycle.
+bool draw(Canvas& canvas, const Flight& flight, const EnemyRecord& enemy, bool quiet);
+// A round that carries a boss attachment's payload.
+bool draw_payload(Canvas& canvas, const Flight& flight, const ProjectileRecord& round, bool quiet);
 
 }  // namespace BossFleetAttacks
 }  // namespace tolvane

@@ -25,3 +25,23 @@ Vec2 Mounts::shown_muzzle(const EnemyRecord& boss, std::int64_t /*mount*/, std::
 }
 
 }  // namespace tolvane
+
+namespace tolvane::BossFleetVisuals {
+
+// Not built yet: the looks of these painters.
+void prepare(const Flight&, std::span<const EnemyRecord* const>) {}
+bool draw(Canvas&, const Flight&, const EnemyRecord&, Vec2, Color, double, Color, bool) {
+    return false;
+}
+
+}  // namespace tolvane::BossFleetVisuals
+
+namespace tolvane::Transformations {
+
+std::string flagship_asset(const EnemyRecord& boss) {
+    std::string asset = boss.asset.empty() ? boss.id : boss.asset;
+    if (boss.phase == 2) asset += "_P2";
+    return asset;
+}
+
+}  // namespace tolvane::Transformations

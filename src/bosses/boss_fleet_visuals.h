@@ -3,11 +3,17 @@
 // the threshold of their transformation.
 
 #include <cstdint>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "platform/math2d.h"
 
+#include <string_view>
+#include "flight/flight_records.h"
 namespace tolvane {
+
+class Canvas;
 
 class Flight;
 struct EnemyRecord;
@@ -18,6 +24,14 @@ namespace BossFleetVisuals {
 bool has_model(const EnemyRecord& enemy);
 // Poses the modular hull of a boss with a model; false for any other enemy.
 bool update(Flight& flight, EnemyRecord& enemy, double roll);
+
+// ---- Drawing ----
+// Tells the painter which enemies this frame shows, before any is drawn.
+void prepare(const Flight& flight, std::span<const EnemyRecord* const> enemies);
+// Not built yet: the look of this painter; until it lands it draws nothing and returns false.
+// The modular hull of a boss with a model, tinted, with a flash of `flash` in `flash_tint`.
+bool draw(Canvas& canvas, const Flight& flight, const EnemyRecord& enemy, Vec2 at, Color tint, double flash,
+          Color flash_tint, bool quiet);
 
 }  // namespace BossFleetVisuals
 
@@ -34,6 +48,9 @@ namespace Transformations {
 
 // The share of its hit points (percent) at which a transforming boss enters its second phase.
 inline constexpr std::int64_t THRESHOLD = 60;
+// The hull asset the flagship shows now, whose atlas a frame must hold.
+// Not built yet: the transformations' own hulls; until they land, the boss's own asset.
+std::string flagship_asset(const EnemyRecord& boss);
 
 }  // namespace Transformations
 }  // namespace tolvane

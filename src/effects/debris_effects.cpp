@@ -13,4 +13,9 @@ EffectRecord create(const EnemyRecord& enemy, bool reduced_effects) {
     return wreck;
 }
 
+// Not built yet: the looks of these painters.
+bool draw_on(Canvas&, const EffectRecord&, bool) {
+    return false;
+}
+
 }  // namespace tolvane::DebrisEffects

@@ -12,3 +12,12 @@ Vec2 vertical_extent(std::string_view /*asset_id*/, Vec2 /*display_size*/, doubl
 }
 
 }  // namespace tolvane::ExhaustEffects
+
+namespace tolvane::ExhaustEffects {
+
+bool draw(Canvas&, std::string_view, Vec2, Vec2, double, double, double, std::int64_t, bool, bool,
+          std::int64_t, bool) {
+    return false;
+}
+
+}  // namespace tolvane::ExhaustEffects

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include "platform/canvas.h"
 
 namespace tolvane {
 namespace FieldEffects {
@@ -50,3 +52,19 @@ Vec2 capture_shake(std::int64_t age, std::int64_t serial, bool quiet) {
 
 }  // namespace FieldEffects
 }  // namespace tolvane
+
+namespace tolvane::FieldEffects {
+
+void draw_black_hole(Canvas& canvas, const ProjectileRecord& hole, Color rim, bool /*quiet*/) {
+    const float radius = static_cast<float>(std::max(6.0, black_hole_radius(hole)));
+    canvas.draw_circle(hole.pos, radius, Color{0.02f, 0.0f, 0.06f, 0.85f});
+    canvas.draw_arc(hole.pos, radius, 0.0f, static_cast<float>(2.0 * std::numbers::pi), 28,
+                    rim.with_alpha(0.7f), 1.6f);
+}
+
+// Not built yet: the looks of these painters.
+bool draw_poison_mist(Canvas&, Vec2, double, std::int64_t, std::int64_t, bool) {
+    return false;
+}
+
+}  // namespace tolvane::FieldEffects

@@ -1,8 +1,10 @@
 #include "effects/ice_effects.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include "platform/canvas.h"
 
 namespace tolvane {
 namespace IceEffects {
@@ -88,6 +90,31 @@ EffectRecord shatter(const EnemyRecord& enemy, bool reduced_effects) {
     ice.extra["quiet"] = reduced_effects;
     ice.limit = reduced_effects ? 16 : 26;
     return ice;
+}
+
+}  // namespace tolvane::IceEffects
+
+namespace tolvane::IceEffects {
+
+void draw_mist(Canvas& canvas, const std::vector<MistParticle>& particles) {
+    for (const MistParticle& particle : particles) {
+        const double t = particle.limit > 0
+                             ? std::clamp(static_cast<double>(particle.age) / particle.limit, 0.0, 1.0)
+                             : 1.0;
+        canvas.draw_circle(particle.pos, static_cast<float>(particle.radius),
+                           Color{0.7f, 0.92f, 1.0f, static_cast<float>(0.18 * (1.0 - t))});
+    }
+}
+
+// Not built yet: the looks of these painters.
+bool draw_prison(Canvas&, const EnemyRecord&, bool) {
+    return false;
+}
+bool draw_shatter(Canvas&, const EffectRecord&, bool) {
+    return false;
+}
+bool draw_orb(Canvas&, const ProjectileRecord&, double, bool) {
+    return false;
 }
 
 }  // namespace tolvane::IceEffects

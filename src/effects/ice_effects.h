@@ -6,7 +6,11 @@
 
 #include "flight/flight_records.h"
 
+#include <string_view>
 namespace tolvane {
+
+class Canvas;
+class Flight;
 namespace IceEffects {
 
 // Most mist particles alive at once.
@@ -20,6 +24,18 @@ void tick_mist(std::vector<MistParticle>& particles, const std::vector<Projectil
 // The shatter of the ice around `enemy`: marker `ice_shatter` over its bounds grown by 5, 26
 // ticks (16 with reduced effects).
 EffectRecord shatter(const EnemyRecord& enemy, bool reduced_effects);
+
+// The puffs of the ice mist, each fading over its life.
+void draw_mist(Canvas& canvas, const std::vector<MistParticle>& particles);
+
+// ---- Drawing ----
+// Not built yet: the look of this painter; until it lands it draws nothing and returns false.
+// The ice prison round a frozen hull.
+bool draw_prison(Canvas& canvas, const EnemyRecord& enemy, bool quiet);
+// The shards of a shattered freeze (an effect entry with `ice_shatter`).
+bool draw_shatter(Canvas& canvas, const EffectRecord& effect, bool quiet);
+// An ice orb of the W06 weapon.
+bool draw_orb(Canvas& canvas, const ProjectileRecord& orb, double radius, bool quiet);
 
 }  // namespace IceEffects
 }  // namespace tolvane

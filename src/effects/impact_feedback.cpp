@@ -21,3 +21,26 @@ void record_enemy_hit(EnemyRecord& enemy, std::int64_t run_tick, bool may_move) 
 }
 
 }  // namespace tolvane::ImpactFeedback
+
+namespace tolvane::ImpactFeedback {
+
+double white_strength(std::int64_t ticks, bool quiet, bool boss) {
+    if (ticks < 0 || ticks >= 8) return 0.0;
+    double strength = 1.0 - static_cast<double>(ticks) / 8.0;
+    if (boss) strength *= 0.6;
+    if (quiet) strength *= 0.5;
+    return strength;
+}
+
+// Not built yet: the looks of these painters.
+std::int64_t motion_age(const EnemyRecord&, std::int64_t) {
+    return -1;
+}
+Vec2 enemy_scale(std::int64_t, bool) {
+    return {1.0f, 1.0f};
+}
+Vec2 enemy_offset(const EnemyRecord&, std::int64_t, bool) {
+    return {};
+}
+
+}  // namespace tolvane::ImpactFeedback

@@ -14,4 +14,12 @@ void collected(Flight& flight, const PickupRecord& pickup) {
     flight.fx.push_back(std::move(flash));
 }
 
+// Not built yet: the looks of these painters.
+bool draw(Canvas&, const Flight&, const PickupRecord&, bool) {
+    return false;
+}
+bool draw_collection(Canvas&, const Flight&, const EffectRecord&, bool) {
+    return false;
+}
+
 }  // namespace tolvane::PickupVisuals

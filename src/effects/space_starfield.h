@@ -13,6 +13,8 @@
 
 namespace tolvane {
 
+class Canvas;
+
 class SpaceStarfield {
   public:
     // One star: where it is, how fast it falls (design units per second), its drawn radius and
@@ -67,6 +69,7 @@ class SpaceStarfield {
     void flush_render() { dirty_ = false; }
     void request_redraw() { dirty_ = true; }
     bool needs_redraw() const { return dirty_; }
+
 
   private:
     void ensure_stars();

@@ -7,4 +7,9 @@ void begin_draw() {}
 
 void clear() {}
 
+// Not built yet: the looks of these painters.
+bool draw_effect(Canvas&, std::string_view, Vec2, Vec2, std::int64_t, bool, double, Color) {
+    return false;
+}
+
 }  // namespace tolvane::VisualAssets

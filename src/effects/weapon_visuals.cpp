@@ -15,4 +15,26 @@ void record_trails(std::vector<std::shared_ptr<ProjectileRecord>>& shots, bool q
     }
 }
 
+bool draw_spinning_disc(Canvas&, Vec2, double, double, double) {
+    return false;
+}
+
+bool draw_spiral_streak(Canvas&, Vec2, double, double, double, double, Color) {
+    return false;
+}
+
+// Not built yet: the looks of these painters.
+bool draw_links(Canvas&, const Flight&, bool) {
+    return false;
+}
+bool draw(Canvas&, const ProjectileRecord&, Vec2, double, Color, bool) {
+    return false;
+}
+bool draw_blade_trail(Canvas&, const ProjectileRecord&, Vec2, double, bool) {
+    return false;
+}
+bool draw_blade_sheen(Canvas&, const ProjectileRecord&, Vec2, double, bool) {
+    return false;
+}
+
 }  // namespace tolvane::WeaponVisuals

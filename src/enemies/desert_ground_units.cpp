@@ -41,4 +41,13 @@ std::int64_t DesertGroundUnits::pending_count() const {
     return 0;
 }
 
+// Not built yet: the looks of the ground painters.
+bool DesertGroundUnits::draw_tunnels(Canvas&, const Flight&, const DesertBattlefield*) const {
+    return false;
+}
+
+bool DesertGroundUnits::draw_unit(Canvas&, const Flight&, const EnemyRecord&, std::int64_t, bool) const {
+    return false;
+}
+
 }  // namespace tolvane

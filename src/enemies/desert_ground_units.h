@@ -9,10 +9,12 @@
 
 namespace tolvane {
 
+class Canvas;
 class ContentFiles;
 class DesertBattlefield;
 class Flight;
 class Log;
+struct EnemyRecord;
 
 class DesertGroundUnits {
   public:
@@ -39,6 +41,14 @@ class DesertGroundUnits {
     bool has_targets() const;
     // Units still to come plus live units that are returning or emerging.
     std::int64_t pending_count() const;
+
+    // ---- Drawing ----
+    // Not built yet: the looks of these painters; until they land they draw nothing and return false.
+    // The tunnel mouths on the desert ground.
+    bool draw_tunnels(Canvas& canvas, const Flight& flight, const DesertBattlefield* ground) const;
+    // One ground unit on the desert ground.
+    bool draw_unit(Canvas& canvas, const Flight& flight, const EnemyRecord& unit, std::int64_t run_tick,
+                   bool quiet) const;
 
     // The units' run state, for the run digest.
     template <typename Self, typename V>

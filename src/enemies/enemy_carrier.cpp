@@ -94,4 +94,9 @@ Vec2 shot_origin(const Flight& flight, const EnemyRecord& fighter, Vec2 muzzle, 
     return {inf, inf};
 }
 
+// Not built yet: the looks of these painters.
+bool draw_hangars(Canvas&, const Flight&, const EnemyRecord&, Vec2, double, bool) {
+    return false;
+}
+
 }  // namespace tolvane::EnemyCarrier

@@ -9,7 +9,10 @@
 
 #include "platform/math2d.h"
 
+#include <string_view>
 namespace tolvane {
+
+class Canvas;
 
 class Flight;
 struct EnemyRecord;
@@ -41,6 +44,12 @@ bool is_carrier(const EnemyRecord& enemy);
 // before either leaves the arena. An infinite point when none is clear.
 Vec2 shot_origin(const Flight& flight, const EnemyRecord& fighter, Vec2 muzzle, Vec2 heading, double speed,
                  bool fixed_muzzle);
+
+// ---- Drawing ----
+// Not built yet: the look of this painter; until it lands it draws nothing and returns false.
+// The open hangars of a carrier.
+bool draw_hangars(Canvas& canvas, const Flight& flight, const EnemyRecord& enemy, Vec2 at, double scale,
+                  bool quiet);
 
 }  // namespace EnemyCarrier
 }  // namespace tolvane

@@ -563,4 +563,9 @@ void refresh_material(Flight& flight, SpawnRequest& request) {
     request.campaign_hull = std::string(design);
 }
 
+// Not built yet: the looks of these painters.
+bool draw_mark(Canvas&, const Flight&, const EnemyRecord&, bool) {
+    return false;
+}
+
 }  // namespace tolvane::EnemyDirector

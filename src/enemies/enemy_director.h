@@ -16,6 +16,8 @@
 
 namespace tolvane {
 
+class Canvas;
+
 class Flight;
 class FlightData;
 class HullPoses;
@@ -154,6 +156,11 @@ inline constexpr std::array<std::array<Entrance, 8>, 6> ENTRY_ORDERS = {{
 
 // The row of entrance orders a wave uses.
 std::int64_t entry_row(std::int64_t chapter_index, std::int64_t wave_index);
+
+// ---- Drawing ----
+// Not built yet: the look of this painter; until it lands it draws nothing and returns false.
+// The mark of an enemy's combat role, drawn about its position.
+bool draw_mark(Canvas& canvas, const Flight& flight, const EnemyRecord& enemy, bool quiet);
 
 }  // namespace EnemyDirector
 }  // namespace tolvane

@@ -77,4 +77,9 @@ EnemyRef commander(const Flight& flight, const EnemyRecord& escort) {
     return nullptr;
 }
 
+// Not built yet: the looks of these painters.
+bool draw_entry(Canvas&, const Flight&, const EnemyRecord&, bool) {
+    return false;
+}
+
 }  // namespace tolvane::EnemyExpansion

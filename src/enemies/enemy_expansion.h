@@ -14,6 +14,8 @@
 
 namespace tolvane {
 
+class Canvas;
+
 class Flight;
 
 namespace EnemyExpansion {
@@ -45,6 +47,11 @@ std::string_view crossing_muzzle(const EnemyRecord& enemy);
 // The live leader of an escort: the first live, non-returning `E56` of the escort's source wave
 // whose `placement_sequence` is the escort's `escort_leader`; none for any other enemy.
 EnemyRef commander(const Flight& flight, const EnemyRecord& escort);
+
+// ---- Drawing ----
+// Not built yet: the look of this painter; until it lands it draws nothing and returns false.
+// The side-entry warning of an expansion hull.
+bool draw_entry(Canvas& canvas, const Flight& flight, const EnemyRecord& enemy, bool quiet);
 
 }  // namespace EnemyExpansion
 }  // namespace tolvane

@@ -8,4 +8,9 @@ bool uses_short_round(const EnemyRecord& enemy) {
     return !Resistance::anchored(enemy) && !enemy.ground;
 }
 
+// Not built yet: the looks of these painters.
+bool draw(Canvas&, const Flight&, const ProjectileRecord&, bool) {
+    return false;
+}
+
 }  // namespace tolvane::EnemyRoundVisuals

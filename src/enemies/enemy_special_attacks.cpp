@@ -74,4 +74,12 @@ void on_destroyed(Flight& flight, EnemyRecord& enemy) {
     }
 }
 
+// Not built yet: the looks of these painters.
+bool draw_hazards(Canvas&, const Flight&, bool) {
+    return false;
+}
+bool draw_warning(Canvas&, const Flight&, const EnemyRecord&, std::int64_t, bool) {
+    return false;
+}
+
 }  // namespace tolvane::EnemySpecialAttacks

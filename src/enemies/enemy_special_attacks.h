@@ -7,7 +7,10 @@
 #include "flight/flight_records.h"
 #include "platform/math2d.h"
 
+#include <cstdint>
 namespace tolvane {
+
+class Canvas;
 
 class Flight;
 struct EnemyRecord;
@@ -41,6 +44,14 @@ void queue_boss_skill(Flight& flight, EnemyRecord& enemy, const AttackProfile& p
 // The front muzzle of a light gunner: its campaign hull's "muzzle" hardpoint, else the point
 // (0, 0.32) of its drawn size toward the nose, posed at its roll and yaw.
 Vec2 light_muzzle(Flight& flight, const EnemyRecord& enemy);
+
+// ---- Drawing ----
+// Not built yet: the look of this painter; until it lands it draws nothing and returns false.
+// Every live hazard of the special attacks.
+bool draw_hazards(Canvas& canvas, const Flight& flight, bool quiet);
+// The warning of an enemy's coming special attack.
+bool draw_warning(Canvas& canvas, const Flight& flight, const EnemyRecord& enemy, std::int64_t run_tick,
+                  bool quiet);
 
 }  // namespace EnemySpecialAttacks
 }  // namespace tolvane

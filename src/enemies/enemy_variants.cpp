@@ -63,4 +63,12 @@ EnemySpec apply(const Flight& flight, const SpawnRequest& request, const EnemySp
     return variant;
 }
 
+// Not built yet: the looks of these painters.
+bool mark(Canvas&, const Flight&, const EnemyRecord&, bool) {
+    return false;
+}
+bool hit(Canvas&, const Flight&, const EffectRecord&, bool) {
+    return false;
+}
+
 }  // namespace tolvane::EnemyVariants

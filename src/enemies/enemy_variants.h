@@ -4,7 +4,12 @@
 
 #include "enemies/enemy_director.h"
 
+#include <cstdint>
+#include <string_view>
+#include "flight/flight_records.h"
 namespace tolvane {
+
+class Canvas;
 
 class Flight;
 struct SpawnRequest;
@@ -19,6 +24,13 @@ void assign(Flight& flight);
 EnemySpec apply(const Flight& flight, const SpawnRequest& request, const EnemySpec& base);
 // The largest ratio of a resistance table, at least 0.
 double largest_resistance(const Json& resistances);
+
+// ---- Drawing ----
+// Not built yet: the look of this painter; until it lands it draws nothing and returns false.
+// The resistance inlay of a variant hull.
+bool mark(Canvas& canvas, const Flight& flight, const EnemyRecord& enemy, bool quiet);
+// A hit the variant resisted (an effect entry with `resistance_hit`).
+bool hit(Canvas& canvas, const Flight& flight, const EffectRecord& effect, bool quiet);
 
 }  // namespace EnemyVariants
 }  // namespace tolvane

@@ -49,4 +49,15 @@ bool move_path(Flight& flight, ProjectileRecord& bullet, double pace) {
     return true;
 }
 
+// Not built yet: the looks of these painters.
+bool draw_parts(Canvas&, const Flight&, const EnemyRecord&, Vec2, double, bool) {
+    return false;
+}
+bool draw_payload(Canvas&, const Flight&, const ProjectileRecord&, bool) {
+    return false;
+}
+bool draw_warning(Canvas&, const Flight&, const EnemyRecord&, bool) {
+    return false;
+}
+
 }  // namespace tolvane::ExpansionAttacks

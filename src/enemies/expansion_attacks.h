@@ -7,7 +7,10 @@
 #include "flight/flight_records.h"
 #include "platform/math2d.h"
 
+#include <string_view>
 namespace tolvane {
+
+class Canvas;
 
 class Flight;
 struct EnemyRecord;
@@ -38,6 +41,16 @@ bool emit(Flight& flight, EnemyRecord& owner, const Json& shot);
 // the chord's normal x `bend` x sin(travel x pi). False, without moving it, once an `arc` path has
 // arrived (the caller removes the round).
 bool move_path(Flight& flight, ProjectileRecord& bullet, double pace);
+
+// ---- Drawing ----
+// Not built yet: the look of this painter; until it lands it draws nothing and returns false.
+// The moving parts of an expansion hull.
+bool draw_parts(Canvas& canvas, const Flight& flight, const EnemyRecord& enemy, Vec2 at, double scale,
+                bool quiet);
+// The payload an expansion round carries along its path.
+bool draw_payload(Canvas& canvas, const Flight& flight, const ProjectileRecord& round, bool quiet);
+// The warnings of an expansion hull's coming attacks.
+bool draw_warning(Canvas& canvas, const Flight& flight, const EnemyRecord& enemy, bool quiet);
 
 }  // namespace ExpansionAttacks
 }  // namespace tolvane

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "flight/flight.h"
+#include "platform/canvas.h"
 #include "services/flight_data.h"
+#include "services/hull_poses.h"
 
 namespace tolvane::DroneSystem {
 
@@ -199,6 +201,83 @@ void update(Flight& flight) {
             flight._hurt_enemy(*enemy, damage, enemy->pos, id, true, element);
         }
     }
+}
+
+void draw_body(Canvas& canvas, const Flight& flight, std::string_view drone_id, std::int64_t side,
+               bool quiet) {
+    PlayerRecoil::Pose pose;
+    const Json& last = json_at(flight.drone_muzzles, std::to_string(side));
+    if (last.is_object() && json_string(last, "id", "") == drone_id)
+        pose = PlayerRecoil::pose(flight.run_tick - json_int(last, "at", 0), json_real(last, "initial", 0.0),
+                                  Flight::DRONE_SIZE, flight.player_bank, quiet);
+    const Vec2 at = flight._drone_position(side) + pose.offset;
+    const Vec2 size{Flight::DRONE_SIZE.x * pose.scale.x, Flight::DRONE_SIZE.y * pose.scale.y};
+    HullPoses& poses = flight.hull_poses();
+    if (poses.has(drone_id))
+        poses.draw(canvas, drone_id, at, size, flight.player_roll, 0.0, flight.player_bank);
+    else
+        flight.draw_sprite(canvas, drone_id, at, size);
+    // Not built yet: the muzzle flash on the drone's ports comes with the drone's muzzle frames.
+}
+
+void draw_bullet(Canvas& canvas, const Flight& flight, const ProjectileRecord& shot, bool quiet) {
+    const Vec2 size = flight.data().sprite_size(shot.id, {5.0f, 8.0f}) * 2.0f;
+    const DroneStats* stats = shot.drone_stats.get();
+    if (stats && stats->element != "physical") {
+        const double f = quiet ? 1.0
+                               : 0.8 + 0.2 * std::sin(static_cast<double>(shot.age) * 0.7 +
+                                                      static_cast<double>(shot.drone_seed));
+        canvas.draw_circle(
+            shot.pos, 0.4f * std::max(size.x, size.y),
+            Color::from_hex(primary_color(*stats), Color::white()).with_alpha(static_cast<float>(0.13 * f)));
+    }
+    // Turned from straight up to its heading.
+    const double angle = shot.dir.length_squared() > 0.0f
+                             ? std::atan2(static_cast<double>(shot.dir.x), -static_cast<double>(shot.dir.y))
+                             : 0.0;
+    flight.draw_sprite(canvas, shot.id, shot.pos, size, Color::white(), angle);
+}
+
+void draw_status(Canvas& canvas, const Flight& flight, const EnemyRecord& enemy, bool quiet) {
+    if (!enemy.drone_dots.is_object()) return;
+    const float radius = static_cast<float>(0.7 * enemy.body_extent);
+    for (const auto& [id, dot] : enemy.drone_dots.items()) {
+        if (!dot.is_object() || json_int(dot, "until", -1) < flight.run_tick) continue;
+        const Color color =
+            Color::from_hex(json_string(dot, "color", "#FFFFFF"), Color::white()).with_alpha(0.65f);
+        const int count = quiet ? 1 : 3;
+        for (int i = 0; i < count; ++i) {
+            const double a = i * 2.0 * std::numbers::pi / 3.0 +
+                             (quiet ? 0.0 : static_cast<double>(flight.run_tick) * 0.04);
+            canvas.draw_circle(
+                enemy.pos + Vec2{static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))} * radius,
+                2.0f, color);
+        }
+    }
+}
+
+bool draw_fx(Canvas& canvas, const Flight& /*flight*/, const EffectRecord& effect, bool /*quiet*/) {
+    const double t =
+        effect.limit > 0 ? std::clamp(static_cast<double>(effect.age) / effect.limit, 0.0, 1.0) : 1.0;
+    const Color color = Color::from_hex(json_string(effect.extra, "color", "#FFFFFF"), Color::white());
+    if (effect.marker == "drone_arc") {
+        if (!effect.line_end) return true;
+        // Not built yet: the electric power arc comes with the energy effects; a straight bolt
+        // stands in for it.
+        const Color light =
+            Color::from_hex(json_string(effect.extra, "highlight", "#FFFFFF"), Color::white());
+        const float alpha = static_cast<float>(0.9 * (1.0 - t));
+        canvas.draw_line(effect.pos, *effect.line_end, color.with_alpha(alpha), 2.0f);
+        canvas.draw_line(effect.pos, *effect.line_end, light.with_alpha(alpha), 0.8f);
+        return true;
+    }
+    if (effect.marker == "drone_blast") {
+        const float radius = static_cast<float>(json_real(effect.extra, "radius", 0.0) * (0.3 + 0.7 * t));
+        canvas.draw_arc(effect.pos, radius, 0.0f, static_cast<float>(2.0 * std::numbers::pi), 24,
+                        color.with_alpha(static_cast<float>(1.0 - t)), 2.0f);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace tolvane::DroneSystem

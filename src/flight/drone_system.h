@@ -12,6 +12,7 @@
 
 namespace tolvane {
 
+class Canvas;
 class Flight;
 
 namespace DroneSystem {
@@ -30,6 +31,19 @@ void fired(Flight& flight, std::string_view drone_id, std::int64_t side, const s
 void resolve(Flight& flight, ProjectileRecord& shot, EnemyRecord& enemy);
 // The drones' damage over time, once per tick before the collision pass.
 void update(Flight& flight);
+
+// ---- Drawing (called by the flight's redraw) ----
+
+// The drone on `side` (-1 left, +1 right) beside the aircraft, pushed back by its own recoil:
+// posed with the aircraft's roll and bank when its hull has poses, else as a flat sprite.
+void draw_body(Canvas& canvas, const Flight& flight, std::string_view drone_id, std::int64_t side,
+               bool quiet);
+// A drone's shot: a soft glow for elemental shots, then its sprite turned to its heading.
+void draw_bullet(Canvas& canvas, const Flight& flight, const ProjectileRecord& shot, bool quiet);
+// The marks of the drones' damage over time running on `enemy`.
+void draw_status(Canvas& canvas, const Flight& flight, const EnemyRecord& enemy, bool quiet);
+// A drone's chain arc or blast ring; false for any other effect (nothing drawn).
+bool draw_fx(Canvas& canvas, const Flight& flight, const EffectRecord& effect, bool quiet);
 
 }  // namespace DroneSystem
 }  // namespace tolvane

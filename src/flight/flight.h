@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -35,6 +36,7 @@
 
 namespace tolvane {
 
+class Canvas;
 class ContentFiles;
 class FlightData;
 class GameLocale;
@@ -43,6 +45,28 @@ class HullPoses;
 class KeyState;
 class Log;
 class PilotProfile;
+
+// The layers of the flight's redraw, in drawing order (later layers lie on top).
+enum class DrawLayer : std::uint8_t {
+    preparation,
+    backdrop,
+    fire_zones,
+    desert_ground,
+    black_holes,
+    ice_mist,
+    player_exhaust,
+    air_enemies,
+    saw_links,
+    player_shots,
+    pickups,
+    player,
+    enemy_bullets,
+    enemy_hazards,
+    prologue_counter,
+    pulse_fields,
+    effects,
+    health_bars,
+};
 
 // The recoil kick of the aircraft when it fires: a short push toward the bottom of the screen.
 namespace PlayerRecoil {
@@ -189,12 +213,25 @@ class Flight : public FlightMade,
     // The rectangle of the small health bar under the aircraft, in the flight's coordinates.
     Rect2 player_health_rect() const;
 
+    // ---- Drawing (flight_drawing.cpp) ----
+
+    // Paints the whole flight on `canvas` in its layers; nothing in `idle`. A reader of the run:
+    // it changes only presentation members (the halo's placement). `on_layer`, when given, hears
+    // each layer as it begins.
+    void redraw(Canvas& canvas, const std::function<void(DrawLayer)>& on_layer = {}) const;
+    // The opacity of an enemy `age` ticks into its entry fade, from 0 to 1.
+    double _enemy_entry_opacity(std::int64_t age) const;
+
     // ---- End of flight and HUD record ----
 
     void _finish(bool won);
     // Brings the laser's live and queued shots up to date after its card effects changed.
     void _sync_laser_growth();
     TelemetrySnapshot snapshot() const;
+    // Draws an asset with its anchor on `at`: a posed hull through the pose model, else its
+    // image tinted and turned about the anchor; an id with neither draws nothing.
+    void draw_sprite(Canvas& canvas, std::string_view asset_id, Vec2 at, Vec2 size,
+                     Color tint = Color::white(), double angle = 0.0) const;
     RunResult run_result(bool won) const;
 
     // ---- Random streams ----

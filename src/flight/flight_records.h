@@ -24,6 +24,7 @@
 
 namespace tolvane {
 
+class Canvas;
 struct ProjectileRecord;
 
 // Convex polygons relative to a record's position, in display pixels, y down.
@@ -1397,6 +1398,10 @@ struct PulseField {
     // Where a bullet moving from `from` to `to` with hit radius `radius` touches the shield in
     // this tick, in the frame of the moving shield; none when it does not (or when inactive).
     std::optional<PulseContact> intercept(Vec2 from, Vec2 to, double radius) const;
+    // The width of the shield's border now: thick while it opens, thin when it holds.
+    double border_width() const;
+    // Draws the shield while it swallows, else its fading fragments.
+    void draw_on(Canvas& canvas) const;
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {

@@ -7,8 +7,10 @@
 #include "enemies/desert_ground_units.h"
 #include "enemies/wave_flow.h"
 #include "flight/flight.h"
+#include "platform/canvas.h"
 #include "services/flight_data.h"
 #include "services/game_locale.h"
+#include "services/hull_poses.h"
 
 namespace tolvane {
 
@@ -206,6 +208,39 @@ void Flight::_sync_laser_growth() {
         if (queued->owner != "W04") continue;
         queued->damage = damage;
         if (full) queued->spec = with_range(queued->spec);
+    }
+}
+
+void Flight::draw_sprite(Canvas& canvas, std::string_view asset_id, Vec2 at, Vec2 size, Color tint,
+                         double angle) const {
+    HullPoses& poses = hull_poses();
+    if (poses.has(asset_id)) {
+        poses.draw(canvas, asset_id, at, size, 0.0, 0.0, angle, tint);
+        return;
+    }
+    const TextureRef image = data().texture(asset_id);
+    if (!image) return;
+    // The asset's anchor lands on `at` and the image turns about it; without one, the centre.
+    Vec2 anchor = size * 0.5f;
+    const Json& record = data().entry("assets", asset_id);
+    const auto anchor_at = record.find("anchor");
+    const auto box_at = record.find("view_box");
+    if (anchor_at != record.end() && box_at != record.end() && anchor_at->is_array() && box_at->is_array() &&
+        anchor_at->size() == 2 && box_at->size() == 4 && (*box_at)[2].is_number() &&
+        (*box_at)[3].is_number()) {
+        const double width = (*box_at)[2].get<double>(), height = (*box_at)[3].get<double>();
+        if (width > 0.0 && height > 0.0 && (*anchor_at)[0].is_number() && (*anchor_at)[1].is_number())
+            anchor = Vec2{static_cast<float>((*anchor_at)[0].get<double>() / width * size.x),
+                          static_cast<float>((*anchor_at)[1].get<double>() / height * size.y)};
+    }
+    if (std::fabs(angle) > 1e-6) {
+        canvas.push_transform(Transform2D::translation(at));
+        canvas.push_transform(Transform2D::rotation(static_cast<float>(angle)));
+        canvas.draw_texture(image, {-anchor, size}, tint);
+        canvas.pop_transform();
+        canvas.pop_transform();
+    } else {
+        canvas.draw_texture(image, {at - anchor, size}, tint);
     }
 }
 

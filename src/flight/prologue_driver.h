@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include <string_view>
 
@@ -17,6 +19,7 @@
 
 namespace tolvane {
 
+class Canvas;
 class Flight;
 class FlightData;
 struct EnemyRecord;
@@ -77,6 +80,21 @@ class PrologueDriver {
     // ---- end of upgrade cards ----
     // Whether the prologue lets the black hole weapon fire now. Not built yet: the prologue's
     // gate; it may always fire.
+    // The charge glow over the prologue boss's hull, as a colour and its strength; none when it
+    // does not glow.
+    virtual std::optional<std::pair<Color, double>> charge_overlay(const Flight& /*flight*/,
+                                                                   const EnemyRecord& /*boss*/) const {
+        return std::nullopt;
+    }
+    // Draws the trail behind the prologue boss; false when there is nothing to draw.
+    virtual bool draw_boss_trail(Canvas& /*canvas*/, const Flight& /*flight*/, const EnemyRecord& /*boss*/,
+                                 bool /*quiet*/) const {
+        return false;
+    }
+    // Draws the prologue's counter-attack over the flight; false when there is nothing to draw.
+    virtual bool draw_counter(Canvas& /*canvas*/, const Flight& /*flight*/, bool /*quiet*/) const {
+        return false;
+    }
     virtual bool can_launch_black_hole(const Flight& /*flight*/) const { return true; }
     // A black hole the player launched in the prologue. Not built yet: the prologue's note of it.
     virtual void black_hole_launched(Flight& /*flight*/, const ProjectileRecord& /*hole*/) {}

@@ -2,10 +2,13 @@
 // enemy bullets whose paths touch it.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
 #include "flight/flight.h"
+#include "flight/pulse_shield.h"
+#include "platform/canvas.h"
 #include "platform/geometry.h"
 #include "services/flight_data.h"
 
@@ -122,7 +125,133 @@ std::vector<PulseTile> build_tiles(Vec2 axes) {
     return tiles;
 }
 
+// A diamond of half size `half` at `at`, turned by `spin`: filled faintly, outlined brighter.
+void draw_diamond(Canvas& canvas, Vec2 at, Vec2 half, double spin, double alpha) {
+    const float c = static_cast<float>(std::cos(spin)), s = static_cast<float>(std::sin(spin));
+    std::array<Vec2, 4> corners{Vec2{-half.x, 0.0f}, Vec2{0.0f, -half.y}, Vec2{half.x, 0.0f},
+                                Vec2{0.0f, half.y}};
+    for (Vec2& p : corners) p = at + Vec2{p.x * c - p.y * s, p.x * s + p.y * c};
+    const Color fill[1] = {Color{0.3f, 0.95f, 0.53f, static_cast<float>(alpha * 0.55)}};
+    const Color edge[1] = {Color{0.7f, 1.0f, 0.77f, static_cast<float>(alpha)}};
+    canvas.draw_polygon(corners, fill);
+    canvas.draw_polyline(corners, edge, 0.9f, true);
+}
+
+// The outline of the ellipse with half axes `axes` about `centre`, in `segments` points.
+std::vector<Vec2> ellipse(Vec2 centre, Vec2 axes, int segments) {
+    std::vector<Vec2> points;
+    points.reserve(static_cast<std::size_t>(segments));
+    for (int i = 0; i < segments; ++i) {
+        const double a = 2.0 * std::numbers::pi * i / segments;
+        points.push_back(centre + Vec2{axes.x * static_cast<float>(std::cos(a)),
+                                       axes.y * static_cast<float>(std::sin(a))});
+    }
+    return points;
+}
+
+double polygon_area(const std::vector<Vec2>& points) {
+    double twice = 0.0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Vec2 a = points[i], b = points[(i + 1) % points.size()];
+        twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    }
+    return std::fabs(twice) * 0.5;
+}
+
 }  // namespace
+
+double PulseField::border_width() const {
+    const double p =
+        active_ticks() > 0 ? std::clamp(static_cast<double>(age) / active_ticks(), 0.0, 1.0) : 1.0;
+    return 4.8 + (0.9 - 4.8) * std::pow(p, 0.8);
+}
+
+void PulseField::draw_on(Canvas& canvas) const {
+    const Vec2 now = current_axes();
+    if (!active) {
+        const double t =
+            fragment_ticks > 0
+                ? std::clamp(static_cast<double>(age - active_ticks()) / fragment_ticks, 0.0, 1.0)
+                : 1.0;
+        const double fade = std::pow(1.0 - t, 1.7);
+        for (int i = 0; i < 30; ++i) {
+            const double a = 2.0 * std::numbers::pi * i / 30.0;
+            const double spread = i * 0.381966;
+            const double distance = 0.3 + 0.62 * (spread - std::floor(spread));
+            const Vec2 u{static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))};
+            const Vec2 drift = u * static_cast<float>((4.0 + (i % 4) * 1.5) * t * (reduced ? 0.45 : 1.0));
+            const Vec2 centre =
+                origin + Vec2{u.x * axes.x, u.y * axes.y} * static_cast<float>(distance) + drift;
+            const double half_width =
+                (std::clamp(static_cast<double>(now.x) * 0.06, 1.8, 4.0) + (i % 3) * 0.4) *
+                (1.0 + (0.45 - 1.0) * t);
+            draw_diamond(canvas, centre, Vec2{1.0f, 1.5f} * static_cast<float>(half_width),
+                         i % 2 == 0 ? a + t : a - t, fade * 0.57);
+        }
+        return;
+    }
+    const double p =
+        active_ticks() > 0 ? std::clamp(static_cast<double>(age) / active_ticks(), 0.0, 1.0) : 1.0;
+    const std::vector<Vec2> body = ellipse(origin, now, 80);
+    const Color body_color[1] = {Color{0.06f, 0.63f, 0.3f, static_cast<float>(0.18 + (0.11 - 0.18) * p)}};
+    canvas.draw_polygon(body, body_color);
+    // The tiles live in the unit frame of the shield; scale them by the half axes now.
+    auto placed = [&](const std::vector<Vec2>& points) {
+        std::vector<Vec2> out;
+        out.reserve(points.size());
+        for (Vec2 q : points) out.push_back(origin + Vec2{q.x * now.x, q.y * now.y});
+        return out;
+    };
+    const Color edge[1] = {Color{0.46f, 1.0f, 0.66f, reduced ? 0.12f : 0.2f}};
+    const Color inner_edge[1] = {Color{0.61f, 1.0f, 0.73f, reduced ? 0.11f : 0.2f}};
+    const Color trace = Color{0.66f, 1.0f, 0.76f, reduced ? 0.14f : 0.26f};
+    for (const PulseTile& tile : tiles) {
+        const std::vector<Vec2> polygon = placed(tile.polygon);
+        if (polygon_area(polygon) > 0.03) {
+            const Color fill[1] = {Color{0.28f, 0.95f, 0.52f, tile.tone == 0 ? 0.065f : 0.024f}};
+            canvas.draw_polygon(polygon, fill);
+        }
+        canvas.draw_polyline(polygon, edge, 0.65f, true);
+        for (const std::vector<Vec2>& piece : tile.inner)
+            canvas.draw_polyline(placed(piece), inner_edge, 0.55f, true);
+        for (const auto& [from, to] : tile.traces)
+            canvas.draw_line(origin + Vec2{from.x * now.x, from.y * now.y},
+                             origin + Vec2{to.x * now.x, to.y * now.y}, trace, 0.65f);
+    }
+    const double w = std::min(border_width(), static_cast<double>(now.x) * 0.8);
+    auto edge_at = [&](double inset, Color color, double width) {
+        const float shrink =
+            static_cast<float>(std::max(0.001, 1.0 - inset / std::max(1e-6, static_cast<double>(now.x))));
+        const Color colors[1] = {color};
+        canvas.draw_polyline(ellipse(origin, now * shrink, 80), colors, static_cast<float>(width), true);
+    };
+    if (!reduced) {
+        edge_at(1.2 * w, Color{0.22f, 0.95f, 0.48f, 0.055f}, 2.4 * w);
+        edge_at(0.8 * w, Color{0.3f, 1.0f, 0.57f, 0.14f}, 1.6 * w);
+    }
+    edge_at(0.5 * w, Color{0.37f, 0.97f, 0.57f, 0.74f}, w);
+    edge_at(0.5 * w, Color{0.77f, 1.0f, 0.82f, 0.64f}, std::max(0.6, 0.3 * w));
+    // Not built yet: the animated "pulse_ring" pose comes with the effect atlases.
+}
+
+namespace PulseShield {
+void draw_absorption(Canvas& canvas, const EffectRecord& splash) {
+    const double t =
+        splash.limit > 0 ? std::clamp(static_cast<double>(splash.age) / splash.limit, 0.0, 1.0) : 1.0;
+    const double fade = std::pow(1.0 - t, 1.4);
+    Vec2 normal{0.0f, -1.0f};
+    if (auto it = splash.extra.find("normal"); it != splash.extra.end() && it->is_array() && it->size() == 2)
+        normal = Vec2{(*it)[0].get<float>(), (*it)[1].get<float>()};
+    const Vec2 side{normal.y, -normal.x};  // a quarter turn counter-clockwise on screen
+    for (int i = 0; i < 7; ++i) {
+        const int spread = i - 3;
+        const Vec2 centre = splash.pos + normal * static_cast<float>((5 + (i % 3) * 4) * t) +
+                            side * static_cast<float>(spread * 5 * t);
+        draw_diamond(canvas, centre, Vec2{1.5f, 2.2f} * static_cast<float>(1.0 - 0.4 * t), spread * 0.5 + t,
+                     fade * 0.85);
+    }
+}
+}  // namespace PulseShield
 
 Vec2 PulseField::current_axes() const {
     const double t =

@@ -4,8 +4,11 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <vector>
 
+#include "effects/weapon_visuals.h"
 #include "flight/flight.h"
+#include "platform/canvas.h"
 #include "services/flight_data.h"
 
 namespace tolvane::SawLasso {
@@ -281,6 +284,104 @@ bool move(Flight& /*flight*/, ProjectileRecord& disc) {
 
 double spin_radians(const ProjectileRecord& disc, double tick_length) {
     return static_cast<double>(disc.age) * disc.motion.orbit_speed * tick_length * 2.4 + disc.saw_offset;
+}
+
+namespace {
+
+constexpr double PI = std::numbers::pi;
+
+// Two spiral streaks round the rim and four sparks flung off it.
+void draw_spinning_sparks(Canvas& canvas, Vec2 at, double radius, double spin, double age, double opacity) {
+    const double phase = spin * 0.64;
+    const Color gold = Color::from_hex("#FFD36B");
+    WeaponVisuals::draw_spiral_streak(canvas, at, radius * 1.04, phase, -1.7, radius * 0.2,
+                                      gold.with_alpha(static_cast<float>(opacity)));
+    WeaponVisuals::draw_spiral_streak(canvas, at, radius * 0.96, phase + PI, -1.27, radius * 0.13,
+                                      Color::white().with_alpha(static_cast<float>(opacity * 0.82)));
+    for (int k = 0; k < 4; ++k) {
+        double life = std::fmod(age / 19.0 + k * 0.25, 1.0);
+        if (life < 0.0) life += 1.0;
+        const double a = phase + k * PI / 2.0;
+        const Vec2 axis{static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))};
+        const Vec2 centre = at + axis * static_cast<float>(radius * (1.02 + 0.48 * life));
+        const Vec2 streak =
+            (axis * 0.28f - Vec2{axis.y, -axis.x}) * static_cast<float>(radius * (0.23 - 0.16 * life));
+        const double alpha = opacity * std::sin(PI * life);
+        canvas.draw_line(centre - streak, centre + streak, gold.with_alpha(static_cast<float>(alpha * 0.8)),
+                         static_cast<float>(std::max(0.5, radius * 0.11)));
+        canvas.draw_line(centre, centre + streak * 0.73f,
+                         Color::white().with_alpha(static_cast<float>(alpha)),
+                         static_cast<float>(std::max(0.4, radius * 0.045)));
+    }
+}
+
+// Three short kinked arcs of blue light round the evolved disc.
+void draw_blue_electric_edge(Canvas& canvas, Vec2 centre, double reach, double spin, double age,
+                             double opacity, bool quiet) {
+    for (int a = 0; a < 3; ++a) {
+        std::vector<Vec2> points;
+        for (int i = 0; i <= 6; ++i) {
+            const double kink = quiet ? 0.04 : 0.05 + 0.045 * std::sin(i * 3.2 + age * 0.44 + a);
+            const double angle = spin + a * 2.0 * PI / 3.0 + i * 0.17;
+            points.push_back(centre +
+                             Vec2{static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))} *
+                                 static_cast<float>(reach * (1.0 + kink)));
+        }
+        const Color glow[1] = {Color{0.09f, 0.49f, 1.0f, static_cast<float>(opacity * 0.34)}};
+        const Color core[1] = {Color{0.47f, 0.89f, 1.0f, static_cast<float>(opacity * 0.89)}};
+        canvas.draw_polyline(points, glow, 3.3f);
+        canvas.draw_polyline(points, core, 1.15f);
+    }
+}
+
+}  // namespace
+
+void draw(Canvas& canvas, const Flight& flight, const ProjectileRecord& disc, bool quiet) {
+    const double s = disc.saw_scale;
+    if (s <= 0.0 || !disc.saw_group) return;
+    const SawGroup& group = *disc.saw_group;
+    const Json& spec = disc.data ? *disc.data : Json::object();
+    const Color tint = flight.data().weapon_color("W10");
+    const Color light = flight.data().weapon_color("W10", "highlight");
+    const double orbit = group.spacing.value_or(json_real(spec, "orbit_radius", 0.0)) * s;
+    const double reach = disc.motion.radius * s;
+    const double spin = quiet ? 0.0 : -spin_radians(disc, Flight::TICK);
+    if (!quiet) {
+        std::vector<Vec2> points;
+        std::vector<Color> colors;
+        for (int i = 0; i <= 8; ++i) {
+            const double t = i / 8.0;
+            const double angle = group.angle + disc.saw_offset - 0.65 * (1.0 - t);
+            points.push_back(group.center +
+                             UP.rotated(static_cast<float>(angle)) * static_cast<float>(orbit));
+            colors.push_back(tint.with_alpha(static_cast<float>(t * 0.35 * s)));
+        }
+        canvas.draw_polyline(points, colors, 1.3f);
+    }
+    // Until the disc art is packaged, the disc's own sprite stands in for it.
+    if (!WeaponVisuals::draw_spinning_disc(canvas, disc.pos, reach, spin, s))
+        flight.draw_sprite(canvas, disc.id, disc.pos, Vec2{2.0f, 2.0f} * static_cast<float>(reach),
+                           Color::white().with_alpha(static_cast<float>(s)), spin);
+    if (!quiet && reach >= 4.0)
+        draw_spinning_sparks(canvas, disc.pos, reach, spin, static_cast<double>(disc.age), s);
+    if (disc.motion.evolved)
+        draw_blue_electric_edge(canvas, disc.pos, reach, spin, static_cast<double>(disc.age), s, quiet);
+    if (disc.motion.block_bullets)
+        canvas.draw_arc(disc.pos, static_cast<float>(reach + 1.5), 0.0f, static_cast<float>(2.0 * PI), 28,
+                        light.with_alpha(static_cast<float>(0.75 * s)), 1.1f);
+    if (!disc.last_element.empty()) {
+        Color mark = tint;
+        if (disc.last_element == "fire")
+            mark = Color::from_hex("#FFA36D");
+        else if (disc.last_element == "thunder")
+            mark = Color::from_hex("#C6A0FF");
+        else if (disc.last_element == "ice")
+            mark = Color::from_hex("#A2E5FF");
+        else if (disc.last_element == "poison")
+            mark = Color::from_hex("#B2DB81");
+        canvas.draw_arc(disc.pos, static_cast<float>(reach * 0.75), 0.0f, static_cast<float>(1.4 * PI), 16,
+                        mark.with_alpha(static_cast<float>(0.8 * s)), 1.1f);
+    }
 }
 
 }  // namespace tolvane::SawLasso

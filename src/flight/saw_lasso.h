@@ -14,6 +14,7 @@
 
 namespace tolvane {
 
+class Canvas;
 class Flight;
 
 namespace SawLasso {
@@ -45,6 +46,9 @@ double spacing(const Flight& flight, const std::vector<std::shared_ptr<Projectil
 double compact_radius(const Flight& flight, const std::vector<std::shared_ptr<ProjectileRecord>>& discs);
 // How far a disc has spun, radians: 2.4 times as fast as the circle turns.
 double spin_radians(const ProjectileRecord& disc, double tick_length);
+// Draws one disc: its fading trail along the circle, the spinning art, sparks, the evolved
+// disc's blue edge, the blocking ring and the mark of its last element.
+void draw(Canvas& canvas, const Flight& flight, const ProjectileRecord& disc, bool quiet);
 
 }  // namespace SawLasso
 }  // namespace tolvane

@@ -1,0 +1,382 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "flight/flight.h"
+#include "flight/flight_digest.h"
+#include "flight/headless_run.h"
+#include "flight/pulse_shield.h"
+#include "flight/saw_lasso.h"
+#include "platform/canvas.h"
+#include "services/flight_data.h"
+#include "services/headless_game.h"
+#include "services/services.h"
+
+namespace tolvane {
+namespace {
+
+using Kind = RecordingCanvas::Kind;
+
+HeadlessGame::Options packaged_game() {
+    HeadlessGame::Options options;
+    options.content = TOLVANE_CONTENT_DIR;
+    return options;
+}
+
+// Where each layer's calls begin and end in one recorded redraw.
+struct Recorded {
+    std::vector<DrawLayer> order;
+    std::map<DrawLayer, std::pair<std::size_t, std::size_t>> ranges;
+    std::vector<RecordingCanvas::Command> commands;
+
+    std::vector<RecordingCanvas::Command> in(DrawLayer layer) const {
+        const auto it = ranges.find(layer);
+        if (it == ranges.end()) return {};
+        return {commands.begin() + static_cast<std::ptrdiff_t>(it->second.first),
+                commands.begin() + static_cast<std::ptrdiff_t>(it->second.second)};
+    }
+    // The layer that drew command `index`.
+    std::optional<DrawLayer> layer_of(std::size_t index) const {
+        for (const auto& [layer, range] : ranges)
+            if (index >= range.first && index < range.second) return layer;
+        return std::nullopt;
+    }
+};
+
+Recorded record(const Flight& flight) {
+    RecordingCanvas canvas;
+    Recorded recorded;
+    std::optional<DrawLayer> open;
+    flight.redraw(canvas, [&](DrawLayer layer) {
+        if (open) recorded.ranges[*open].second = canvas.commands().size();
+        recorded.order.push_back(layer);
+        recorded.ranges[layer] = {canvas.commands().size(), canvas.commands().size()};
+        open = layer;
+    });
+    if (open) recorded.ranges[*open].second = canvas.commands().size();
+    recorded.commands = canvas.commands();
+    return recorded;
+}
+
+bool same_color(Color a, Color b) {
+    return std::fabs(a.r - b.r) < 0.002f && std::fabs(a.g - b.g) < 0.002f && std::fabs(a.b - b.b) < 0.002f;
+}
+
+// A chapter flown by the pilot to a fixed tick, then given one of each thing the test looks for
+// at known places: a pickup, ice mist, a dot effect and a ring of enemy bullets.
+class DrawingScene : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(game.ready());
+        run = std::make_unique<HeadlessRun>(game.services(), 11);
+        ASSERT_TRUE(run->begin("S01"));
+        for (int tick = 0; tick < 900 && !run->result(); ++tick) run->step();
+        Flight& flight = run->flight();
+        ASSERT_EQ(flight.state, FlightState::flying);
+
+        auto pickup = std::make_shared<PickupRecord>();
+        pickup->id = "PK_HEALTH";
+        pickup->pos = {60.0f, 300.0f};
+        flight.pickups.push_back(pickup);
+        for (int i = 0; i < 4; ++i)
+            flight.ice_mist.push_back(MistParticle{{150.0f + 10.0f * i, 200.0f}, {}, 0, 60, 5.0, 0.0});
+        auto dots = std::make_shared<EffectRecord>();
+        dots->marker = "attribute_hit";
+        dots->pos = {120.0f, 120.0f};
+        dots->limit = 20;
+        dots->extra = Json{{"attribute_hit", true}, {"color", "#FF8040"}};
+        flight.fx.push_back(dots);
+        auto blink = std::make_shared<EffectRecord>();
+        blink->marker = "blink";
+        blink->pos = {90.0f, 500.0f};
+        blink->line_end = Vec2{150.0f, 420.0f};
+        blink->limit = 20;
+        blink->extra = Json{{"blink", true}, {"color", "#9EE8FF"}};
+        flight.fx.push_back(blink);
+        for (int i = 0; i < 40; ++i) {
+            auto bullet = std::make_shared<ProjectileRecord>();
+            bullet->id = i % 2 == 0 ? "BP01" : "BP02";
+            bullet->pos = {180.0f + 60.0f * std::cos(i * 0.3f), 250.0f + 60.0f * std::sin(i * 0.3f)};
+            bullet->dir = Vec2{std::cos(i * 0.3f), std::sin(i * 0.3f)};
+            flight.bullets.push_back(bullet);
+        }
+    }
+
+    HeadlessGame game{packaged_game()};
+    std::unique_ptr<HeadlessRun> run;
+};
+
+TEST_F(DrawingScene, EveryLayerComesOnceInItsOrder) {
+    const Recorded recorded = record(run->flight());
+    std::vector<DrawLayer> expected;
+    for (int layer = 0; layer <= static_cast<int>(DrawLayer::health_bars); ++layer)
+        expected.push_back(static_cast<DrawLayer>(layer));
+    EXPECT_EQ(recorded.order, expected);
+}
+
+TEST_F(DrawingScene, EachThingIsDrawnInItsOwnLayer) {
+    const Flight& flight = run->flight();
+    const Recorded recorded = record(flight);
+    const TextureRef pickup = run->flight().data().texture("PK_HEALTH");
+    const TextureRef bullet = run->flight().data().texture("BP01");
+    ASSERT_TRUE(pickup);
+    ASSERT_TRUE(bullet);
+    struct Case {
+        const char* what;
+        DrawLayer layer;
+        std::function<bool(const RecordingCanvas::Command&)> match;
+    };
+    const std::vector<Case> cases{
+        {"health bar fill", DrawLayer::health_bars,
+         [](const auto& c) {
+             return c.kind == Kind::rect && !c.colors.empty() &&
+                    same_color(c.colors[0], Flight::ENEMY_HEALTH_COLOR);
+         }},
+        {"pickup sprite", DrawLayer::pickups, [&](const auto& c) { return c.texture == pickup; }},
+        {"enemy bullet sprites", DrawLayer::enemy_bullets,
+         [&](const auto& c) { return c.texture == bullet; }},
+        {"dot effect", DrawLayer::effects,
+         [](const auto& c) { return c.kind == Kind::circle && std::fabs(c.radius - 1.3f) < 1e-4f; }},
+        {"ice mist", DrawLayer::ice_mist,
+         [](const auto& c) { return c.kind == Kind::circle && std::fabs(c.radius - 5.0f) < 1e-4f; }},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.what);
+        std::size_t found = 0;
+        for (std::size_t i = 0; i < recorded.commands.size(); ++i) {
+            if (!item.match(recorded.commands[i])) continue;
+            ++found;
+            EXPECT_EQ(recorded.layer_of(i), item.layer) << "command " << i;
+        }
+        EXPECT_GT(found, 0u);
+    }
+}
+
+TEST_F(DrawingScene, BulletsGoOutInOneCallPerImage) {
+    const Recorded recorded = record(run->flight());
+    std::map<const void*, int> calls;
+    for (const auto& command : recorded.in(DrawLayer::enemy_bullets))
+        if (command.kind == Kind::triangles || command.kind == Kind::texture) ++calls[command.texture.get()];
+    std::set<std::string> ids;
+    for (const ProjectileRef& bullet : run->flight().bullets) ids.insert(bullet->id);
+    ASSERT_GE(run->flight().bullets.size(), 40u);
+    EXPECT_LE(calls.size(), ids.size());
+    for (const auto& [texture, count] : calls) EXPECT_EQ(count, 1);
+}
+
+TEST_F(DrawingScene, QuietModeDrawsNoParticlesRaysOrTrails) {
+    Flight& flight = run->flight();
+    flight.reduced_effects = false;
+    const Recorded normal = record(flight);
+    flight.reduced_effects = true;
+    const Recorded quiet = record(flight);
+    EXPECT_FALSE(normal.in(DrawLayer::ice_mist).empty());
+    EXPECT_TRUE(quiet.in(DrawLayer::ice_mist).empty());
+    // The blink's end rings keep radius 20 when quiet; a fresh blink opens them at 12.
+    auto ring_radii = [](const Recorded& recorded) {
+        std::vector<float> radii;
+        for (const auto& command : recorded.in(DrawLayer::effects))
+            if (command.kind == Kind::arc && std::fabs(command.width - 1.6f) < 1e-4f)
+                radii.push_back(command.radius);
+        return radii;
+    };
+    EXPECT_EQ(ring_radii(normal), (std::vector<float>{12.0f, 12.0f}));
+    EXPECT_EQ(ring_radii(quiet), (std::vector<float>{20.0f, 20.0f}));
+}
+
+// Matrix side beams lie over every other player shot, even when they were fired first.
+TEST_F(DrawingScene, MatrixSideBeamsComeLastAmongTheShots) {
+    Flight& flight = run->flight();
+    auto beam = [](bool matrix, float x) {
+        auto shot = std::make_shared<ProjectileRecord>();
+        shot->id = "PP04";
+        shot->owner = "W04";
+        shot->pos = {x, 500.0f};
+        shot->beam_end = Vec2{x, 100.0f};
+        shot->motion.kind = RoundMotionKind::beam;
+        shot->motion.radius = 3.0;
+        shot->data = std::make_shared<const Json>(matrix ? Json{{"matrix_auxiliary", true}} : Json::object());
+        return shot;
+    };
+    flight.shots.insert(flight.shots.begin(), beam(true, 40.0f));
+    flight.shots.push_back(beam(false, 320.0f));
+    const Recorded recorded = record(flight);
+    const Color matrix = Color::from_hex("#3CCBFF");
+    std::optional<std::size_t> matrix_at, plain_at;
+    const auto shots = recorded.in(DrawLayer::player_shots);
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        if (shots[i].kind != Kind::line || shots[i].points.empty()) continue;
+        if (std::fabs(shots[i].points[0].x - 40.0f) < 0.01f && same_color(shots[i].colors[0], matrix))
+            matrix_at = i;
+        if (std::fabs(shots[i].points[0].x - 320.0f) < 0.01f) plain_at = i;
+    }
+    ASSERT_TRUE(matrix_at && plain_at);
+    EXPECT_GT(*matrix_at, *plain_at);
+}
+
+TEST_F(DrawingScene, DrawingChangesNothingOfTheRun) {
+    const std::uint64_t before = flight_digest(run->flight());
+    record(run->flight());
+    EXPECT_EQ(flight_digest(run->flight()), before);
+}
+
+TEST(FlightDrawing, AnIdleFlightDrawsNothing) {
+    HeadlessGame game{packaged_game()};
+    HeadlessRun run(game.services(), 3);
+    RecordingCanvas canvas;
+    int layers = 0;
+    run.flight().redraw(canvas, [&](DrawLayer) { ++layers; });
+    EXPECT_EQ(layers, 0);
+    EXPECT_TRUE(canvas.commands().empty());
+}
+
+TEST(FlightDrawing, EntryOpacityBreathesThenFadesIn) {
+    HeadlessGame game{packaged_game()};
+    HeadlessRun run(game.services(), 3);
+    Flight& flight = run.flight();
+    struct Case {
+        bool quiet;
+        std::int64_t age;
+        double opacity;
+    };
+    // p = age / 90. Normal: lerp(0.28 + 0.43 sin^2(2 pi p), 1, smoothstep(0.5, 1, p)); quiet:
+    // lerp(0.45, 1, smoothstep(0, 1, p)).
+    const Case cases[] = {
+        {false, 0, 0.28},  {false, 45, 0.28}, {false, 90, 1.0},
+        {false, 200, 1.0}, {true, 0, 0.45},   {true, 45, 0.725},
+        {true, 90, 1.0},   {false, -5, 0.28}, {false, 72, 0.8834664061342961},
+    };
+    for (const Case& c : cases) {
+        flight.reduced_effects = c.quiet;
+        EXPECT_NEAR(flight._enemy_entry_opacity(c.age), c.opacity, 1e-6)
+            << c.age << (c.quiet ? " quiet" : "");
+    }
+}
+
+TEST(FlightDrawing, SpritesLandOnTheirAnchorOrDrawNothing) {
+    HeadlessGame game{packaged_game()};
+    HeadlessRun run(game.services(), 3);
+    const Flight& flight = run.flight();
+    struct Case {
+        const char* id;
+        double angle;
+        bool drawn;
+    };
+    const Case cases[] = {{"BP01", 0.0, true}, {"BP01", 1.2, true}, {"NO_SUCH_ASSET", 0.0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        RecordingCanvas canvas;
+        flight.draw_sprite(canvas, c.id, {100.0f, 80.0f}, {20.0f, 30.0f}, Color::white(), c.angle);
+        if (!c.drawn) {
+            EXPECT_TRUE(canvas.commands().empty());
+            continue;
+        }
+        ASSERT_EQ(canvas.commands().size(), 1u);
+        Vec2 sum;
+        for (Vec2 p : canvas.commands()[0].points) sum = sum + p;
+        const Vec2 centre = sum / static_cast<float>(canvas.commands()[0].points.size());
+        // Without an anchor of its own the image turns about its centre, which stays on the point.
+        EXPECT_NEAR(centre.x, 100.0f, 1e-3f);
+        EXPECT_NEAR(centre.y, 80.0f, 1e-3f);
+    }
+}
+
+// A saw disc's trail and sparks are effects: quiet mode draws the disc without them.
+TEST(FlightDrawing, QuietSawDiscsDrawNoTrailOrSparks) {
+    HeadlessGame game{packaged_game()};
+    HeadlessRun run(game.services(), 3);
+    auto group = std::make_shared<SawGroup>();
+    group->center = {180.0f, 400.0f};
+    group->spacing = 40.0;
+    ProjectileRecord disc;
+    disc.id = "PP12";
+    disc.owner = "W10";
+    disc.pos = {180.0f, 360.0f};
+    disc.saw_group = group;
+    disc.motion.kind = RoundMotionKind::orbit;
+    disc.motion.radius = 8.0;
+    disc.data = std::make_shared<const Json>(Json{{"orbit_radius", 40.0}});
+    struct Case {
+        bool quiet;
+        std::size_t trails;  // 9-point polylines along the circle
+        bool sparks;         // spark streak lines
+    };
+    for (const Case c : {Case{false, 1, true}, Case{true, 0, false}}) {
+        RecordingCanvas canvas;
+        SawLasso::draw(canvas, run.flight(), disc, c.quiet);
+        std::size_t trails = 0, lines = 0;
+        for (const auto& command : canvas.commands()) {
+            if (command.kind == Kind::polyline && command.points.size() == 9) ++trails;
+            if (command.kind == Kind::line) ++lines;
+        }
+        EXPECT_EQ(trails, c.trails) << (c.quiet ? "quiet" : "normal");
+        EXPECT_EQ(lines > 0, c.sparks) << (c.quiet ? "quiet" : "normal");
+    }
+}
+
+// The shield draws its body while it swallows, thirty fragments once it breaks, and a swallowed
+// bullet throws off seven diamonds.
+TEST(FlightDrawing, PulseShieldBodyFragmentsAndSplash) {
+    PulseField field;
+    field.origin = {180.0f, 500.0f};
+    field.axes = {60.0f, 40.0f};
+    field.expansion_ticks = 10;
+    field.hold_ticks = 20;
+    field.fragment_ticks = 20;
+    struct Case {
+        std::int64_t age;
+        bool active;
+        std::size_t polygons;
+    };
+    for (const Case c : {Case{15, true, 1}, Case{35, false, 30}}) {
+        field.age = c.age;
+        field.active = c.active;
+        RecordingCanvas canvas;
+        field.draw_on(canvas);
+        EXPECT_EQ(canvas.count(Kind::polygon), c.polygons) << c.age;
+    }
+    EffectRecord splash;
+    splash.marker = "shield_hit";
+    splash.pos = {100.0f, 100.0f};
+    splash.age = 3;
+    splash.limit = 12;
+    splash.extra = Json{{"shield_hit", true}, {"normal", Json::array({0.0, -1.0})}};
+    RecordingCanvas canvas;
+    PulseShield::draw_absorption(canvas, splash);
+    EXPECT_EQ(canvas.count(Kind::polygon), 7u);
+}
+
+// Drawing every tick leaves the run exactly as flying without drawing.
+TEST(FlightDrawing, DrawingEveryTickKeepsTheRunTheSame) {
+    auto fly = [](bool draw) {
+        HeadlessGame game{packaged_game()};
+        HeadlessRun run(game.services(), 21);
+        EXPECT_TRUE(run.begin("S01"));
+        RecordingCanvas canvas;
+        std::vector<std::vector<DigestPart>> checkpoints;
+        for (int tick = 0; tick < 2400 && !run.result(); ++tick) {
+            if (tick % 300 == 0) checkpoints.push_back(digest_parts(run.flight()));
+            run.step();
+            if (draw) {
+                canvas.clear();
+                run.flight().redraw(canvas);
+            }
+        }
+        return std::make_pair(checkpoints, run.result() ? run.result()->dump() : std::string());
+    };
+    const auto plain = fly(false);
+    const auto drawn = fly(true);
+    EXPECT_EQ(first_difference(plain.first, drawn.first, 300), "");
+    EXPECT_EQ(plain.second, drawn.second);
+}
+
+}  // namespace
+}  // namespace tolvane

@@ -1,0 +1,76 @@
+// Screenshots of flights as the player sees them: S01 and S20 flown by the automatic pilot (seed
+// 1) and drawn off-screen by the flight's own redraw at run ticks 60, 600 and 1800, once with full
+// effects and once with reduced effects. Writes OUT_PREFIX-S01-t60-normal.png and so on.
+//   tool_flight_shots OUT_PREFIX
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <string>
+
+#include "flight/flight.h"
+#include "flight/headless_run.h"
+#include "platform/image.h"
+#include "platform/sdl/sdl_canvas.h"
+#include "services/headless_game.h"
+#include "story/prologue.h"
+
+using namespace tolvane;
+
+namespace {
+
+// What shows behind the flight where the starfield leaves the screen empty.
+const Color SPACE = Color::from_hex("#0C1524");
+
+bool shoot(Flight& flight, bool quiet, const std::string& path) {
+    OffscreenCanvas offscreen(static_cast<int>(flight.arena.x), static_cast<int>(flight.arena.y));
+    if (!offscreen.valid()) return false;
+    offscreen.begin(SPACE);
+    const bool was = flight.reduced_effects;
+    flight.reduced_effects = quiet;
+    flight.redraw(offscreen.canvas());
+    flight.reduced_effects = was;
+    if (!save_png(offscreen.finish(), path)) {
+        std::fprintf(stderr, "could not write %s\n", path.c_str());
+        return false;
+    }
+    std::printf("%s\n", path.c_str());
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUT_PREFIX\n", argv[0]);
+        return 2;
+    }
+    if (SDL_Init(0) != 0) {
+        std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
+        return 1;
+    }
+    HeadlessGame::Options setup;
+    setup.content = TOLVANE_CONTENT_DIR;
+    HeadlessGame game(setup);
+    if (!game.ready()) return 1;
+    const std::string prefix = argv[1];
+    for (const char* chapter : {"S01", "S20"}) {
+        HeadlessRun run(game.services(), 1);
+        run.flight().use_prologue_maker(Prologue::maker());
+        if (!run.begin(chapter)) return 1;
+        std::int64_t tick = 0;
+        for (std::int64_t at : {60, 600, 1800}) {
+            while (tick < at && !run.result()) {
+                run.step();
+                ++tick;
+            }
+            for (bool quiet : {false, true}) {
+                const std::string path = prefix + "-" + chapter + "-t" + std::to_string(at) +
+                                         (quiet ? "-quiet" : "-normal") + ".png";
+                if (!shoot(run.flight(), quiet, path)) return 1;
+            }
+        }
+    }
+    SDL_Quit();
+    return 0;
+}
