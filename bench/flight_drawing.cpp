@@ -1,10 +1,6 @@
 // Cost of drawing a flight: the heaviest scene the content has (its largest chapter's boss with
 // a full wave, thousands of enemy rounds, hundreds of player shots and a full effect list) ticked
 // and drawn, a boss's first showing, and whole chapters flown with a picture every tick.
-//
-// The frame drawn here is the stand-in `draw_frame` below, made of the drawing the game has so
-// far (frame preparation with its atlas pinning, the starfield, posed hulls, sprites of rounds,
-// shots and effects, one call each); the flight's own layered redraw replaces it when it lands.
 
 #include <benchmark/benchmark.h>
 
@@ -49,37 +45,9 @@ class NullCanvas final : public Canvas {
     }
 };
 
-// The drawing the game has so far, in the flight's layer order.
-void draw_frame(Flight& flight, FlightData& data, HullPoses& poses, Canvas& canvas) {
-    if (flight.state == FlightState::idle) return;
-    flight._pin_frame_atlases();
-    if (flight.space_stars) {
-        flight.space_stars->draw(canvas);
-    } else {
-        canvas.draw_rect(Rect2(0, 0, flight.arena.x, flight.arena.y), Color::from_hex("#0C1524"));
-    }
-    for (const auto& enemy : flight.enemies) {
-        if (enemy->ground) continue;
-        std::string asset = enemy->asset.empty() ? enemy->id : enemy->asset;
-        if (enemy->phase == 2) asset += "_P2";
-        const double scale = enemy->boss ? 1.0 : Flight::NON_BOSS_DISPLAY_SCALE;
-        poses.draw(canvas, asset, enemy->pos, flight._enemy_sprite_size(asset, enemy->visual_scale) * scale,
-                   enemy->pose_roll.value_or(0.0), 0.0, enemy->pose_yaw.value_or(0.0));
-    }
-    const auto sprite = [&](const ProjectileRef& round) {
-        const TextureRef texture = data.texture(round->id);
-        if (!texture) return;
-        const Vec2 size = data.sprite_size(round->id, {11.0f, 11.0f}) * 2.0f;
-        canvas.draw_texture(texture, Rect2(round->pos - size * 0.5f, size));
-    };
-    for (const auto& shot : flight.shots) sprite(shot);
-    poses.draw(canvas, flight.aircraft_id, flight.player, flight.player_display_size(), flight.player_roll,
-               flight.player_pitch, flight.player_bank);
-    for (const auto& bullet : flight.bullets) sprite(bullet);
-    for (const auto& effect : flight.fx) {
-        const TextureRef texture = data.texture(effect->id);
-        if (texture) canvas.draw_texture(texture, Rect2(effect->pos - effect->size * 0.5f, effect->size));
-    }
+// One frame of the flight: its redraw in all its layers.
+void draw_frame(Flight& flight, FlightData&, HullPoses&, Canvas& canvas) {
+    flight.redraw(canvas);
 }
 
 // The chapter whose waves plan the most enemies in one wave, and its boss.
