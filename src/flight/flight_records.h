@@ -955,7 +955,8 @@ struct SawGroup {
     OrderedMap<std::int64_t, std::int64_t> hit_at;  // one hit memory for the whole group
     std::int64_t disc_count = 0;
     std::int64_t damage = 0;
-    std::optional<double> spacing;  // the circle's radius before scaling; the spec's while absent
+    std::optional<double>
+        spacing;  // the circle's radius before scaling; the disc round's own orbit radius while absent
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {

@@ -84,7 +84,8 @@ TEST(PlayerShotMotion, ABounceShotEndsOnItsLastContactWithoutMoving) {
         std::int64_t contacts;
     };
     const std::vector<Row> rows = {
-        {{{"motion", "bounce"}, {"speed", 600.0}, {"radius", 4.0}}, 3},  // three when the spec names none
+        {{{"motion", "bounce"}, {"speed", 600.0}, {"radius", 4.0}},
+         3},  // three when the round names no limit
         {{{"motion", "bounce"}, {"speed", 600.0}, {"radius", 4.0}, {"max_bounces", 5}}, 5},
         {{{"motion", "bounce"}, {"speed", 600.0}, {"radius", 4.0}, {"max_bounces", 1}}, 1},
     };
