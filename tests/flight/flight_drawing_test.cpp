@@ -165,10 +165,12 @@ TEST_F(DrawingScene, BulletsGoOutInOneCallPerImage) {
     std::map<const void*, int> calls;
     for (const auto& command : recorded.in(DrawLayer::enemy_bullets))
         if (command.kind == Kind::triangles || command.kind == Kind::texture) ++calls[command.texture.get()];
-    std::set<std::string> ids;
-    for (const ProjectileRef& bullet : run->flight().bullets) ids.insert(bullet->id);
+    // The short rounds share their one atlas; every other round is drawn as the sprite of its id.
+    std::set<std::string> images;
+    for (const ProjectileRef& bullet : run->flight().bullets)
+        images.insert(bullet->short_round ? std::string("short round") : bullet->id);
     ASSERT_GE(run->flight().bullets.size(), 40u);
-    EXPECT_LE(calls.size(), ids.size());
+    EXPECT_LE(calls.size(), images.size());
     for (const auto& [texture, count] : calls) EXPECT_EQ(count, 1);
 }
 
