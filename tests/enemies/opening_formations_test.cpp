@@ -347,6 +347,22 @@ TEST(FormationRegrouping, TooWideAShapeFliesStagger) {
     EXPECT_EQ(bench.group("opening-0-1")->formation, "vee");
 }
 
+TEST(FormationRegrouping, EveryAuthoredLayoutFliesInThePackagedWaves) {
+    FlightBench bench(FlightBench::packaged_root());
+    for (const OF::ChapterLayouts& chapter : OF::WAVES) {
+        const Json& record = bench.data->entry("chapters", std::string(chapter.chapter));
+        const Json& waves = json_at(record, "waves");
+        ASSERT_TRUE(waves.is_array()) << chapter.chapter;
+        for (std::size_t i = 0; i < chapter.count; ++i) {
+            ASSERT_LT(i, waves.size()) << chapter.chapter;
+            const Json& wave = bench.data->entry("waves", waves[i].get<std::string>());
+            const bool ordinary = json_string(wave, "encounter", "") == "ordinary";
+            // A laid-out wave is ordinary; an empty row stands for a wave that is not.
+            EXPECT_EQ(ordinary, !chapter.waves[i].empty()) << chapter.chapter << " wave " << i;
+        }
+    }
+}
+
 // ---- Routes ----
 
 TEST(FormationRoutes, TheRoutesOfATallArena) {
