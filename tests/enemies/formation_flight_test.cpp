@@ -64,5 +64,38 @@ TEST(FormationFlight, CrossingSalvosComeInsideTheirStopsWindow) {
     EXPECT_GT(salvos, 0);
 }
 
+TEST(FormationFlight, EveryOrdinaryArrivalFliesInAnOpeningGroupOrAlone) {
+    HeadlessGame::Options options;
+    options.content = TOLVANE_CONTENT_DIR;
+    HeadlessGame game(options);
+    for (const char* chapter : {"S01", "S02", "S20", "S27", "S33", "S62"}) {
+        HeadlessRun run(game.services(), 7);
+        ASSERT_TRUE(run.begin(chapter));
+        Flight& flight = run.flight();
+        const Json& waves = json_at(flight.chapter, "waves");
+        for (std::size_t w = 0; w < waves.size(); ++w) {
+            flight.wave_index = static_cast<std::int64_t>(w);
+            flight._open_wave(false, false);
+            if (json_string(flight.wave, "encounter", "") != "ordinary") continue;
+            const std::string label = std::string(chapter) + " wave " + std::to_string(w);
+            ASSERT_FALSE(flight.spawn_plan.empty()) << label;
+            for (const SpawnRef& request : flight.spawn_plan) {
+                const bool alone = request->independent_entry || !request->guidance_source.empty() ||
+                                   request->combat_role == CombatRole::mini;
+                if (request->group_id.empty()) {
+                    EXPECT_TRUE(alone) << label << " request " << request->sequence;
+                    continue;
+                }
+                const std::string team = "opening-" + std::to_string(w) + "-";
+                EXPECT_EQ(request->group_id.rfind(team, 0), 0u) << label << " " << request->group_id;
+                EXPECT_EQ(request->group_id.find("-independent-") != std::string::npos, alone) << label;
+                const GroupRef group = flight.hostile_groups.get(request->group_id);
+                ASSERT_TRUE(group) << label << " " << request->group_id;
+                EXPECT_TRUE(alone || group->opening_layout) << label;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tolvane
