@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "enemies/opening_formations.h"
+#include "flight/flight.h"
 #include "flight/headless_run.h"
 #include "services/flight_data.h"
 #include "services/headless_game.h"
@@ -86,6 +88,55 @@ void BM_OpenLargestWaveWithTheRulesOn(benchmark::State& state) {
     open_largest_wave(state, true);
 }
 BENCHMARK(BM_OpenLargestWaveWithTheRulesOn)->Unit(benchmark::kMicrosecond);
+
+// The opening formations of the content's largest ordinary wave: the wave is planned once up to
+// the formations; each round puts back fresh copies of that plan and its groups (untimed) and
+// regroups them into teams with their beats, forms and routes.
+void BM_OpeningFormationsOfTheLargestOrdinaryWave(benchmark::State& state) {
+    HeadlessGame game(packaged_game());
+    FlightData& data = *game.services().flight_data;
+    std::pair<std::string, std::int64_t> best{"S01", 0};
+    std::int64_t most = -1;
+    for (const auto& [id, chapter] : data.records("chapters").items()) {
+        const Json& waves = json_at(chapter, "waves");
+        for (std::size_t w = 0; w < waves.size(); ++w) {
+            const Json& plan = data.entry("waves", json_string(waves[w], ""));
+            if (json_string(plan, "encounter", "") != "ordinary") continue;
+            if (const std::int64_t maximum = json_int(plan, "maximum", 0); maximum > most) {
+                most = maximum;
+                best = {id, static_cast<std::int64_t>(w)};
+            }
+        }
+    }
+    HeadlessRun run(game.services(), 7);
+    run.begin(best.first);
+    Flight& flight = run.flight();
+    flight.wave_index = best.second;
+    flight._open_wave();
+    // The opened wave's own plan and groups stand in for what the planners before the
+    // formations leave: the same requests, already once regrouped, so each round does the
+    // whole work of the wave again (teams, beats, walls, shapes, route searches).
+    std::vector<SpawnRequest> requests;
+    for (const SpawnRef& request : flight.spawn_plan) requests.push_back(*request);
+    const OrderedMap<std::string, GroupRef> groups = flight.hostile_groups;
+    std::size_t teams = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        flight.spawn_plan.clear();
+        for (const SpawnRequest& request : requests)
+            flight.spawn_plan.push_back(std::make_shared<SpawnRequest>(request));
+        flight.hostile_groups.clear();
+        for (const auto& [id, group] : groups)
+            flight.hostile_groups[id] = std::make_shared<HostileGroup>(*group);
+        state.ResumeTiming();
+        OpeningFormations::apply(flight);
+        teams = flight.hostile_groups.size();
+        benchmark::DoNotOptimize(flight.spawn_plan.data());
+    }
+    state.SetLabel(best.first + " wave " + std::to_string(best.second + 1) + ", " +
+                   std::to_string(requests.size()) + " requests, " + std::to_string(teams) + " groups");
+}
+BENCHMARK(BM_OpeningFormationsOfTheLargestOrdinaryWave)->Unit(benchmark::kMicrosecond);
 
 // 10000 ticks of a chapter flown by the automatic pilot: S01, and S60, whose waves bring arrays,
 // density copies, guided hulls and side entries.

@@ -1,12 +1,16 @@
 // Screenshots of flights as the player sees them: S01 and S20 flown by the automatic pilot (seed
 // 1) and drawn off-screen by the flight's own redraw at run ticks 60, 600 and 1800, once with full
 // effects and once with reduced effects. Writes OUT_PREFIX-S01-t60-normal.png and so on.
-//   tool_flight_shots OUT_PREFIX
+//   tool_flight_shots OUT_PREFIX [--chapters S01,S20,...] [--ticks 60,600,...]
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "flight/flight.h"
 #include "flight/headless_run.h"
@@ -38,11 +42,43 @@ bool shoot(Flight& flight, bool quiet, const std::string& path) {
     return true;
 }
 
+// The comma-separated items of a list option.
+std::vector<std::string> items(const std::string& list) {
+    std::vector<std::string> out;
+    std::stringstream stream(list);
+    std::string item;
+    while (std::getline(stream, item, ',')) {
+        if (!item.empty()) out.push_back(item);
+    }
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUT_PREFIX\n", argv[0]);
+    std::vector<std::string> chapters = {"S01", "S20"};
+    std::vector<std::int64_t> ticks = {60, 600, 1800};
+    std::string prefix;
+    bool usage = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if ((arg == "--chapters" || arg == "--ticks") && i + 1 < argc) {
+            const std::vector<std::string> list = items(argv[++i]);
+            if (arg == "--chapters") {
+                chapters = list;
+            } else {
+                ticks.clear();
+                for (const std::string& tick : list) ticks.push_back(std::strtoll(tick.c_str(), nullptr, 10));
+                std::sort(ticks.begin(), ticks.end());
+            }
+        } else if (prefix.empty() && !arg.starts_with("--")) {
+            prefix = arg;
+        } else {
+            usage = true;
+        }
+    }
+    if (usage || prefix.empty() || chapters.empty() || ticks.empty()) {
+        std::fprintf(stderr, "usage: %s OUT_PREFIX [--chapters S01,S20] [--ticks 60,600,1800]\n", argv[0]);
         return 2;
     }
     if (SDL_Init(0) != 0) {
@@ -53,13 +89,12 @@ int main(int argc, char** argv) {
     setup.content = TOLVANE_CONTENT_DIR;
     HeadlessGame game(setup);
     if (!game.ready()) return 1;
-    const std::string prefix = argv[1];
-    for (const char* chapter : {"S01", "S20"}) {
+    for (const std::string& chapter : chapters) {
         HeadlessRun run(game.services(), 1);
         run.flight().use_prologue_maker(Prologue::maker());
         if (!run.begin(chapter)) return 1;
         std::int64_t tick = 0;
-        for (std::int64_t at : {60, 600, 1800}) {
+        for (const std::int64_t at : ticks) {
             while (tick < at && !run.result()) {
                 run.step();
                 ++tick;

@@ -689,6 +689,38 @@ def backdrop(index, width, height):
     return b.svg
 
 
+# The short round of the ordinary enemies: two 64 x 44 frames side by side, nose to the right
+# (the painter turns the x axis along the round's direction). The left frame glows; the right
+# one, for reduced effects, is the bare slug with its rim.
+
+SHORT_ROUND_FRAME = (64, 44)
+SHORT_ROUND_HOT = "#FF947A"
+SHORT_ROUND_CORE = "#FFE0BA"
+
+
+def short_round():
+    width, height = SHORT_ROUND_FRAME
+    svg = Svg(width * 2, height, view=(width * 2, height))
+    for frame, glowing in ((0, True), (1, False)):
+        cx, cy = frame * width + width / 2, height / 2
+        if glowing:
+            svg.ellipse(cx, cy, 30, 20, svg.radial(cx, cy, 30, [(0, SHORT_ROUND_HOT, 0.75),
+                                                               (0.5, SHORT_ROUND_HOT, 0.3),
+                                                               (1, SHORT_ROUND_HOT, 0)]))
+        # The slug: a capsule with a hot rim and a white-hot nose.
+        svg.rect(cx - 14, cy - 7.5, 28, 15, svg.linear(cx - 14, cy, cx + 14, cy,
+                                                         [(0, SHORT_ROUND_HOT), (0.6, SHORT_ROUND_CORE),
+                                                          (1, "#FFFFFF")]),
+                 corner=7.5, stroke=mix(SHORT_ROUND_HOT, "#000000", 0.25), width=2.0)
+        svg.ellipse(cx + 5, cy, 6, 3.5, "#FFFFFF", opacity=0.9 if glowing else 0.7)
+    return svg
+
+
+# Vector art packaged as it is (the image loader draws it), path below content/assets/.
+def packaged_vectors():
+    return OrderedDict([("projectiles/enemy_short_round.svg", short_round().text())])
+
+
 # Pickups whose picture is drawn with the bag items (tool_profile_art).
 DRAWN_WITH_THE_BAG = {"ITEM_SHARD"}
 
@@ -752,6 +784,13 @@ def main():
                         stale.append(source)
             except FileNotFoundError:
                 stale.append(source)
+        for target, text in packaged_vectors().items():
+            try:
+                with open(os.path.join(ROOT, "content", "assets", target), encoding="utf-8") as handle:
+                    if handle.read() != text:
+                        stale.append(target)
+            except FileNotFoundError:
+                stale.append(target)
         if stale:
             print("out of date: " + ", ".join(stale) + "\nrewrite them with: python3 tools/sprite_art.py "
                   "build/default/tool_render_svg", file=sys.stderr)
@@ -766,6 +805,11 @@ def main():
             handle.write(text)
     with open(MANIFEST, "w", encoding="utf-8", newline="\n") as handle:
         handle.write(manifest)
+    for target, text in packaged_vectors().items():
+        path = os.path.join(ROOT, "content", "assets", target)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8", newline="\n") as handle:
+            handle.write(text)
     return subprocess.call([os.path.abspath(args.renderer), MANIFEST], cwd=ROOT)
 
 

@@ -2,7 +2,9 @@
 
 #include <numbers>
 
+#include "enemies/enemy_director.h"
 #include "flight/flight.h"
+#include "services/flight_data.h"
 
 namespace tolvane::EnemyExpansion {
 
@@ -12,10 +14,31 @@ void reserve(Flight& /*flight*/) {}
 
 void apply(Flight& /*flight*/) {}
 
-// Not built yet: the side entries of the expansion movements; every hull starts where proposed.
-Vec2 start(const Flight& /*flight*/, const SpawnRequest& /*request*/, std::string_view /*model_id*/,
-           Vec2 proposed) {
-    return proposed;
+namespace {
+
+// The side a hull enters from: left when chapter index + its placement + its pass is even, so
+// each pass flips it and a hull that drifted out on one side comes back there.
+std::int64_t entry_side(const Flight& flight, const SpawnRequest& request) {
+    const std::int64_t n = flight.chapter_index() + request.placement_sequence.value_or(request.sequence) +
+                           request.expansion_pass.value_or(0);
+    return n % 2 == 0 ? -1 : 1;
+}
+
+}  // namespace
+
+Vec2 start(const Flight& flight, const SpawnRequest& request, std::string_view model_id, Vec2 proposed) {
+    const Vec2 size = flight._enemy_sprite_size(model_id, EnemyDirector::visual_scale(flight, model_id));
+    const float half_w = size.x / 2.0f, half_h = size.y / 2.0f;
+    const Vec2 arena = flight.arena;
+    const std::string movement =
+        json_string(json_at(flight.data().entry("enemies", model_id), "expansion"), "movement", "");
+    if (movement == "ambush" || movement == "cross" || (movement == "return" && request.serial)) {
+        const float x = entry_side(flight, request) < 0 ? -half_w - 9.0f : arena.x + half_w + 9.0f;
+        return {x, 0.24f * arena.y};
+    }
+    float x = proposed.x > 0.0f && proposed.x < arena.x ? proposed.x : arena.x / 2.0f;
+    x = std::max(half_w + 5.0f, std::min(x, arena.x - half_w - 5.0f));
+    return {x, -half_h - 8.0f};
 }
 
 void on_spawn(Flight& flight, EnemyRecord& enemy, const SpawnRequest& request) {

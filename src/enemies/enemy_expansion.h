@@ -8,10 +8,6 @@
 
 #include "flight/flight_records.h"
 
-#include <string_view>
-
-#include "flight/flight_records.h"
-
 namespace tolvane {
 
 class Canvas;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "effects/impact_feedback.h"
 #include "flight/flight.h"
 #include "services/flight_data.h"
 #include "services/hull_poses.h"
@@ -31,11 +32,30 @@ constexpr std::array<Barrels, 6> BARRELS{{
     {"E19", {{{0.0f, 0.219f}, {}}}, 1},
 }};
 
-std::span<const Vec2> sockets_of(std::string_view family) {
-    for (const Barrels& barrels : BARRELS) {
-        if (barrels.family == family) return {barrels.sockets.data(), barrels.count};
+// Barrel sockets of the capital hulls by asset id, same units.
+constexpr std::array<Barrels, 6> CAPITAL_BARRELS{{
+    {"E14", {{{-0.088f, 0.009f}, {0.088f, 0.009f}}}, 2},
+    {"E24", {{{-0.175f, 0.025f}, {0.175f, 0.025f}}}, 2},
+    {"E51", {{{-0.228f, 0.231f}, {0.228f, 0.231f}}}, 2},
+    {"E52", {{{0.0f, 0.277f}, {}}}, 1},
+    {"E54", {{{0.0f, 0.051f}, {}}}, 1},
+    {"E55", {{{0.0f, 0.217f}, {}}}, 1},
+}};
+
+std::span<const Vec2> find_sockets(std::span<const Barrels> table, std::string_view key) {
+    for (const Barrels& barrels : table) {
+        if (barrels.family == key) return {barrels.sockets.data(), barrels.count};
     }
     return {};
+}
+
+std::span<const Vec2> sockets_of(std::string_view family) {
+    return find_sockets(BARRELS, family);
+}
+
+// A socket in hull fractions at the hull's drawn size.
+Vec2 scaled(Vec2 socket, Vec2 size) {
+    return {socket.x * size.x, socket.y * size.y};
 }
 
 }  // namespace
@@ -43,9 +63,22 @@ std::span<const Vec2> sockets_of(std::string_view family) {
 HullRect hull_rect(const Flight& flight, const EnemyRecord& enemy, std::string_view asset) {
     const Vec2 sprite = flight.data().sprite_size(asset, {32.0f, 32.0f});
     const double scale = Flight::ENTITY_DRAW_SCALE * enemy.visual_scale * flight._enemy_display_scale(enemy);
-    // Not built yet: the hit pulse and recoil of the impact feedback (nothing hurts enemies yet,
-    // so a hull never shakes).
-    return {enemy.pos, sprite * static_cast<float>(scale)};
+    HullRect rect{enemy.pos, sprite * static_cast<float>(scale)};
+    if (enemy.steady_hull) return rect;
+    // The barrels ride the hull's hit pulse and recoil, as it is drawn.
+    const bool quiet = flight.reduced_effects;
+    const Vec2 pulse = ImpactFeedback::enemy_scale(ImpactFeedback::motion_age(enemy, flight.run_tick), quiet);
+    rect.size = {rect.size.x * pulse.x, rect.size.y * pulse.y};
+    rect.centre = rect.centre + ImpactFeedback::enemy_offset(enemy, flight.run_tick, quiet);
+    return rect;
+}
+
+std::span<const Vec2> barrel_sockets(std::string_view family) {
+    return sockets_of(family);
+}
+
+std::span<const Vec2> capital_sockets(std::string_view asset) {
+    return find_sockets(CAPITAL_BARRELS, asset);
 }
 
 std::vector<Vec2> origins(Flight& flight, const EnemyRecord& enemy) {
@@ -66,10 +99,24 @@ std::vector<Vec2> origins(Flight& flight, const EnemyRecord& enemy) {
     }
     const std::string family = json_string(flight.data().entry("assets", asset), "pose_family", asset);
     for (const Vec2 socket : sockets_of(family)) {
-        const Vec2 local{socket.x * rect.size.x, socket.y * rect.size.y};
+        const Vec2 local = scaled(socket, rect.size);
         const Vec2 posed = poses.project_port(asset, local, rect.size, roll, 0.0, 0.0);
         const Vec2 fitted = poses.fit_banked_port(asset, posed, rect.size, roll);
         points.push_back(rect.centre + fitted.rotated(static_cast<float>(yaw)));
+    }
+    return points;
+}
+
+std::vector<Vec2> capital_origins(Flight& flight, const EnemyRecord& enemy) {
+    const std::string& asset = enemy.asset.empty() ? enemy.id : enemy.asset;
+    const HullRect rect = hull_rect(flight, enemy, asset);
+    const double roll = enemy.pose_roll.value_or(0.0);
+    const double yaw = enemy.pose_yaw.value_or(0.0);
+    HullPoses& poses = flight.hull_poses();
+    std::vector<Vec2> points;
+    for (const Vec2 socket : capital_sockets(asset)) {
+        points.push_back(rect.centre +
+                         poses.project_port(asset, scaled(socket, rect.size), rect.size, roll, 0.0, yaw));
     }
     return points;
 }

@@ -31,8 +31,16 @@ class OrdinaryEnemyFire {
     // starts later), an empty window of emitted salvos and no reserved shots.
     void begin(std::int64_t chapter_index, const FlightData& data);
 
-    // Marks the sway shooters of a wave (one stage of the wave's planning).
+    // Marks the sway shooters of the wave being opened (one stage of the wave's planning, after
+    // the entrances and before the opening formations): nothing without a band, without sway
+    // waves in it or outside an ordinary wave; in a sway wave the band's `sway_shooters` first
+    // requests of ordinary normal-tier hulls whose first attack is a single fan (those already
+    // firing the swaying round first, then the rest, each in plan order) get `sway_fire`.
     void plan(Flight& flight);
+
+    // The positions among a chapter's `ordinary_waves` ordinary waves (from 0) that get sway
+    // shooters: floor(s x m / (k + 1)) for s from 1 to k = min(m, `sway_waves`).
+    static std::vector<std::int64_t> sway_positions(std::int64_t ordinary_waves, std::int64_t sway_waves);
 
     // True when the chapter has a fire band and the enemy is neither a boss nor a mini-boss.
     bool manages(const EnemyRecord& enemy) const;
@@ -58,7 +66,7 @@ class OrdinaryEnemyFire {
     const Json& band() const { return band_; }
     bool has_band() const { return !band_.is_null(); }
     // Rounds committed within the window as it stood at the last reservation or commit.
-    std::int64_t shots_in_window() const;
+    std::int64_t shots_in_window() const { return shots_in_window_; }
 
     // Rounds reserved by pending fire requests; the flight lowers it directly when it drops one.
     std::int64_t reserved_shots = 0;
@@ -70,6 +78,7 @@ class OrdinaryEnemyFire {
         v("salvo_limit", s.salvo_limit_);
         v("band", s.band_);
         v("window", s.window_);
+        v("shots_in_window", s.shots_in_window_);
     }
 
   private:
@@ -84,8 +93,9 @@ class OrdinaryEnemyFire {
         }
     };
     std::int64_t salvo_limit_ = 2;
-    Json band_;                  // null without a band
-    std::vector<Salvo> window_;  // committed salvos, oldest first
+    std::int64_t shots_in_window_ = 0;  // rounds of the salvos still in the window
+    Json band_;                         // null without a band
+    std::vector<Salvo> window_;         // committed salvos, oldest first
 };
 
 }  // namespace tolvane

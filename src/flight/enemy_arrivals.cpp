@@ -227,7 +227,8 @@ EnemyRef Flight::_spawn_enemy(const SpawnRequest& request) {
         if (flagship) motion["min_target_y"] = 236.0;
     }
 
-    Vec2 start = OpeningFormations::start(*this, request);
+    const OpeningFormations::SpawnPoint placed = OpeningFormations::start(*this, request);
+    Vec2 start = placed.point;
     if (expansion) {
         start = EnemyExpansion::start(*this, request, id, start);
     } else if (request.independent_entry) {
@@ -308,11 +309,11 @@ EnemyRef Flight::_spawn_enemy(const SpawnRequest& request) {
     }
     e.definition = std::move(definition);
 
-    if (!request.group_id.empty() && !mid_boss && !request.independent_entry) {
-        e.group_id = request.group_id;
+    if (!placed.group_id.empty() && !mid_boss && !request.independent_entry) {
+        e.group_id = placed.group_id;
         e.group_offset = request.group_offset;
         e.group_slot = request.group_slot;
-        const auto found = hostile_groups.find(request.group_id);
+        const auto found = hostile_groups.find(placed.group_id);
         if (found != hostile_groups.end() && found->second && found->second->opening_layout) {
             const HostileGroup& group = *found->second;
             e.speed = group.speed;

@@ -214,10 +214,11 @@ void Flight::_move_enemies() {
             _boss_phase(enemy, age);
             enemy.attack_windup = BossFleetAttacks::pose_windup(*this, enemy, age);
         }
-        const std::optional<CrossingAim> aim = OpeningFormations::active_crossing(*this, enemy);
+        // While a route has fire stops ahead its members fire only their crossing salvos.
+        const HostileGroup* crossing = OpeningFormations::active_crossing(*this, enemy);
+        const std::optional<CrossingAim> aim = crossing ? crossing->crossing_aim : std::nullopt;
         _update_enemy_pose(enemy, enemy.pos - enemy.prior_pos, aim);
-        // Until the formation routes fly, only a route's fire stop makes a crossing salvo.
-        if (enemy.fires) _enemy_fire(held, aim.has_value(), aim);
+        if (enemy.fires) _enemy_fire(held, crossing != nullptr, aim);
     }
 
     for (std::size_t i = enemies.size(); i-- > 0;) {
@@ -327,7 +328,7 @@ void Flight::_update_enemy_pose(EnemyRecord& enemy, Vec2 movement, const std::op
         const auto found = hostile_groups.find(enemy.group_id);
         const std::string mode = found != hostile_groups.end() && found->second ? found->second->mode : "";
         if (mode == "horizontal" || mode == "diagonal") {
-            // Not built yet: the paths of diagonal groups, so a diagonal member flies level.
+            // A diagonal member flies level; only a horizontal crossing banks.
             const double bank = mode == "horizontal" ? OpeningFormations::crossing_bank(movement) : 0.0;
             _set_enemy_pose(enemy, reduced_effects ? 0.0 : turn_toward(roll, bank, FORMATION_ROLL_STEP));
             return;

@@ -41,8 +41,24 @@ std::optional<Json> value_of(const T& field, bool omit_false_flags) {
     } else if constexpr (is_optional<T>::value) {
         if (!field) return std::nullopt;
         return value_of(*field, false);
+    } else if constexpr (is_vector<T>::value && !std::is_same_v<T, std::vector<bool>>) {
+        // A list of plain values (points, indices) is written whole; a list of records is not.
+        Json out = Json::array();
+        for (const auto& element : field) {
+            auto value = value_of(element, false);
+            if (!value) return std::nullopt;
+            out.push_back(std::move(*value));
+        }
+        return out;
+    } else if constexpr (HasFieldList<T>) {
+        // A small record held by value (an aim, a pose) is written as its fields.
+        Json out = Json::object();
+        T::visit(field, [&](std::string_view name, const auto& member, auto...) {
+            if (auto value = value_of(member, false)) out[std::string(name)] = std::move(*value);
+        });
+        return out;
     } else {
-        return std::nullopt;  // lists and references are not written field by field
+        return std::nullopt;  // references are not written field by field
     }
 }
 

@@ -4,6 +4,7 @@
 // and changes nothing in it but the halo's placement.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -114,6 +115,15 @@ class SpriteBatch {
             const Vec2 p = corners[i];
             batch.vertices.push_back({at + Vec2{p.x * c - p.y * s, p.x * s + p.y * c}, tint, uvs[i]});
         }
+        for (int i : {0, 1, 2, 0, 2, 3}) batch.indices.push_back(base + i);
+    }
+    // A quad whose corners a painter laid out itself, in order round the quad.
+    void add(const TextureRef& texture, const std::array<Vertex, 4>& corners) {
+        if (!texture) return;
+        Batch& batch = batches_[texture.get()];
+        batch.texture = texture;
+        const int base = static_cast<int>(batch.vertices.size());
+        batch.vertices.insert(batch.vertices.end(), corners.begin(), corners.end());
         for (int i : {0, 1, 2, 0, 2, 3}) batch.indices.push_back(base + i);
     }
     void flush(Canvas& canvas) {
@@ -510,6 +520,7 @@ void Painter::enemy_bullets() {
     SpriteBatch batch;
     const Vec2 down{0.0f, 1.0f};
     const Color trail = Color::from_hex("#BDA9FF");
+    const TextureRef short_rounds = EnemyRoundVisuals::atlas(flight);
     for (const ProjectileRef& bullet : flight.bullets) {
         const Json& data = bullet->data ? *bullet->data : Json::object();
         if (data.contains("boss_payload")) {
@@ -517,7 +528,10 @@ void Painter::enemy_bullets() {
         } else if (bullet->short_round) {
             if (flag_of(data, "boss_return_trail") && bullet->bottom_bounces > 0)
                 canvas.draw_line(bullet->pos, bullet->pos - bullet->dir.normalized() * 17.0f, trail, 2.2f);
-            if (!EnemyRoundVisuals::draw(canvas, flight, *bullet, quiet))
+            // Every short round goes out with the others in one call, as EnemyRoundVisuals draws it.
+            if (short_rounds)
+                batch.add(short_rounds, EnemyRoundVisuals::quad(*bullet, short_rounds->size(), quiet));
+            else
                 batch.add(flight.data().texture(bullet->id), bullet->pos,
                           flight.data().sprite_size(bullet->id, {11.0f, 11.0f}) * 2.0f,
                           turn_between(down, bullet->dir), Color::white());
@@ -722,7 +736,7 @@ void Flight::redraw(Canvas& canvas, const std::function<void(DrawLayer)>& on_lay
 
     layer(DrawLayer::preparation);
     VisualAssets::begin_draw();
-    painter.depth = EnemyDepth::ordered(*this);
+    painter.depth = EnemyDepth::ordered(enemies);
     _pin_frame_atlases();
     BossFleetVisuals::prepare(*this, painter.depth);
 

@@ -622,7 +622,21 @@ struct HostileGroup {
     std::int64_t age = 0;          // descent steps taken
     std::int64_t last_tick = -1;   // wave tick of the last motion step
     bool opening_layout = false;   // an opening formation, moved by its own route
-    Json layout = Json::object();  // the layout keys of an opening formation
+
+    // ---- An opening formation's route and team ----
+    std::vector<Vec2> path;                   // route points as shares of the arena size
+    std::vector<std::int64_t> fire_stops;     // indices of the path points where it holds and fires
+    std::int64_t path_index = 0;              // the next path point; the path's length once done
+    Vec2 pace;                                // (x speed, y speed) along the route, units per second
+    std::string formation;                    // the form it flies: "vee", "rows", "ring" ...
+    std::string model;                        // the hull the team flies
+    bool armed = false;                       // the team fires
+    double extent = 0.0;                      // one member's hull radius at its display scale
+    bool compact = false;                     // a compact wall
+    std::string squad;                        // the team's own group id, kept by every copy
+    std::int64_t pass = 0;                    // 0 on the first pass, n on the n-th return pass
+    std::optional<CrossingAim> crossing_aim;  // set while it holds at a fire stop
+    bool return_started = false;              // a return pass whose first member has placed it
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
@@ -638,7 +652,20 @@ struct HostileGroup {
         v("age", s.age);
         v("last_tick", s.last_tick);
         v("opening_layout", s.opening_layout);
-        v("layout", s.layout);
+        // ---- Opening formation ----
+        v("path", s.path);
+        v("fire_stops", s.fire_stops);
+        v("path_index", s.path_index);
+        v("pace", s.pace);
+        v("formation", s.formation);
+        v("model", s.model);
+        v("armed", s.armed);
+        v("extent", s.extent);
+        v("compact", s.compact);
+        v("squad", s.squad);
+        v("pass", s.pass);
+        v("crossing_aim", s.crossing_aim);
+        v("return_started", s.return_started);
     }
 };
 using GroupRef = std::shared_ptr<HostileGroup>;

@@ -282,7 +282,7 @@ void Flight::_clear_wave(bool carry_bullets) {
     spawn_plan.clear();
     fire_plan.clear();
     hostile_groups.clear();
-    ordinary_fire.reserved_shots = 0;
+    ordinary_fire.sync_reservations(fire_plan);
     offer.clear();
     recommended_upgrade.clear();
     if (carry_bullets) return;

@@ -281,6 +281,19 @@ TextureRef FlightData::texture(std::string_view asset_id) {
     return loaded;
 }
 
+TextureRef FlightData::packaged_image(std::string_view path) {
+    if (const auto cached = packaged_images_.find(path); cached != packaged_images_.end())
+        return cached->second;
+    const std::string relative(path);
+    TextureRef loaded;
+    if (files_.exists(relative)) {
+        if (std::optional<Image> image = files_.load_image(relative))
+            loaded = make_texture(std::move(*image), relative);
+    }
+    packaged_images_.emplace(relative, loaded);
+    return loaded;
+}
+
 TextureRef FlightData::ui_texture(std::string_view asset_id) {
     if (entry("weapons", asset_id).is_null()) return texture(asset_id);
     if (const auto cached = weapon_icons_.find(asset_id); cached != weapon_icons_.end())

@@ -97,6 +97,10 @@ class FlightData {
     TextureRef texture(std::string_view asset_id);
     // For a weapon id its icon assets/ui/weapon_effects/<id>.png when there is one; else `texture`.
     TextureRef ui_texture(std::string_view asset_id);
+    // The image of a packaged file named by its path below the content folder (an atlas that is
+    // not a registered asset), or null; cached, a miss remembered (packaged content does not
+    // change while the game runs).
+    TextureRef packaged_image(std::string_view path);
     // The asset's suggested_size_LU when it holds two numbers, else `fallback`.
     Vec2 sprite_size(std::string_view asset_id, Vec2 fallback) const;
 
@@ -153,6 +157,7 @@ class FlightData {
     ById<TextureRef> textures_;
     ById<TextureRef> weapon_icons_;
     std::unordered_set<std::string, StringHash, std::equal_to<>> missing_icons_;
+    ById<TextureRef> packaged_images_;  // by path; null for a file that is missing
     std::unordered_set<std::string, StringHash, std::equal_to<>> reported_missing_;
     Json visual_fallbacks_ = Json::object();
     mutable std::optional<Json> catalog_debuts_;

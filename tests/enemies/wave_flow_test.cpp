@@ -152,6 +152,7 @@ TEST(WaveFlow, RestoreKeepsTheNewWavesGroupsInTheirOrder) {
     FlowBench bench;
     Flight& flight = *bench.flight;
     // The groups of the new wave, planned in this order; the carried wave named "b" too.
+    flight.hostile_groups.clear();
     const GroupRef fresh_b = std::make_shared<HostileGroup>();
     flight.hostile_groups["z"] = std::make_shared<HostileGroup>();
     flight.hostile_groups["b"] = fresh_b;

@@ -457,8 +457,13 @@ TEST(WavePlanners, ThePackagedWavesGiveEachPlannerWork) {
         EXPECT_EQ(guided > 0, could_guide) << label;
         EXPECT_LE(guided, 3) << label;
         EXPECT_EQ(capital, c.capital) << label;
-        EXPECT_EQ(flight.hostile_groups.contains("light-rows-" + std::to_string(c.wave_index)), c.light_rows)
-            << label;
+        // The light rows' checkered E15 and E16 hulls fly on in the wave's opening formations.
+        bool light_e15 = false, light_e16 = false;
+        for (const SpawnRef& request : flight.spawn_plan) {
+            light_e15 = light_e15 || request->reinforcement == "E15";
+            light_e16 = light_e16 || request->reinforcement == "E16";
+        }
+        EXPECT_EQ(light_e15 && light_e16, c.light_rows) << label;
     }
 }
 

@@ -75,6 +75,7 @@ constexpr Replay REPLAYS[] = {
     {"S73", 7, 3600},         // the chapter whose waves draw the most pool events
     {"S20", 7, 3600},         // the first chapter with every kind of ordinary motion
     {"S60", 7, 3600},         // a late chapter: more groups, heavier hulls, faster waves
+    {"S33", 7, 3600},         // campaign layouts: crossings with fire stops and side entries
     {"S20", 1, 36000, true},  // flown to its end, won or lost
     {"S01", 1, 36000, true},  // the first chapter flown to its end by the automatic pilot
     // Flown to their ends with the encounter rules on: side entries and a guided hull (S06), the
@@ -83,6 +84,8 @@ constexpr Replay REPLAYS[] = {
     {"S12", 7, 36000, true},
     {"S21", 7, 36000, true},
     {"S109", 7, 36000, true},
+    // Laid out wave by wave: crossings, rings and compact walls, flown to its end.
+    {"S27", 7, 36000, true},
     // Flown to their ends with every card offer rerolled once before the pilot chooses.
     {"S01", 7, 36000, true, true},
     {"S02", 7, 36000, true, true},

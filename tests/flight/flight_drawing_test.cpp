@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "enemies/enemy_telegraphs.h"
 #include "flight/flight.h"
 #include "flight/flight_digest.h"
 #include "flight/headless_run.h"
@@ -165,11 +166,52 @@ TEST_F(DrawingScene, BulletsGoOutInOneCallPerImage) {
     std::map<const void*, int> calls;
     for (const auto& command : recorded.in(DrawLayer::enemy_bullets))
         if (command.kind == Kind::triangles || command.kind == Kind::texture) ++calls[command.texture.get()];
-    std::set<std::string> ids;
-    for (const ProjectileRef& bullet : run->flight().bullets) ids.insert(bullet->id);
+    // The short rounds share their one atlas; every other round is drawn as the sprite of its id.
+    std::set<std::string> images;
+    for (const ProjectileRef& bullet : run->flight().bullets)
+        images.insert(bullet->short_round ? std::string("short round") : bullet->id);
     ASSERT_GE(run->flight().bullets.size(), 40u);
-    EXPECT_LE(calls.size(), ids.size());
+    EXPECT_LE(calls.size(), images.size());
     for (const auto& [texture, count] : calls) EXPECT_EQ(count, 1);
+}
+
+// A warned ordinary hull shows the dots of its coming salvo, scaled about it by its display scale,
+// in the air enemies' layer; once its warning time is over it shows none.
+TEST_F(DrawingScene, AWarnedHullShowsTheDotsOfItsComingSalvo) {
+    Flight& flight = run->flight();
+    EnemyRef warned;
+    for (const EnemyRef& enemy : flight.enemies) {
+        if (!enemy->boss && !enemy->ground && enemy->fleet_cycle.is_null() &&
+            !enemy->definition.contains("expansion") && enemy->special_warning.is_null() &&
+            flight._enemy_entry_age(*enemy) >= Flight::ENEMY_ENTRY_TICKS) {
+            warned = enemy;
+            break;
+        }
+    }
+    ASSERT_TRUE(warned);
+    warned->attack_view = AttackProfile::shared({{"count", 3}, {"pattern", "FAN"}, {"angle", 60.0}});
+    warned->heading = {0.0f, 1.0f};
+    warned->hit_motion_at.reset();
+    const double scale = flight._enemy_display_scale(*warned);
+    std::vector<Vec2> expected;
+    for (const Vec2 dot : EnemyTelegraphs::markers(flight, *warned, *warned->attack_view))
+        expected.push_back(warned->pos + (dot - warned->pos) * static_cast<float>(scale));
+    ASSERT_EQ(expected.size(), 3u);
+    const auto dots_drawn = [&](const Recorded& recorded) {
+        std::size_t found = 0;
+        for (const auto& command : recorded.in(DrawLayer::air_enemies)) {
+            if (command.kind != Kind::circle || command.points.empty() ||
+                !same_color(command.colors[0], EnemyTelegraphs::DOT_COLOR))
+                continue;
+            for (const Vec2 at : expected) found += (command.points[0] - at).length() < 0.01f ? 1 : 0;
+        }
+        return found;
+    };
+    warned->warned = true;
+    warned->warning = 20;
+    EXPECT_EQ(dots_drawn(record(flight)), 3u);
+    warned->warning = 0;
+    EXPECT_EQ(dots_drawn(record(flight)), 0u);
 }
 
 TEST_F(DrawingScene, QuietModeDrawsNoParticlesRaysOrTrails) {

@@ -12,6 +12,9 @@
 #include <sstream>
 
 #include "enemies/enemy_director.h"
+#include "enemies/enemy_round_visuals.h"
+#include "enemies/ordinary_enemy_fire.h"
+#include "flight/flight_records.h"
 #include "platform/files.h"
 #include "platform/image.h"
 #include "platform/log.h"
@@ -576,6 +579,69 @@ TEST_F(PackagedContentTest, EveryEnemyInUseHasPoseData) {
     EXPECT_TRUE(missing.empty()) << "without pose data:" << missing;
 }
 
+// The ordinary fire bands rise by first chapter (the budget keeps the last row that applies), and
+// each band lets through the largest salvo an ordinary hull of its chapters asks for once its
+// attack is capped: a bigger salvo would stay due forever with its warning up.
+TEST_F(PackagedContentTest, EveryFireBandLetsItsChaptersLargestSalvoThrough) {
+    const Json& bands = json_at(data().records("encounter_system"), "ordinary_fire_bands");
+    ASSERT_TRUE(bands.is_array() && !bands.empty());
+    for (std::size_t i = 1; i < bands.size(); ++i) {
+        EXPECT_GT(json_int(bands[i], "first_chapter", 0), json_int(bands[i - 1], "first_chapter", 0)) << i;
+    }
+    EnemyRecord hull;
+    hull.combat_role = CombatRole::normal;
+    std::size_t salvos = 0;
+    std::string refused;
+    for (const auto& [chapter_id, chapter] : data().records("chapters").items()) {
+        OrdinaryEnemyFire budget;
+        budget.begin(json_int(chapter, "index", 0), data());
+        if (!budget.has_band()) continue;
+        const std::int64_t cap = json_int(budget.band(), "shots_per_second", 0);
+        for (const Json& wave_id : json_at(chapter, "waves")) {
+            const std::string wave_name = json_string(wave_id, "");
+            const Json& wave = data().entry("waves", wave_name);
+            std::set<std::string> hulls;
+            for (const Json& event : json_at(wave, "events")) {
+                if (json_string(event, "kind", "") != "pool") {
+                    hulls.insert(json_string(event, "enemy", ""));
+                    continue;
+                }
+                for (const Json& candidate : data().entry("pools", json_string(event, "pool", "")))
+                    hulls.insert(json_string(candidate, "enemy", ""));
+            }
+            for (const Json& entry : json_at(chapter, "guided_roster"))
+                hulls.insert(json_string(entry, "enemy", ""));
+            const Json& overrides = json_at(wave, "enemy_attack_overrides");
+            for (const std::string& id : hulls) {
+                const Json& definition = data().entry("enemies", id);
+                if (json_string(definition, "tier", "normal") != "normal") continue;
+                const std::string attack_id = json_string(definition, "attack1", "");
+                Json attack = json_at(data().records("attacks"), attack_id);
+                if (overrides.contains(attack_id)) {
+                    const Json& change = overrides[attack_id];
+                    // The wave's override is laid over the attack, key by key, as the flight does.
+                    if (change.is_null()) {
+                        attack = Json::object();
+                    } else {
+                        for (const auto& [key, value] : change.items()) attack[key] = value;
+                    }
+                }
+                if (!attack.is_object() || attack.empty()) continue;
+                const Json capped = budget.attack_override(hull, attack, data());
+                const Json& flown = capped.empty() ? attack : capped;
+                const std::int64_t asked =
+                    json_int(flown, "count", 0) * std::max<std::int64_t>(1, json_int(flown, "bursts", 1));
+                ++salvos;
+                if (asked > cap)
+                    refused += " " + wave_name + "/" + id + " asks " + std::to_string(asked) + " of " +
+                               std::to_string(cap);
+            }
+        }
+    }
+    EXPECT_GT(salvos, 100u);
+    EXPECT_TRUE(refused.empty()) << "never granted:" << refused;
+}
+
 TEST(GeneratedContentTest, CommittedFilesMatchTheGenerator) {
     if (std::system("python3 --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
     const std::string command =
@@ -659,6 +725,24 @@ TEST_F(PackagedArtTest, EveryRegisteredAssetDrawsItsOwnPictureOrAStandIn) {
         EXPECT_TRUE(files_.exists("assets/ui/weapon_effects/" + id + ".png")) << id;
         EXPECT_TRUE(data.ui_texture(id)) << id;
     }
+}
+
+// The short round's art is vector art the image loader draws: two 64 x 44 frames side by side,
+// each with its slug in the middle; only the left one glows out toward its edges.
+TEST_F(PackagedArtTest, TheShortRoundHasAGlowingAndAQuietFrame) {
+    const std::optional<Image> atlas = files_.load_image(EnemyRoundVisuals::ATLAS);
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->width(), 128);
+    EXPECT_EQ(atlas->height(), 44);
+    for (const Rect2& frame : {EnemyRoundVisuals::GLOW_REGION, EnemyRoundVisuals::QUIET_REGION}) {
+        const int x = static_cast<int>(frame.position.x);
+        EXPECT_EQ(atlas->pixel(x + 32, 22).a, 255) << x;  // the slug
+        EXPECT_EQ(atlas->pixel(x + 1, 1).a, 0) << x;      // the frame's corner stays clear
+    }
+    EXPECT_GT(atlas->pixel(8, 22).a, 0);   // the glow beside the slug
+    EXPECT_EQ(atlas->pixel(72, 22).a, 0);  // nothing there in the quiet frame
+    EXPECT_TRUE(data_->packaged_image(EnemyRoundVisuals::ATLAS));
+    EXPECT_FALSE(data_->packaged_image("assets/projectiles/no_such_art.svg"));
 }
 
 // A run of the first region (chapters S01 to S12) draws nothing but its own pictures: the enemies

@@ -113,11 +113,33 @@ def boss_of(index):
     return BOSS_IDS[(index - 1) % 10]
 
 
+# The chapters whose opening formations are laid out wave by wave fly an ordinary wave at every
+# laid-out position: chapter index -> (wave count, wave number of the mid-boss wave or None).
+AUTHORED_WAVES = {
+    1: (9, None),
+    2: (9, None),
+    10: (11, 10),
+    20: (10, 5),
+    22: (11, 6),
+    25: (11, 6),
+    27: (11, 6),
+}
+
+
 def wave_count(index):
+    if index in AUTHORED_WAVES:
+        return AUTHORED_WAVES[index][0]
     # From chapter 21 a chapter flies seven ordinary waves besides its mid-boss and boss waves.
     if index >= 21:
         return 9
     return 5 + min(3, (index - 1) // 24)
+
+
+def midboss_number(index, count):
+    """The wave number (from 1) of the chapter's mid-boss wave, or None."""
+    if index in AUTHORED_WAVES:
+        return AUTHORED_WAVES[index][1]
+    return count // 2 + 1 if index >= 4 else None
 
 
 def formations():
@@ -265,7 +287,7 @@ def chapters_and_waves():
             wid = "%s_W%02d" % (cid, number)
             wave_ids.append(wid)
             last = number == count
-            mid = not last and index >= 4 and number == count // 2 + 1
+            mid = not last and number == midboss_number(index, count)
             if last:
                 escorts = hulls[-2:]
                 events = [
