@@ -8,6 +8,7 @@
 #include "incentives/screens/incentive_view.h"
 #include "incentives/screens/reward_chest.h"
 #include "platform/canvas.h"
+#include "platform/canvas_picture.h"
 #include "platform/host.h"
 #include "services/audio_director.h"
 #include "services/flight_data.h"
@@ -83,6 +84,22 @@ void MenuStarfield::process(double delta_seconds) {
     queue_redraw();
 }
 
+// The flight under the UI layer: its last picture, shown on every frame of the flight page and
+// its overlays until the flight changes and is painted again.
+class Main::FlightView final : public ui::Control {
+  public:
+    FlightView() {
+        set_name("FlightView");
+        mouse_filter = ui::MouseFilter::ignore;
+    }
+    void paint(const Flight& flight) {
+        picture.clear();
+        flight.redraw(picture);
+    }
+    void draw(Canvas& canvas) override { picture.replay(canvas); }
+    PictureCanvas picture;
+};
+
 std::shared_ptr<Main> Main::create(Services& services, MainWindow& window) {
     auto made = std::shared_ptr<Main>(new Main(services, window));
     made->start();
@@ -136,6 +153,10 @@ void Main::start() {
 
     // 4. The sound director hears the flight's cues.
     FlightSound::bind(*services.audio, flight_);
+
+    // The flight draws below the UI layer.
+    flight_view_ = &tree.root().add<FlightView>();
+    flight_view_->set_visible(false);
 
     // 5. The UI layer and the menu background: ink with the station armour.
     ui_layer = &tree.layer(UI_LAYER);
@@ -198,6 +219,8 @@ void Main::step() {
 
 void Main::frame(double delta_seconds) {
     tree.frame(delta_seconds);
+    // The flight is painted again only when a tick or an operation changed it.
+    if (flight_->process_frame()) flight_view_->paint(*flight_);
     _follow_health_bar();
     services.audio->process(delta_seconds);
 }
@@ -369,6 +392,9 @@ ui::Control& Main::_new_screen(std::string_view page_name) {
     current = frame.weak();
     const bool background = page_name != "flight" && page_name != "story_archive";
     page_ = std::string(page_name);
+    // The flight shows on its own page and the overlays over it, never behind the menus.
+    flight_view_->set_visible(page_ == "flight");
+    if (page_ != "flight") flight_view_->picture.clear();
     if (android_updates) {
         const bool at_menu = page_ == "home" || page_ == "settings";
         android_updates->call("setAtMenu", Json::array({at_menu}));
@@ -410,7 +436,8 @@ void Main::_back() {
         const Json& receipts = json_at(services.profile->state(), "receipts");
         const bool saved = receipts.is_array() && std::find(receipts.begin(), receipts.end(),
                                                             Json(last_result->receipt)) != receipts.end();
-        if (!saved) {
+        // A result the profile refuses for good can never be saved: back leaves it.
+        if (!saved && !_settlement_refused(*last_result)) {
             _show_results_again();
             return;
         }

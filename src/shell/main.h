@@ -221,6 +221,52 @@ class Main : public AppHandler, public UiKitHost, public UiKit, public std::enab
     bool update_notice_pending = false;
     bool update_foreground = true;
 
+    // Sortie: launch, HUD and pause
+    // Starts a sortie of the chapter: the incentive day, a new receipt and seed, the HUD, the
+    // flight and its sound. A chapter without a record launches nothing.
+    void _launch(std::string_view chapter_id);
+    // Builds the HUD on a new frame of the UI layer; called after the page switch to `flight`.
+    void _build_hud();
+    // A HUD button with an icon before its caption; it takes no keyboard focus.
+    ui::Button& _ability_button(ui::Control& parent, std::string_view caption, std::string_view icon_id,
+                                float x, std::function<void()> action);
+    // The story hook of a launch whose chapter opens with a comic (the comic's end releases the
+    // flight).
+    void _show_opening_story(const Json& frames, bool offer_upgrade);
+    std::string selected = "S01";
+    std::string run_id;
+    std::weak_ptr<ui::Control> hud_wave;
+    std::weak_ptr<ui::Control> hud_progress;
+    std::weak_ptr<ui::Control> hud_score;
+    std::weak_ptr<ui::Control> hud_boss;
+    std::weak_ptr<ui::Control> hud_boss_label;
+    std::weak_ptr<ui::Control> hud_boss_bar;
+    std::weak_ptr<ui::Control> hud_speed;
+    std::weak_ptr<ui::Control> hud_charge;
+    std::weak_ptr<ui::Control> hud_blink_charge;
+    std::string hangar_notice;
+    bool hangar_failed = false;
+    // The full width of the ability buttons' charge bars and of the boss bar.
+    static constexpr float CHARGE_WIDTH = 138.0f;
+    static constexpr float BOSS_BAR_WIDTH = 212.0f;
+
+    // Results
+    // Launches a chapter from the results' next, replay and retry buttons; after a victory comic
+    // behind a black curtain.
+    void _launch_from_results(std::string_view chapter_id);
+    // Whether the profile refuses this result for good, so that no retry of the save can ever
+    // pay it: no receipt, no chapter record, or a chapter beyond the one the player may fly.
+    bool _settlement_refused(const RunResult& result) const;
+    // The story hooks of the victory comic played between the settlement and the results.
+    void _show_story_controls(bool shown);
+    std::shared_ptr<ui::Tween> _move_story_aircraft(double from, double to);
+    void _open_story_world(ui::Control& behind);
+    void _play_story(const Json& frames, std::string_view context, std::function<void()> finished,
+                     std::string_view scene_kind = "", std::int64_t wave = 0);
+    std::shared_ptr<ui::Tween> curtain_motion;
+    // Enters an overlay state over the flight page (no new page frame).
+    void _set_page(std::string_view overlay_state) { page_ = std::string(overlay_state); }
+
   protected:
     Main(Services& services, MainWindow& window);
     void start();
@@ -239,6 +285,12 @@ class Main : public AppHandler, public UiKitHost, public UiKit, public std::enab
     std::string page_;
     // Undoes the connections this object made on the flight and the services.
     std::vector<std::function<void()>> disconnects_;
+
+    // Sortie: launch, HUD and pause
+    // The flight's last picture, painted again only when the flight changed, and the control
+    // under the UI layer that shows it on the flight page and its overlays.
+    class FlightView;
+    FlightView* flight_view_ = nullptr;
 };
 
 }  // namespace tolvane

@@ -1,0 +1,580 @@
+// The sortie on the main object: the launch from the home page, the HUD refreshed from the
+// flight's telemetry, the pause overlay and the keys of a desktop flight, the flight's picture
+// under the HUD, and the results with their one settlement per receipt.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "flight/auto_pilot.h"
+#include "flight/flight.h"
+#include "platform/canvas.h"
+#include "platform/canvas_picture.h"
+#include "platform/ui/controls.h"
+#include "services/audio_director.h"
+#include "services/flight_data.h"
+#include "services/pilot_profile.h"
+#include "shell/results_view.h"
+#include "shell_test_support.h"
+
+namespace tolvane {
+namespace {
+
+template <typename T = ui::Control>
+T* named(Main& main, std::string_view name) {
+    return main.ui_layer->find_as<T>(name);
+}
+
+std::string label_text(Main& main, std::string_view name) {
+    if (auto* label = named<ui::Label>(main, name)) return label->text();
+    if (auto* button = named<ui::Button>(main, name)) return button->text();
+    return "<missing " + std::string(name) + ">";
+}
+
+InputEvent key_event(int code) {
+    InputEvent e;
+    e.kind = InputKind::key_down;
+    e.scancode = code;
+    return e;
+}
+
+// Presses a control with a finger, as a player would.
+void tap(Main& main, const ui::Control& control) {
+    const Vec2 at = control.screen_transform().apply(control.size() * 0.5f);
+    main.input(touch_event(InputKind::touch_down, at));
+    main.input(touch_event(InputKind::touch_up, at));
+}
+
+std::int64_t receipt_count(const PilotProfile& profile, const std::string& receipt) {
+    const Json& receipts = json_at(profile.state(), "receipts");
+    if (!receipts.is_array()) return 0;
+    return std::count(receipts.begin(), receipts.end(), Json(receipt));
+}
+
+// The launch offers the opening cards; the cards overlay is not what these tests look at, so the
+// first card is taken straight away.
+void take_opening_card(Main& main) {
+    Flight& flight = *main.flight();
+    if (flight.state == FlightState::upgrade && !flight.offer.empty()) flight.choose(flight.offer.front());
+}
+
+RunResult won_run(std::string receipt, std::string chapter = "S01") {
+    RunResult result;
+    result.won = true;
+    result.chapter = std::move(chapter);
+    result.receipt = std::move(receipt);
+    result.kills = 12;
+    result.score = 3400;
+    result.final_hp = 80;
+    result.max_hp = 100;
+    result.completion = 1.0;
+    return result;
+}
+
+// ---- the HUD from a snapshot
+
+struct HudCase {
+    const char* name;
+    void (*setup)(TelemetrySnapshot&);
+    const char* wave;
+    const char* progress;
+    const char* combo;
+    const char* pulse;
+    bool pulse_disabled;
+    float pulse_bar;
+    const char* blink;
+    bool blink_disabled;
+    // The blink bar's share of its full width; negative: read the cooldown from the data.
+    double blink_share;
+    bool boss_shown;
+    const char* boss_label;
+    float boss_bar;
+};
+
+class HudRefresh : public ::testing::TestWithParam<HudCase> {};
+
+TEST_P(HudRefresh, EveryElementFollowsTheSnapshot) {
+    const HudCase& c = GetParam();
+    ShellBench bench;
+    Main& main = bench.start_game();
+    main._launch("S01");
+    ASSERT_EQ(main.page(), "flight");
+    TelemetrySnapshot snapshot;
+    snapshot.wave = 1;
+    snapshot.blink_uses = 2;
+    c.setup(snapshot);
+    main._refresh_hud(snapshot);
+
+    EXPECT_EQ(label_text(main, "WaveText"), c.wave);
+    EXPECT_EQ(label_text(main, "ScoreNumber"), std::to_string(snapshot.score));
+    EXPECT_EQ(main.hud_progress.lock() ? static_cast<ui::Label*>(main.hud_progress.lock().get())->text() : "",
+              c.progress);
+    EXPECT_EQ(label_text(main, "ComboLine"), c.combo);
+    auto* pulse = named<ui::Button>(main, "PulseAction");
+    auto* blink = named<ui::Button>(main, "BlinkAction");
+    ASSERT_TRUE(pulse && blink);
+    EXPECT_EQ(pulse->text(), c.pulse);
+    EXPECT_EQ(pulse->disabled(), c.pulse_disabled);
+    EXPECT_FLOAT_EQ(main.hud_charge.lock()->width(), c.pulse_bar);
+    EXPECT_EQ(blink->text(), c.blink);
+    EXPECT_EQ(blink->disabled(), c.blink_disabled);
+    double share = c.blink_share;
+    if (share < 0.0) {
+        const double seconds =
+            std::max(1.0, bench.services->flight_data->constant("blink_cooldown_ticks", 600.0) / 60.0);
+        share = std::clamp(1.0 - snapshot.blink_cooldown_seconds / seconds, 0.0, 1.0);
+    }
+    EXPECT_NEAR(main.hud_blink_charge.lock()->width(), Main::CHARGE_WIDTH * share, 1e-3);
+    EXPECT_EQ(main.hud_boss.lock()->visible(), c.boss_shown);
+    if (c.boss_shown) {
+        EXPECT_EQ(static_cast<ui::Label*>(main.hud_boss_label.lock().get())->text(), c.boss_label);
+        EXPECT_FLOAT_EQ(main.hud_boss_bar.lock()->width(), c.boss_bar);
+    }
+}
+
+Json boss(const char* tier, std::int64_t hp, std::int64_t max) {
+    return Json{{"hp", hp}, {"max", max}, {"name", "铁砧号"}, {"phase", 2}, {"tier", tier}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Snapshots, HudRefresh,
+    ::testing::Values(HudCase{"AlmostCharged",
+                              [](TelemetrySnapshot& s) {
+                                  s.energy = 99;
+                                  s.remaining = 5;
+                                  s.combo = 1;
+                              },
+                              "第 01 波", "待击落 5 架", "", "脉冲 · 99%", true, 138.0f * 0.99f, "瞬移 · 2",
+                              false, 1.0, false, "", 0.0f},
+                      HudCase{"ChargedWithComboAndBonus",
+                              [](TelemetrySnapshot& s) {
+                                  s.wave = 3;
+                                  s.energy = 100;
+                                  s.score = 1234;
+                                  s.ground_targets = true;
+                                  s.remaining = 4;
+                                  s.combo = 3;
+                                  s.fire_rate_bonus = 0.15;
+                              },
+                              "第 03 波", "待清除 4 个", "3 连击 · 射速 +15%", "脉冲 · 就绪", false, 138.0f,
+                              "瞬移 · 2", false, 1.0, false, "", 0.0f},
+                      HudCase{"VictoryPending",
+                              [](TelemetrySnapshot& s) {
+                                  s.energy = 150;
+                                  s.victory_pending = true;
+                                  s.between_waves = true;
+                                  s.boss = boss("boss", 0, 500);
+                              },
+                              "第 01 波", "首领已击落", "", "脉冲 · 150%", true, 138.0f, "瞬移 · 2", true,
+                              1.0, false, "", 0.0f},
+                      HudCase{"NoBlinksLeft",
+                              [](TelemetrySnapshot& s) {
+                                  s.blink_uses = 0;
+                                  s.between_waves = true;
+                              },
+                              "第 01 波", "波次完成", "", "脉冲 · 0%", true, 0.0f, "瞬移 · 0", true, 0.0,
+                              false, "", 0.0f},
+                      HudCase{"BlinkCoolingDown",
+                              [](TelemetrySnapshot& s) {
+                                  s.blink_uses = 1;
+                                  s.blink_cooldown_seconds = 2.5;
+                                  s.between_waves = true;
+                                  s.ground_arriving = true;
+                              },
+                              "第 01 波", "地面部队接近中", "", "脉冲 · 0%", true, 0.0f, "瞬移 2.5s · 1",
+                              true, -1.0, false, "", 0.0f},
+                      HudCase{"BlinkBlockedAndHalfPercentBonus",
+                              [](TelemetrySnapshot& s) {
+                                  s.blink_blocked = true;
+                                  s.fire_rate_bonus = 0.125;
+                              },
+                              "第 01 波", "待击落 0 架", "射速 +13%", "脉冲 · 0%", true, 0.0f, "无安全位置",
+                              false, 1.0, false, "", 0.0f},
+                      HudCase{"MiniBoss",
+                              [](TelemetrySnapshot& s) {
+                                  s.combo = 2;
+                                  s.boss = boss("miniboss", 50, 200);
+                              },
+                              "第 01 波", "待击落 0 架", "2 连击", "脉冲 · 0%", true, 0.0f, "瞬移 · 2", false,
+                              1.0, true, "小 Boss · 铁砧号 / 2", 53.0f},
+                      HudCase{"BossWithoutMaximum", [](TelemetrySnapshot& s) { s.boss = boss("boss", 0, 0); },
+                              "第 01 波", "待击落 0 架", "", "脉冲 · 0%", true, 0.0f, "瞬移 · 2", false, 1.0,
+                              true, "大 Boss · 铁砧号 / 2", 0.0f}),
+    [](const ::testing::TestParamInfo<HudCase>& info) { return std::string(info.param.name); });
+
+TEST(Hud, RefreshWithoutAHudChangesNothing) {
+    ShellBench bench;
+    Main& main = bench.start_game();
+    TelemetrySnapshot snapshot;
+    snapshot.wave = 4;
+    main._refresh_hud(snapshot);
+    EXPECT_EQ(named(main, "WaveText"), nullptr);
+}
+
+TEST(Hud, AbilityButtonsTakeNoFocusAndWearNoArmour) {
+    ShellBench bench;
+    Main& main = bench.start_game();
+    main._launch("S01");
+    for (const char* name : {"PulseAction", "BlinkAction", "PauseButton"}) {
+        auto* button = named<ui::Button>(main, name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->find("ArmorSurface", false), nullptr) << name;
+    }
+    for (const char* name : {"PulseAction", "BlinkAction"}) {
+        auto* button = named<ui::Button>(main, name);
+        EXPECT_EQ(button->focus_mode(), ui::FocusMode::none) << name;
+        EXPECT_NE(button->find("AbilityIcon", false), nullptr) << name << " shows its icon";
+    }
+}
+
+// ---- launch
+
+TEST(Launch, EachLaunchDrawsANewReceiptAndSeed) {
+    ShellBench bench;
+    Main& main = bench.start_game();
+    main._launch("S01");
+    const std::string first = main.run_id;
+    const std::int64_t first_seed = main.flight()->seed_value;
+    EXPECT_TRUE(std::regex_match(first, std::regex(R"(\d+-\d+-\d+)"))) << first;
+    EXPECT_EQ(main.flight()->run_id, first);
+    EXPECT_GE(first_seed, 1);
+    EXPECT_LE(first_seed, 2147483645);
+    main._launch("S01");
+    EXPECT_NE(main.run_id, first);
+    EXPECT_NE(main.flight()->seed_value, first_seed);
+}
+
+TEST(Launch, AChapterWithoutARecordLaunchesNothing) {
+    ShellBench bench;
+    Main& main = bench.start_game();
+    main._launch("S999");
+    EXPECT_EQ(main.page(), "home");
+    EXPECT_TRUE(main.run_id.empty());
+    EXPECT_EQ(main.flight()->state, FlightState::idle);
+}
+
+TEST(Launch, AFailedIncentivePreparationOpensTheHangarWithItsNotice) {
+    ShellBench bench;
+    Main& main = bench.start_game();
+    const Json before = bench.services->profile->state();
+    bench.user_data->set_fault_hook([](FileStep step, std::string_view) { return step == FileStep::write; });
+    main._launch("S01");
+    EXPECT_EQ(main.page(), "aircraft");
+    EXPECT_TRUE(main.hangar_failed);
+    auto* notice = named<ui::Label>(main, "HangarNotice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->text(), "存档迁移保存失败，请重试");
+    EXPECT_EQ(notice->font_color(), Main::RED);
+    EXPECT_EQ(main.flight()->state, FlightState::idle);
+    EXPECT_EQ(bench.services->profile->state(), before);
+    // Back on the hangar goes home.
+    main._back();
+    EXPECT_EQ(main.page(), "home");
+}
+
+// ---- pause
+
+TEST(Pause, EscapeSuspendsOnlyTheFlightAndEscapeResumesIt) {
+    ShellBench bench;
+    Main& main = bench.start_game();
+    main._launch("S01");
+    take_opening_card(main);
+    ASSERT_EQ(main.flight()->state, FlightState::flying);
+    main.step();
+    main.input(key_event(scancode::escape));
+    ASSERT_EQ(main.page(), "pause");
+    EXPECT_TRUE(main.flight()->suspended);
+    EXPECT_EQ(label_text(main, "PauseResume"), "继续");
+    EXPECT_NE(named(main, "PauseRestart"), nullptr);
+    EXPECT_NE(named(main, "PauseQuit"), nullptr);
+    const std::int64_t tick = main.flight()->run_tick;
+    for (int i = 0; i < 30; ++i) main.step();
+    bench.frames(30);
+    EXPECT_EQ(main.flight()->run_tick, tick);
+    main.input(key_event(scancode::escape));
+    EXPECT_EQ(main.page(), "flight");
+    EXPECT_FALSE(main.flight()->suspended);
+    EXPECT_EQ(main.overlay_page.lock(), nullptr);
+    main.step();
+    EXPECT_EQ(main.flight()->run_tick, tick + 1);
+}
+
+TEST(Pause, RestartFliesTheChapterAgainUnderANewReceiptAndQuitGoesHome) {
+    ShellBench bench;
+    Main& main = bench.start_game();
+    main._launch("S01");
+    const std::string abandoned = main.run_id;
+    take_opening_card(main);
+    main._open_pause();
+    named<ui::Button>(main, "PauseRestart")->pressed.emit();
+    EXPECT_EQ(main.page(), "flight");
+    EXPECT_NE(main.run_id, abandoned);
+    EXPECT_EQ(main.flight()->chapter_id, "S01");
+    EXPECT_FALSE(main.flight()->suspended);
+    take_opening_card(main);
+    main._open_pause();
+    named<ui::Button>(main, "PauseQuit")->pressed.emit();
+    EXPECT_EQ(main.page(), "home");
+    EXPECT_EQ(main.flight()->state, FlightState::idle);
+    EXPECT_EQ(receipt_count(*bench.services->profile, abandoned), 0);
+}
+
+TEST(Pause, RefusedOffTheFlightPageAndOnceTheFlightFinished) {
+    ShellBench bench;
+    Main& main = bench.start_game();
+    main._open_pause();
+    EXPECT_EQ(main.page(), "home");
+    main._launch("S01");
+    main.flight()->state = FlightState::finished;
+    main._open_pause();
+    EXPECT_EQ(main.page(), "flight");
+    EXPECT_FALSE(main.flight()->suspended);
+}
+
+// ---- the flight's picture
+
+TEST(FlightPicture, KeepsItsTrianglesUntilClearedAndReplaysThemUnderTheTarget) {
+    PictureCanvas picture;
+    const Vec2 square[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const Color red[] = {Color(1, 0, 0, 1)};
+    picture.draw_polygon(square, red);
+    EXPECT_FALSE(picture.empty());
+    RecordingCanvas target;
+    target.push_transform(Transform2D::translation({100, 0}));
+    picture.replay(target);
+    picture.replay(target);
+    ASSERT_EQ(target.count(RecordingCanvas::Kind::triangles), 2u);
+    // Replayed under the target's own transform.
+    float lowest_x = 1e9f;
+    for (const Vec2 point : target.commands().front().points) lowest_x = std::min(lowest_x, point.x);
+    EXPECT_GE(lowest_x, 99.0f);
+    picture.clear();
+    EXPECT_TRUE(picture.empty());
+}
+
+TEST(FlightPicture, TheFlightShowsUnderTheHudOnlyOnItsPages) {
+    ShellBench bench;
+    Main& main = bench.start_game();
+    main._launch("S01");
+    main.step();
+    bench.frames(1);
+    RecordingCanvas canvas;
+    main.draw(canvas);
+    const auto& drawn = canvas.commands();
+    const auto first_triangles = std::find_if(drawn.begin(), drawn.end(), [](const auto& command) {
+        return command.kind == RecordingCanvas::Kind::triangles;
+    });
+    const auto hud_text = std::find_if(drawn.begin(), drawn.end(), [](const auto& command) {
+        return command.kind == RecordingCanvas::Kind::text && command.text.find("波") != std::string::npos;
+    });
+    ASSERT_NE(first_triangles, drawn.end()) << "the flight was drawn";
+    ASSERT_NE(hud_text, drawn.end()) << "the HUD was drawn";
+    EXPECT_LT(first_triangles - drawn.begin(), hud_text - drawn.begin());
+    // A frame without a change draws the kept picture again.
+    const std::size_t flight_batches = canvas.count(RecordingCanvas::Kind::triangles);
+    bench.frames(1);
+    RecordingCanvas again;
+    main.draw(again);
+    EXPECT_EQ(again.count(RecordingCanvas::Kind::triangles), flight_batches);
+    // Home shows no flight.
+    main.show_home();
+    bench.frames(1);
+    ASSERT_NE(main.ui_layer->find("Page"), nullptr);
+    auto* view = main.tree.root().find("FlightView", false);
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->visible());
+}
+
+// ---- results
+
+TEST(Results, AFailedWriteOffersOnlyTheRetryAndTheRetryPaysOnce) {
+    ShellBench bench;
+    Main& main = bench.start_game();
+    PilotProfile& profile = *bench.services->profile;
+    const std::int64_t coins = profile.balance("coins");
+    bench.user_data->set_fault_hook([](FileStep step, std::string_view) { return step == FileStep::write; });
+    main._show_result(won_run("100-1-7"));
+    ASSERT_EQ(main.page(), "results");
+    EXPECT_NE(named(main, "RetrySettlement"), nullptr);
+    for (const char* other : {"ResultHome", "ResultNext", "ResultRetry", "ResultTraining"})
+        EXPECT_EQ(named(main, other), nullptr) << other;
+    EXPECT_EQ(label_text(main, "PerformanceBadge"), "保存失败，奖励尚未到账");
+    for (const char* cell : {"Reward_training_xp", "Reward_coins", "Reward_energy_gems"})
+        EXPECT_EQ(label_text(main, cell), "待保存") << cell;
+    EXPECT_EQ(named(main, "IncentiveReserved"), nullptr);
+    EXPECT_EQ(profile.balance("coins"), coins);
+
+    bench.user_data->set_fault_hook({});
+    named<ui::Button>(main, "RetrySettlement")->pressed.emit();
+    EXPECT_EQ(receipt_count(profile, "100-1-7"), 1);
+    const std::int64_t paid = profile.balance("coins") - coins;
+    EXPECT_GT(paid, 0);
+    EXPECT_EQ(label_text(main, "Reward_coins"), "+" + std::to_string(paid));
+    EXPECT_EQ(named(main, "RetrySettlement"), nullptr);
+    EXPECT_NE(named(main, "ResultNext"), nullptr);
+    // Showing the results again grants nothing new.
+    main._show_results_again();
+    EXPECT_EQ(profile.balance("coins") - coins, paid);
+    EXPECT_EQ(label_text(main, "Reward_coins"), "+" + std::to_string(paid));
+    EXPECT_EQ(receipt_count(profile, "100-1-7"), 1);
+}
+
+TEST(Results, BackAfterAFailedWriteSettlesAgainWithoutTheResultSound) {
+    ShellBench bench;
+    Main& main = bench.start_game();
+    int writes = 0;
+    bench.user_data->set_fault_hook([&writes](FileStep step, std::string_view) {
+        if (step == FileStep::write) ++writes;
+        return step == FileStep::write;
+    });
+    main._show_result(won_run("100-2-7"));
+    EXPECT_TRUE(bench.services->audio->result_running());
+    // The result's jingle, music and reward run out.
+    bench.frames(400);
+    ASSERT_FALSE(bench.services->audio->result_running());
+    const int attempts = writes;
+    main._back();
+    EXPECT_EQ(main.page(), "results");
+    EXPECT_GT(writes, attempts) << "settled again";
+    EXPECT_FALSE(bench.services->audio->result_running()) << "no result sound the second time";
+    EXPECT_NE(named(main, "RetrySettlement"), nullptr);
+}
+
+TEST(Results, BackAfterASavedSettlementGoesHomeWithTheBackCue) {
+    ShellBench bench;
+    Main& main = bench.start_game();
+    main._show_result(won_run("100-3-7"));
+    ASSERT_NE(named(main, "ResultNext"), nullptr);
+    const int cues = bench.cue_count("UI_BACK");
+    main._back();
+    EXPECT_EQ(main.page(), "home");
+    EXPECT_EQ(bench.cue_count("UI_BACK"), cues + 1);
+}
+
+TEST(Results, TheSameResultTwiceIsShownOnce) {
+    ShellBench bench;
+    Main& main = bench.start_game();
+    PilotProfile& profile = *bench.services->profile;
+    main._show_result(won_run("100-4-7"));
+    const auto overlay = main.overlay_page.lock();
+    main._show_result(won_run("100-4-7"));
+    EXPECT_EQ(main.overlay_page.lock(), overlay);
+    EXPECT_EQ(receipt_count(profile, "100-4-7"), 1);
+}
+
+// Results the profile refuses for good: no retry can ever save them.
+struct RefusedCase {
+    const char* name;
+    const char* receipt;
+    const char* chapter;
+};
+
+class RefusedResults : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedResults, ShowTheUnsavedScreenWithAWayHome) {
+    const RefusedCase& c = GetParam();
+    ShellBench bench;
+    Main& main = bench.start_game();
+    main._show_result(won_run(c.receipt, c.chapter));
+    ASSERT_EQ(main.page(), "results");
+    EXPECT_EQ(named(main, "RetrySettlement"), nullptr);
+    auto* home = named<ui::Button>(main, "ResultHome");
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(label_text(main, "PerformanceBadge"), "保存失败，奖励尚未到账");
+    EXPECT_EQ(label_text(main, "Reward_coins"), "待保存");
+    const int cues = bench.cue_count("UI_BACK");
+    main._back();
+    EXPECT_EQ(main.page(), "home");
+    EXPECT_EQ(bench.cue_count("UI_BACK"), cues + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, RefusedResults,
+                         ::testing::Values(RefusedCase{"EmptyReceipt", "", "S01"},
+                                           RefusedCase{"NoChapterRecord", "100-5-7", "S999"},
+                                           RefusedCase{"ChapterNotYetOpen", "100-6-7", "S05"}),
+                         [](const ::testing::TestParamInfo<RefusedCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(Results, ALossOffersHomeTrainingAndRetry) {
+    ShellBench bench;
+    Main& main = bench.start_game();
+    RunResult lost = won_run("100-8-7");
+    lost.won = false;
+    lost.completion = 0.456;
+    main._show_result(lost);
+    EXPECT_EQ(label_text(main, "ResultTitle"), "战斗中断");
+    EXPECT_EQ(label_text(main, "ClearQualityScore").empty(), false);
+    EXPECT_EQ(label_text(main, "PerformanceBadge"), "完成进度 46%");
+    for (const char* button : {"ResultHome", "ResultTraining", "ResultRetry"})
+        EXPECT_NE(named(main, button), nullptr) << button;
+    auto* stars = named<ResultsView::Effects>(main, "ResultStars");
+    ASSERT_NE(stars, nullptr);
+    EXPECT_EQ(stars->stars, 0);
+    named<ui::Button>(main, "ResultRetry")->pressed.emit();
+    EXPECT_EQ(main.page(), "flight");
+    EXPECT_EQ(main.flight()->chapter_id, "S01");
+}
+
+// ---- one whole sortie
+
+// A window whose held keys are the automatic pilot's.
+class PilotWindow final : public MainWindow {
+  public:
+    explicit PilotWindow(AutoPilot& pilot) : pilot_(pilot) {}
+    Rect2 visible_rect() const override { return {0.0f, 0.0f, 360.0f, 640.0f}; }
+    float pixel_scale() const override { return 1.0f; }
+    const KeyState& keys() override { return pilot_; }
+    void set_merge_touch_motion(bool) override {}
+
+  private:
+    AutoPilot& pilot_;
+};
+
+TEST(Sortie, S01FromTheHomeButtonToItsSettlement) {
+    ShellBench bench;
+    AutoPilot pilot(1);
+    PilotWindow window(pilot);
+    bench.services = std::make_unique<Services>(
+        PlatformContext{bench.log, bench.host, bench.clock, bench.random, bench.content, *bench.user_data});
+    std::shared_ptr<Main> made = Main::create(*bench.services, window);
+    Main& main = *made;
+    ASSERT_EQ(main.page(), "home");
+    bench.frames(2);
+    auto* sortie = named<ui::Button>(main, "HomeSortie");
+    ASSERT_NE(sortie, nullptr);
+    tap(main, *sortie);
+    ASSERT_EQ(main.page(), "flight");
+    EXPECT_EQ(label_text(main, "WaveText"), "第 01 波");
+    EXPECT_EQ(label_text(main, "PulseAction"), "脉冲 · 0%");
+    const std::string receipt = main.run_id;
+
+    PilotProfile& profile = *bench.services->profile;
+    bool paused_once = false;
+    for (int tick = 0; tick < 60 * 60 * 8 && main.page() != "results"; ++tick) {
+        Flight& flight = *main.flight();
+        if (!paused_once && flight.run_tick == 300) {
+            main.input(key_event(scancode::escape));
+            ASSERT_EQ(main.page(), "pause");
+            main.step();
+            EXPECT_EQ(flight.run_tick, 300);
+            main.input(key_event(scancode::escape));
+            ASSERT_EQ(main.page(), "flight");
+            paused_once = true;
+        }
+        if (main.page() == "flight") pilot.before_tick(flight);
+        main.step();
+        if (tick % 6 == 0) main.frame(1.0 / 10.0);
+    }
+    ASSERT_TRUE(paused_once);
+    ASSERT_EQ(main.page(), "results");
+    EXPECT_EQ(receipt_count(profile, receipt), 1);
+    const Json saved = profile.state();
+    main._show_results_again();
+    EXPECT_EQ(profile.state(), saved) << "the settlement of a receipt pays once";
+    made.reset();
+    bench.services.reset();
+}
+
+}  // namespace
+}  // namespace tolvane
