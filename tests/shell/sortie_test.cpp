@@ -540,7 +540,8 @@ TEST(Sortie, S01FromTheHomeButtonToItsSettlement) {
     std::shared_ptr<Main> made = Main::create(*bench.services, window);
     Main& main = *made;
     ASSERT_EQ(main.page(), "home");
-    bench.frames(2);
+    main.frame(1.0 / 60.0);
+    main.frame(1.0 / 60.0);
     auto* sortie = named<ui::Button>(main, "HomeSortie");
     ASSERT_NE(sortie, nullptr);
     tap(main, *sortie);
