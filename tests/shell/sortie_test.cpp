@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <regex>
+#include <set>
 
 #include "flight/auto_pilot.h"
 #include "flight/flight.h"
@@ -331,6 +333,93 @@ TEST(Pause, RefusedOffTheFlightPageAndOnceTheFlightFinished) {
     EXPECT_FALSE(main.flight()->suspended);
 }
 
+// ---- desktop keys and the mouse
+
+// A window whose held keys the test sets.
+class HeldKeys final : public KeyState {
+  public:
+    std::set<int> down;
+    bool is_down(int code) const override { return down.count(code) != 0; }
+};
+
+class KeyWindow final : public MainWindow {
+  public:
+    HeldKeys keys_held;
+    Rect2 visible_rect() const override { return {0.0f, 0.0f, 360.0f, 640.0f}; }
+    float pixel_scale() const override { return 1.0f; }
+    const KeyState& keys() override { return keys_held; }
+    void set_merge_touch_motion(bool) override {}
+};
+
+struct SteerCase {
+    const char* name;
+    int key;
+    Vec2 direction;
+};
+
+class SteeringKeys : public ::testing::TestWithParam<SteerCase> {};
+
+TEST_P(SteeringKeys, MoveTheAircraftThroughTheShellsKeyState) {
+    const SteerCase& c = GetParam();
+    ShellBench bench;
+    KeyWindow window;
+    bench.services = std::make_unique<Services>(
+        PlatformContext{bench.log, bench.host, bench.clock, bench.random, bench.content, *bench.user_data});
+    std::shared_ptr<Main> made = Main::create(*bench.services, window);
+    made->_launch("S01");
+    take_opening_card(*made);
+    Flight& flight = *made->flight();
+    // Away from the edges first, so every direction has room.
+    flight.player = {180.0f, 400.0f};
+    const Vec2 start = flight.player;
+    window.keys_held.down.insert(c.key);
+    for (int i = 0; i < 20; ++i) made->step();
+    const Vec2 moved = flight.player - start;
+    EXPECT_GT(moved.x * c.direction.x + moved.y * c.direction.y, 5.0f) << c.name;
+    EXPECT_LT(std::abs(moved.x * c.direction.y - moved.y * c.direction.x), 1.0f)
+        << c.name << " moves straight";
+    made.reset();
+    bench.services.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ArrowsAndWasd, SteeringKeys,
+    ::testing::Values(SteerCase{"Left", scancode::left, {-1, 0}}, SteerCase{"Right", scancode::right, {1, 0}},
+                      SteerCase{"Up", scancode::up, {0, -1}}, SteerCase{"Down", scancode::down, {0, 1}},
+                      SteerCase{"A", scancode::a, {-1, 0}}, SteerCase{"D", scancode::d, {1, 0}},
+                      SteerCase{"W", scancode::w, {0, -1}}, SteerCase{"S", scancode::s, {0, 1}}),
+    [](const ::testing::TestParamInfo<SteerCase>& info) { return std::string(info.param.name); });
+
+TEST(DesktopFlight, TouchEmulationIsOffAndTheHudTakesMouseClicks) {
+    ShellBench bench;
+    Main& main = bench.start_game();
+    main._new_screen("settings");
+    ASSERT_TRUE(main.tree.emulate_touch_from_mouse());
+    main._launch("S01");
+    take_opening_card(main);
+    EXPECT_FALSE(main.tree.emulate_touch_from_mouse());
+    bench.frames(1);
+    auto* blink = named<ui::Button>(main, "BlinkAction");
+    ASSERT_NE(blink, nullptr);
+    ASSERT_FALSE(blink->disabled());
+    const Vec2 at = blink->screen_transform().apply(blink->size() * 0.5f);
+    InputEvent press;
+    press.kind = InputKind::mouse_down;
+    press.button = MouseButton::left;
+    press.position = at;
+    InputEvent release = press;
+    release.kind = InputKind::mouse_up;
+    main.input(press);
+    main.input(release);
+    EXPECT_TRUE(main.flight()->blink_requested);
+    // The pause button too.
+    auto* pause = named<ui::Button>(main, "PauseButton");
+    press.position = release.position = pause->screen_transform().apply(pause->size() * 0.5f);
+    main.input(press);
+    main.input(release);
+    EXPECT_EQ(main.page(), "pause");
+}
+
 // ---- the flight's picture
 
 TEST(FlightPicture, KeepsItsTrianglesUntilClearedAndReplaysThemUnderTheTarget) {
@@ -514,6 +603,63 @@ TEST(Results, ALossOffersHomeTrainingAndRetry) {
     named<ui::Button>(main, "ResultRetry")->pressed.emit();
     EXPECT_EQ(main.page(), "flight");
     EXPECT_EQ(main.flight()->chapter_id, "S01");
+}
+
+TEST(Results, APerfectWinCountsUpFadesItsBadgeInAndTheSkipShowsAllAtOnce) {
+    ShellBench bench;
+    Main& main = bench.start_game();
+    RunResult perfect = won_run("100-9-7");
+    perfect.final_hp = perfect.max_hp;
+    main._show_result(perfect);
+    auto* badge = named<ui::Label>(main, "PerfectClearBadge");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->text(), "完美通关 · 结算血量 100%");
+    EXPECT_EQ(label_text(main, "ClearQualityScore"), "0");
+    EXPECT_FLOAT_EQ(badge->modulate().a, 0.0f);
+    EXPECT_NE(named(main, "VictoryConfetti"), nullptr);
+    bench.frames(42);  // 0.7 s: the count-up is done, the badge still waits
+    EXPECT_EQ(label_text(main, "ClearQualityScore"), "10000");
+    EXPECT_FLOAT_EQ(badge->modulate().a, 0.0f);
+    bench.frames(33);  // 1.25 s: half way in
+    EXPECT_NEAR(badge->modulate().a, 0.5f, 0.01f);
+    bench.frames(9);  // 1.4 s
+    EXPECT_FLOAT_EQ(badge->modulate().a, 1.0f);
+
+    // A second result, skipped at once.
+    RunResult other = won_run("100-10-7");
+    other.final_hp = other.max_hp;
+    main.show_home();
+    main._show_result(other);
+    auto* stars = named<ResultsView::Effects>(main, "ResultStars");
+    ASSERT_NE(stars, nullptr);
+    EXPECT_FALSE(stars->star_lit(0));
+    named<ui::Button>(main, "SkipResultAnimation")->pressed.emit();
+    EXPECT_EQ(label_text(main, "ClearQualityScore"), "10000");
+    EXPECT_FLOAT_EQ(named<ui::Label>(main, "PerfectClearBadge")->modulate().a, 1.0f);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(stars->star_lit(i)) << i;
+}
+
+struct StarCase {
+    std::int64_t stars;
+    double elapsed;
+    bool quiet;
+    std::array<bool, 3> lit;
+};
+
+TEST(ResultStars, LightOneAfterAnotherOrAtOnceWhenQuiet) {
+    const StarCase cases[] = {
+        {3, 0.64, false, {false, false, false}}, {3, 0.65, false, {true, false, false}},
+        {3, 0.86, false, {true, true, false}},   {3, 1.05, false, {true, true, true}},
+        {2, 3.0, false, {true, true, false}},    {1, 0.0, true, {true, false, false}},
+        {0, 3.0, false, {false, false, false}},
+    };
+    for (const StarCase& c : cases) {
+        ResultsView::Effects effects(c.stars, false, c.quiet);
+        effects.elapsed = c.elapsed;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(effects.star_lit(i), c.lit[static_cast<std::size_t>(i)])
+                << c.stars << " stars at " << c.elapsed << " s, star " << i;
+    }
 }
 
 // ---- one whole sortie
