@@ -508,6 +508,29 @@ TEST(Results, AFailedWriteOffersOnlyTheRetryAndTheRetryPaysOnce) {
     EXPECT_EQ(receipt_count(profile, "100-1-7"), 1);
 }
 
+TEST(Results, AFailedMigrationWriteKeepsTheRetryToo) {
+    ShellBench bench;
+    {
+        // A save of the first schema: the profile migrates it with its next write.
+        auto file = bench.user_data->open(SAVE_FILE);
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(file->write(R"({"schema":1,"cleared":[],"owned":[],"receipts":[]})"));
+        ASSERT_TRUE(file->close());
+    }
+    bench.user_data->set_fault_hook([](FileStep step, std::string_view) { return step == FileStep::write; });
+    Main& main = bench.start_game();
+    PilotProfile& profile = *bench.services->profile;
+    ASSERT_EQ(json_int(profile.state(), "schema", 0), 1);
+    main._show_result(won_run("100-11-7"));
+    ASSERT_NE(named(main, "RetrySettlement"), nullptr);
+    EXPECT_EQ(named(main, "ResultHome"), nullptr);
+    bench.user_data->set_fault_hook({});
+    named<ui::Button>(main, "RetrySettlement")->pressed.emit();
+    EXPECT_EQ(json_int(profile.state(), "schema", 0), 2);
+    EXPECT_EQ(receipt_count(profile, "100-11-7"), 1);
+    EXPECT_NE(named(main, "ResultNext"), nullptr);
+}
+
 TEST(Results, BackAfterAFailedWriteSettlesAgainWithoutTheResultSound) {
     ShellBench bench;
     Main& main = bench.start_game();
@@ -695,6 +718,8 @@ TEST(Sortie, S01FromTheHomeButtonToItsSettlement) {
     EXPECT_EQ(label_text(main, "WaveText"), "第 01 波");
     EXPECT_EQ(label_text(main, "PulseAction"), "脉冲 · 0%");
     const std::string receipt = main.run_id;
+    int offers = 0;
+    main.flight()->upgrade_offered.connect([&offers](const std::vector<std::string>&) { ++offers; });
 
     PilotProfile& profile = *bench.services->profile;
     bool paused_once = false;
@@ -715,6 +740,8 @@ TEST(Sortie, S01FromTheHomeButtonToItsSettlement) {
     }
     ASSERT_TRUE(paused_once);
     ASSERT_EQ(main.page(), "results");
+    EXPECT_GT(offers, 0) << "cards were offered and chosen on the way";
+    EXPECT_NE(named(main, "ResultHome"), nullptr) << "the settlement was saved";
     EXPECT_EQ(receipt_count(profile, receipt), 1);
     const Json saved = profile.state();
     main._show_results_again();
