@@ -59,10 +59,11 @@ void Main::_launch(std::string_view chapter_id) {
         _show_aircraft();
         return;
     }
-    hangar_notice.clear();
-    hangar_failed = false;
     // 2. A chapter without a record launches nothing.
     if (!services.flight_data->entry("chapters", chapter_id).is_object()) return;
+    // The hangar's notice belongs to a launch that failed; this one goes ahead.
+    hangar_notice.clear();
+    hangar_failed = false;
     // 3. The pause overlay's restart flies this chapter again.
     selected = std::string(chapter_id);
     // 4. The run's receipt: Unix seconds, microseconds since the app started, a random number.
@@ -178,9 +179,13 @@ void Main::_build_hud() {
     track.set_name("PlayerHealthTrack");
     hud_health_track = track.weak();
     hud_health_fill = _rect(track, Rect2(0, 0, 0, 0), HEALTH_FILL).weak();
-    ui::Label& value = _text(track, "", Rect2(0, 0, 0, 0), 11, Color::white(), ui::HAlign::center);
+    // The value is cut at the track's edges; the medkit beside the track is not.
+    auto& clip = track.add<ui::Control>();
+    clip.mouse_filter = ui::MouseFilter::ignore;
+    clip.clip_children = true;
+    clip.fill_parent();
+    ui::Label& value = _text(clip, "", Rect2(0, 0, 0, 0), 11, Color::white(), ui::HAlign::center);
     value.set_name("PlayerHealthValue");
-    value.clip_children = true;
     value.set_shadow(HEALTH_INK, {1.0f, 1.0f});
     value.set_outline(2, HEALTH_INK);
     hud_health_value = value.weak();
