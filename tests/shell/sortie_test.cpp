@@ -420,6 +420,27 @@ TEST(DesktopFlight, TouchEmulationIsOffAndTheHudTakesMouseClicks) {
     EXPECT_EQ(main.page(), "pause");
 }
 
+// Mouse motion with a button held reaches the flight through the shell; only a Windows host
+// steers with it.
+TEST(DesktopFlight, TheMouseSteersOnlyOnWindows) {
+    for (const bool windows : {false, true}) {
+        ShellBench bench;
+        bench.host.set_platform(false, false, windows);
+        Main& main = bench.start_game();
+        main._launch("S01");
+        take_opening_card(main);
+        Flight& flight = *main.flight();
+        const Vec2 before = flight.target;
+        InputEvent motion;
+        motion.kind = InputKind::mouse_move;
+        motion.position = {200, 300};
+        motion.relative = {-30, -40};
+        motion.pressed = true;
+        main.input(motion);
+        EXPECT_EQ(flight.target != before, windows) << (windows ? "Windows" : "Linux");
+    }
+}
+
 // ---- the flight's picture
 
 TEST(FlightPicture, KeepsItsTrianglesUntilClearedAndReplaysThemUnderTheTarget) {
