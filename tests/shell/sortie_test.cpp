@@ -229,6 +229,36 @@ TEST(Hud, AbilityButtonsTakeNoFocusAndWearNoArmour) {
     }
 }
 
+TEST(Hud, TheBuiltHealthBarSitsUnderTheAircraftAndHidesWhileTheStoryMovesIt) {
+    ShellBench bench;
+    Main& main = bench.start_game();
+    main._launch("S01");
+    take_opening_card(main);
+    Flight& flight = *main.flight();
+    flight.player_hp = flight.player_max_hp / 2;
+    main.step();
+    bench.frames(1);
+    auto* track = named(main, "PlayerHealthTrack");
+    ASSERT_NE(track, nullptr);
+    const Rect2 bar = flight.player_health_rect();
+    EXPECT_NEAR(track->position().x, bar.position.x, 1e-3f);
+    EXPECT_NEAR(track->position().y, bar.position.y, 1e-3f);
+    EXPECT_NEAR(track->width(), bar.size.x, 1e-3f);
+    EXPECT_TRUE(track->visible());
+    EXPECT_EQ(label_text(main, "PlayerHealthValue"),
+              bench.services->flight_data->combat_label(flight.player_hp));
+    EXPECT_NEAR(main.hud_health_fill.lock()->width(), bar.size.x * 0.5f, 0.5f);
+    flight.present_aircraft(true, -40.0);
+    bench.frames(1);
+    EXPECT_FALSE(track->visible()) << "offset by the story";
+    flight.present_aircraft(false);
+    bench.frames(1);
+    EXPECT_FALSE(track->visible()) << "hidden by the story";
+    flight.present_aircraft(true);
+    bench.frames(1);
+    EXPECT_TRUE(track->visible());
+}
+
 // ---- launch
 
 TEST(Launch, EachLaunchDrawsANewReceiptAndSeed) {
