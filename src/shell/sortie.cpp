@@ -11,10 +11,6 @@ void Main::_refresh_hud(const TelemetrySnapshot&) {
     // Not built yet: the HUD.
 }
 
-void Main::_show_choices(const std::vector<std::string>&) {
-    // Not built yet: the upgrade-card overlay.
-}
-
 void Main::_show_result(const RunResult&) {
     // Not built yet: the results screen.
 }
@@ -31,27 +27,12 @@ void Main::_resume_flight() {
     // Not built yet: the pause overlay.
 }
 
-void Main::_show_prologue_message(const std::string&) {
-    // Not built yet: the prologue's dialogs.
-}
-
-void Main::_save_prologue_checkpoint(std::int64_t) {
-    // Not built yet: the prologue's checkpoints.
-}
-
-void Main::_show_boss_story(const std::string&, std::int64_t) {
-    // Not built yet: the boss comics.
-}
-
-void Main::_clear_story() {
-    // The comics are not built yet; ending one only frees the input.
-    story_busy = false;
-}
-
-void Main::_start_prologue(bool) {
-    // Until the prologue flight is built a fresh profile opens home, and nothing is written, so
-    // it is never held in a prologue it cannot leave.
-    show_home();
+// Called by the prologue's start. Not built yet: the HUD's readouts and buttons; the HUD is a bare
+// frame on the UI layer.
+void Main::_build_hud() {
+    ui::Control& hud = _root(*ui_layer);
+    hud.set_name("FlightHud");
+    flight_hud = hud.weak();
 }
 
 }  // namespace tolvane
