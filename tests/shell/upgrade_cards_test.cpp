@@ -23,7 +23,7 @@ namespace {
 // shows at once.
 struct CardBench : ShellBench {
     RecordingMain& fly(bool reduced = false) {
-        save({{"prologue_checkpoint", -1}, {"reduce_effects", reduced}});
+        save({{"prologue_wave", -1}, {"reduce_effects", reduced}});
         RecordingMain& main = start();
         main._new_screen("flight");
         main._build_hud();
@@ -246,7 +246,7 @@ class CardHighlights : public ::testing::TestWithParam<HighlightCase> {};
 TEST_P(CardHighlights, TheCardCarriesItsTierAndLight) {
     const HighlightCase& c = GetParam();
     ShellBench bench;
-    bench.save({{"prologue_checkpoint", -1}});
+    bench.save({{"prologue_wave", -1}});
     RecordingMain& main = bench.start();
     ui::Control& page = main._new_screen("upgrade");
     ui::Button& button = main._button(page, "", Rect2(30, 179, 300, 112), [] {});
