@@ -21,6 +21,7 @@
 #include "shell/flight_sound.h"
 #include "shell/mechanical_ui.h"
 #include "story/comic_archive.h"
+#include "story/comic_view.h"
 #include "story/prologue.h"
 
 namespace tolvane {
@@ -471,7 +472,10 @@ void Main::_input_hook(ui::UiEvent& event) {
         !_hits_button(diagnostic_title.lock().get(), in.position))
         diagnostic_taps = 0;
     if (story_busy || curtain.lock()) {
-        // The comic view takes every input while it plays; it is built with the comics.
+        // While a comic plays its view takes every input; the curtain takes it from everyone.
+        if (!curtain.lock()) {
+            if (auto* comic = dynamic_cast<ComicView*>(comic_view.lock().get())) comic->receive(in);
+        }
         event.mark_handled();
         return;
     }

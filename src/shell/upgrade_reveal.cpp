@@ -7,6 +7,10 @@
 
 namespace tolvane {
 
+namespace {
+constexpr float LINE_STRIP = 8.0f;
+}  // namespace
+
 UpgradeReveal::UpgradeReveal() {
     set_name("UpgradeReveal");
     mouse_filter = ui::MouseFilter::ignore;
@@ -17,13 +21,17 @@ UpgradeReveal::UpgradeReveal() {
     content = &body->add<ui::Control>();
     content->set_name("RevealContent");
     content->mouse_filter = ui::MouseFilter::ignore;
+    line = &add<ui::Control>();
+    line->set_name("RevealLine");
+    line->mouse_filter = ui::MouseFilter::ignore;
+    line->on_draw = [this](ui::Control&, Canvas& canvas) { draw_line(canvas); };
     place_body();
 }
 
 void UpgradeReveal::set_line_progress(double value) {
     if (value == line_progress_) return;
     line_progress_ = value;
-    queue_redraw();
+    line->queue_redraw();
 }
 
 void UpgradeReveal::set_reveal_progress(double value) {
@@ -38,6 +46,8 @@ void UpgradeReveal::size_changed() {
 void UpgradeReveal::place_body() {
     body->set_rect(Rect2(0.0f, 0.0f, width(), height() * static_cast<float>(reveal_progress_)));
     content->set_size(size());
+    // A strip around the top edge, so no clip leaves the line out.
+    line->set_rect(Rect2(0.0f, -LINE_STRIP * 0.5f, width(), LINE_STRIP));
     queue_redraw();
 }
 
@@ -84,11 +94,12 @@ void UpgradeReveal::close(bool quiet) {
     animation->callback([this] { closed.emit(); });
 }
 
-void UpgradeReveal::draw(Canvas& canvas) {
+void UpgradeReveal::draw_line(Canvas& canvas) const {
     if (line_progress_ <= 0.0) return;
     const float length = width() * static_cast<float>(line_progress_);
     const float left = (width() - length) * 0.5f;
-    const std::array<Vec2, 2> line = {Vec2{left, 0.0f}, Vec2{left + length, 0.0f}};
+    const float y = LINE_STRIP * 0.5f;
+    const std::array<Vec2, 2> line = {Vec2{left, y}, Vec2{left + length, y}};
     const std::array<Color, 1> glow = {Color(0.53f, 0.91f, 0.93f, 0.15f)};
     const std::array<Color, 1> core = {Color::rgba8(0xB0, 0xF9, 0xF4)};
     canvas.draw_polyline(line, glow, 6.0f);

@@ -28,6 +28,8 @@ class UpgradeReveal final : public ui::Control {
     ui::Control* body = nullptr;
     // The frame inside `body` the overlay builds into.
     ui::Control* content = nullptr;
+    // The bright line, drawn above the content.
+    ui::Control* line = nullptr;
     std::shared_ptr<ui::Tween> animation;
 
     double line_progress() const { return line_progress_; }
@@ -45,7 +47,8 @@ class UpgradeReveal final : public ui::Control {
     Signal<> opened;
     Signal<> closed;
 
-    void draw(Canvas& canvas) override;
+    // The line along the top edge, centred, as long as the width times `line_progress`.
+    void draw_line(Canvas& canvas) const;
 
   protected:
     void size_changed() override;
