@@ -226,6 +226,8 @@ void Main::notice(AppNotice notice) {
     const bool resumed = notice == AppNotice::resumed;
     update_foreground = resumed;
     services.audio->app_paused(!resumed);
+    // The aircraft's flight around a comic waits while the app is away.
+    if (story_motion) story_motion->set_paused(!resumed);
     if (!resumed && page_ == "flight") {
         flight_->_save_incentive_sightings(false);
         if (!story_busy) _open_pause();

@@ -115,6 +115,28 @@ TEST(OpeningStory, HoldsTheFlightUntilTheComicTheGlobeAndTheFlyInAreOver) {
     EXPECT_EQ(bench.cue_count("BT_START"), 1);
 }
 
+TEST(OpeningStory, TheAppGoingAwayHoldsTheAircraftsFlyIn) {
+    StoryBench bench;
+    RecordingMain& main = bench.begin();
+    bench.fly(true);
+    Flight& flight = bench.flight();
+    main._show_opening_story(json_at(main.story_catalog.stage("S01"), "opening"), false);
+    bench.seconds(0.2);
+    const float flying_in = flight.story_aircraft_offset.y;
+    ASSERT_GT(flying_in, 0.0f);
+    main.calls.clear();
+    main.notice(AppNotice::paused);
+    // No pause overlay over a comic.
+    EXPECT_TRUE(main.calls.empty());
+    bench.seconds(1.0);
+    EXPECT_EQ(flight.story_aircraft_offset.y, flying_in);
+    EXPECT_TRUE(flight.suspended);
+    main.notice(AppNotice::resumed);
+    bench.seconds(0.4);
+    EXPECT_EQ(flight.story_aircraft_offset.y, 0.0f);
+    EXPECT_FALSE(flight.suspended);
+}
+
 TEST(OpeningStory, AClearedChapterRecordsNoScene) {
     StoryBench bench;
     RecordingMain& main = bench.begin({{"cleared", Json::array({"S01"})}, {"highest", 1}});
