@@ -356,8 +356,16 @@ TEST(PrologueDialogs, AReplayEndsWithoutSavingAndLeavesThroughTheSettings) {
     RecordingMain& main = bench.begin();
     main._start_prologue(true);
     ASSERT_TRUE(bench.flight().is_prologue());
+    // The HUD's buttons: in the prologue the pulse and blink never show, even after its comic.
+    ui::Control& hud = *main.flight_hud.lock();
+    main.hud_pause = hud.add<ui::Button>().weak();
+    main.hud_pulse = hud.add<ui::Button>().weak();
+    main.hud_blink = hud.add<ui::Button>().weak();
     bench.seconds(0.7);
     EXPECT_FALSE(main.story_busy);
+    EXPECT_TRUE(main.hud_pause.lock()->visible());
+    EXPECT_FALSE(main.hud_pulse.lock()->visible());
+    EXPECT_FALSE(main.hud_blink.lock()->visible());
     bench.fail_writes();
     bench.flight().prologue_message.emit("return");
     bench.seconds(0.01);
