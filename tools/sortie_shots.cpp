@@ -1,8 +1,9 @@
 // Screenshots of a whole sortie as the player sees it, in Chinese and in English: S01 launched
 // from the home page's "出击" with a finger, flown by the automatic pilot through the key state the
 // shell hands the flight (its drags go straight to the flight), a picture every 5 s of flight,
-// the pause menu opened and closed with Escape, and the results of the run; the outcome the
-// pilot did not reach is handed to the results as a made-up run result.
+// the pause menu opened and closed with Escape, the first card overlay before its first card is
+// tapped, and the results of the run; the outcome the pilot did not reach is handed to the
+// results as a made-up run result.
 //   tool_sortie_shots OUT_PREFIX    writes OUT_PREFIX-zh_CN-flight-t0300.png and so on
 
 #include <cstdio>
@@ -99,8 +100,26 @@ bool fly(const std::string& prefix, const std::string& language) {
             return false;
         }
         bool paused = false;
+        bool cards_shot = false;
         for (int tick = 0; tick < 60 * 60 * 8 && main.page() != "results"; ++tick) {
             Flight& flight = *main.flight();
+            // An offer opens the card overlay over the sortie: once its reveal hands the cards
+            // over, the first offer is pictured and the first card tapped.
+            if (main.page() == "upgrade") {
+                auto* card =
+                    flight.offer.empty()
+                        ? nullptr
+                        : main.ui_layer->find_as<ui::Button>("UpgradeChoice_" + flight.offer.front());
+                if (card && !main.upgrade_transition && !card->disabled()) {
+                    if (!cards_shot) ok &= shoot(main, name + "cards.png");
+                    cards_shot = true;
+                    const Vec2 at = card->screen_transform().apply(card->size() * 0.5f);
+                    main.input(event_of(InputKind::touch_down, at));
+                    main.input(event_of(InputKind::touch_up, at));
+                }
+                main.frame(1.0 / 60.0);
+                continue;
+            }
             if (flight.state == FlightState::flying && flight.run_tick > 0 && flight.run_tick % 300 == 0 &&
                 main.page() == "flight") {
                 char stamp[32];

@@ -22,6 +22,7 @@
 #include "shell/flight_sound.h"
 #include "shell/mechanical_ui.h"
 #include "story/comic_archive.h"
+#include "story/comic_view.h"
 #include "story/prologue.h"
 
 namespace tolvane {
@@ -107,7 +108,10 @@ std::shared_ptr<Main> Main::create(Services& services, MainWindow& window) {
 }
 
 Main::Main(Services& services_in, MainWindow& window)
-    : services(services_in), tree(window.visible_rect().size), story_catalog(), window_(window) {}
+    : services(services_in),
+      tree(window.visible_rect().size),
+      story_catalog(services_in.platform.content, services_in.flight_data.get(), services_in.locale.get()),
+      window_(window) {}
 
 Main::~Main() {
     // The flight may outlive this object in another holder's hands; the services do.
@@ -201,7 +205,10 @@ void Main::start() {
     // 10. The first page.
     if (services.flight_data->content().empty()) {
         _show_error();
-    } else if (services.profile->prologue_checkpoint() != PilotProfile::PROLOGUE_COMPLETE) {
+    } else if (Prologue::FLIES_TO_ITS_END &&
+               services.profile->prologue_checkpoint() != PilotProfile::PROLOGUE_COMPLETE) {
+        // Not built yet: the prologue's scripted flight; until it can end, a fresh profile opens
+        // home.
         _start_prologue(false);
     } else {
         show_home();
@@ -242,6 +249,8 @@ void Main::notice(AppNotice notice) {
     const bool resumed = notice == AppNotice::resumed;
     update_foreground = resumed;
     services.audio->app_paused(!resumed);
+    // The aircraft's flight around a comic waits while the app is away.
+    if (story_motion) story_motion->set_paused(!resumed);
     if (!resumed && page_ == "flight") {
         flight_->_save_incentive_sightings(false);
         if (!story_busy) _open_pause();
@@ -340,7 +349,7 @@ void Main::_close_overlay() {
     upgrade_transition = false;
     selected_upgrade.clear();
     upgrade_buttons.clear();
-    upgrade_refresh = nullptr;
+    upgrade_refresh.reset();
     _dispose(overlay_page.lock().get());
     _dispose(overlay_shade.lock().get());
     overlay_page.reset();
@@ -492,7 +501,10 @@ void Main::_input_hook(ui::UiEvent& event) {
         !_hits_button(diagnostic_title.lock().get(), in.position))
         diagnostic_taps = 0;
     if (story_busy || curtain.lock()) {
-        // The comic view takes every input while it plays; it is built with the comics.
+        // While a comic plays its view takes every input; the curtain takes it from everyone.
+        if (!curtain.lock()) {
+            if (auto* comic = dynamic_cast<ComicView*>(comic_view.lock().get())) comic->receive(in);
+        }
         event.mark_handled();
         return;
     }
@@ -579,8 +591,9 @@ void Main::_follow_health_bar() {
     const Vec2 top_left = hud->to_local(bar.position);
     const Vec2 bottom_right = hud->to_local(bar.position + bar.size);
     const Rect2 placed(top_left, bottom_right - top_left);
-    // Prologue phases are not built yet: no retreat hides the bar.
-    const bool shown = flight_->story_aircraft_visible && flight_->story_aircraft_offset == Vec2{};
+    const Prologue* prologue = _flight_prologue();
+    const bool shown = flight_->story_aircraft_visible && flight_->story_aircraft_offset == Vec2{} &&
+                       (!prologue || prologue->phase < Prologue::Phase::RETREAT);
     track->set_visible(shown);
     track->set_position(placed.position);
     track->set_size(placed.size);

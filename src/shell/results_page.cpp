@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "flight/flight.h"
+#include "incentives/screens/next_stage_glow.h"
 #include "platform/canvas.h"
 #include "platform/ui/controls.h"
 #include "services/audio_director.h"
@@ -77,44 +78,11 @@ void Main::_show_result(const RunResult& result) {
     if ((story_busy || page_ == "results") && last_result && last_result->receipt == result.receipt) return;
     // 2. The back request shows this result again.
     last_result = result;
-    // 3. The victory comic of a won chapter.
-    const Json& frames = json_at(story_catalog.stage(result.chapter), "victory");
-    const bool comic = result.won && frames.is_array() && !frames.empty();
-    // 4. Without one the results settle and show at once.
-    if (!comic) {
-        ResultsView::show_result(*this, result, true);
-        return;
-    }
-    // 5. Settled first, so a first clear records the victory scene with the settlement.
-    const Json award = services.profile->settle_result(result.to_json(), result.chapter + "/victory");
-    // 6. The comic owns the screen from now on.
-    story_busy = true;
-    _show_story_controls(false);
-    // 7. The aircraft leaves over the top, the globe rises behind the HUD and the comic plays; the
-    // results follow with the award settled above.
-    const double away = -static_cast<double>(flight_->player.y) - 96.0;
-    const std::weak_ptr<Main> self = weak_from_this();
-    const Json victory_frames = frames;
-    const RunResult shown = result;
-    auto motion = _move_story_aircraft(0.0, away);
-    auto after_flight = [self, victory_frames, shown, award] {
-        auto host = self.lock();
-        if (!host) return;
-        host->flight_->present_aircraft(false);
-        if (auto hud = host->flight_hud.lock()) host->_open_story_world(*hud);
-        // Not built yet: the globe's rise (`move_globe` with 1) comes with the comic backdrop.
-        host->_play_story(victory_frames, "victory", [self, shown, award] {
-            auto later = self.lock();
-            if (!later) return;
-            later->story_busy = false;
-            ResultsView::show_result(*later, shown, true, award);
-        });
-    };
-    if (motion && motion->is_running()) {
-        motion->finished.connect(after_flight);
-    } else {
-        after_flight();
-    }
+    // 3. A won chapter with a victory comic settles first, plays the comic and then shows the
+    // results with the award it settled.
+    if (_show_victory_story(result)) return;
+    // 4. Otherwise the results settle and show at once.
+    ResultsView::show_result(*this, result, true);
 }
 
 void Main::_show_results_again() {
@@ -295,7 +263,11 @@ void show_result(Main& host, const RunResult& result, bool sound, const std::opt
             armor->emphasis = true;
             armor->edge = GOLD;
         }
-        // Not built yet: the gold breathing glow over the next button.
+        // The gold glow lies over the next button and breathes its armour's fill.
+        auto& glow = onward.add<NextStageGlow>();
+        glow.fill_parent();
+        glow.reduced = reduced;
+        if (auto* armor = onward.find_as<ArmorSurface>("ArmorSurface", false)) glow.armor = armor->weak();
     } else {
         host._button(band, "返回首页", Rect2(40, ACTION_Y, 136, ACTION_HEIGHT), [&host] { host.show_home(); })
             .set_name("ResultHome");

@@ -300,8 +300,13 @@ void Main::_open_pause() {
         ui::Button& quit = _button(
             band, "退出", Rect2(186, 350, 108, 44), [this] { show_home(); }, false, 14);
         quit.set_name("PauseQuit");
+    } else if (prologue_replay) {
+        // A replayed prologue offers one way out: leaving the replay. The first prologue only
+        // resumes.
+        ui::Button& leave = _button(
+            band, "退出", Rect2(66, 350, 228, 44), [this] { _exit_prologue_replay(); }, false, 14);
+        leave.set_name("PauseQuit");
     }
-    // Not built yet: the replayed prologue's "退出" that leaves the replay.
 }
 
 void Main::_resume_flight() {
@@ -309,35 +314,6 @@ void Main::_resume_flight() {
     _close_overlay();
     page_ = "flight";
     flight_->pause(false);
-}
-
-// ---- the rest of the flight's events, built with the cards and the story
-
-void Main::_show_choices(const std::vector<std::string>&) {
-    // Not built yet: the upgrade-card overlay.
-}
-
-void Main::_show_prologue_message(const std::string&) {
-    // Not built yet: the prologue's dialogs.
-}
-
-void Main::_save_prologue_checkpoint(std::int64_t) {
-    // Not built yet: the prologue's checkpoints.
-}
-
-void Main::_show_boss_story(const std::string&, std::int64_t) {
-    // Not built yet: the boss comics.
-}
-
-void Main::_clear_story() {
-    // The comics are not built yet; ending one only frees the input.
-    story_busy = false;
-}
-
-void Main::_start_prologue(bool) {
-    // Until the prologue flight is built a fresh profile opens home, and nothing is written, so
-    // it is never held in a prologue it cannot leave.
-    show_home();
 }
 
 }  // namespace tolvane

@@ -53,11 +53,20 @@ std::int64_t receipt_count(const PilotProfile& profile, const std::string& recei
     return std::count(receipts.begin(), receipts.end(), Json(receipt));
 }
 
-// The launch offers the opening cards; the cards overlay is not what these tests look at, so the
-// first card is taken straight away.
+// The launch offers the opening cards over the flight page: the first card is tapped once the
+// reveal hands the cards over, and the frames run until the fold commits it and the overlay closes.
 void take_opening_card(Main& main) {
     Flight& flight = *main.flight();
-    if (flight.state == FlightState::upgrade && !flight.offer.empty()) flight.choose(flight.offer.front());
+    ASSERT_EQ(main.page(), "upgrade") << "the launch opens the opening cards";
+    for (int i = 0; i < 120 && main.page() == "upgrade"; ++i) {
+        if (!main.upgrade_transition && !flight.offer.empty()) {
+            auto* card = named<ui::Button>(main, "UpgradeChoice_" + flight.offer.front());
+            if (card && !card->disabled()) tap(main, *card);
+        }
+        main.frame(1.0 / 30.0);
+    }
+    ASSERT_EQ(main.page(), "flight");
+    ASSERT_EQ(flight.state, FlightState::flying);
 }
 
 RunResult won_run(std::string receipt, std::string chapter = "S01") {
@@ -100,7 +109,7 @@ TEST_P(HudRefresh, EveryElementFollowsTheSnapshot) {
     ShellBench bench;
     Main& main = bench.start_game();
     main._launch("S01");
-    ASSERT_EQ(main.page(), "flight");
+    take_opening_card(main);
     TelemetrySnapshot snapshot;
     snapshot.wave = 1;
     snapshot.blink_uses = 2;
@@ -339,7 +348,7 @@ TEST(Pause, RestartFliesTheChapterAgainUnderANewReceiptAndQuitGoesHome) {
     take_opening_card(main);
     main._open_pause();
     named<ui::Button>(main, "PauseRestart")->pressed.emit();
-    EXPECT_EQ(main.page(), "flight");
+    EXPECT_EQ(main.page(), "upgrade") << "the new run opens with its opening cards";
     EXPECT_NE(main.run_id, abandoned);
     EXPECT_EQ(main.flight()->chapter_id, "S01");
     EXPECT_FALSE(main.flight()->suspended);
@@ -357,6 +366,7 @@ TEST(Pause, RefusedOffTheFlightPageAndOnceTheFlightFinished) {
     main._open_pause();
     EXPECT_EQ(main.page(), "home");
     main._launch("S01");
+    take_opening_card(main);
     main.flight()->state = FlightState::finished;
     main._open_pause();
     EXPECT_EQ(main.page(), "flight");
@@ -675,7 +685,7 @@ TEST(Results, ALossOffersHomeTrainingAndRetry) {
     ASSERT_NE(stars, nullptr);
     EXPECT_EQ(stars->stars, 0);
     named<ui::Button>(main, "ResultRetry")->pressed.emit();
-    EXPECT_EQ(main.page(), "flight");
+    EXPECT_EQ(main.page(), "upgrade") << "the retried run opens with its opening cards";
     EXPECT_EQ(main.flight()->chapter_id, "S01");
 }
 
@@ -765,17 +775,50 @@ TEST(Sortie, S01FromTheHomeButtonToItsSettlement) {
     auto* sortie = named<ui::Button>(main, "HomeSortie");
     ASSERT_NE(sortie, nullptr);
     tap(main, *sortie);
-    ASSERT_EQ(main.page(), "flight");
+    ASSERT_EQ(main.page(), "upgrade") << "the sortie opens with its opening cards over the flight";
     EXPECT_EQ(label_text(main, "WaveText"), "第 01 波");
     EXPECT_EQ(label_text(main, "PulseAction"), "脉冲 · 0%");
     const std::string receipt = main.run_id;
-    int offers = 0;
+    // The opening offer came with the launch.
+    int offers = 1;
     main.flight()->upgrade_offered.connect([&offers](const std::vector<std::string>&) { ++offers; });
 
     PilotProfile& profile = *bench.services->profile;
     bool paused_once = false;
+    // Every offer opens the card overlay over the live sortie; the player taps the first offered
+    // card once the reveal hands the cards over, and the flight flies on with it.
+    int overlays = 0;
+    int chosen = 0;
+    // A taken card sounds its cue, once per card.
+    std::int64_t taken = 0;
+    main.flight()->audio_requested.connect([&taken](const std::string& cue, const std::string&, double) {
+        if (cue == "UI_UPGRADE" || cue == "UI_ADVANCE" || cue == "UI_WEAPON_NEW") ++taken;
+    });
+    std::int64_t taken_before = 0;
+    bool tapped = false;
     for (int tick = 0; tick < 60 * 60 * 8 && main.page() != "results"; ++tick) {
         Flight& flight = *main.flight();
+        if (main.page() == "upgrade") {
+            if (!tapped) {
+                ASSERT_FALSE(flight.offer.empty());
+                auto* card = named<ui::Button>(main, "UpgradeChoice_" + flight.offer.front());
+                ASSERT_NE(card, nullptr) << "the offer opened the card overlay";
+                if (!main.upgrade_transition && !card->disabled()) {
+                    ++overlays;
+                    taken_before = taken;
+                    tap(main, *card);
+                    tapped = true;
+                }
+            }
+            main.frame(1.0 / 30.0);
+            continue;
+        }
+        if (tapped) {
+            EXPECT_EQ(main.page(), "flight") << "the chosen card closed the overlay";
+            EXPECT_EQ(taken, taken_before + 1) << "the tapped card was taken once";
+            ++chosen;
+            tapped = false;
+        }
         if (!paused_once && flight.run_tick == 300) {
             main.input(key_event(scancode::escape));
             ASSERT_EQ(main.page(), "pause");
@@ -791,7 +834,9 @@ TEST(Sortie, S01FromTheHomeButtonToItsSettlement) {
     }
     ASSERT_TRUE(paused_once);
     ASSERT_EQ(main.page(), "results");
-    EXPECT_GT(offers, 0) << "cards were offered and chosen on the way";
+    EXPECT_GT(offers, 1) << "cards were offered on the way, not only at the opening";
+    EXPECT_EQ(overlays, offers) << "every offer opened the overlay";
+    EXPECT_EQ(chosen, offers) << "every offer was settled by a tapped card";
     EXPECT_NE(named(main, "ResultHome"), nullptr) << "the settlement was saved";
     EXPECT_EQ(receipt_count(profile, receipt), 1);
     const Json saved = profile.state();
