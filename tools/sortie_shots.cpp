@@ -95,7 +95,8 @@ bool fly(const std::string& prefix, const std::string& language) {
             main.input(event_of(InputKind::touch_down, at));
             main.input(event_of(InputKind::touch_up, at));
         }
-        if (main.page() != "flight") {
+        // The sortie opens with its opening cards over the flight.
+        if (main.page() != "upgrade") {
             std::fprintf(stderr, "the sortie did not start (%s)\n", main.page().c_str());
             return false;
         }
