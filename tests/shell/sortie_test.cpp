@@ -10,6 +10,7 @@
 
 #include "flight/auto_pilot.h"
 #include "flight/flight.h"
+#include "incentives/screens/next_stage_glow.h"
 #include "platform/canvas.h"
 #include "platform/canvas_picture.h"
 #include "platform/ui/controls.h"
@@ -561,7 +562,14 @@ TEST(Results, AFailedWriteOffersOnlyTheRetryAndTheRetryPaysOnce) {
     EXPECT_GT(paid, 0);
     EXPECT_EQ(label_text(main, "Reward_coins"), "+" + std::to_string(paid));
     EXPECT_EQ(named(main, "RetrySettlement"), nullptr);
-    EXPECT_NE(named(main, "ResultNext"), nullptr);
+    auto* next = named<ui::Button>(main, "ResultNext");
+    ASSERT_NE(next, nullptr);
+    // The saved win's next button carries the gold glow over its armour.
+    auto* glow = next->find_as<NextStageGlow>("NextStageGlow", false);
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(glow->size(), next->size());
+    EXPECT_NE(glow->armor.lock(), nullptr);
+    EXPECT_FALSE(glow->reduced);
     // Showing the results again grants nothing new.
     main._show_results_again();
     EXPECT_EQ(profile.balance("coins") - coins, paid);

@@ -84,6 +84,8 @@ TEST(OpeningStory, HoldsTheFlightUntilTheComicTheGlobeAndTheFlyInAreOver) {
     EXPECT_TRUE(flight.suspended);
     EXPECT_FALSE(flight.story_aircraft_visible);
     ASSERT_TRUE(main.comic_view.lock());
+    ASSERT_TRUE(main.hud_speed.lock());
+    EXPECT_FALSE(main.hud_speed.lock()->visible()) << "the combo line hides with the story controls";
     auto backdrop = std::dynamic_pointer_cast<ComicBackdrop>(main.comic_backdrop.lock());
     ASSERT_TRUE(backdrop);
     // The globe stands directly below the HUD.
@@ -107,6 +109,7 @@ TEST(OpeningStory, HoldsTheFlightUntilTheComicTheGlobeAndTheFlyInAreOver) {
     EXPECT_FALSE(main.story_busy);
     EXPECT_FALSE(flight.suspended);
     EXPECT_EQ(flight.story_aircraft_offset, Vec2{});
+    EXPECT_TRUE(main.hud_speed.lock()->visible());
     // Released once, with its opening cards.
     EXPECT_EQ(flight.state, FlightState::upgrade);
     EXPECT_EQ(main.page(), "upgrade");
@@ -380,6 +383,46 @@ TEST(PrologueDialogs, AReplayEndsWithoutSavingAndLeavesThroughTheSettings) {
     EXPECT_FALSE(main.prologue_replay);
     EXPECT_EQ(main.calls, std::vector<std::string>{"_show_settings"});
 }
+
+// The pause over a prologue: the first flight only resumes; a replay also offers one way out,
+// which leaves the replay without restarting anything.
+struct ProloguePauseCase {
+    const char* name;
+    std::int64_t checkpoint;
+    bool replay;
+};
+
+class ProloguePause : public ::testing::TestWithParam<ProloguePauseCase> {};
+
+TEST_P(ProloguePause, OffersTheWayOutOnlyToAReplay) {
+    const ProloguePauseCase& c = GetParam();
+    StoryBench bench;
+    RecordingMain& main = bench.begin({{"prologue_wave", c.checkpoint}});
+    main._start_prologue(c.replay);
+    ASSERT_TRUE(bench.flight().is_prologue());
+    bench.seconds(0.7);
+    ASSERT_FALSE(main.story_busy);
+    ASSERT_EQ(bench.flight().state, FlightState::flying);
+    // The recording host only notes the pause; the menu is the game's own.
+    main.Main::_open_pause();
+    ASSERT_EQ(main.page(), "pause");
+    EXPECT_NE(main.ui_layer->find("PauseResume"), nullptr);
+    EXPECT_EQ(main.ui_layer->find("PauseRestart"), nullptr) << "a prologue is never restarted";
+    auto* quit = main.ui_layer->find_as<ui::Button>("PauseQuit");
+    ASSERT_EQ(quit != nullptr, c.replay);
+    if (!quit) return;
+    main.calls.clear();
+    quit->pressed.emit();
+    EXPECT_FALSE(main.prologue_replay);
+    EXPECT_EQ(main.calls, std::vector<std::string>{"_show_settings"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Flights, ProloguePause,
+                         ::testing::Values(ProloguePauseCase{"FirstFlight", 2, false},
+                                           ProloguePauseCase{"Replay", -1, true}),
+                         [](const ::testing::TestParamInfo<ProloguePauseCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace tolvane
