@@ -15,6 +15,7 @@
 #include "effects/space_starfield.h"
 #include "flight/headless_run.h"
 #include "platform/canvas.h"
+#include "platform/canvas_picture.h"
 #include "platform/host.h"
 #include "platform/random.h"
 #include "platform/sdl/sdl_canvas.h"
@@ -184,6 +185,30 @@ void BM_HeaviestSceneOffscreen(benchmark::State& state) {
     state.SetLabel(scene_label(flight));
 }
 BENCHMARK(BM_HeaviestSceneOffscreen)->Unit(benchmark::kMillisecond);
+
+// The shell keeps the flight's picture between its changes: painting the heaviest scene into the
+// kept picture (a tick changed the flight), and showing the kept picture again (a frame without a
+// change), each on a canvas that rasterises nothing.
+void BM_HeaviestScenePicture(benchmark::State& state, bool repaint) {
+    Scene scene;
+    Flight& flight = scene.run.flight();
+    PictureCanvas picture;
+    draw_frame(flight, scene.data(), scene.poses(), picture);
+    NullCanvas canvas;
+    for (auto _ : state) {
+        if (repaint) {
+            picture.clear();
+            draw_frame(flight, scene.data(), scene.poses(), picture);
+        }
+        canvas.begin_frame(Color::black());
+        picture.replay(canvas);
+        canvas.end_frame();
+    }
+    state.counters["triangles"] = static_cast<double>(picture.triangle_count());
+    state.SetLabel(scene_label(flight));
+}
+BENCHMARK_CAPTURE(BM_HeaviestScenePicture, paint_and_show, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_HeaviestScenePicture, show_kept, false)->Unit(benchmark::kMicrosecond);
 
 // The frame in which a chapter boss first shows, with and without its atlases loaded at the run
 // start: `after` is the game as it is; `before` gives the boss atlases back to the cache's normal

@@ -42,6 +42,7 @@ def build():
     asset_table.update(assets.round_assets(arsenal.player_projectiles(), "shots"))
     asset_table.update(assets.pickup_assets())
     asset_table.update(assets.item_assets())
+    asset_table.update(assets.hud_assets())
     asset_table.update(assets.drone_assets(list(drone_catalog["drones"])))
     asset_table.update(assets.effect_assets())
     asset_table.update(assets.map_assets(map_ids))

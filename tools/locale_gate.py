@@ -43,6 +43,8 @@ NOT_SCREEN_TEXTS = {
     "src/services/diagnostic_report.cpp",
     # The language labels, each written in its own language.
     "src/services/game_locale.h",
+    # The story's chapter number labels, each written in its own language.
+    "src/story/comic_catalog.cpp",
 }
 # The platform layer knows nothing of the game: its literals (file tags, the punctuation tables of
 # line breaking) are never screen texts.

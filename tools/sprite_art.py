@@ -385,6 +385,35 @@ def pickup(pid, size):
 
 
 # ---------------------------------------------------------------------------------------------
+# The HUD's ability icons: the pulse shield (a charged ring round a spark) and the blink (an
+# arrow leaving its after-images), light on the dark HUD.
+
+def hud_icon(hid, size):
+    svg = Svg(size, size)
+    if hid == "UI_HUD_PULSE":
+        color, light = "#F0B84B", "#FFE9B8"
+        glow(svg, 32, 32, 30, color, 0.5)
+        svg.circle(32, 32, 22, "none", color, 5.0)
+        svg.circle(32, 32, 22, "none", light, 1.6, 0.9)
+        for k in range(8):
+            angle = k * math.pi / 4
+            svg.polyline([(32 + 26 * math.cos(angle), 32 + 26 * math.sin(angle)),
+                          (32 + 30 * math.cos(angle), 32 + 30 * math.sin(angle))], light, 2.4)
+        spark = [(32 + (12 if k % 2 == 0 else 4.5) * math.cos(k * math.pi / 4 - math.pi / 2),
+                  32 + (12 if k % 2 == 0 else 4.5) * math.sin(k * math.pi / 4 - math.pi / 2)) for k in range(8)]
+        svg.polygon(spark, "#FFFFFF", color, 1.2)
+        return svg
+    color, light = "#82CFE5", "#E2F7FF"
+    glow(svg, 32, 32, 30, color, 0.5)
+    for step, opacity in ((0, 0.3), (1, 0.55)):
+        x = 10 + step * 9
+        svg.polygon([(x, 20), (x + 10, 32), (x, 44), (x + 4, 32)], color, None, 1.0, opacity)
+    arrow = [(30, 14), (54, 32), (30, 50), (36, 36), (24, 36), (24, 28), (36, 28)]
+    svg.polygon(arrow, svg.linear(24, 14, 54, 50, [(0, light), (1, color)]), "#1B4656", 1.8)
+    return svg
+
+
+# ---------------------------------------------------------------------------------------------
 # Wing drones: small craft flying beside the player, nose up, inside their diamond outline.
 
 def drone(did, colors, size):
@@ -759,6 +788,8 @@ def build():
             svg = effect(aid, sprite_size(record))
         elif folder == "maps":
             svg = backdrop(int(aid[1:]), *MAP_SIZE)
+        elif folder == "ui" and aid.startswith("UI_HUD_"):
+            svg = hud_icon(aid, sprite_size(record))
         if svg is not None:
             out[os.path.splitext(path)[0] + ".svg"] = (svg.text(), path)
     for wid, weapon in data["weapons"].items():

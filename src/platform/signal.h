@@ -28,6 +28,16 @@ class Signal {
         return last_id_;
     }
 
+    // A handler that runs at the first emit only.
+    Connection connect_once(std::function<void(Args...)> handler) {
+        auto id = std::make_shared<Connection>(0);
+        *id = connect([this, id, handler = std::move(handler)](Args... args) {
+            disconnect(*id);
+            handler(args...);
+        });
+        return *id;
+    }
+
     void disconnect(Connection id) {
         for (auto& slot : slots_) {
             if (slot->id == id) slot->alive = false;

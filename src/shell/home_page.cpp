@@ -1,6 +1,6 @@
 // The home page and the pages it leads to. The full home page (hull showcase, navigation keys,
 // incentive entries) and the chapters page are not built yet: home is an interim page with the
-// wallet and the game's name.
+// wallet, the game's name and the sortie button.
 
 #include "flight/flight.h"
 #include "incentives/screens/incentive_view.h"
@@ -19,6 +19,10 @@ void Main::show_home() {
     // The game's name is a brand, shown as it is in every language.
     const std::string title = services.platform.host.app_name();
     _text(hero, title, Rect2(20, 250, 320, 60), 34, TEXT, ui::HAlign::center);
+    // Until the chapters page and the briefing exist, the sortie starts from here.
+    _button(
+        hero, "出击", Rect2(90, 340, 180, 56), [this] { _launch("S01"); }, true, 20)
+        .set_name("HomeSortie");
 }
 
 void Main::_show_chapters() {

@@ -8,6 +8,7 @@
 #include "incentives/screens/incentive_view.h"
 #include "incentives/screens/reward_chest.h"
 #include "platform/canvas.h"
+#include "platform/canvas_picture.h"
 #include "platform/host.h"
 #include "services/audio_director.h"
 #include "services/flight_data.h"
@@ -21,6 +22,7 @@
 #include "shell/flight_sound.h"
 #include "shell/mechanical_ui.h"
 #include "story/comic_archive.h"
+#include "story/comic_view.h"
 #include "story/prologue.h"
 
 namespace tolvane {
@@ -83,6 +85,22 @@ void MenuStarfield::process(double delta_seconds) {
     queue_redraw();
 }
 
+// The flight under the UI layer: its last picture, shown on every frame of the flight page and
+// its overlays until the flight changes and is painted again.
+class Main::FlightView final : public ui::Control {
+  public:
+    FlightView() {
+        set_name("FlightView");
+        mouse_filter = ui::MouseFilter::ignore;
+    }
+    void paint(const Flight& flight) {
+        picture.clear();
+        flight.redraw(picture);
+    }
+    void draw(Canvas& canvas) override { picture.replay(canvas); }
+    PictureCanvas picture;
+};
+
 std::shared_ptr<Main> Main::create(Services& services, MainWindow& window) {
     auto made = std::shared_ptr<Main>(new Main(services, window));
     made->start();
@@ -90,7 +108,10 @@ std::shared_ptr<Main> Main::create(Services& services, MainWindow& window) {
 }
 
 Main::Main(Services& services_in, MainWindow& window)
-    : services(services_in), tree(window.visible_rect().size), story_catalog(), window_(window) {}
+    : services(services_in),
+      tree(window.visible_rect().size),
+      story_catalog(services_in.platform.content, services_in.flight_data.get(), services_in.locale.get()),
+      window_(window) {}
 
 Main::~Main() {
     // The flight may outlive this object in another holder's hands; the services do.
@@ -137,6 +158,10 @@ void Main::start() {
     // 4. The sound director hears the flight's cues.
     FlightSound::bind(*services.audio, flight_);
 
+    // The flight draws below the UI layer.
+    flight_view_ = &tree.root().add<FlightView>();
+    flight_view_->set_visible(false);
+
     // 5. The UI layer and the menu background: ink with the station armour.
     ui_layer = &tree.layer(UI_LAYER);
     menu_bg = &ui_layer->add<ui::ColorRect>(INK);
@@ -180,7 +205,10 @@ void Main::start() {
     // 10. The first page.
     if (services.flight_data->content().empty()) {
         _show_error();
-    } else if (services.profile->prologue_checkpoint() != PilotProfile::PROLOGUE_COMPLETE) {
+    } else if (Prologue::FLIES_TO_ITS_END &&
+               services.profile->prologue_checkpoint() != PilotProfile::PROLOGUE_COMPLETE) {
+        // Not built yet: the prologue's scripted flight; until it can end, a fresh profile opens
+        // home.
         _start_prologue(false);
     } else {
         show_home();
@@ -198,6 +226,8 @@ void Main::step() {
 
 void Main::frame(double delta_seconds) {
     tree.frame(delta_seconds);
+    // The flight is painted again only when a tick or an operation changed it.
+    if (flight_->process_frame()) flight_view_->paint(*flight_);
     _follow_health_bar();
     services.audio->process(delta_seconds);
 }
@@ -219,6 +249,8 @@ void Main::notice(AppNotice notice) {
     const bool resumed = notice == AppNotice::resumed;
     update_foreground = resumed;
     services.audio->app_paused(!resumed);
+    // The aircraft's flight around a comic waits while the app is away.
+    if (story_motion) story_motion->set_paused(!resumed);
     if (!resumed && page_ == "flight") {
         flight_->_save_incentive_sightings(false);
         if (!story_busy) _open_pause();
@@ -317,7 +349,7 @@ void Main::_close_overlay() {
     upgrade_transition = false;
     selected_upgrade.clear();
     upgrade_buttons.clear();
-    upgrade_refresh = nullptr;
+    upgrade_refresh.reset();
     _dispose(overlay_page.lock().get());
     _dispose(overlay_shade.lock().get());
     overlay_page.reset();
@@ -369,6 +401,9 @@ ui::Control& Main::_new_screen(std::string_view page_name) {
     current = frame.weak();
     const bool background = page_name != "flight" && page_name != "story_archive";
     page_ = std::string(page_name);
+    // The flight shows on its own page and the overlays over it, never behind the menus.
+    flight_view_->set_visible(page_ == "flight");
+    if (page_ != "flight") flight_view_->picture.clear();
     if (android_updates) {
         const bool at_menu = page_ == "home" || page_ == "settings";
         android_updates->call("setAtMenu", Json::array({at_menu}));
@@ -410,7 +445,8 @@ void Main::_back() {
         const Json& receipts = json_at(services.profile->state(), "receipts");
         const bool saved = receipts.is_array() && std::find(receipts.begin(), receipts.end(),
                                                             Json(last_result->receipt)) != receipts.end();
-        if (!saved) {
+        // A result the profile refuses for good can never be saved: back leaves it.
+        if (!saved && !_settlement_refused(*last_result)) {
             _show_results_again();
             return;
         }
@@ -465,7 +501,10 @@ void Main::_input_hook(ui::UiEvent& event) {
         !_hits_button(diagnostic_title.lock().get(), in.position))
         diagnostic_taps = 0;
     if (story_busy || curtain.lock()) {
-        // The comic view takes every input while it plays; it is built with the comics.
+        // While a comic plays its view takes every input; the curtain takes it from everyone.
+        if (!curtain.lock()) {
+            if (auto* comic = dynamic_cast<ComicView*>(comic_view.lock().get())) comic->receive(in);
+        }
         event.mark_handled();
         return;
     }
@@ -552,8 +591,9 @@ void Main::_follow_health_bar() {
     const Vec2 top_left = hud->to_local(bar.position);
     const Vec2 bottom_right = hud->to_local(bar.position + bar.size);
     const Rect2 placed(top_left, bottom_right - top_left);
-    // Prologue phases are not built yet: no retreat hides the bar.
-    const bool shown = flight_->story_aircraft_visible && flight_->story_aircraft_offset == Vec2{};
+    const Prologue* prologue = _flight_prologue();
+    const bool shown = flight_->story_aircraft_visible && flight_->story_aircraft_offset == Vec2{} &&
+                       (!prologue || prologue->phase < Prologue::Phase::RETREAT);
     track->set_visible(shown);
     track->set_position(placed.position);
     track->set_size(placed.size);

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,10 @@
 namespace tolvane {
 
 class ArmorLights;
+class ComicBackdrop;
+class ComicView;
+class Prologue;
+class UpgradeReveal;
 class ComicArchive;
 class Flight;
 class IncentiveView;
@@ -167,6 +172,45 @@ class Main : public AppHandler, public UiKitHost, public UiKit, public std::enab
     virtual void _maybe_show_update_notice();
     virtual void _update_status_changed(std::string_view event, const Json& data);
 
+    // Upgrade cards: the overlay of an offer, its reveal, the picks and the rerolls.
+    // The card ids of the prologue's guided offer shown beside the offered one, locked.
+    std::vector<std::string> _guided_locked_cards() const;
+    // The action of a card button.
+    void _select_upgrade_card(const std::string& id);
+    // Folds the overlay and commits the card after the fold.
+    void _accept_card(const std::string& id);
+    // Card buttons usable only when enabled and still on offer; the reroll only with rerolls left.
+    void _set_upgrade_interactive(bool enabled);
+    // The reroll button's action.
+    void _refresh_upgrade_cards();
+    // The tier's edge and the lightning rim or recommendation sweep of a card button.
+    void _highlight_upgrade(ui::Button& button, std::int64_t tier, bool advance, bool recommended);
+    // The text of a card (the frost advance reads its numbers from the game data).
+    std::string _card_description(const std::string& id, const CardDetails& details, bool guided) const;
+    UpgradeReveal* _current_reveal() const;
+
+    // Story over flights: comics before, during and after a flight, and the prologue's hand-off.
+    // The backdrop behind a control (the HUD frame or the story archive), kept in `comic_backdrop`.
+    void _open_story_world(ui::Control& behind);
+    void _show_opening_story(const Json& frames, bool offer_upgrade);
+    void _play_story(const Json& frames, const std::string& context, std::function<void()> finished,
+                     const std::string& scene_kind = "", std::int64_t wave = 0);
+    void _show_story_controls(bool shown);
+    // Moves the aircraft's drawing offset from one height to another; kept in `story_motion`.
+    std::shared_ptr<ui::Tween> _move_story_aircraft(double from, double to);
+    // The settle-first victory path of a won chapter with a victory comic: settles, flies the
+    // aircraft off, plays the comic over the globe and then shows the results with that award.
+    // False (nothing done) when the result has no victory comic to play.
+    bool _show_victory_story(const RunResult& result);
+    void _present_prologue_message(const std::string& kind);
+    void _confirm_prologue();
+    void _finish_prologue();
+    void _exit_prologue_replay();
+    // The flight's prologue, when it flies one.
+    Prologue* _flight_prologue() const;
+    std::shared_ptr<ui::Tween> story_motion;
+    bool prologue_replay = false;
+
     // ---- fields other Parts and subsystems read
     Services& services;
     ui::UiTree tree;
@@ -197,8 +241,8 @@ class Main : public AppHandler, public UiKitHost, public UiKit, public std::enab
     std::weak_ptr<ui::Control> drag_guide;
     bool upgrade_transition = false;
     std::string selected_upgrade;
-    std::vector<std::weak_ptr<ui::Control>> upgrade_buttons;
-    std::function<void()> upgrade_refresh;
+    std::map<std::string, std::weak_ptr<ui::Control>> upgrade_buttons;
+    std::weak_ptr<ui::Control> upgrade_refresh;
     std::unique_ptr<ComicArchive> story_archive;
     std::unique_ptr<IncentiveView> incentive_view;
     std::function<void()> briefing_return;
@@ -221,6 +265,43 @@ class Main : public AppHandler, public UiKitHost, public UiKit, public std::enab
     bool update_notice_pending = false;
     bool update_foreground = true;
 
+    // Sortie: launch, HUD and pause
+    // Starts a sortie of the chapter: the incentive day, a new receipt and seed, the HUD, the
+    // flight and its sound. A chapter without a record launches nothing.
+    void _launch(std::string_view chapter_id);
+    // Builds the HUD on a new frame of the UI layer; called after the page switch to `flight`.
+    void _build_hud();
+    // A HUD button with an icon before its caption; it takes no keyboard focus.
+    ui::Button& _ability_button(ui::Control& parent, std::string_view caption, std::string_view icon_id,
+                                float x, std::function<void()> action);
+    std::string selected = "S01";
+    std::string run_id;
+    std::weak_ptr<ui::Control> hud_wave;
+    std::weak_ptr<ui::Control> hud_progress;
+    std::weak_ptr<ui::Control> hud_score;
+    std::weak_ptr<ui::Control> hud_boss;
+    std::weak_ptr<ui::Control> hud_boss_label;
+    std::weak_ptr<ui::Control> hud_boss_bar;
+    std::weak_ptr<ui::Control> hud_speed;
+    std::weak_ptr<ui::Control> hud_charge;
+    std::weak_ptr<ui::Control> hud_blink_charge;
+    std::string hangar_notice;
+    bool hangar_failed = false;
+    // The full width of the ability buttons' charge bars and of the boss bar.
+    static constexpr float CHARGE_WIDTH = 138.0f;
+    static constexpr float BOSS_BAR_WIDTH = 212.0f;
+
+    // Results
+    // Launches a chapter from the results' next, replay and retry buttons; after a victory comic
+    // behind a black curtain.
+    void _launch_from_results(std::string_view chapter_id);
+    // Whether the profile refuses this result for good, so that no retry of the save can ever
+    // pay it: no receipt, no chapter record, or a chapter beyond the one the player may fly.
+    bool _settlement_refused(const RunResult& result) const;
+    std::shared_ptr<ui::Tween> curtain_motion;
+    // Enters an overlay state over the flight page (no new page frame).
+    void _set_page(std::string_view overlay_state) { page_ = std::string(overlay_state); }
+
   protected:
     Main(Services& services, MainWindow& window);
     void start();
@@ -239,6 +320,12 @@ class Main : public AppHandler, public UiKitHost, public UiKit, public std::enab
     std::string page_;
     // Undoes the connections this object made on the flight and the services.
     std::vector<std::function<void()>> disconnects_;
+
+    // Sortie: launch, HUD and pause
+    // The flight's last picture, painted again only when the flight changed, and the control
+    // under the UI layer that shows it on the flight page and its overlays.
+    class FlightView;
+    FlightView* flight_view_ = nullptr;
 };
 
 }  // namespace tolvane

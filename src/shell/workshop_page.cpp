@@ -1,4 +1,4 @@
-// The workshop and the hangar's aircraft training page. Not built yet.
+// The workshop. Not built yet.
 
 #include "shell/main.h"
 
@@ -10,10 +10,6 @@ void Main::_show_workshop() {
 
 void Main::_return_to_workshop() {
     // Not built yet: the workshop screen.
-}
-
-void Main::_show_aircraft() {
-    // Not built yet: the aircraft training page.
 }
 
 }  // namespace tolvane

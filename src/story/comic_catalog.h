@@ -1,21 +1,51 @@
 #pragma once
-// The story catalogue: the comic scenes of every chapter from data/story_catalog.json. Until the
-// comics are built it knows no chapter, so every chapter plays without a comic.
+// The story catalogue: the comic scenes of every chapter and of the prologue, read once from
+// data/story_catalog.json (a missing file, or one whose top level is no object, is an empty
+// catalogue). It names the scenes the profile marks as seen and labels a comic's chapter. Not
+// built yet: the story texts of the other languages and the archive's unlock rules.
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/json.h"
 
 namespace tolvane {
 
+class ContentFiles;
+class FlightData;
+class GameLocale;
+
 class ComicCatalog {
   public:
-    // The chapter's story record (its opening and victory frames, the briefing's line); empty
-    // when the catalogue has none.
+    static constexpr std::string_view PROLOGUE = "prologue";
+    static constexpr std::string_view CATALOG_FILE = "data/story_catalog.json";
+
+    // An empty catalogue.
+    ComicCatalog() = default;
+    // Reads the packaged catalogue; the chapter labels read the chapters table and the texts.
+    explicit ComicCatalog(const ContentFiles& content, const FlightData* data = nullptr,
+                          const GameLocale* locale = nullptr);
+
+    // The chapter's story record (its opening and victory frames, its boss comics, the
+    // briefing's line); empty when the catalogue has none.
     const Json& stage(std::string_view chapter_id) const;
+    // The prologue's comic of a kind (opening, carrier, boss or return); empty when none.
+    const Json& prologue(std::string_view kind) const;
+    // The boss comic of a chapter's wave, empty unless the entry's enemy is `enemy_id`.
+    const Json& boss_frames(std::string_view chapter_id, std::int64_t wave, std::string_view enemy_id) const;
+    // "chapter/phase/wave", or "chapter/phase" for wave 0.
+    static std::string scene_key(std::string_view chapter_id, std::string_view phase, std::int64_t wave = 0);
+    // The comic's chapter label: the chapter number in the active language, " · " and the
+    // translated chapter name.
+    std::string chapter_name(std::string_view chapter_id) const;
 
   private:
-    Json empty_ = Json::object();
+    Json content_ = Json::object();
+    Json empty_object_ = Json::object();
+    Json empty_frames_ = Json::array();
+    const FlightData* data_ = nullptr;
+    const GameLocale* locale_ = nullptr;
 };
 
 }  // namespace tolvane

@@ -64,4 +64,19 @@ void Prologue::advance_carrier(Flight& /*flight*/) {}
 
 void Prologue::layout_changed(Flight& /*flight*/) {}
 
+std::vector<std::string> Prologue::locked_upgrades(std::int64_t wave_index) {
+    for (const LockedCards& locked : LOCKED_UPGRADES)
+        if (locked.wave_index == wave_index) return {std::string(locked.ids[0]), std::string(locked.ids[1])};
+    return {};
+}
+
+void Prologue::confirm(Flight& flight) {
+    if (phase == Phase::HUD) {
+        phase = Phase::POSITIONING;
+    } else if (phase == Phase::CARRIER_NOTICE) {
+        phase = Phase::FLIGHT;
+    }
+    flight.pause(false);
+}
+
 }  // namespace tolvane

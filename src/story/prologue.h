@@ -2,8 +2,11 @@
 // The scripted prologue flight: five waves that teach the controls, with their own planning,
 // prompts and checkpoints. The flight drives it through the prologue driver it holds.
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "flight/prologue_driver.h"
 #include "platform/json.h"
@@ -17,6 +20,26 @@ class Prologue final : public PrologueDriver {
   public:
     static constexpr std::string_view ID = "prologue";
     static constexpr std::int64_t WAVE_COUNT = 5;
+    // Whether the prologue flight can reach its end. Not built yet: its scripted waves, so the
+    // start-up opens home instead of a prologue the player could never leave.
+    static constexpr bool FLIES_TO_ITS_END = false;
+
+    // The steps of the prologue: the HUD tour, the drag to the start position, the flight, the
+    // carrier's notice, and the retreat at its end.
+    enum class Phase { HUD, POSITIONING, FLIGHT, CARRIER_NOTICE, RETREAT };
+
+    // The cards shown locked beside the one offered card, by wave index.
+    struct LockedCards {
+        std::int64_t wave_index;
+        std::array<std::string_view, 2> ids;
+    };
+    static constexpr std::array<LockedCards, 3> LOCKED_UPGRADES = {{
+        {0, {"W01_UP_ATK", "W03"}},
+        {1, {"W05_UP_CD", "C1"}},
+        {2, {"W01_UP_CRIT", "W12_UP_DURATION"}},
+    }};
+    // The locked card ids of a wave index; none for a wave without.
+    static std::vector<std::string> locked_upgrades(std::int64_t wave_index);
 
     // A prologue that resumes from `checkpoint` (clamped to 0 .. 4).
     explicit Prologue(std::int64_t checkpoint);
@@ -43,6 +66,11 @@ class Prologue final : public PrologueDriver {
     void advance_carrier(Flight& flight) override;
     bool accepts_movement() const override { return true; }
     void layout_changed(Flight& flight) override;
+
+    // After a dialog: moves the phase on (HUD to POSITIONING, CARRIER_NOTICE to FLIGHT) and
+    // resumes the flight.
+    void confirm(Flight& flight);
+    Phase phase = Phase::HUD;
 
   private:
     std::int64_t first_wave_ = 0;

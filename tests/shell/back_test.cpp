@@ -85,7 +85,9 @@ TEST(BackRequest, AResultWhoseSettlementWasNotSavedIsShownAgain) {
     ShellBench bench;
     RecordingMain& main = bench.start();
     main._new_screen("results");
+    // A result a retry could still save: its chapter is open to the player.
     RunResult result;
+    result.chapter = "S01";
     result.receipt = "1-2-3";
     main.last_result = result;
     main.calls.clear();

@@ -67,6 +67,7 @@ struct ShellBench {
         host.info().locale = "zh_CN";
     }
     ~ShellBench() {
+        game.reset();
         main.reset();
         services.reset();
         std::error_code ignored;
@@ -90,9 +91,17 @@ struct ShellBench {
         return *main;
     }
 
+    // The main object with every page it builds, the sortie's among them.
+    Main& start_game() {
+        services = std::make_unique<Services>(PlatformContext{log, host, clock, random, content, *user_data});
+        game = Main::create(*services, window);
+        return *game;
+    }
+
     // Frames of the UI tree, each 1/60 s.
     void frames(int count, double seconds = 1.0 / 60.0) {
-        for (int i = 0; i < count; ++i) main->frame(seconds);
+        Main* shown = game ? game.get() : main.get();
+        for (int i = 0; i < count; ++i) shown->frame(seconds);
     }
 
     // How many sound voices last played the cue.
@@ -112,6 +121,7 @@ struct ShellBench {
     TestWindow window;
     std::unique_ptr<Services> services;
     std::shared_ptr<RecordingMain> main;
+    std::shared_ptr<Main> game;
 };
 
 inline InputEvent touch_event(InputKind kind, Vec2 at, int index = 0) {

@@ -158,3 +158,30 @@ TEST(FrameQueues, ProcessingControlsRunEveryFrameWhileInTheTree) {
 
 }  // namespace
 }  // namespace tolvane::ui
+
+namespace tolvane::ui {
+namespace {
+
+TEST(Tween, APausedTweenHoldsItsPlaceAndGoesOnWhenResumed) {
+    Tween tween;
+    double value = 0.0;
+    bool finished = false;
+    tween.property_from<double>([&](double v) { value = v; }, 0.0, 1.0, 0.2);
+    tween.finished.connect([&] { finished = true; });
+    ASSERT_TRUE(tween.advance(0.1));
+    const double halfway = value;
+    tween.set_paused(true);
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(tween.advance(0.1));
+    EXPECT_EQ(value, halfway);
+    EXPECT_FALSE(finished);
+    tween.set_paused(false);
+    EXPECT_TRUE(tween.advance(0.05));
+    EXPECT_GT(value, halfway);
+    EXPECT_LT(value, 1.0);
+    EXPECT_FALSE(tween.advance(0.06));
+    EXPECT_EQ(value, 1.0);
+    EXPECT_TRUE(finished);
+}
+
+}  // namespace
+}  // namespace tolvane::ui

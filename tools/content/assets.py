@@ -191,6 +191,15 @@ def drone_assets(drone_ids):
     return table
 
 
+# The HUD's ability icons: the pulse shield and the blink, drawn at most 24 units wide.
+HUD_ICONS = ["UI_HUD_PULSE", "UI_HUD_BLINK"]
+
+
+def hud_assets():
+    return OrderedDict((hid, {"path": "ui/%s.png" % hid[3:].lower(), "suggested_size_LU": [24, 24]})
+                       for hid in HUD_ICONS)
+
+
 def item_assets():
     return OrderedDict([("ITEM_SHARD", {"path": "pickups/item_shard.png", "suggested_size_LU": [28, 28],
                                         "normalized_body": [_octagon(0.5)]})])

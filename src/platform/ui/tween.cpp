@@ -126,6 +126,7 @@ bool Tween::advance(double delta) {
         killed_ = true;
         return false;
     }
+    if (paused_) return true;
     total_elapsed_ += delta;
     double available = delta;
     while (current_ < groups_.size()) {

@@ -85,6 +85,9 @@ class Tween {
     Tween& chain();
 
     void kill();
+    // A paused tween keeps its place and takes up again where it stood when resumed.
+    void set_paused(bool paused) { paused_ = paused; }
+    bool is_paused() const { return paused_; }
     bool is_running() const { return !killed_ && !done_; }
     bool is_valid() const { return !killed_; }
     double elapsed() const { return total_elapsed_; }
@@ -117,6 +120,7 @@ class Tween {
     bool next_chain_ = false;
     bool killed_ = false;
     bool done_ = false;
+    bool paused_ = false;
     bool bound_ = false;
     std::weak_ptr<Control> bound_control_;
 };

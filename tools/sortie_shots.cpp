@@ -1,0 +1,175 @@
+// Screenshots of a whole sortie as the player sees it, in Chinese and in English: S01 launched
+// from the home page's "出击" with a finger, flown by the automatic pilot through the key state the
+// shell hands the flight (its drags go straight to the flight), a picture every 5 s of flight,
+// the pause menu opened and closed with Escape, the first card overlay before its first card is
+// tapped, and the results of the run; the outcome the pilot did not reach is handed to the
+// results as a made-up run result.
+//   tool_sortie_shots OUT_PREFIX    writes OUT_PREFIX-zh_CN-flight-t0300.png and so on
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "flight/auto_pilot.h"
+#include "flight/flight.h"
+#include "picture_tool.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "platform/image.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/sdl/sdl_canvas.h"
+#include "platform/ui/controls.h"
+#include "services/services.h"
+#include "shell/main.h"
+#include "shell/main_window.h"
+
+using namespace tolvane;
+
+namespace {
+
+class PilotWindow final : public MainWindow {
+  public:
+    explicit PilotWindow(AutoPilot& pilot) : pilot_(pilot) {}
+    Rect2 visible_rect() const override { return {0.0f, 0.0f, 360.0f, 640.0f}; }
+    float pixel_scale() const override { return 1.0f; }
+    const KeyState& keys() override { return pilot_; }
+    void set_merge_touch_motion(bool) override {}
+
+  private:
+    AutoPilot& pilot_;
+};
+
+InputEvent event_of(InputKind kind, Vec2 at = {}, int code = 0) {
+    InputEvent e;
+    e.kind = kind;
+    e.position = at;
+    e.scancode = code;
+    return e;
+}
+
+bool shoot(Main& main, const std::string& path) {
+    main.frame(1.0 / 60.0);
+    OffscreenCanvas offscreen(360, 640);
+    if (!offscreen.valid()) return false;
+    offscreen.begin(Main::INK);
+    main.draw(offscreen.canvas());
+    if (!save_png(offscreen.finish(), path)) {
+        std::fprintf(stderr, "could not write %s\n", path.c_str());
+        return false;
+    }
+    std::printf("%s\n", path.c_str());
+    return true;
+}
+
+// One sortie in one language; false when a picture could not be made.
+bool fly(const std::string& prefix, const std::string& language) {
+    const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                       ("tool_sortie_shots-" + std::to_string(::getpid()) + language);
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    Log log;
+    log.set_stderr_enabled(false);
+    Host host;
+    host.info().locale = language;
+    SystemClock clock;
+    RandomHub random{7};
+    ContentFiles content(TOLVANE_CONTENT_DIR);
+    UserData user_data(root);
+    AutoPilot pilot(1);
+    PilotWindow window(pilot);
+    bool ok = true;
+    {
+        Services services(PlatformContext{log, host, clock, random, content, user_data});
+        std::shared_ptr<Main> made = Main::create(services, window);
+        Main& main = *made;
+        const std::string name = prefix + "-" + language + "-";
+        main.frame(1.0 / 60.0);
+        ok &= shoot(main, name + "home.png");
+        if (auto* sortie = main.ui_layer->find_as<ui::Button>("HomeSortie")) {
+            const Vec2 at = sortie->screen_transform().apply(sortie->size() * 0.5f);
+            main.input(event_of(InputKind::touch_down, at));
+            main.input(event_of(InputKind::touch_up, at));
+        }
+        // The sortie opens with its opening cards over the flight.
+        if (main.page() != "upgrade") {
+            std::fprintf(stderr, "the sortie did not start (%s)\n", main.page().c_str());
+            return false;
+        }
+        bool paused = false;
+        bool cards_shot = false;
+        for (int tick = 0; tick < 60 * 60 * 8 && main.page() != "results"; ++tick) {
+            Flight& flight = *main.flight();
+            // An offer opens the card overlay over the sortie: once its reveal hands the cards
+            // over, the first offer is pictured and the first card tapped.
+            if (main.page() == "upgrade") {
+                auto* card =
+                    flight.offer.empty()
+                        ? nullptr
+                        : main.ui_layer->find_as<ui::Button>("UpgradeChoice_" + flight.offer.front());
+                if (card && !main.upgrade_transition && !card->disabled()) {
+                    if (!cards_shot) ok &= shoot(main, name + "cards.png");
+                    cards_shot = true;
+                    const Vec2 at = card->screen_transform().apply(card->size() * 0.5f);
+                    main.input(event_of(InputKind::touch_down, at));
+                    main.input(event_of(InputKind::touch_up, at));
+                }
+                main.frame(1.0 / 60.0);
+                continue;
+            }
+            if (flight.state == FlightState::flying && flight.run_tick > 0 && flight.run_tick % 300 == 0 &&
+                main.page() == "flight") {
+                char stamp[32];
+                std::snprintf(stamp, sizeof stamp, "flight-t%04lld.png",
+                              static_cast<long long>(flight.run_tick));
+                ok &= shoot(main, name + stamp);
+            }
+            if (!paused && flight.run_tick == 420 && main.page() == "flight") {
+                main.input(event_of(InputKind::key_down, {}, scancode::escape));
+                ok &= shoot(main, name + "pause.png");
+                main.input(event_of(InputKind::key_down, {}, scancode::escape));
+                paused = true;
+            }
+            if (main.page() == "flight") pilot.before_tick(flight);
+            main.step();
+            main.frame(1.0 / 60.0);
+        }
+        const bool won = main.last_result && main.last_result->won;
+        for (int i = 0; i < 90; ++i) main.frame(1.0 / 60.0);
+        ok &= shoot(main, name + (won ? "results-win.png" : "results-loss.png"));
+        // The other outcome, made up.
+        RunResult other = main.last_result ? *main.last_result : RunResult{};
+        other.chapter = "S01";
+        other.receipt = "shots-" + language;
+        other.won = !won;
+        other.completion = won ? 0.62 : 1.0;
+        other.final_hp = won ? 0 : other.max_hp * 3 / 4;
+        main._show_result(other);
+        for (int i = 0; i < 90; ++i) main.frame(1.0 / 60.0);
+        ok &= shoot(main, name + (won ? "results-loss.png" : "results-win.png"));
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUT_PREFIX\n", argv[0]);
+        return 2;
+    }
+    if (SDL_Init(0) != 0) {
+        std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
+        return 1;
+    }
+    bool ok = true;
+    for (const char* language : {"zh_CN", "en"}) ok &= fly(argv[1], language);
+    SDL_Quit();
+    return ok ? 0 : 1;
+}
