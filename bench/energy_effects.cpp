@@ -1,10 +1,13 @@
 // Cost of the energy painters against the 2 ms drawing budget of a frame: the widest laser over a
 // long beam and the longest power arc (15 segments, 32 vertices of 8 bands), as geometry only
-// and drawn whole by the software renderer. `frame_share` is the time of one picture over 2 ms.
+// and drawn whole by the software renderer. `frame_pct` is the time of one picture in per cent of
+// 2 ms; the off-screen figures include the clear and finish of the empty frame, timed alone.
 
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
+
+#include <chrono>
 
 #include "effects/energy_effects.h"
 #include "platform/canvas.h"
@@ -27,9 +30,12 @@ class NullCanvas final : public Canvas {
     }
 };
 
-void frame_share(benchmark::State& state) {
-    state.counters["frame_share"] = benchmark::Counter(
-        FRAME_SECONDS, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+// The share of the 2 ms frame one picture takes, in per cent, from the wall time of the loop.
+void frame_share(benchmark::State& state, std::chrono::steady_clock::duration spent) {
+    if (state.iterations() == 0) return;
+    const double seconds =
+        std::chrono::duration<double>(spent).count() / static_cast<double>(state.iterations());
+    state.counters["frame_pct"] = 100.0 * seconds / FRAME_SECONDS;
 }
 
 void laser(Canvas& canvas, bool quiet) {
@@ -44,12 +50,13 @@ template <void (*Paint)(Canvas&, bool)>
 void geometry(benchmark::State& state) {
     const bool quiet = state.range(0) != 0;
     NullCanvas canvas;
+    const auto began = std::chrono::steady_clock::now();
     for (auto _ : state) {
         canvas.reset_stats();
         Paint(canvas, quiet);
     }
+    frame_share(state, std::chrono::steady_clock::now() - began);
     state.counters["geometry_calls"] = static_cast<double>(canvas.stats().geometry_calls);
-    frame_share(state);
 }
 
 template <void (*Paint)(Canvas&, bool)>
@@ -61,12 +68,13 @@ void offscreen(benchmark::State& state) {
         state.SkipWithError("no off-screen renderer");
         return;
     }
+    const auto began = std::chrono::steady_clock::now();
     for (auto _ : state) {
         surface.begin(Color::black());
         Paint(surface.canvas(), quiet);
         surface.canvas().end_frame();
     }
-    frame_share(state);
+    frame_share(state, std::chrono::steady_clock::now() - began);
 }
 
 void nothing(Canvas&, bool) {}

@@ -86,18 +86,25 @@ void draw_ribbon(Canvas& canvas, std::span<const Vec2> points, std::span<const V
                  std::span<const double> bands, std::span<const Color> colors) {
     const std::size_t n = points.size(), m = bands.size();
     if (n < 2 || m < 2 || offsets.size() != n || colors.size() != n * m) return;
-    std::vector<Vertex> vertices;
-    vertices.reserve(n * m);
+    std::vector<Vertex> vertices(n * m);
     for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t b = 0; b < m; ++b)
-            vertices.push_back({points[i] + scaled(offsets[i], bands[b]), colors[i * m + b], {}});
-    std::vector<int> indices;
-    indices.reserve((n - 1) * (m - 1) * 6);
+        for (std::size_t b = 0; b < m; ++b) {
+            Vertex& v = vertices[i * m + b];
+            v.position = points[i] + scaled(offsets[i], bands[b]);
+            v.color = colors[i * m + b];
+        }
+    std::vector<int> indices((n - 1) * (m - 1) * 6);
     const int width = static_cast<int>(m);
+    int* index = indices.data();
     for (int i = 0; i + 1 < static_cast<int>(n); ++i)
         for (int b = 0; b + 1 < width; ++b) {
             const int a = i * width + b, c = a + width;
-            for (int index : {a, a + 1, c + 1, a, c + 1, c}) indices.push_back(index);
+            *index++ = a;
+            *index++ = a + 1;
+            *index++ = c + 1;
+            *index++ = a;
+            *index++ = c + 1;
+            *index++ = c;
         }
     canvas.draw_triangles(vertices, indices);
 }
@@ -253,6 +260,23 @@ void draw_laser(Canvas& canvas, Vec2 start, Vec2 end, double half_width, std::in
     const double step = profile.shells <= 3 ? 8.5 : 12.0;
     int steps = static_cast<int>(std::clamp(std::ceil(length / step), 4.0, 45.0));
     if (quiet) steps = std::min(steps, 24);
+    // What each band's colour takes from its distance to the axis, the same on every row.
+    struct BandShade {
+        bool core = false, inner = false;
+        Color color;
+        double weight = 0.0;
+    };
+    std::vector<BandShade> shades;
+    for (double band : profile.bands) {
+        const double d = std::fabs(band);
+        BandShade shade;
+        shade.core = d <= profile.core;
+        shade.inner = !shade.core && d <= profile.core + 0.09;
+        const double e = smoothstep(profile.core + 0.08, 1.64, d);
+        shade.color = toward(toward(LASER_LILAC, LASER_VIOLET, 0.45 + 0.38 * e), LASER_SHADOW, 0.55 * e);
+        shade.weight = std::pow(1.0 - e, 1.9);
+        shades.push_back(shade);
+    }
     const std::size_t m = profile.bands.size();
     std::vector<Vec2> points, offsets;
     std::vector<Color> colors;
@@ -266,18 +290,13 @@ void draw_laser(Canvas& canvas, Vec2 start, Vec2 end, double half_width, std::in
         const double taper = (1.13 - 0.43 * a) * tail;
         points.push_back(start + scaled(end - start, a));
         offsets.push_back(scaled(normal, width * taper));
-        for (double band : profile.bands) {
-            const double d = std::fabs(band);
-            if (d <= profile.core) {
+        for (const BandShade& shade : shades) {
+            if (shade.core)
                 colors.push_back(at(LASER_WHITE, opacity));
-            } else if (d <= profile.core + 0.09) {
+            else if (shade.inner)
                 colors.push_back(at(toward(LASER_LILAC, LASER_WHITE, 0.61 * wave), 0.98 * opacity));
-            } else {
-                const double e = smoothstep(profile.core + 0.08, 1.64, d);
-                const Color c =
-                    toward(toward(LASER_LILAC, LASER_VIOLET, 0.45 + 0.38 * e), LASER_SHADOW, 0.55 * e);
-                colors.push_back(at(c, opacity * std::pow(1.0 - e, 1.9) * (0.85 + 0.15 * wave)));
-            }
+            else
+                colors.push_back(at(shade.color, opacity * shade.weight * (0.85 + 0.15 * wave)));
         }
     }
     draw_ribbon(canvas, points, offsets, profile.bands, colors);
