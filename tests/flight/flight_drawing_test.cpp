@@ -312,6 +312,28 @@ TEST_F(DrawingScene, EnergyEntriesDrawThroughTheirPainters) {
     EXPECT_EQ(count(shots, Kind::line), 0);
 }
 
+// The packaged laser weapon fires beams that glow at their end, so they fly as the violet laser.
+TEST_F(DrawingScene, ThePackagedLaserDrawsAsTheLaser) {
+    Flight& flight = run->flight();
+    flight.weapon_ranks.clear();
+    flight.weapon_ranks["W04"] = 1;
+    ProjectileRef beam;
+    for (int tick = 0; tick < 400 && !beam && !run->result(); ++tick) {
+        run->step();
+        for (const ProjectileRef& shot : flight.shots)
+            if (shot->owner == "W04" && shot->active && shot->beam_end && shot->age > 8) beam = shot;
+    }
+    ASSERT_TRUE(beam) << "no laser flew";
+    EXPECT_TRUE(beam->motion.endpoint_glow);
+    flight.shots = {beam};
+    const auto shots = record(flight).in(DrawLayer::player_shots);
+    const std::size_t bands = 11;  // a laser of half width 10 has two shells
+    EXPECT_TRUE(std::any_of(shots.begin(), shots.end(), [&](const auto& c) {
+        return c.kind == Kind::triangles && c.points.size() > bands && c.points.size() % bands == 0;
+    }));
+    EXPECT_TRUE(std::none_of(shots.begin(), shots.end(), [](const auto& c) { return c.kind == Kind::line; }));
+}
+
 TEST_F(DrawingScene, DrawingChangesNothingOfTheRun) {
     const std::uint64_t before = flight_digest(run->flight());
     record(run->flight());
