@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "effects/energy_effects.h"
 #include "flight/flight.h"
 #include "platform/canvas.h"
 #include "services/flight_data.h"
@@ -256,19 +257,18 @@ void draw_status(Canvas& canvas, const Flight& flight, const EnemyRecord& enemy,
     }
 }
 
-bool draw_fx(Canvas& canvas, const Flight& /*flight*/, const EffectRecord& effect, bool /*quiet*/) {
+bool draw_fx(Canvas& canvas, const Flight& /*flight*/, const EffectRecord& effect, bool quiet) {
     const double t =
         effect.limit > 0 ? std::clamp(static_cast<double>(effect.age) / effect.limit, 0.0, 1.0) : 1.0;
     const Color color = Color::from_hex(json_string(effect.extra, "color", "#FFFFFF"), Color::white());
     if (effect.marker == "drone_arc") {
         if (!effect.line_end) return true;
-        // Not built yet: the electric power arc comes with the energy effects; a straight bolt
-        // stands in for it.
+        // The chain between two struck hulls: a power arc in the drone's own colours, at a fixed
+        // strength, never violet or gold.
         const Color light =
             Color::from_hex(json_string(effect.extra, "highlight", "#FFFFFF"), Color::white());
-        const float alpha = static_cast<float>(0.9 * (1.0 - t));
-        canvas.draw_line(effect.pos, *effect.line_end, color.with_alpha(alpha), 2.0f);
-        canvas.draw_line(effect.pos, *effect.line_end, light.with_alpha(alpha), 0.8f);
+        EnergyEffects::draw_power_arc(canvas, effect.pos, *effect.line_end, effect.age, effect.limit, quiet,
+                                      color, light, 0.9, json_int(effect.extra, "seed", 0), false, false);
         return true;
     }
     if (effect.marker == "drone_blast") {

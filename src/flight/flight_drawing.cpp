@@ -152,11 +152,6 @@ struct Painter {
     void the_player();
     void enemy_bullets();
     void effect(const EffectRecord& entry);
-    // A plain two-stroke bolt where the energy effects' arcs are not drawn yet.
-    void bolt(Vec2 from, Vec2 to, Color color, Color light) {
-        canvas.draw_line(from, to, color, 2.2f);
-        canvas.draw_line(from, to, light, 0.9f);
-    }
     void health_bars();
 };
 
@@ -183,10 +178,8 @@ void Painter::player_shot(const ProjectileRecord& shot) {
             from = flight._player_port(*shot.port) + shot.port_offset;
         else if (shot.lightning_origin)
             from = *shot.lightning_origin;
-        const float strength = quiet ? 0.5f : 0.95f;
-        if (!EnergyEffects::draw_power_arc(canvas, from, shot.pos, shot.age, 13, quiet, color, light,
-                                           strength, shot.lightning_seed, true, shot.motion.evolved))
-            bolt(from, shot.pos, color.with_alpha(strength), light.with_alpha(strength));
+        EnergyEffects::draw_power_arc(canvas, from, shot.pos, shot.age, 13, quiet, color, light,
+                                      quiet ? 0.5 : 0.95, shot.lightning_seed, true, shot.motion.evolved);
         return;
     }
     if (owner == "W03") {
@@ -221,13 +214,13 @@ void Painter::player_shot(const ProjectileRecord& shot) {
                                                   shot.motion.evolved, quiet))
                         continue;
                 } else if (flag_of(data, "matrix_auxiliary")) {
-                    const Color matrix = Color::from_hex("#3CCBFF");
-                    if (!EnergyEffects::draw_evolved_beam(canvas, from, to, reach * 2.0, matrix, 0.94, quiet))
-                        canvas.draw_line(from, to, matrix.with_alpha(0.94f), static_cast<float>(reach * 2.0));
+                    EnergyEffects::draw_evolved_beam(canvas, from, to, reach * 2.0,
+                                                     Color::from_hex("#3CCBFF"), 0.94, quiet);
                     continue;
                 } else if (shot.motion.endpoint_glow) {
-                    if (EnergyEffects::draw_laser(canvas, from, to, reach * 2.0, color, light, quiet))
-                        continue;
+                    EnergyEffects::draw_laser(canvas, from, to, reach * 2.0, visual_age,
+                                              shot.motion.life_ticks, quiet);
+                    continue;
                 }
                 canvas.draw_line(from, to, color.with_alpha(0.39f), static_cast<float>(reach * 4.0));
                 canvas.draw_line(from, to, light.with_alpha(0.9f),
@@ -573,9 +566,8 @@ void Painter::effect(const EffectRecord& entry) {
             for (const EnemyRef& enemy : flight.enemies)
                 if (enemy->serial == serial->get<std::int64_t>()) to = enemy->pos;
         const std::int64_t seed = static_cast<std::int64_t>(number_of(extra, "lightning_seed", 0.0));
-        if (!EnergyEffects::draw_power_arc(canvas, entry.pos, to, entry.age, entry.limit, quiet, w08,
-                                           w08_light, fade, seed, true, flight._weapon_evolved("W08")))
-            bolt(entry.pos, to, w08.with_alpha(fade), w08_light.with_alpha(fade));
+        EnergyEffects::draw_power_arc(canvas, entry.pos, to, entry.age, entry.limit, quiet, w08, w08_light,
+                                      EnergyEffects::FADE_BY_AGE, seed, true, flight._weapon_evolved("W08"));
         return;
     }
     if (marked(entry, "shield_hit")) {
@@ -595,10 +587,9 @@ void Painter::effect(const EffectRecord& entry) {
         return;
     }
     if (marked(entry, "gold_beam")) {
-        const Color gold = Color::from_hex("#FFBD4E");
-        if (entry.line_end &&
-            !EnergyEffects::draw_evolved_beam(canvas, entry.pos, *entry.line_end, 1.3, gold, 1.0 - t, quiet))
-            canvas.draw_line(entry.pos, *entry.line_end, gold.with_alpha(fade), 1.3f);
+        if (entry.line_end)
+            EnergyEffects::draw_evolved_beam(canvas, entry.pos, *entry.line_end, 1.3,
+                                             Color::from_hex("#FFBD4E"), 1.0 - t, quiet);
         return;
     }
     if (marked(entry, "blink") && entry.line_end) {
@@ -624,7 +615,10 @@ void Painter::effect(const EffectRecord& entry) {
     }
     if (marked(entry, "weapon_impact")) {
         const std::string weapon = text_of(extra, "weapon", "W01");
-        if (weapon == "W04" && EnergyEffects::draw_laser_impact(canvas, entry.pos, t, quiet)) return;
+        if (weapon == "W04") {
+            EnergyEffects::draw_laser_impact(canvas, entry.pos, t, quiet);
+            return;
+        }
         if (weapon == "W05" &&
             CombatEffects::ray_impact(canvas, entry.pos, t, flight._weapon_evolved("W05"), quiet))
             return;
@@ -653,10 +647,10 @@ void Painter::effect(const EffectRecord& entry) {
         canvas.draw_arc(entry.pos, static_cast<float>(radius * lerp(0.25, 1, t)), 0.0f,
                         static_cast<float>(TAU), 28, color, 2.2f);
         if (flag_of(extra, "thunder"))
-            EnergyEffects::draw_thunder(canvas, entry.pos, radius, flight.data().weapon_color(owner),
+            EnergyEffects::draw_thunder(canvas, entry.pos, entry.age, entry.limit, quiet,
+                                        flight.data().weapon_color(owner),
                                         flight.data().weapon_color(owner, "highlight"),
-                                        static_cast<std::int64_t>(number_of(extra, "lightning_seed", 0.0)), t,
-                                        quiet);
+                                        static_cast<std::int64_t>(number_of(extra, "lightning_seed", 0.0)));
         return;
     }
     if (entry.line_end) {
@@ -664,16 +658,15 @@ void Painter::effect(const EffectRecord& entry) {
         Vec2 from = entry.pos, to = *entry.line_end;
         const Color color = flight.data().weapon_color(owner);
         const Color light = flight.data().weapon_color(owner, "highlight");
-        const std::int64_t seed = static_cast<std::int64_t>(number_of(extra, "lightning_seed", 0.0));
-        bool drawn = false;
         if (owner == "W08") {
+            const std::int64_t seed = static_cast<std::int64_t>(number_of(extra, "lightning_seed", 0.0));
             std::tie(from, to) = flight._lightning_endpoints(entry);
-            drawn = EnergyEffects::draw_power_arc(canvas, from, to, entry.age, entry.limit, quiet, color,
-                                                  light, fade, seed, true, flight._weapon_evolved("W08"));
+            EnergyEffects::draw_power_arc(canvas, from, to, entry.age, entry.limit, quiet, color, light,
+                                          EnergyEffects::FADE_BY_AGE, seed, true,
+                                          flight._weapon_evolved("W08"));
         } else {
-            drawn = EnergyEffects::draw_lightning(canvas, from, to, color, light, seed, quiet);
+            EnergyEffects::draw_lightning(canvas, from, to, entry.age, entry.limit, quiet, color, light);
         }
-        if (!drawn) bolt(from, to, color.with_alpha(fade), light.with_alpha(fade));
         return;
     }
     const float scale = static_cast<float>(quiet ? 1.0 : lerp(0.65, 1.15, t));

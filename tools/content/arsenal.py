@@ -111,7 +111,7 @@ def player_projectiles():
                  "eject_ticks": 6, "ignite_ticks": 8, "acceleration_ticks": 12, "visual_scale": 1.0,
                  "explosion_radius": 34.0, "splash_damage": 0.5, "missile_followup": 140.0, "factor": 1000}
     p["PP04"] = {"motion": "flying_beam", "speed": 600.0, "radius": 5.0, "life_ticks": 96, "range": 260.0,
-                 "range_height_ratio": 0.45, "hit_interval": 8, "factor": 1000}
+                 "range_height_ratio": 0.45, "hit_interval": 8, "endpoint_glow": True, "factor": 1000}
     p["PP05"] = {"motion": "beam", "speed": 0.0, "radius": 6.0, "life_ticks": 72, "hit_interval": 6,
                  "link_nearest": True, "ray_links": 1, "cast_speed": 1400.0, "cast_min_ticks": 6,
                  "carry_burn_ticks": 72, "carry_burn_factor": 0.12, "endpoint_glow": True, "factor": 1000}
