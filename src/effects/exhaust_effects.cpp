@@ -165,7 +165,6 @@ PlumeMesh make_mesh(int phase) {
     for (int i = 1; i <= 8; ++i)
         made.outline.push_back(bezier(right[0], right[1], right[2], right[3], i / 8.0f));
     made.triangles = triangulate_polygon(made.outline);
-    for (const Vec2& point : made.outline) made.vertices.push_back({point, Color::white(), {}});
     return made;
 }
 
@@ -284,17 +283,23 @@ bool draw(Canvas& canvas, const FlightData& data, HullPoses& poses, std::string_
 
     thread_local std::vector<Vec2> positions;
     place_nozzles(data, poses, asset_id, at, size, rotation, roll, pitch, yaw, positions);
+    // The shared shape is laid down four times per nozzle, scaled and turned, in the layer's
+    // colour; the hull's plumes go out together as one batch of triangles.
+    thread_local std::vector<Vertex> vertices;
+    thread_local std::vector<int> indices;
+    vertices.clear();
+    indices.clear();
     for (const Vec2& nozzle : positions) {
         for (const PlumeLayer& layer : palette) {
-            canvas.push_transform(Transform2D::translation(nozzle) * Transform2D::rotation(turn) *
-                                  Transform2D::scaling({static_cast<float>(width * layer.width),
-                                                        static_cast<float>(length * layer.length)}));
-            canvas.push_modulate(layer.color);
-            canvas.draw_triangles(shape.vertices, shape.triangles);
-            canvas.pop_modulate();
-            canvas.pop_transform();
+            const Transform2D place = Transform2D::translation(nozzle) * Transform2D::rotation(turn) *
+                                      Transform2D::scaling({static_cast<float>(width * layer.width),
+                                                            static_cast<float>(length * layer.length)});
+            const int base = static_cast<int>(vertices.size());
+            for (const Vec2& point : shape.outline) vertices.push_back({place.apply(point), layer.color, {}});
+            for (int index : shape.triangles) indices.push_back(base + index);
         }
     }
+    if (!indices.empty()) canvas.draw_triangles(vertices, indices);
     return !positions.empty();
 }
 

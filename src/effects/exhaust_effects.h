@@ -59,11 +59,10 @@ using Palette = std::array<PlumeLayer, 4>;
 inline constexpr Color ENEMY_BASE = Color::rgba8(0x86, 0xD9, 0xEE);
 
 // A plume shape in unit plume space (the nozzle at the origin, the plume running toward +y and
-// ending at y = 1): its 17-point outline and that outline's triangles, in white.
+// ending at y = 1): its 17-point outline and that outline's triangles.
 struct PlumeMesh {
     std::vector<Vec2> outline;
     std::vector<int> triangles;
-    std::vector<Vertex> vertices;  // the outline's points in white, for drawing
 };
 
 // The hull's nozzle ports (2D hull fractions): its own `exhaust_ports`, else the player aircraft
@@ -89,7 +88,8 @@ std::vector<Vec2> emitter_positions(const FlightData& data, HullPoses& poses, st
 Vec2 vertical_extent(const FlightData& data, HullPoses& poses, std::string_view asset_id, Vec2 size,
                      double roll, double pitch = 0.0, double yaw = 0.0);
 
-// Paints the plumes of the hull at `at`; false when nothing was drawn (a hull seen nose-on).
+// Paints the plumes of the hull at `at`, in one call: for every nozzle the glow, body, middle
+// and core layers, 17 points each; false when nothing was drawn (a hull seen nose-on).
 bool draw(Canvas& canvas, const FlightData& data, HullPoses& poses, std::string_view asset_id, Vec2 at,
           Vec2 size, double roll, double pitch, double yaw, std::int64_t age, bool friendly, bool quiet,
           std::int64_t seed_offset = 0, bool frozen = false);

@@ -43,6 +43,27 @@ Json pitched_atlas(double pitch) {
     return Json{{"texture", "assets/poses/none.png"}, {"capture_scale", 1.25}, {"poses", poses}};
 }
 
+// One layer of one plume as painted.
+struct Layer {
+    std::vector<Vec2> points;
+    std::vector<Color> colors;
+};
+
+// The layers a plume draw sent: at most one call, cut into outlines of 17 points.
+std::vector<Layer> layers_of(const RecordingCanvas& canvas) {
+    std::vector<Layer> layers;
+    EXPECT_LE(canvas.commands().size(), 1u);
+    for (const auto& command : canvas.commands()) {
+        EXPECT_EQ(command.kind, RecordingCanvas::Kind::triangles);
+        EXPECT_EQ(command.points.size() % 17, 0u);
+        for (std::size_t at = 0; at + 17 <= command.points.size(); at += 17) {
+            layers.push_back({{command.points.begin() + at, command.points.begin() + at + 17},
+                              {command.colors.begin() + at, command.colors.begin() + at + 17}});
+        }
+    }
+    return layers;
+}
+
 // A content folder of the test's own: hulls with their own ports, nozzle hardpoints, calibrated
 // nozzles, a colour, and two hulls pitched toward the viewer.
 class ExhaustEffectsTest : public ::testing::Test {
@@ -83,16 +104,14 @@ class ExhaustEffectsTest : public ::testing::Test {
         std::ofstream(root_ / relative, std::ios::binary | std::ios::trunc) << text;
     }
 
-    // What one plume draw paints: one command per layer and nozzle.
-    std::vector<RecordingCanvas::Command> drawn(std::string_view asset, std::int64_t age, bool friendly,
-                                                bool quiet, bool frozen = false, double roll = 0.0,
-                                                double yaw = 0.0, std::int64_t seed = 3) {
+    // What one plume draw paints: every nozzle's four layers, 17 points each, in one call.
+    std::vector<Layer> drawn(std::string_view asset, std::int64_t age, bool friendly, bool quiet,
+                             bool frozen = false, double roll = 0.0, double yaw = 0.0,
+                             std::int64_t seed = 3) {
         RecordingCanvas canvas;
         EE::draw(canvas, *data_, *poses_, asset, AT, SIZE, roll, 0.0, yaw, age, friendly, quiet, seed,
                  frozen);
-        for (const auto& command : canvas.commands())
-            EXPECT_EQ(command.kind, RecordingCanvas::Kind::triangles);
-        return canvas.commands();
+        return layers_of(canvas);
     }
 
     fs::path root_;
@@ -257,7 +276,7 @@ TEST_F(ExhaustEffectsTest, AFrozenOrQuietEnemyDrawsTheStillShapeWithASteadyPulse
 }
 
 TEST_F(ExhaustEffectsTest, APlumeDrawsTheSameAtAges10And37OnlyWhenQuiet) {
-    using Commands = std::vector<RecordingCanvas::Command>;
+    using Commands = std::vector<Layer>;
     const auto same = [](const Commands& a, const Commands& b) {
         if (a.size() != b.size() || a.empty()) return false;
         for (std::size_t i = 0; i < a.size(); ++i) {
@@ -355,10 +374,11 @@ TEST_F(ExhaustEffectsTest, AHullSeenNearlyNoseOnHasNoPlume) {
         EXPECT_EQ(EE::draw(canvas, *data_, *poses_, c.asset, AT, SIZE, 0.0, 0.0, 0.0, 0, false, true),
                   c.drawn)
             << c.asset;
-        EXPECT_EQ(canvas.commands().size(), c.drawn ? 8u : 0u) << c.asset;
+        const std::vector<Layer> layers = layers_of(canvas);
+        EXPECT_EQ(layers.size(), c.drawn ? 8u : 0u) << c.asset;
         if (!c.drawn) continue;
         // Seen foreshortened, the plume is as long as its projection.
-        const std::vector<Vec2>& points = canvas.commands()[1].points;  // the body layer
+        const std::vector<Vec2>& points = layers[1].points;  // the body layer
         const std::vector<Vec2> nozzles =
             EE::emitter_positions(*data_, *poses_, c.asset, AT, SIZE, 0.0, 0.0, 0.0);
         float reach = 0.0f;
