@@ -417,8 +417,8 @@ void Painter::air_enemy(const EnemyRecord& enemy) {
     }
     if (!drawn) {
         EnemyDepth::shadow(canvas, flight, look.asset, look.at, look.size, roll, 0.0, yaw, quiet);
-        ExhaustEffects::draw(canvas, look.asset, look.at, look.size, roll, 0.0, yaw, flight.run_tick, false,
-                             quiet, enemy.serial, look.frozen);
+        ExhaustEffects::draw(canvas, flight.data(), poses, look.asset, look.at, look.size, roll, 0.0, yaw,
+                             flight.run_tick, false, quiet, enemy.serial, look.frozen);
         poses.draw(canvas, look.asset, look.at, look.size, roll, 0.0, yaw, tint, white);
     }
     FleetDetails::draw(canvas, flight, enemy, look.at, look.size, quiet);
@@ -751,7 +751,8 @@ void Flight::redraw(Canvas& canvas, const std::function<void(DrawLayer)>& on_lay
     if (player_hp > 0 && story_aircraft_visible) {
         const PlayerRecoil::Pose recoil = _player_visual_pose();
         const Vec2 display = player_display_size();
-        ExhaustEffects::draw(canvas, aircraft_id, player + recoil.offset + story_aircraft_offset,
+        ExhaustEffects::draw(canvas, data_, poses_, aircraft_id,
+                             player + recoil.offset + story_aircraft_offset,
                              {display.x * recoil.scale.x, display.y * recoil.scale.y}, player_roll,
                              player_pitch, player_bank, run_tick, true, reduced_effects);
     }

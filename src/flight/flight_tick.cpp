@@ -277,8 +277,8 @@ Rect2 Flight::player_health_rect() const {
         std::clamp(static_cast<float>(FlightData::body_width(player_body) * 0.72), 28.0f, 44.0f);
     const float width = std::max(body_width, text_width + 12.0f);
     const float height = line_height + 2.0f;
-    const Vec2 exhaust = ExhaustEffects::vertical_extent(aircraft_id, player_display_size(), player_roll,
-                                                         player_pitch, player_bank);
+    const Vec2 exhaust = ExhaustEffects::vertical_extent(data_, poses_, aircraft_id, player_display_size(),
+                                                         player_roll, player_pitch, player_bank);
     const float rear = std::max(static_cast<float>(player_body_bottom * PLAYER_DISPLAY_SCALE), exhaust.y);
     const float right = player_area.end().x - width - (medical_ready ? 18.0f : 3.0f);
     const float x = std::max(player_area.position.x + 3.0f, std::min(player.x - width * 0.5f, right));

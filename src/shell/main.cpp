@@ -77,10 +77,28 @@ MenuStarfield::MenuStarfield() {
     mouse_filter = ui::MouseFilter::ignore;
 }
 
+void MenuStarfield::entered_tree() {
+    field.set_size(size());
+    field.enter_screen();
+}
+
+void MenuStarfield::exiting_tree() {
+    field.leave_screen();
+}
+
+void MenuStarfield::size_changed() {
+    field.set_size(size());
+}
+
 void MenuStarfield::process(double delta_seconds) {
-    field.size = size();
-    field.advance(delta_seconds);
+    field.visible = is_visible_in_tree();
+    field.frame(delta_seconds);
     queue_redraw();
+}
+
+void MenuStarfield::draw(Canvas& canvas) {
+    field.visible = is_visible_in_tree();
+    field.draw(canvas);
 }
 
 std::shared_ptr<Main> Main::create(Services& services, MainWindow& window) {
@@ -218,6 +236,11 @@ void Main::notice(AppNotice notice) {
     if (notice != AppNotice::paused && notice != AppNotice::resumed) return;
     const bool resumed = notice == AppNotice::resumed;
     update_foreground = resumed;
+    // Nothing of the starfields moves while the app is away.
+    for (SpaceStarfield* field : {menu_stars ? &menu_stars->field : nullptr, flight_->space_stars.get()}) {
+        if (field && resumed) field->resume();
+        if (field && !resumed) field->pause();
+    }
     services.audio->app_paused(!resumed);
     if (!resumed && page_ == "flight") {
         flight_->_save_incentive_sightings(false);
@@ -336,9 +359,12 @@ void Main::_show_page_background(bool shown) {
         // Behind the station armour, over the art slot.
         menu_bg->move_child(*menu_stars, menu_art->index_in_parent() + 1);
     }
+    // It advances itself only while the menu background shows and effects are not reduced.
     menu_stars->field.quiet = reduced;
+    menu_stars->field.auto_advance = shown && !reduced;
     menu_stars->set_process(shown && !reduced);
     menu_stars->field.request_redraw();
+    menu_stars->queue_redraw();
     if (!menu_lights) {
         menu_lights = &menu_bg->add<ArmorLights>();
         menu_lights->fill_parent();
