@@ -43,9 +43,9 @@ std::span<const Vec2> sockets_of(std::string_view family) {
 HullRect hull_rect(const Flight& flight, const EnemyRecord& enemy, std::string_view asset) {
     const Vec2 sprite = flight.data().sprite_size(asset, {32.0f, 32.0f});
     const double scale = Flight::ENTITY_DRAW_SCALE * enemy.visual_scale * flight._enemy_display_scale(enemy);
-    // Not built yet: the hit pulse and recoil of the impact feedback (nothing hurts enemies yet,
-    // so a hull never shakes).
-    return {enemy.pos, sprite * static_cast<float>(scale)};
+    // The muzzles ride the hull as a hit shakes and squashes it.
+    const auto [offset, squash] = flight._enemy_hit_pose(enemy);
+    return {enemy.pos + offset, Vec2{sprite.x * squash.x, sprite.y * squash.y} * static_cast<float>(scale)};
 }
 
 std::vector<Vec2> origins(Flight& flight, const EnemyRecord& enemy) {

@@ -25,8 +25,8 @@ struct HullRect {
     Vec2 size;
 };
 
-// The hull's drawn rectangle: centred on the enemy, the asset's sprite size (32 x 32 without one)
-// x 2 x its visual scale x its display scale.
+// The hull's drawn rectangle: centred on the enemy moved by its hit recoil, the asset's sprite
+// size (32 x 32 without one) squashed by the hit x 2 x its visual scale x its display scale.
 HullRect hull_rect(const Flight& flight, const EnemyRecord& enemy, std::string_view asset);
 
 // The muzzle points of the enemy's hull, posed at its roll and yaw: the named hardpoints of a

@@ -328,16 +328,12 @@ struct EnemyLook {
     double burn = 0.0;
 };
 
-EnemyLook look_of(const Flight& flight, const EnemyRecord& enemy, bool quiet) {
+EnemyLook look_of(const Flight& flight, const EnemyRecord& enemy) {
     EnemyLook look;
     look.asset = enemy_asset(enemy);
     look.frozen = enemy.frozen_until && flight.run_tick < *enemy.frozen_until;
     look.model = BossFleetVisuals::has_model(enemy);
-    if (!look.model && !enemy.steady_hull) {
-        const std::int64_t motion = ImpactFeedback::motion_age(enemy, flight.run_tick);
-        look.hit_scale = ImpactFeedback::enemy_scale(motion, quiet);
-        look.offset = ImpactFeedback::enemy_offset(enemy, flight.run_tick, quiet);
-    }
+    std::tie(look.offset, look.hit_scale) = flight._enemy_hit_pose(enemy);
     look.at = enemy.pos + look.offset;
     look.scale = flight._enemy_display_scale(enemy);
     const Vec2 data_size = flight.data().sprite_size(look.asset, {32.0f, 32.0f});
@@ -383,7 +379,7 @@ void Painter::flames(const EnemyRecord& enemy, Vec2 centre, double width, double
 
 void Painter::air_enemy(const EnemyRecord& enemy) {
     HullPoses& poses = flight.hull_poses();
-    const EnemyLook look = look_of(flight, enemy, quiet);
+    const EnemyLook look = look_of(flight, enemy);
     const double yaw = enemy.pose_yaw.value_or(0.0);
     const double roll = enemy.pose_roll.value_or(0.0);
     const bool anchored = look.scale < Flight::NON_BOSS_DISPLAY_SCALE;
@@ -453,7 +449,7 @@ void Painter::skeletons(const EnemyRecord& enemy) {
     const std::int64_t ray_ticks = enemy.ray_burn_until.value_or(0) - flight.run_tick;
     const bool evolved_electric = enemy.electric_evolved && flight.run_tick < enemy.electric_until;
     if (ray_ticks <= 0 && !evolved_electric) return;
-    const EnemyLook look = look_of(flight, enemy, quiet);
+    const EnemyLook look = look_of(flight, enemy);
     const Vec2 centre = look.model ? enemy.pos : look.at;
     if (evolved_electric)
         CombatEffects::electric_attachment(canvas, centre, enemy.body_extent * look.scale,
@@ -493,10 +489,15 @@ void Painter::the_player() {
     }
     EnemyDepth::shadow(canvas, flight, flight.aircraft_id, at, size, flight.player_roll, flight.player_pitch,
                        flight.player_bank, quiet);
-    const std::int64_t hit_age = flight.run_tick - flight.player_hit_at;
-    const double flash = ImpactFeedback::white_strength(hit_age, quiet);
     poses.draw(canvas, flight.aircraft_id, at, size, flight.player_roll, flight.player_pitch,
-               flight.player_bank, Color::white().with_alpha(faded ? 0.45f : 1.0f), flash);
+               flight.player_bank, Color::white().with_alpha(faded ? 0.45f : 1.0f));
+    // The hit flash covers what collides, so it matches the hull the bullets see.
+    const double flash = ImpactFeedback::white_strength(flight.run_tick - flight.player_hit_at, quiet);
+    if (flash > 0.0) {
+        const HullBody body =
+            poses.body(flight.aircraft_id, size, flight.player_roll, flight.player_pitch, flight.player_bank);
+        if (body) ImpactFeedback::draw_white(canvas, at, *body, {1.0f, 1.0f}, flash);
+    }
 }
 
 void Painter::enemy_bullets() {
@@ -693,7 +694,7 @@ void Painter::health_bars() {
         const double share =
             clamp01(static_cast<double>(enemy->hp) / std::max<std::int64_t>(1, enemy->max_hp));
         canvas.draw_rect({bar.position, {bar.size.x * static_cast<float>(share), bar.size.y}},
-                         Flight::ENEMY_HEALTH_COLOR);
+                         ImpactFeedback::ENEMY_HEALTH_COLOR);
     }
 }
 
@@ -775,15 +776,7 @@ void Flight::redraw(Canvas& canvas, const std::function<void(DrawLayer)>& on_lay
         if (shot->data && flag_of(*shot->data, "matrix_auxiliary")) painter.player_shot(*shot);
 
     layer(DrawLayer::pickups);
-    {
-        SpriteBatch batch;
-        // Pickups the pickup painter does not draw yet go out together as plain sprites.
-        for (const PickupRef& pickup : pickups)
-            if (!PickupVisuals::draw(canvas, *this, *pickup, reduced_effects))
-                batch.add(data().texture(pickup->id), pickup->pos,
-                          data().sprite_size(pickup->id, {12.0f, 12.0f}) * 2.0f, 0.0, Color::white());
-        batch.flush(canvas);
-    }
+    for (const PickupRef& pickup : pickups) PickupVisuals::draw(canvas, *this, *pickup, reduced_effects);
 
     layer(DrawLayer::player);
     painter.the_player();

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "bosses/boss_fleet_attacks.h"
+#include "bosses/boss_fleet_visuals.h"
 #include "effects/exhaust_effects.h"
+#include "effects/impact_feedback.h"
 #include "effects/space_starfield.h"
 #include "enemies/desert_battlefield.h"
 #include "enemies/desert_ground_units.h"
@@ -240,6 +242,12 @@ BodyShapes Flight::_posed_body(double roll, double pitch, double bank) {
 
 double Flight::_enemy_display_scale(const EnemyRecord& enemy) const {
     return Resistance::anchored(enemy) ? 1.0 : NON_BOSS_DISPLAY_SCALE;
+}
+
+std::pair<Vec2, Vec2> Flight::_enemy_hit_pose(const EnemyRecord& enemy) const {
+    if (enemy.steady_hull || BossFleetVisuals::has_model(enemy)) return {Vec2{}, Vec2{1.0f, 1.0f}};
+    return {ImpactFeedback::enemy_offset(enemy, run_tick, reduced_effects),
+            ImpactFeedback::enemy_scale(ImpactFeedback::motion_age(enemy, run_tick), reduced_effects)};
 }
 
 Vec2 Flight::player_sprite_size() const {

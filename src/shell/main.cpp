@@ -130,7 +130,7 @@ void Main::start() {
     flight_->use_keys(&window_.keys());
     flight_->use_prologue_maker(Prologue::maker());
 
-    // 3. Its six events.
+    // 3. Its seven events.
     const std::weak_ptr<Flight> flown = flight_;
     auto keep = [this, flown](auto& signal, Connection id) {
         disconnects_.push_back([flown, &signal, id] {
@@ -151,6 +151,12 @@ void Main::start() {
     keep(flight_->story_boss_entered,
          flight_->story_boss_entered.connect(
              [this](const std::string& chapter, std::int64_t wave) { _show_boss_story(chapter, wave); }));
+
+    // The handset feels the hits the flight asks it to.
+    keep(flight_->haptic_requested,
+         flight_->haptic_requested.connect([&host = platform.host](std::int64_t ms, double strength) {
+             host.vibrate(static_cast<int>(ms), strength);
+         }));
 
     // 4. The sound director hears the flight's cues.
     FlightSound::bind(*services.audio, flight_);

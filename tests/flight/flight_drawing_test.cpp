@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/impact_feedback.h"
 #include "flight/flight.h"
 #include "flight/flight_digest.h"
 #include "flight/headless_run.h"
@@ -138,7 +139,7 @@ TEST_F(DrawingScene, EachThingIsDrawnInItsOwnLayer) {
         {"health bar fill", DrawLayer::health_bars,
          [](const auto& c) {
              return c.kind == Kind::rect && !c.colors.empty() &&
-                    same_color(c.colors[0], Flight::ENEMY_HEALTH_COLOR);
+                    same_color(c.colors[0], ImpactFeedback::ENEMY_HEALTH_COLOR);
          }},
         {"pickup sprite", DrawLayer::pickups, [&](const auto& c) { return c.texture == pickup; }},
         {"enemy bullet sprites", DrawLayer::enemy_bullets,
@@ -332,6 +333,57 @@ TEST_F(DrawingScene, ThePackagedLaserDrawsAsTheLaser) {
         return c.kind == Kind::triangles && c.points.size() > bands && c.points.size() % bands == 0;
     }));
     EXPECT_TRUE(std::none_of(shots.begin(), shots.end(), [](const auto& c) { return c.kind == Kind::line; }));
+}
+
+// The player's hit flash covers its posed collision polygons at the drawn position, as white
+// triangle fans at the flash strength of the hit's age.
+TEST_F(DrawingScene, APlayerHitFlashesWhiteOverTheHullsCollisionPolygons) {
+    Flight& flight = run->flight();
+    struct Case {
+        std::int64_t age;
+        bool quiet;
+        double strength;
+    };
+    const std::vector<Case> cases{{0, false, 0.85}, {1, false, 0.85}, {4, false, 0.85 * 4.0 / 9.0},
+                                  {8, false, 0.0},  {0, true, 0.18},  {4, true, 0.09}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("age " + std::to_string(c.age) + (c.quiet ? " quiet" : ""));
+        flight.reduced_effects = c.quiet;
+        flight.player_hit_at = flight.run_tick - c.age;
+        // Where the hull is drawn (reduced effects take its recoil pose away).
+        const PlayerRecoil::Pose recoil = flight._player_visual_pose();
+        const Vec2 at = flight.player + recoil.offset + flight.story_aircraft_offset;
+        const Vec2 display = flight.player_display_size();
+        const Vec2 size{display.x * recoil.scale.x, display.y * recoil.scale.y};
+        const HullBody body = flight.hull_poses().body(flight.aircraft_id, size, flight.player_roll,
+                                                       flight.player_pitch, flight.player_bank);
+        ASSERT_TRUE(body && !body->empty()) << "the aircraft has collision polygons";
+        std::size_t fans = 0;
+        for (const auto& polygon : *body) fans += polygon.size() >= 3 ? 1 : 0;
+
+        const Recorded recorded = record(flight);
+        std::vector<RecordingCanvas::Command> white;
+        for (const auto& command : recorded.in(DrawLayer::player))
+            if (command.kind == Kind::triangles && !command.texture && !command.colors.empty() &&
+                command.colors[0].r == 1.0f && command.colors[0].g == 1.0f && command.colors[0].b == 1.0f)
+                white.push_back(command);
+        if (c.strength == 0.0) {
+            EXPECT_TRUE(white.empty());
+            continue;
+        }
+        ASSERT_EQ(white.size(), fans) << "one fan per polygon";
+        std::size_t index = 0;
+        for (const auto& polygon : *body) {
+            if (polygon.size() < 3) continue;
+            const auto& fan = white[index++];
+            ASSERT_EQ(fan.points.size(), polygon.size());
+            for (std::size_t j = 0; j < polygon.size(); ++j) {
+                EXPECT_NEAR(fan.points[j].x, at.x + polygon[j].x, 1e-3);
+                EXPECT_NEAR(fan.points[j].y, at.y + polygon[j].y, 1e-3);
+                EXPECT_NEAR(fan.colors[j].a, c.strength, 1e-6);
+            }
+        }
+    }
 }
 
 TEST_F(DrawingScene, DrawingChangesNothingOfTheRun) {
