@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "effects/visual_assets.h"
+#include "effects/weapon_visuals.h"
+#include "flight/flight_records.h"
 #include "platform/canvas.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -325,6 +327,50 @@ TEST_F(VisualAssetsTest, ReportOnceReportsEachTextOnce) {
     for (const char* text : {"data/weapon_accents_r4.json", "a", "data/weapon_accents_r4.json", "a", "b"})
         VisualAssets::report_once(text);
     EXPECT_EQ(reported_paths(), (std::vector<std::string>{"data/weapon_accents_r4.json", "a", "b"}));
+}
+
+// The tumbling shots pick their atlas by id (an evolved PP09 is the red-flag missile) and their
+// frame by age; other shots have no atlas, and quiet shots hold the level frame.
+TEST_F(VisualAssetsTest, WeaponShotsDrawTheirOwnAtlasFrame) {
+    Json weapons = Json::object();
+    for (const char* id : {"PP07", "PP08", "PP09", "PP09_red_flag"}) {
+        image(std::string("art/") + id + ".png", 72, 6);
+        weapons[id] = weapon_entry(std::string("art/") + id + ".png", 108);
+    }
+    start(weapons, Json::object());
+    struct Case {
+        const char* id;
+        bool evolved;
+        std::int64_t age;
+        bool quiet;
+        const char* texture;  // null: no atlas draw
+        std::size_t frame;
+    };
+    const std::vector<Case> cases = {
+        {"PP07", false, 5, false, "art/PP07.png", 36 + 4},   // roll 40, pitch 7.8: the level row
+        {"PP08", false, 2, false, "art/PP08.png", 36 + 1},   // roll 10, pitch 4.8
+        {"PP09", false, 36, false, "art/PP09.png", 72 + 4},  // roll 36, pitch 19.5: the +20 row
+        {"PP09", true, 0, false, "art/PP09_red_flag.png", 36},
+        {"PP07", false, 5, true, "art/PP07.png", 36},  // quiet: level at every age
+        {"PP03", false, 5, false, nullptr, 0},
+        {"PP01", false, 5, false, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " age " + std::to_string(c.age));
+        ProjectileRecord shot;
+        shot.id = c.id;
+        shot.age = c.age;
+        shot.data = std::make_shared<const Json>(Json{{"evolved", c.evolved}});
+        canvas_.clear();
+        const bool drawn = WeaponVisuals::draw(canvas_, shot, {10, 10}, 0.0, Color::white(), c.quiet);
+        ASSERT_EQ(drawn, c.texture != nullptr);
+        if (!c.texture) continue;
+        ASSERT_EQ(canvas_.commands().size(), 1u);
+        EXPECT_EQ(canvas_.commands()[0].texture->name(), c.texture);
+        const Rect2 source = canvas_.commands()[0].source;
+        EXPECT_EQ(source.position,
+                  (Vec2{static_cast<float>((c.frame % 36) * 2), static_cast<float>((c.frame / 36) * 2)}));
+    }
 }
 
 TEST(VisualAssetsCheck, RejectsEntriesTheDrawingCannotShow) {
