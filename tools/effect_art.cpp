@@ -6,7 +6,8 @@
 //   content/assets/effects/poses/<id>.png   the atlas of each id
 //   content/data/effect_poses.json          the effect pose table
 // and draws OUT.png, a sheet of every id across its life through the game's own atlas drawing,
-// with full effects and (right) with reduced effects, which show only the fifth frame.
+// with full effects and (right) with reduced effects, which show only the fifth frame, and of
+// every row of the weapon atlases that tool_hull_art renders.
 // Output is byte-identical on every run: fixed order and seeds, PNGs without a time chunk.
 //   tool_effect_art OUT.png
 
@@ -581,10 +582,15 @@ std::string write_table(const std::vector<std::pair<std::string, Json>>& entries
 
 // The sheet: one row per id, its life at even steps, then its reduced-effects frame at three
 // ages, on the flight's dark backdrop.
+// Below them, every row of every weapon atlas (pitch -20, 0, +20; roll 0 to 350 by 10) drawn
+// through the weapon frame choice, and at the right the frame a quiet shot holds (all angles 0).
 bool draw_sheet(const std::vector<EffectArt>& arts, const fs::path& content, const std::string& out) {
-    constexpr int kCell = 64, kSteps = 10, kQuiet = 3, kLabel = 0;
-    const int width = (kSteps + kQuiet) * kCell + 16 + kLabel;
-    const int height = static_cast<int>(arts.size()) * kCell;
+    constexpr int kCell = 64, kSteps = 10, kQuiet = 3, kLabel = 0, kShot = 24;
+    static const char* const WEAPONS[] = {"PP07", "PP08", "PP09", "PP09_red_flag"};
+    constexpr int kWeaponRows = 4 * 3;
+    const int width = std::max((kSteps + kQuiet) * kCell + 16 + kLabel, 37 * kShot + 16);
+    const int effects_height = static_cast<int>(arts.size()) * kCell;
+    const int height = effects_height + 8 + kWeaponRows * kShot;
     OffscreenCanvas offscreen(width, height);
     if (!offscreen.valid()) return false;
     offscreen.begin(Color::from_hex("#0C1524"));
@@ -610,6 +616,19 @@ bool draw_sheet(const std::vector<EffectArt>& arts, const fs::path& content, con
             all &= VisualAssets::draw_effect(canvas, art.id, {16.0f + kCell * (kSteps + q + 0.5f), y}, size,
                                              life * q / 2, true);
         ++host.counters().frames;
+    }
+    for (int w = 0; w < 4; ++w) {
+        for (int row = 0; row < 3; ++row) {
+            const float y = effects_height + 8 + (w * 3 + row) * kShot + kShot * 0.5f;
+            const Vec2 size{kShot * 0.62f, kShot * 0.62f};
+            for (int column = 0; column < 36; ++column)
+                all &= VisualAssets::draw_weapon(canvas, WEAPONS[w], {kShot * (column + 0.5f), y}, size,
+                                                 10.0 * column, 20.0 * (row - 1), 0, 0, 0);
+            if (row == 1)
+                all &= VisualAssets::draw_weapon(canvas, WEAPONS[w], {16.0f + kShot * 36.5f, y}, size, 0, 0,
+                                                 0, 0, 0);
+            ++host.counters().frames;
+        }
     }
     VisualAssets::detach(sources);
     const bool saved = save_png(offscreen.finish(), out);
