@@ -1,11 +1,13 @@
 // Screenshots of flights as the player sees them: S01 and S20 flown by the automatic pilot (seed
 // 1) and drawn off-screen by the flight's own redraw at run ticks 60, 600 and 1800, once with full
 // effects and once with reduced effects. Writes OUT_PREFIX-S01-t60-normal.png and so on.
-//   tool_flight_shots OUT_PREFIX
+// A list of weapon ids adds those weapons (rank 3) to the aircraft's at the start of each run.
+//   tool_flight_shots OUT_PREFIX [W03,W04,W08]
 
 #include <SDL.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 #include "flight/flight.h"
@@ -41,8 +43,8 @@ bool shoot(Flight& flight, bool quiet, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUT_PREFIX\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s OUT_PREFIX [WEAPON,WEAPON]\n", argv[0]);
         return 2;
     }
     if (SDL_Init(0) != 0) {
@@ -58,6 +60,10 @@ int main(int argc, char** argv) {
         HeadlessRun run(game.services(), 1);
         run.flight().use_prologue_maker(Prologue::maker());
         if (!run.begin(chapter)) return 1;
+        if (argc == 3) {
+            std::stringstream list(argv[2]);
+            for (std::string weapon; std::getline(list, weapon, ',');) run.flight().weapon_ranks[weapon] = 3;
+        }
         std::int64_t tick = 0;
         for (std::int64_t at : {60, 600, 1800}) {
             while (tick < at && !run.result()) {
