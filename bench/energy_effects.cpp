@@ -10,6 +10,7 @@
 #include <chrono>
 
 #include "effects/energy_effects.h"
+#include "null_canvas.h"
 #include "platform/canvas.h"
 #include "platform/sdl/sdl_canvas.h"
 
@@ -21,14 +22,6 @@ namespace EE = EnergyEffects;
 constexpr double FRAME_SECONDS = 0.002;
 const Color TINT = Color::from_hex("#8A5CFF");
 const Color LIGHT = Color::from_hex("#E7D8FF");
-
-// Builds geometry and throws it away, so only the painter's and the canvas's work count.
-class NullCanvas final : public Canvas {
-  protected:
-    void submit(const TextureRef&, std::span<const Vertex> vertices, std::span<const int>) override {
-        benchmark::DoNotOptimize(vertices.data());
-    }
-};
 
 // The share of the 2 ms frame one picture takes, in per cent, from the wall time of the loop.
 void frame_share(benchmark::State& state, std::chrono::steady_clock::duration spent) {

@@ -15,6 +15,7 @@
 #include "effects/exhaust_effects.h"
 #include "effects/space_starfield.h"
 #include "flight/headless_run.h"
+#include "null_canvas.h"
 #include "platform/canvas.h"
 #include "platform/host.h"
 #include "platform/random.h"
@@ -37,14 +38,6 @@ HeadlessGame::Options packaged_game() {
     options.content = TOLVANE_CONTENT_DIR;
     return options;
 }
-
-// Builds geometry and throws it away, so only the canvas's own work and the painters' count.
-class NullCanvas final : public Canvas {
-  protected:
-    void submit(const TextureRef&, std::span<const Vertex> vertices, std::span<const int>) override {
-        benchmark::DoNotOptimize(vertices.data());
-    }
-};
 
 // One frame of the flight: its redraw in all its layers.
 void draw_frame(Flight& flight, FlightData&, HullPoses&, Canvas& canvas) {

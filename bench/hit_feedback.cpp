@@ -13,6 +13,7 @@
 #include "effects/impact_feedback.h"
 #include "effects/pickup_visuals.h"
 #include "flight/headless_run.h"
+#include "null_canvas.h"
 #include "platform/canvas.h"
 #include "services/headless_game.h"
 #include "services/hull_poses.h"
@@ -20,14 +21,6 @@
 namespace {
 
 using namespace tolvane;
-
-// Builds geometry and throws it away, so only the canvas's own work and the painters' count.
-class NullCanvas final : public Canvas {
-  protected:
-    void submit(const TextureRef&, std::span<const Vertex> vertices, std::span<const int>) override {
-        benchmark::DoNotOptimize(vertices.data());
-    }
-};
 
 HeadlessGame& game() {
     static HeadlessGame* made = [] {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "effects/visual_assets.h"
+#include "null_canvas.h"
 #include "platform/canvas.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -16,14 +17,6 @@
 namespace {
 
 using namespace tolvane;
-
-// Counts nothing and keeps nothing, so only the atlas module and the canvas's own work count.
-class NullCanvas final : public Canvas {
-  protected:
-    void submit(const TextureRef&, std::span<const Vertex> vertices, std::span<const int>) override {
-        benchmark::DoNotOptimize(vertices.data());
-    }
-};
 
 struct PackagedAtlases {
     ContentFiles content{TOLVANE_CONTENT_DIR};
