@@ -8,6 +8,7 @@
 #include <string>
 
 #include "effects/energy_effects.h"
+#include "effects/visual_assets.h"
 #include "picture_tool.h"
 #include "platform/image.h"
 #include "platform/sdl/sdl_canvas.h"
@@ -79,7 +80,12 @@ int main(int argc, char** argv) {
     setup.content = TOLVANE_CONTENT_DIR;
     HeadlessGame game(setup);
     if (!game.ready()) return 1;
-    const FlightData& data = *game.services().flight_data;
+    Services& services = game.services();
+    const FlightData& data = *services.flight_data;
+    // The arcs end in the packaged spark pose.
+    const VisualAssets::Sources atlases{&services.platform.content, &services.platform.log,
+                                        services.diagnostics.get(), &services.platform.host};
+    VisualAssets::attach(atlases);
     OffscreenCanvas offscreen(2 * HALF, HEIGHT);
     if (!offscreen.valid()) return 1;
     offscreen.begin(Color::from_hex("#0C1524"));
@@ -89,6 +95,7 @@ int main(int argc, char** argv) {
     canvas.draw_rect({0.0f, 0.0f, 1.0f, static_cast<float>(HEIGHT)}, Color::from_hex("#3A4A60"));
     draw_half(canvas, data, true);
     canvas.pop_transform();
+    VisualAssets::detach(atlases);
     const std::string path = argv[1];
     if (!save_png(offscreen.finish(), path)) {
         std::fprintf(stderr, "could not write %s\n", path.c_str());

@@ -128,9 +128,9 @@ bool draw_frame(Canvas& canvas, Kind kind, std::string_view id, const Entry& fou
         report_once(found.texture + std::string(REGION_SUFFIX));
         return false;
     }
-    canvas.set_transform(Transform2D::translation(at) * Transform2D::rotation(static_cast<float>(yaw)));
+    canvas.push_transform(Transform2D::translation(at) * Transform2D::rotation(static_cast<float>(yaw)));
     canvas.draw_texture_region(image, Rect2(size * -0.5f, size), region, tint);
-    canvas.set_transform(Transform2D::identity());
+    canvas.pop_transform();
     return true;
 }
 

@@ -217,6 +217,24 @@ TEST_F(VisualAssetsTest, DrawsTheChosenRegionCentredTurnedAndTinted) {
         EXPECT_NEAR(std::abs(p.y), 15.0f, 1e-3f);
     }
     EXPECT_EQ(canvas_.transform(), Transform2D::identity());
+
+    // Drawn inside the caller's transform (a shifted, doubled layer), which stays for what follows.
+    canvas_.clear();
+    const Transform2D layer = Transform2D::translation({500, 300}) * Transform2D::scaling({2, 2});
+    canvas_.push_transform(layer);
+    ASSERT_TRUE(VisualAssets::draw_effect(canvas_, "E", {100, 200}, {20, 10}, 9, false));
+    ASSERT_TRUE(VisualAssets::draw_weapon(canvas_, "W", {0, 0}, {20, 10}, 0, 0, 0, 0, 0));
+    EXPECT_EQ(canvas_.transform(), layer);
+    canvas_.pop_transform();
+    ASSERT_EQ(canvas_.commands().size(), 2u);
+    for (Vec2 p : canvas_.commands()[0].points) {
+        EXPECT_NEAR(std::abs(p.x - 700.0f), 20.0f, 1e-3f);  // 500 + 2 x (100 +- 10)
+        EXPECT_NEAR(std::abs(p.y - 700.0f), 10.0f, 1e-3f);  // 300 + 2 x (200 +- 5)
+    }
+    for (Vec2 p : canvas_.commands()[1].points) {
+        EXPECT_NEAR(std::abs(p.x - 500.0f), 30.0f, 1e-3f);  // 2 x 15 wide at capture scale 1.5
+        EXPECT_NEAR(std::abs(p.y - 300.0f), 15.0f, 1e-3f);
+    }
 }
 
 TEST_F(VisualAssetsTest, KeepsThirteenImagesOfOneFrameThroughTheNextAndDropsTheOldestLater) {
