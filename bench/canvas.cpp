@@ -5,19 +5,12 @@
 #include <cmath>
 #include <vector>
 
+#include "null_canvas.h"
 #include "platform/canvas.h"
 
 namespace {
 
 using namespace tolvane;
-
-// Counts triangles and keeps nothing, so only the canvas's own work is measured.
-class NullCanvas final : public Canvas {
-  protected:
-    void submit(const TextureRef&, std::span<const Vertex> vertices, std::span<const int>) override {
-        benchmark::DoNotOptimize(vertices.data());
-    }
-};
 
 void BM_ConcavePolygon(benchmark::State& state) {
     std::vector<Vec2> star;

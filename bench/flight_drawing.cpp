@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "effects/exhaust_effects.h"
 #include "effects/space_starfield.h"
 #include "flight/headless_run.h"
+#include "null_canvas.h"
 #include "platform/canvas.h"
 #include "platform/canvas_picture.h"
 #include "platform/host.h"
@@ -37,14 +39,6 @@ HeadlessGame::Options packaged_game() {
     options.content = TOLVANE_CONTENT_DIR;
     return options;
 }
-
-// Builds geometry and throws it away, so only the canvas's own work and the painters' count.
-class NullCanvas final : public Canvas {
-  protected:
-    void submit(const TextureRef&, std::span<const Vertex> vertices, std::span<const int>) override {
-        benchmark::DoNotOptimize(vertices.data());
-    }
-};
 
 // One frame of the flight: its redraw in all its layers.
 void draw_frame(Flight& flight, FlightData&, HullPoses&, Canvas& canvas) {
@@ -146,12 +140,37 @@ void BM_HeaviestSceneTick(benchmark::State& state) {
 }
 BENCHMARK(BM_HeaviestSceneTick)->Unit(benchmark::kMicrosecond);
 
-// One frame's geometry of the heaviest scene (triangles built, nothing rasterised), with the
-// geometry calls of the frame as the app loop counts them on the host.
-void BM_HeaviestSceneGeometry(benchmark::State& state) {
-    Scene scene;
+// The heaviest scene with every plume and a full sky: every enemy past its entry (so each draws
+// its plumes), the starfield grown to its 160 stars.
+struct PlumedScene : Scene {
+    PlumedScene() {
+        Flight& flight = run.flight();
+        for (const EnemyRef& enemy : flight.enemies)
+            enemy->appearance_at = flight.run_tick - Flight::ENEMY_ENTRY_TICKS;
+        // 600 x 640 holds the most stars; those beyond the arena's width are clipped, not skipped.
+        if (flight.space_stars) flight.space_stars->set_size({600.0f, 640.0f});
+    }
+    std::size_t plumed() const {
+        std::size_t count = 0;
+        for (const EnemyRef& enemy : run.flight().enemies) count += enemy->ground ? 0 : 1;
+        return count;
+    }
+};
+
+std::string scene_label(PlumedScene& scene) {
+    const SpaceStarfield* stars = scene.run.flight().space_stars.get();
+    return scene_label(scene.run.flight()) + ", " + std::to_string(scene.plumed()) + " plumed hulls, " +
+           std::to_string(stars ? stars->stars().size() : 0) + " stars";
+}
+std::string scene_label(Scene& scene) {
+    return scene_label(scene.run.flight());
+}
+
+// One frame of a scene drawn again and again on `canvas`, with the frame's geometry calls as the
+// app loop counts them on the host and the batches the canvas sent.
+template <typename SceneKind>
+void frames(benchmark::State& state, SceneKind& scene, Canvas& canvas) {
     Flight& flight = scene.run.flight();
-    NullCanvas canvas;
     for (auto _ : state) {
         canvas.reset_stats();
         canvas.begin_frame(Color::black());
@@ -160,31 +179,75 @@ void BM_HeaviestSceneGeometry(benchmark::State& state) {
         scene.host().counters().draw_calls = canvas.stats().geometry_calls;
     }
     state.counters["geometry_calls"] = static_cast<double>(scene.host().counters().draw_calls);
-    state.SetLabel(scene_label(flight));
+    state.counters["batches"] = static_cast<double>(canvas.stats().batches);
+    state.SetLabel(scene_label(scene));
 }
-BENCHMARK(BM_HeaviestSceneGeometry)->Unit(benchmark::kMicrosecond);
+
+// The frame's geometry (triangles built, nothing rasterised).
+template <typename SceneKind>
+void geometry_frames(benchmark::State& state) {
+    SceneKind scene;
+    NullCanvas canvas;
+    frames(state, scene, canvas);
+}
 
 // The same frame drawn whole to an off-screen picture by the software renderer.
-void BM_HeaviestSceneOffscreen(benchmark::State& state) {
+template <typename SceneKind>
+void offscreen_frames(benchmark::State& state) {
     SDL_Init(0);
-    Scene scene;
-    Flight& flight = scene.run.flight();
-    OffscreenCanvas offscreen(static_cast<int>(flight.arena.x), static_cast<int>(flight.arena.y));
+    SceneKind scene;
+    const Vec2 arena = scene.run.flight().arena;
+    OffscreenCanvas offscreen(static_cast<int>(arena.x), static_cast<int>(arena.y));
     if (!offscreen.valid()) {
         state.SkipWithError("no off-screen renderer");
         return;
     }
-    for (auto _ : state) {
-        offscreen.canvas().reset_stats();
-        offscreen.begin(Color::black());
-        draw_frame(flight, scene.data(), scene.poses(), offscreen.canvas());
-        offscreen.canvas().end_frame();
-        scene.host().counters().draw_calls = offscreen.canvas().stats().geometry_calls;
-    }
-    state.counters["geometry_calls"] = static_cast<double>(scene.host().counters().draw_calls);
-    state.SetLabel(scene_label(flight));
+    frames(state, scene, offscreen.canvas());
+}
+
+void BM_HeaviestSceneGeometry(benchmark::State& state) {
+    geometry_frames<Scene>(state);
+}
+BENCHMARK(BM_HeaviestSceneGeometry)->Unit(benchmark::kMicrosecond);
+void BM_HeaviestSceneOffscreen(benchmark::State& state) {
+    offscreen_frames<Scene>(state);
 }
 BENCHMARK(BM_HeaviestSceneOffscreen)->Unit(benchmark::kMillisecond);
+void BM_HeaviestSceneEveryPlumeGeometry(benchmark::State& state) {
+    geometry_frames<PlumedScene>(state);
+}
+BENCHMARK(BM_HeaviestSceneEveryPlumeGeometry)->Unit(benchmark::kMicrosecond);
+void BM_HeaviestSceneEveryPlumeOffscreen(benchmark::State& state) {
+    offscreen_frames<PlumedScene>(state);
+}
+BENCHMARK(BM_HeaviestSceneEveryPlumeOffscreen)->Unit(benchmark::kMillisecond);
+
+// The two painters of that frame on their own: every hull's plumes, then the full sky.
+void BM_PlumesAndStarsOfTheHeaviestScene(benchmark::State& state) {
+    PlumedScene scene;
+    Flight& flight = scene.run.flight();
+    NullCanvas canvas;
+    const auto plumes = [&] {
+        for (const EnemyRef& enemy : flight.enemies) {
+            if (enemy->ground) continue;
+            const Vec2 size = scene.data().sprite_size(enemy->id, {32.0f, 32.0f}) * 2.0f;
+            ExhaustEffects::draw(canvas, scene.data(), scene.poses(), enemy->id, enemy->pos, size, 0.0, 0.0,
+                                 0.0, flight.run_tick, false, false, enemy->serial);
+        }
+    };
+    for (auto _ : state) {
+        canvas.reset_stats();
+        plumes();
+        if (flight.space_stars) {
+            flight.space_stars->advance(1.0 / 60.0);
+            flight.space_stars->draw(canvas);
+        }
+    }
+    state.counters["geometry_calls"] = static_cast<double>(canvas.stats().geometry_calls);
+    state.SetLabel(std::to_string(scene.plumed()) + " plumed hulls, " +
+                   std::to_string(flight.space_stars ? flight.space_stars->stars().size() : 0) + " stars");
+}
+BENCHMARK(BM_PlumesAndStarsOfTheHeaviestScene)->Unit(benchmark::kMicrosecond);
 
 // The shell keeps the flight's picture between its changes: painting the heaviest scene into the
 // kept picture (a tick changed the flight), and showing the kept picture again (a frame without a

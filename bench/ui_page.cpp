@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "null_canvas.h"
 #include "platform/canvas.h"
 #include "platform/files.h"
 #include "platform/font.h"
@@ -21,14 +22,6 @@ namespace {
 
 using namespace tolvane;
 using namespace tolvane::ui;
-
-// Turns primitives into triangles and keeps nothing, so only our own work is measured.
-class NullCanvas final : public Canvas {
-  protected:
-    void submit(const TextureRef&, std::span<const Vertex> vertices, std::span<const int>) override {
-        benchmark::DoNotOptimize(vertices.data());
-    }
-};
 
 // A scrolled list of 32 rows (a panel holding a row of a label, a wrapped label, a progress bar
 // and a button): with the page's own containers, 198 controls.

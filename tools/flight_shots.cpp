@@ -1,7 +1,8 @@
 // Screenshots of flights as the player sees them: S01 and S20 flown by the automatic pilot (seed
 // 1) and drawn off-screen by the flight's own redraw at run ticks 60, 600 and 1800, once with full
 // effects and once with reduced effects. Writes OUT_PREFIX-S01-t60-normal.png and so on.
-//   tool_flight_shots OUT_PREFIX [--chapters S01,S20,...] [--ticks 60,600,...]
+// A list of weapon ids adds those weapons (rank 3) to the aircraft's at the start of each run.
+//   tool_flight_shots OUT_PREFIX [W03,W04,W08] [--chapters S01,S20,...] [--ticks 60,600,...]
 
 #include <SDL.h>
 
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> chapters = {"S01", "S20"};
     std::vector<std::int64_t> ticks = {60, 600, 1800};
     std::string prefix;
+    std::vector<std::string> weapons;
     bool usage = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -73,12 +75,14 @@ int main(int argc, char** argv) {
             }
         } else if (prefix.empty() && !arg.starts_with("--")) {
             prefix = arg;
+        } else if (weapons.empty() && !arg.starts_with("--")) {
+            weapons = items(arg);
         } else {
             usage = true;
         }
     }
     if (usage || prefix.empty() || chapters.empty() || ticks.empty()) {
-        std::fprintf(stderr, "usage: %s OUT_PREFIX [--chapters S01,S20] [--ticks 60,600,1800]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUT_PREFIX [W03,W04] [--chapters S01,S20] [--ticks 60,600,1800]\n", argv[0]);
         return 2;
     }
     if (SDL_Init(0) != 0) {
@@ -93,6 +97,7 @@ int main(int argc, char** argv) {
         HeadlessRun run(game.services(), 1);
         run.flight().use_prologue_maker(Prologue::maker());
         if (!run.begin(chapter)) return 1;
+        for (const std::string& weapon : weapons) run.flight().weapon_ranks[weapon] = 3;
         std::int64_t tick = 0;
         for (const std::int64_t at : ticks) {
             while (tick < at && !run.result()) {

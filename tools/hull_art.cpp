@@ -13,6 +13,10 @@
 //                                       image, also the atlas's neutral image
 //   content/data/hull_poses.json        the pose table
 //   content/data/enemy_expansion_poses.json  the pose table of the hulls the expansion file registers
+// and, from the projectile models of tools/hulls/projectiles.json (the tumbling player shots),
+//   content/assets/poses/weapons/<ID>.png  the weapon atlas: 3 rows (pitch -20, 0, +20 degrees)
+//                                        of 36 columns (roll 0 to 350 in steps of 10)
+//   content/data/weapon_poses.json      the weapon pose table
 // Output is byte-identical on every run: fixed order, no randomness, PNGs without a time chunk.
 //
 //   tool_hull_art [--root DIR] [--only ID,ID] [--sheet OUT.png] [--bodies ID OUT.png]
@@ -655,6 +659,54 @@ Output render_hull(const HullModel& hull) {
     return out;
 }
 
+// A projectile on the weapon grid: frame index = row x 36 + column, row 0 at pitch -20 degrees,
+// column c at roll 10 c. No collision bodies and no static image: the shots collide as rounds
+// and keep their drawn sprites as the fallback.
+Output render_weapon(const HullModel& shot) {
+    std::vector<Pose> poses;
+    for (int row = -1; row <= 1; ++row)
+        for (int column = 0; column < 36; ++column) poses.push_back({10.0f * column, 20.0f * row});
+    const float aspect = shot.size[1] / shot.size[0];
+    const int count = static_cast<int>(poses.size());
+    int region_w = static_cast<int>(
+        std::ceil(shot.screen_size * kPhonePixelRatio * kCaptureScale / std::max(1.0f, aspect)));
+    auto fits = [&](int rw) {
+        const int rh = static_cast<int>(std::ceil(rw * aspect));
+        const int cols = std::max(1, kAtlasLimit / rw);
+        return ((count + cols - 1) / cols) * rh <= kAtlasLimit;
+    };
+    while (region_w > 16 && !fits(region_w)) --region_w;
+    region_w += region_w % 2;
+    while (!fits(region_w)) region_w -= 2;
+    const int region_h = static_cast<int>(std::ceil(region_w * aspect / 2.0f)) * 2;
+    const float pixels_per_unit = region_w / kCaptureScale / shot.size[0];
+    int cols = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count) * region_h / region_w)));
+    cols = std::clamp(cols, 1, kAtlasLimit / region_w);
+    const int rows = (count + cols - 1) / cols;
+    Output out;
+    out.atlas_image = Image(cols * region_w, rows * region_h);
+    const Color rim =
+        Color::from_hex(json_string(json_at(shot.source, "colors"), "rim", "#0A1018"), Color::black())
+            .with_alpha(0.85f);
+    Json frames = Json::array();
+    for (int i = 0; i < count; ++i) {
+        const Rendered frame = render_pose(shot, poses[i], region_w, region_h, pixels_per_unit, rim);
+        const PixelRect region{(i % cols) * region_w, (i / cols) * region_h, region_w, region_h};
+        out.atlas_image.compose(frame.image, region.x, region.y);
+        out.regions.push_back(region);
+        Json record;
+        record["roll"] = poses[i].roll;
+        record["pitch"] = poses[i].pitch;
+        record["region"] = Json::array({region.x, region.y, region.w, region.h});
+        frames.push_back(std::move(record));
+    }
+    out.atlas["texture"] = "assets/poses/weapons/" + shot.id + ".png";
+    out.atlas["axis"] = "roll+pitch";
+    out.atlas["capture_scale"] = kCaptureScale;
+    out.atlas["frames"] = std::move(frames);
+    return out;
+}
+
 // The pose table, one asset a line block and one frame a line, so a change reads as a small diff.
 std::string write_table(const std::vector<std::pair<std::string, Json>>& atlases) {
     std::ostringstream text;
@@ -935,5 +987,41 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (sheet_path) save_png(contact_sheet(shown, outputs), *sheet_path);
+
+    // The tumbling player shots: their own models, sized by the model (the shots' drawn size).
+    const auto projectiles = read_table("tools/hulls/projectiles.json");
+    if (!projectiles || !projectiles->is_object()) {
+        std::fprintf(stderr, "tools/hulls/projectiles.json is missing or invalid\n");
+        return 1;
+    }
+    std::vector<std::pair<std::string, Json>> weapon_table;
+    for (const auto& [id, source] : projectiles->items()) {
+        if (id.rfind("_", 0) == 0) continue;
+        if (!only.empty() && only.count(id) == 0) continue;
+        HullModel shot;
+        shot.id = id;
+        shot.source = source;
+        const Json& size = json_at(source, "size");
+        shot.size = {real_at(size, 0, 20), real_at(size, 1, 20)};
+        shot.faces_down = false;
+        shot.screen_size = real(source, "screen_size", std::max(shot.size[0], shot.size[1]));
+        shot.mesh = build_mesh(source, Frame3{shot.size[0], shot.size[1]});
+        Output out = render_weapon(shot);
+        if (only.empty()) {
+            const fs::path atlas_path = root / ("content/" + out.atlas["texture"].get<std::string>());
+            fs::create_directories(atlas_path.parent_path());
+            if (!save_png(out.atlas_image, atlas_path)) {
+                std::fprintf(stderr, "could not write the atlas of %s\n", id.c_str());
+                return 1;
+            }
+        }
+        std::printf("%s: %zu frames of %dx%d, atlas %dx%d\n", id.c_str(), out.regions.size(),
+                    out.regions[0].w, out.regions[0].h, out.atlas_image.width(), out.atlas_image.height());
+        weapon_table.emplace_back(id, out.atlas);
+    }
+    if (only.empty() && !write_file(root / "content/data/weapon_poses.json", write_table(weapon_table))) {
+        std::fprintf(stderr, "could not write the weapon pose table\n");
+        return 1;
+    }
     return 0;
 }

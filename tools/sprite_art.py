@@ -224,7 +224,7 @@ def player_shot(pid, weapon_colors, size):
         glow(svg, 32, 32, 30, primary, 0.55)
         svg.ellipse(32, 32, width, 20, svg.linear(0, 12, 0, 52, [(0, "#FFFFFF"), (0.4, highlight), (1, primary)]))
         svg.ellipse(32, 28, width * 0.45, 12, "#FFFFFF", opacity=0.9)
-    elif pid == "PP03":
+    elif pid == "PP09":
         # A swarm missile: body, fins and a flame behind.
         svg.ellipse(32, 50, 6, 12, svg.radial(32, 46, 14, [(0, "#FFFFFF"), (0.4, "#FFD070"), (1, primary, 0)]))
         svg.polygon([(32, 10), (36, 18), (36, 42), (28, 42), (28, 18)],
@@ -265,7 +265,7 @@ def player_shot(pid, weapon_colors, size):
             svg.polygon(blade, svg.linear(32, 32, 32 + 24 * math.cos(a), 32 + 24 * math.sin(a),
                                           [(0, mix(primary, "#000000", 0.3)), (1, highlight)]), "#2C3238", 0.8)
         svg.circle(32, 32, 6, "#3A424A", highlight, 1.2)
-    elif pid == "PP08":
+    elif pid == "PP03":
         # A ball of lightning.
         glow(svg, 32, 32, 31, primary, 0.7)
         svg.circle(32, 32, 11, svg.radial(32, 32, 11, [(0, "#FFFFFF"), (0.6, highlight), (1, primary)]))
@@ -277,7 +277,7 @@ def player_shot(pid, weapon_colors, size):
                 a += rng.between(-0.5, 0.5)
                 path.append((32 + step * math.cos(a), 32 + step * math.sin(a)))
             svg.polyline(path, highlight, 1.6, 0.9)
-    elif pid == "PP09":
+    elif pid == "PP08":
         # A burning bomb: a dark shell wrapped in flame.
         flame = [(32, 4), (40, 18), (48, 30), (46, 44), (32, 54), (18, 44), (16, 30), (24, 18)]
         svg.polygon(flame, svg.radial(32, 36, 28, [(0, "#FFFFFF"), (0.35, highlight), (0.7, primary),

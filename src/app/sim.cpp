@@ -1,6 +1,7 @@
 // tolvane-sim: flies a chapter headless with the automatic pilot and prints the run's digests.
-//   tolvane-sim --chapter S01 --seed 7 [--user-data DIR] [--ticks N] [--content DIR] [--reroll]
+//   tolvane-sim --chapter S01 --seed 7 [--user-data DIR] [--ticks N] [--content DIR] [--reroll] [--quiet]
 // The pilot takes the first card of every offer; with --reroll it rerolls each offer once first.
+// With --quiet the fresh profile has reduced effects on (a given user-data folder keeps its own).
 // Every 300 ticks it prints "tick <n> digest <16 hex digits>"; it stops when the run finishes or
 // after N ticks (36000 by default) and ends with one line of JSON: the run result when the run
 // finished, else {"finished": false, "ticks": N, "snapshot": {...}}. Without --user-data the
@@ -28,6 +29,7 @@
 #include "platform/content_root.h"
 #include "platform/instance_lock.h"
 #include "services/headless_game.h"
+#include "services/pilot_profile.h"
 #include "story/prologue.h"
 
 namespace {
@@ -45,6 +47,7 @@ struct Options {
     std::int64_t ticks = 36000;
     bool plans = false;
     bool reroll = false;
+    bool quiet = false;
 };
 
 bool parse_options(int argc, char** argv, Options& options) {
@@ -56,6 +59,10 @@ bool parse_options(int argc, char** argv, Options& options) {
         }
         if (arg == "--reroll") {
             options.reroll = true;
+            continue;
+        }
+        if (arg == "--quiet") {
+            options.quiet = true;
             continue;
         }
         // Every other option takes a value, and an empty one is no value.
@@ -143,6 +150,11 @@ int fly(const Options& options, const std::filesystem::path& content) {
         std::fprintf(stderr, "tolvane-sim: cannot make a temporary folder\n");
         return 1;
     }
+    PilotProfile& profile = *game.services().profile;
+    if (options.quiet && !options.user_data && !profile.has_reduced_effects() && !profile.toggle_effects()) {
+        std::fprintf(stderr, "tolvane-sim: cannot turn on reduced effects\n");
+        return 1;
+    }
 
     HeadlessRun run(game.services(), options.seed, options.reroll);
     run.flight().use_prologue_maker(Prologue::maker());  // set up as the game's flight is
@@ -188,7 +200,7 @@ int main(int argc, char** argv) {
     if (!parse_options(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: tolvane-sim --chapter ID --seed N [--user-data DIR] [--ticks N]"
-                     " [--content DIR] [--plans] [--reroll]\n");
+                     " [--content DIR] [--plans] [--reroll] [--quiet]\n");
         return 2;
     }
     const std::filesystem::path content = find_content_root(options.content);

@@ -8,11 +8,15 @@
 
 namespace tolvane::AircraftHalo {
 
+Color color(const FlightData& flight_data, std::string_view aircraft_id) {
+    return Color::from_hex(json_string(flight_data.entry("aircraft", aircraft_id), "color", ""),
+                           Color::white());
+}
+
 HaloMaterial material_for(const FlightData& flight_data, std::string_view aircraft_id, bool halo_only) {
     HaloMaterial material;
     material.halo_only = halo_only;
-    material.color =
-        Color::from_hex(json_string(flight_data.entry("aircraft", aircraft_id), "color", ""), Color::white());
+    material.color = color(flight_data, aircraft_id);
     return material;
 }
 

@@ -22,7 +22,12 @@ namespace AircraftHalo {
 // The glow images a node keeps at most (the aircraft's frames in use, with room to spare).
 inline constexpr std::size_t GLOW_CACHE = 96;
 
-// A new halo material in the aircraft's `color` from the aircraft table (white when it has none).
+// The aircraft's `color` from the aircraft table (callers pass only aircraft ids; white for a
+// record without a readable colour).
+Color color(const FlightData& flight_data, std::string_view aircraft_id);
+
+// A new halo material in the aircraft's `color`; each call makes a new one, so the parameters of
+// one picture never leak into another.
 HaloMaterial material_for(const FlightData& flight_data, std::string_view aircraft_id, bool halo_only);
 
 // The glow image of `source`'s rectangle `region`: its alpha grown by `radius` texels and

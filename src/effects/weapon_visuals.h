@@ -40,7 +40,8 @@ bool draw_spiral_streak(Canvas& canvas, Vec2 at, double radius, double start, do
 // Not built yet: the look of this painter; until it lands it draws nothing and returns false.
 // The links between the discs of each saw group.
 bool draw_links(Canvas& canvas, const Flight& flight, bool quiet);
-// A shot's own art at `size`, turned by `angle`, tinted.
+// A shot's own art from the weapon pose atlas (PP07 to PP09; an evolved PP09 is the red-flag
+// missile) at `size`, turned by `angle`, tinted; false for other shots or without the atlas.
 bool draw(Canvas& canvas, const ProjectileRecord& shot, Vec2 size, double angle, Color tint, bool quiet);
 // The trail behind a ricochet blade.
 bool draw_blade_trail(Canvas& canvas, const ProjectileRecord& blade, Vec2 size, double opacity, bool quiet);

@@ -63,14 +63,9 @@ Vec2 scaled(Vec2 socket, Vec2 size) {
 HullRect hull_rect(const Flight& flight, const EnemyRecord& enemy, std::string_view asset) {
     const Vec2 sprite = flight.data().sprite_size(asset, {32.0f, 32.0f});
     const double scale = Flight::ENTITY_DRAW_SCALE * enemy.visual_scale * flight._enemy_display_scale(enemy);
-    HullRect rect{enemy.pos, sprite * static_cast<float>(scale)};
-    if (enemy.steady_hull) return rect;
-    // The barrels ride the hull's hit pulse and recoil, as it is drawn.
-    const bool quiet = flight.reduced_effects;
-    const Vec2 pulse = ImpactFeedback::enemy_scale(ImpactFeedback::motion_age(enemy, flight.run_tick), quiet);
-    rect.size = {rect.size.x * pulse.x, rect.size.y * pulse.y};
-    rect.centre = rect.centre + ImpactFeedback::enemy_offset(enemy, flight.run_tick, quiet);
-    return rect;
+    // The muzzles ride the hull as a hit shakes and squashes it.
+    const auto [offset, squash] = flight._enemy_hit_pose(enemy);
+    return {enemy.pos + offset, Vec2{sprite.x * squash.x, sprite.y * squash.y} * static_cast<float>(scale)};
 }
 
 std::span<const Vec2> barrel_sockets(std::string_view family) {

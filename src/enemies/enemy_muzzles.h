@@ -27,8 +27,9 @@ struct HullRect {
 };
 
 // The hull's drawn rectangle: centred on the enemy, the asset's sprite size (32 x 32 without one)
-// x 2 x its visual scale x its display scale; unless the hull is steady, squashed by the hit
-// pulse and moved by the hit recoil at the current run tick (neither under reduced effects).
+// x 2 x its visual scale x its display scale; unless the hull is steady or a boss-fleet model,
+// squashed by the hit pulse and moved by the hit recoil at the current run tick (neither under
+// reduced effects).
 HullRect hull_rect(const Flight& flight, const EnemyRecord& enemy, std::string_view asset);
 
 // The barrel sockets of an ordinary hull's pose family, in fractions of the drawn width and

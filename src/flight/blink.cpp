@@ -244,12 +244,12 @@ Rect2 Flight::enemy_health_rect(const EnemyRecord& enemy) const {
         if (enemy.phase == 2) asset += "_P2";
         const Vec2 size =
             data_.sprite_size(asset, {32.0f, 32.0f}) * static_cast<float>(2.0 * enemy.visual_scale * s);
-        const Vec2 plumes = ExhaustEffects::vertical_extent(asset, size, enemy.pose_roll.value_or(0.0), 0.0,
-                                                            enemy.pose_yaw.value_or(0.0));
+        const Vec2 plumes = ExhaustEffects::vertical_extent(
+            data_, poses_, asset, size, enemy.pose_roll.value_or(0.0), 0.0, enemy.pose_yaw.value_or(0.0));
         top = std::min(top, static_cast<double>(plumes.x));
     }
-    // Not built yet: the bar shaking with a hit hull (the hit recoil of the impact feedback).
-    const Vec2 at = enemy.pos;
+    // The bar shakes with its hull.
+    const Vec2 at = enemy.pos + _enemy_hit_pose(enemy).first;
     const double x = std::clamp(static_cast<double>(at.x) - width / 2.0, 2.0,
                                 std::max(2.0, static_cast<double>(arena.x) - width - 2.0));
     const double y = std::max(2.0, static_cast<double>(at.y) + top - 7.0);

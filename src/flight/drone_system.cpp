@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "effects/energy_effects.h"
 #include "flight/flight.h"
 #include "platform/canvas.h"
 #include "services/flight_data.h"
@@ -203,21 +204,80 @@ void update(Flight& flight) {
     }
 }
 
+DronePose visual_pose(const Flight& flight, std::string_view drone_id, std::int64_t side, bool quiet) {
+    DronePose pose;
+    if (quiet) return pose;
+    pose.roll = flight.player_roll;
+    pose.bank = flight.player_bank;
+    const Json& last = json_at(flight.drone_muzzles, std::to_string(side));
+    if (!last.is_object() || json_string(last, "id", "") != drone_id) return pose;
+    const double s =
+        PlayerRecoil::strength(flight.run_tick - json_int(last, "at", 0), json_real(last, "initial", 0.0));
+    pose.strength = s;
+    pose.offset = {0.0f, static_cast<float>(Flight::DRONE_SIZE.y * 0.03 * s)};
+    pose.scale = {static_cast<float>(1.0 + 0.012 * s), static_cast<float>(1.0 - 0.022 * s)};
+    return pose;
+}
+
+std::vector<MuzzleFlash> muzzle_frame(const Flight& flight, std::string_view drone_id, std::int64_t side,
+                                      bool quiet) {
+    std::vector<MuzzleFlash> flashes;
+    if (quiet) return flashes;
+    const Json& last = json_at(flight.drone_muzzles, std::to_string(side));
+    if (!last.is_object() || json_string(last, "id", "") != drone_id) return flashes;
+    const std::int64_t age = flight.run_tick - json_int(last, "at", 0);
+    if (age < 0 || age >= static_cast<std::int64_t>(MUZZLE_STRENGTH.size())) return flashes;
+    const double strength = MUZZLE_STRENGTH[static_cast<std::size_t>(age)];
+    const DronePose pose = visual_pose(flight, drone_id, side, quiet);
+    const Vec2 size{Flight::DRONE_SIZE.x * pose.scale.x, Flight::DRONE_SIZE.y * pose.scale.y};
+    const Vec2 at = flight._drone_position(side) + pose.offset;
+    const Json& colors = json_at(json_at(drones(flight.data()), drone_id), "colors");
+    const Color primary = Color::from_hex(json_string(colors, "primary", "#FFFFFF"), Color::white());
+    const Color highlight = Color::from_hex(json_string(colors, "highlight", "#FFFFFF"), Color::white());
+    HullPoses& poses = flight.hull_poses();
+    for (const Json& point : json_at(last, "offsets")) {
+        if (!point.is_array() || point.size() < 2 || !point[0].is_number() || !point[1].is_number()) continue;
+        const Vec2 offset{static_cast<float>(point[0].get<double>()) * pose.scale.x,
+                          static_cast<float>(point[1].get<double>()) * pose.scale.y};
+        const Vec2 port = poses.project_port(drone_id, offset, size, pose.roll, 0.0, pose.bank);
+        flashes.push_back(
+            {at + port, strength, 3.0 + 4.5 * strength, 1.0 + 0.7 * strength, primary, highlight});
+    }
+    return flashes;
+}
+
+void draw_muzzle(Canvas& canvas, const Flight& flight, std::string_view drone_id, std::int64_t side,
+                 bool quiet) {
+    for (const MuzzleFlash& flash : muzzle_frame(flight, drone_id, side, quiet)) {
+        const Vec2 p = flash.at;
+        const float w = static_cast<float>(flash.width);
+        const float l = static_cast<float>(flash.length);
+        const auto faded = [&](Color color, double share) {
+            return color.with_alpha(color.a * static_cast<float>(share * flash.strength));
+        };
+        canvas.draw_circle(p + Vec2{0.0f, -1.5f}, 1.8f * w, faded(flash.primary, 0.13));
+        const Vec2 flame[] = {p + Vec2{-w, 0.0f}, p + Vec2{0.0f, -l}, p + Vec2{w, 0.0f},
+                              p + Vec2{0.0f, 1.2f}};
+        const Color flame_color[1] = {faded(flash.primary, 0.7)};
+        canvas.draw_polygon(flame, flame_color);
+        const Vec2 core[] = {p + Vec2{-0.4f * w, 0.0f}, p + Vec2{0.0f, -0.65f * l}, p + Vec2{0.4f * w, 0.0f}};
+        const Color core_color[1] = {faded(flash.highlight, 0.85)};
+        canvas.draw_polygon(core, core_color);
+        canvas.draw_circle(p, 0.7f, faded(Color::white(), 0.55));
+    }
+}
+
 void draw_body(Canvas& canvas, const Flight& flight, std::string_view drone_id, std::int64_t side,
                bool quiet) {
-    PlayerRecoil::Pose pose;
-    const Json& last = json_at(flight.drone_muzzles, std::to_string(side));
-    if (last.is_object() && json_string(last, "id", "") == drone_id)
-        pose = PlayerRecoil::pose(flight.run_tick - json_int(last, "at", 0), json_real(last, "initial", 0.0),
-                                  Flight::DRONE_SIZE, flight.player_bank, quiet);
+    const DronePose pose = visual_pose(flight, drone_id, side, quiet);
     const Vec2 at = flight._drone_position(side) + pose.offset;
     const Vec2 size{Flight::DRONE_SIZE.x * pose.scale.x, Flight::DRONE_SIZE.y * pose.scale.y};
     HullPoses& poses = flight.hull_poses();
     if (poses.has(drone_id))
-        poses.draw(canvas, drone_id, at, size, flight.player_roll, 0.0, flight.player_bank);
+        poses.draw(canvas, drone_id, at, size, pose.roll, 0.0, pose.bank);
     else
         flight.draw_sprite(canvas, drone_id, at, size);
-    // Not built yet: the muzzle flash on the drone's ports comes with the drone's muzzle frames.
+    draw_muzzle(canvas, flight, drone_id, side, quiet);
 }
 
 void draw_bullet(Canvas& canvas, const Flight& flight, const ProjectileRecord& shot, bool quiet) {
@@ -256,19 +316,18 @@ void draw_status(Canvas& canvas, const Flight& flight, const EnemyRecord& enemy,
     }
 }
 
-bool draw_fx(Canvas& canvas, const Flight& /*flight*/, const EffectRecord& effect, bool /*quiet*/) {
+bool draw_fx(Canvas& canvas, const Flight& /*flight*/, const EffectRecord& effect, bool quiet) {
     const double t =
         effect.limit > 0 ? std::clamp(static_cast<double>(effect.age) / effect.limit, 0.0, 1.0) : 1.0;
     const Color color = Color::from_hex(json_string(effect.extra, "color", "#FFFFFF"), Color::white());
     if (effect.marker == "drone_arc") {
         if (!effect.line_end) return true;
-        // Not built yet: the electric power arc comes with the energy effects; a straight bolt
-        // stands in for it.
+        // The chain between two struck hulls: a power arc in the drone's own colours, at a fixed
+        // strength, never violet or gold.
         const Color light =
             Color::from_hex(json_string(effect.extra, "highlight", "#FFFFFF"), Color::white());
-        const float alpha = static_cast<float>(0.9 * (1.0 - t));
-        canvas.draw_line(effect.pos, *effect.line_end, color.with_alpha(alpha), 2.0f);
-        canvas.draw_line(effect.pos, *effect.line_end, light.with_alpha(alpha), 0.8f);
+        EnergyEffects::draw_power_arc(canvas, effect.pos, *effect.line_end, effect.age, effect.limit, quiet,
+                                      color, light, 0.9, json_int(effect.extra, "seed", 0), false, false);
         return true;
     }
     if (effect.marker == "drone_blast") {

@@ -120,8 +120,6 @@ class Flight : public FlightMade,
         {"W10", ""},
         {"W11", "WP_W11_HIT"},
     }};
-    // The filled part of an enemy's health bar (#B98285).
-    static constexpr Color ENEMY_HEALTH_COLOR{185.0f / 255.0f, 130.0f / 255.0f, 133.0f / 255.0f, 1.0f};
     static constexpr std::string_view DESERT_CHAPTER_ID = "S10";
     static constexpr std::string_view PROLOGUE_ID = "prologue";
     static constexpr std::int64_t PROLOGUE_SEED = 17641;
@@ -205,6 +203,10 @@ class Flight : public FlightMade,
     void _move_player();
     void _update_player_pose(Vec2 movement);
     double _enemy_display_scale(const EnemyRecord& enemy) const;
+    // The recoil offset and squash factors a hit gives an enemy's drawn hull at this tick (its
+    // health bar and muzzles follow them); none for a steady hull (boss-fleet models and hulls
+    // flagged steady).
+    std::pair<Vec2, Vec2> _enemy_hit_pose(const EnemyRecord& enemy) const;
     Vec2 player_sprite_size() const;
     Vec2 player_display_size() const;
     Vec2 _player_port(Vec2 offset) const;

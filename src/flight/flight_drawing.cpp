@@ -162,11 +162,6 @@ struct Painter {
     void the_player();
     void enemy_bullets();
     void effect(const EffectRecord& entry);
-    // A plain two-stroke bolt where the energy effects' arcs are not drawn yet.
-    void bolt(Vec2 from, Vec2 to, Color color, Color light) {
-        canvas.draw_line(from, to, color, 2.2f);
-        canvas.draw_line(from, to, light, 0.9f);
-    }
     void health_bars();
 };
 
@@ -193,10 +188,8 @@ void Painter::player_shot(const ProjectileRecord& shot) {
             from = flight._player_port(*shot.port) + shot.port_offset;
         else if (shot.lightning_origin)
             from = *shot.lightning_origin;
-        const float strength = quiet ? 0.5f : 0.95f;
-        if (!EnergyEffects::draw_power_arc(canvas, from, shot.pos, shot.age, 13, quiet, color, light,
-                                           strength, shot.lightning_seed, true, shot.motion.evolved))
-            bolt(from, shot.pos, color.with_alpha(strength), light.with_alpha(strength));
+        EnergyEffects::draw_power_arc(canvas, from, shot.pos, shot.age, 13, quiet, color, light,
+                                      quiet ? 0.5 : 0.95, shot.lightning_seed, true, shot.motion.evolved);
         return;
     }
     if (owner == "W03") {
@@ -231,13 +224,13 @@ void Painter::player_shot(const ProjectileRecord& shot) {
                                                   shot.motion.evolved, quiet))
                         continue;
                 } else if (flag_of(data, "matrix_auxiliary")) {
-                    const Color matrix = Color::from_hex("#3CCBFF");
-                    if (!EnergyEffects::draw_evolved_beam(canvas, from, to, reach * 2.0, matrix, 0.94, quiet))
-                        canvas.draw_line(from, to, matrix.with_alpha(0.94f), static_cast<float>(reach * 2.0));
+                    EnergyEffects::draw_evolved_beam(canvas, from, to, reach * 2.0,
+                                                     Color::from_hex("#3CCBFF"), 0.94, quiet);
                     continue;
                 } else if (shot.motion.endpoint_glow) {
-                    if (EnergyEffects::draw_laser(canvas, from, to, reach * 2.0, color, light, quiet))
-                        continue;
+                    EnergyEffects::draw_laser(canvas, from, to, reach * 2.0, visual_age,
+                                              shot.motion.life_ticks, quiet);
+                    continue;
                 }
                 canvas.draw_line(from, to, color.with_alpha(0.39f), static_cast<float>(reach * 4.0));
                 canvas.draw_line(from, to, light.with_alpha(0.9f),
@@ -345,16 +338,12 @@ struct EnemyLook {
     double burn = 0.0;
 };
 
-EnemyLook look_of(const Flight& flight, const EnemyRecord& enemy, bool quiet) {
+EnemyLook look_of(const Flight& flight, const EnemyRecord& enemy) {
     EnemyLook look;
     look.asset = enemy_asset(enemy);
     look.frozen = enemy.frozen_until && flight.run_tick < *enemy.frozen_until;
     look.model = BossFleetVisuals::has_model(enemy);
-    if (!look.model && !enemy.steady_hull) {
-        const std::int64_t motion = ImpactFeedback::motion_age(enemy, flight.run_tick);
-        look.hit_scale = ImpactFeedback::enemy_scale(motion, quiet);
-        look.offset = ImpactFeedback::enemy_offset(enemy, flight.run_tick, quiet);
-    }
+    std::tie(look.offset, look.hit_scale) = flight._enemy_hit_pose(enemy);
     look.at = enemy.pos + look.offset;
     look.scale = flight._enemy_display_scale(enemy);
     const Vec2 data_size = flight.data().sprite_size(look.asset, {32.0f, 32.0f});
@@ -400,7 +389,7 @@ void Painter::flames(const EnemyRecord& enemy, Vec2 centre, double width, double
 
 void Painter::air_enemy(const EnemyRecord& enemy) {
     HullPoses& poses = flight.hull_poses();
-    const EnemyLook look = look_of(flight, enemy, quiet);
+    const EnemyLook look = look_of(flight, enemy);
     const double yaw = enemy.pose_yaw.value_or(0.0);
     const double roll = enemy.pose_roll.value_or(0.0);
     const bool anchored = look.scale < Flight::NON_BOSS_DISPLAY_SCALE;
@@ -434,8 +423,8 @@ void Painter::air_enemy(const EnemyRecord& enemy) {
     }
     if (!drawn) {
         EnemyDepth::shadow(canvas, flight, look.asset, look.at, look.size, roll, 0.0, yaw, quiet);
-        ExhaustEffects::draw(canvas, look.asset, look.at, look.size, roll, 0.0, yaw, flight.run_tick, false,
-                             quiet, enemy.serial, look.frozen);
+        ExhaustEffects::draw(canvas, flight.data(), poses, look.asset, look.at, look.size, roll, 0.0, yaw,
+                             flight.run_tick, false, quiet, enemy.serial, look.frozen);
         poses.draw(canvas, look.asset, look.at, look.size, roll, 0.0, yaw, tint, white);
     }
     FleetDetails::draw(canvas, flight, enemy, look.at, look.size, quiet);
@@ -470,7 +459,7 @@ void Painter::skeletons(const EnemyRecord& enemy) {
     const std::int64_t ray_ticks = enemy.ray_burn_until.value_or(0) - flight.run_tick;
     const bool evolved_electric = enemy.electric_evolved && flight.run_tick < enemy.electric_until;
     if (ray_ticks <= 0 && !evolved_electric) return;
-    const EnemyLook look = look_of(flight, enemy, quiet);
+    const EnemyLook look = look_of(flight, enemy);
     const Vec2 centre = look.model ? enemy.pos : look.at;
     if (evolved_electric)
         CombatEffects::electric_attachment(canvas, centre, enemy.body_extent * look.scale,
@@ -510,10 +499,15 @@ void Painter::the_player() {
     }
     EnemyDepth::shadow(canvas, flight, flight.aircraft_id, at, size, flight.player_roll, flight.player_pitch,
                        flight.player_bank, quiet);
-    const std::int64_t hit_age = flight.run_tick - flight.player_hit_at;
-    const double flash = ImpactFeedback::white_strength(hit_age, quiet);
     poses.draw(canvas, flight.aircraft_id, at, size, flight.player_roll, flight.player_pitch,
-               flight.player_bank, Color::white().with_alpha(faded ? 0.45f : 1.0f), flash);
+               flight.player_bank, Color::white().with_alpha(faded ? 0.45f : 1.0f));
+    // The hit flash covers what collides, so it matches the hull the bullets see.
+    const double flash = ImpactFeedback::white_strength(flight.run_tick - flight.player_hit_at, quiet);
+    if (flash > 0.0) {
+        const HullBody body =
+            poses.body(flight.aircraft_id, size, flight.player_roll, flight.player_pitch, flight.player_bank);
+        if (body) ImpactFeedback::draw_white(canvas, at, *body, {1.0f, 1.0f}, flash);
+    }
 }
 
 void Painter::enemy_bullets() {
@@ -587,9 +581,8 @@ void Painter::effect(const EffectRecord& entry) {
             for (const EnemyRef& enemy : flight.enemies)
                 if (enemy->serial == serial->get<std::int64_t>()) to = enemy->pos;
         const std::int64_t seed = static_cast<std::int64_t>(number_of(extra, "lightning_seed", 0.0));
-        if (!EnergyEffects::draw_power_arc(canvas, entry.pos, to, entry.age, entry.limit, quiet, w08,
-                                           w08_light, fade, seed, true, flight._weapon_evolved("W08")))
-            bolt(entry.pos, to, w08.with_alpha(fade), w08_light.with_alpha(fade));
+        EnergyEffects::draw_power_arc(canvas, entry.pos, to, entry.age, entry.limit, quiet, w08, w08_light,
+                                      EnergyEffects::FADE_BY_AGE, seed, true, flight._weapon_evolved("W08"));
         return;
     }
     if (marked(entry, "shield_hit")) {
@@ -609,10 +602,9 @@ void Painter::effect(const EffectRecord& entry) {
         return;
     }
     if (marked(entry, "gold_beam")) {
-        const Color gold = Color::from_hex("#FFBD4E");
-        if (entry.line_end &&
-            !EnergyEffects::draw_evolved_beam(canvas, entry.pos, *entry.line_end, 1.3, gold, 1.0 - t, quiet))
-            canvas.draw_line(entry.pos, *entry.line_end, gold.with_alpha(fade), 1.3f);
+        if (entry.line_end)
+            EnergyEffects::draw_evolved_beam(canvas, entry.pos, *entry.line_end, 1.3,
+                                             Color::from_hex("#FFBD4E"), 1.0 - t, quiet);
         return;
     }
     if (marked(entry, "blink") && entry.line_end) {
@@ -638,7 +630,10 @@ void Painter::effect(const EffectRecord& entry) {
     }
     if (marked(entry, "weapon_impact")) {
         const std::string weapon = text_of(extra, "weapon", "W01");
-        if (weapon == "W04" && EnergyEffects::draw_laser_impact(canvas, entry.pos, t, quiet)) return;
+        if (weapon == "W04") {
+            EnergyEffects::draw_laser_impact(canvas, entry.pos, t, quiet);
+            return;
+        }
         if (weapon == "W05" &&
             CombatEffects::ray_impact(canvas, entry.pos, t, flight._weapon_evolved("W05"), quiet))
             return;
@@ -667,10 +662,10 @@ void Painter::effect(const EffectRecord& entry) {
         canvas.draw_arc(entry.pos, static_cast<float>(radius * lerp(0.25, 1, t)), 0.0f,
                         static_cast<float>(TAU), 28, color, 2.2f);
         if (flag_of(extra, "thunder"))
-            EnergyEffects::draw_thunder(canvas, entry.pos, radius, flight.data().weapon_color(owner),
+            EnergyEffects::draw_thunder(canvas, entry.pos, entry.age, entry.limit, quiet,
+                                        flight.data().weapon_color(owner),
                                         flight.data().weapon_color(owner, "highlight"),
-                                        static_cast<std::int64_t>(number_of(extra, "lightning_seed", 0.0)), t,
-                                        quiet);
+                                        static_cast<std::int64_t>(number_of(extra, "lightning_seed", 0.0)));
         return;
     }
     if (entry.line_end) {
@@ -678,16 +673,15 @@ void Painter::effect(const EffectRecord& entry) {
         Vec2 from = entry.pos, to = *entry.line_end;
         const Color color = flight.data().weapon_color(owner);
         const Color light = flight.data().weapon_color(owner, "highlight");
-        const std::int64_t seed = static_cast<std::int64_t>(number_of(extra, "lightning_seed", 0.0));
-        bool drawn = false;
         if (owner == "W08") {
+            const std::int64_t seed = static_cast<std::int64_t>(number_of(extra, "lightning_seed", 0.0));
             std::tie(from, to) = flight._lightning_endpoints(entry);
-            drawn = EnergyEffects::draw_power_arc(canvas, from, to, entry.age, entry.limit, quiet, color,
-                                                  light, fade, seed, true, flight._weapon_evolved("W08"));
+            EnergyEffects::draw_power_arc(canvas, from, to, entry.age, entry.limit, quiet, color, light,
+                                          EnergyEffects::FADE_BY_AGE, seed, true,
+                                          flight._weapon_evolved("W08"));
         } else {
-            drawn = EnergyEffects::draw_lightning(canvas, from, to, color, light, seed, quiet);
+            EnergyEffects::draw_lightning(canvas, from, to, entry.age, entry.limit, quiet, color, light);
         }
-        if (!drawn) bolt(from, to, color.with_alpha(fade), light.with_alpha(fade));
         return;
     }
     const float scale = static_cast<float>(quiet ? 1.0 : lerp(0.65, 1.15, t));
@@ -714,7 +708,7 @@ void Painter::health_bars() {
         const double share =
             clamp01(static_cast<double>(enemy->hp) / std::max<std::int64_t>(1, enemy->max_hp));
         canvas.draw_rect({bar.position, {bar.size.x * static_cast<float>(share), bar.size.y}},
-                         Flight::ENEMY_HEALTH_COLOR);
+                         ImpactFeedback::ENEMY_HEALTH_COLOR);
     }
 }
 
@@ -772,7 +766,8 @@ void Flight::redraw(Canvas& canvas, const std::function<void(DrawLayer)>& on_lay
     if (player_hp > 0 && story_aircraft_visible) {
         const PlayerRecoil::Pose recoil = _player_visual_pose();
         const Vec2 display = player_display_size();
-        ExhaustEffects::draw(canvas, aircraft_id, player + recoil.offset + story_aircraft_offset,
+        ExhaustEffects::draw(canvas, data_, poses_, aircraft_id,
+                             player + recoil.offset + story_aircraft_offset,
                              {display.x * recoil.scale.x, display.y * recoil.scale.y}, player_roll,
                              player_pitch, player_bank, run_tick, true, reduced_effects);
     }
@@ -795,15 +790,7 @@ void Flight::redraw(Canvas& canvas, const std::function<void(DrawLayer)>& on_lay
         if (shot->data && flag_of(*shot->data, "matrix_auxiliary")) painter.player_shot(*shot);
 
     layer(DrawLayer::pickups);
-    {
-        SpriteBatch batch;
-        // Pickups the pickup painter does not draw yet go out together as plain sprites.
-        for (const PickupRef& pickup : pickups)
-            if (!PickupVisuals::draw(canvas, *this, *pickup, reduced_effects))
-                batch.add(data().texture(pickup->id), pickup->pos,
-                          data().sprite_size(pickup->id, {12.0f, 12.0f}) * 2.0f, 0.0, Color::white());
-        batch.flush(canvas);
-    }
+    for (const PickupRef& pickup : pickups) PickupVisuals::draw(canvas, *this, *pickup, reduced_effects);
 
     layer(DrawLayer::player);
     painter.the_player();

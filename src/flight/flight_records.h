@@ -601,8 +601,9 @@ struct EnemyRecord {
         v("ray_burn_until", s.ray_burn_until);
         v("resistance_hit_at", s.resistance_hit_at);
         v("hit_feedback_at", s.hit_feedback_at, PRESENTATION);
-        v("hit_motion_at", s.hit_motion_at, PRESENTATION);
-        v("hit_recoil", s.hit_recoil, PRESENTATION);
+        // The recoil moves the hull's muzzles, so where its rounds start depends on it.
+        v("hit_motion_at", s.hit_motion_at);
+        v("hit_recoil", s.hit_recoil);
         v("ray_contact_at", s.ray_contact_at);
     }
 };

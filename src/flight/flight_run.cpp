@@ -271,7 +271,9 @@ void Flight::_ensure_battlefield() {
         space_stars->auto_advance = false;
         space_stars->scroll_scale = 0.9;
         space_stars->draw_base = true;
-        space_stars->size = arena;
+        space_stars->set_size(arena);
+        // Drawn behind the flight's own drawing for as long as the flight lives.
+        space_stars->enter_screen();
         desert_ground = std::make_unique<DesertBattlefield>();
         desert_ground->configure(false, arena);
         player_halo = std::make_unique<HaloNode>();
@@ -403,7 +405,7 @@ void Flight::resize_arena(Vec2 dimensions, Rect2 safe) {
     }
 
     arena = dimensions;
-    if (space_stars) space_stars->size = dimensions;
+    if (space_stars) space_stars->set_size(dimensions);
     const double diagonal = std::hypot(static_cast<double>(arena.x), static_cast<double>(arena.y));
     for (const ProjectileRef& shot : shots) {
         if (shot->data && json_string(*shot->data, "motion", "") == "flying_beam" &&

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "bosses/boss_fleet_attacks.h"
+#include "bosses/boss_fleet_visuals.h"
 #include "effects/exhaust_effects.h"
+#include "effects/impact_feedback.h"
 #include "effects/space_starfield.h"
 #include "enemies/desert_battlefield.h"
 #include "enemies/desert_ground_units.h"
@@ -242,6 +244,12 @@ double Flight::_enemy_display_scale(const EnemyRecord& enemy) const {
     return Resistance::anchored(enemy) ? 1.0 : NON_BOSS_DISPLAY_SCALE;
 }
 
+std::pair<Vec2, Vec2> Flight::_enemy_hit_pose(const EnemyRecord& enemy) const {
+    if (enemy.steady_hull || BossFleetVisuals::has_model(enemy)) return {Vec2{}, Vec2{1.0f, 1.0f}};
+    return {ImpactFeedback::enemy_offset(enemy, run_tick, reduced_effects),
+            ImpactFeedback::enemy_scale(ImpactFeedback::motion_age(enemy, run_tick), reduced_effects)};
+}
+
 Vec2 Flight::player_sprite_size() const {
     const float side = static_cast<float>(34.0 * ENTITY_DRAW_SCALE * PLAYER_SIZE_SCALE);
     return {side, side};
@@ -277,8 +285,8 @@ Rect2 Flight::player_health_rect() const {
         std::clamp(static_cast<float>(FlightData::body_width(player_body) * 0.72), 28.0f, 44.0f);
     const float width = std::max(body_width, text_width + 12.0f);
     const float height = line_height + 2.0f;
-    const Vec2 exhaust = ExhaustEffects::vertical_extent(aircraft_id, player_display_size(), player_roll,
-                                                         player_pitch, player_bank);
+    const Vec2 exhaust = ExhaustEffects::vertical_extent(data_, poses_, aircraft_id, player_display_size(),
+                                                         player_roll, player_pitch, player_bank);
     const float rear = std::max(static_cast<float>(player_body_bottom * PLAYER_DISPLAY_SCALE), exhaust.y);
     const float right = player_area.end().x - width - (medical_ready ? 18.0f : 3.0f);
     const float x = std::max(player_area.position.x + 3.0f, std::min(player.x - width * 0.5f, right));

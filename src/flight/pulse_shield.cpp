@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "effects/visual_assets.h"
 #include "flight/flight.h"
 #include "flight/pulse_shield.h"
 #include "platform/canvas.h"
@@ -231,7 +232,9 @@ void PulseField::draw_on(Canvas& canvas) const {
     }
     edge_at(0.5 * w, Color{0.37f, 0.97f, 0.57f, 0.74f}, w);
     edge_at(0.5 * w, Color{0.77f, 1.0f, 0.82f, 0.64f}, std::max(0.6, 0.3 * w));
-    // Not built yet: the animated "pulse_ring" pose comes with the effect atlases.
+    // The animated ring pose over the border, sized to the whole shield.
+    VisualAssets::draw_effect(canvas, "pulse_ring", origin, now * 2.0f, age, reduced, 0.0,
+                              Color::white().with_alpha(0.35f));
 }
 
 namespace PulseShield {

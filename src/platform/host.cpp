@@ -1,5 +1,7 @@
 #include "platform/host.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 
 #include "build_config.h"
@@ -44,9 +46,12 @@ Json Host::engine_version() const {
                 {"revision", SDL_GetRevision()}};
 }
 
-void Host::vibrate(int milliseconds) {
-    // Desktop hosts have no vibration motor; the count lets tests see the request.
-    if (milliseconds > 0) ++vibrations_;
+void Host::vibrate(int milliseconds, double strength) {
+    // Desktop hosts have no vibration motor. Not built yet: the Android port's motor call; the
+    // handset's request is counted where the motor would take it.
+    if (milliseconds <= 0 || !is_android()) return;
+    ++vibrations_;
+    last_vibration_ = {milliseconds, std::clamp(strength, 0.0, 1.0)};
 }
 
 void Host::override_setting(std::string_view key, Json value) {

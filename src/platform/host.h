@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/json.h"
 #include "platform/math2d.h"
@@ -99,9 +100,12 @@ class Host {
     const FrameCounters& counters() const { return counters_; }
     FrameCounters& counters() { return counters_; }
 
-    // Vibration of the handset; nothing happens where the host has none.
-    virtual void vibrate(int milliseconds);
+    // Vibration of the handset for `milliseconds` at `strength` (amplitude 0 to 1). Only an
+    // Android handset has a motor; elsewhere the request is dropped. The count and the last
+    // request let tests see what reached the motor.
+    virtual void vibrate(int milliseconds, double strength = 1.0);
     std::int64_t vibrations() const { return vibrations_; }
+    std::pair<int, double> last_vibration() const { return last_vibration_; }
 
     virtual NativeSaveDialog* save_dialog() { return nullptr; }
     virtual PlatformPlugin* plugin(std::string_view /*name*/) { return nullptr; }
@@ -124,6 +128,7 @@ class Host {
     FrameCounters counters_;
     Json setting_overrides_ = Json::object();
     std::int64_t vibrations_ = 0;
+    std::pair<int, double> last_vibration_{0, 0.0};
 };
 
 }  // namespace tolvane

@@ -65,6 +65,8 @@ class FlightData {
     FlightData(const FlightData&) = delete;
     FlightData& operator=(const FlightData&) = delete;
     ~FlightData();
+    // Where the data's users report missing art too.
+    RuntimeDiagnostics& diagnostics() const { return diagnostics_; }
 
     // Large labels are shortened in the language of `locale` (created after this service).
     void use_locale(const GameLocale* locale) { locale_ = locale; }

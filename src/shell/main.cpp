@@ -79,10 +79,28 @@ MenuStarfield::MenuStarfield() {
     mouse_filter = ui::MouseFilter::ignore;
 }
 
+void MenuStarfield::entered_tree() {
+    field.set_size(size());
+    field.enter_screen();
+}
+
+void MenuStarfield::exiting_tree() {
+    field.leave_screen();
+}
+
+void MenuStarfield::size_changed() {
+    field.set_size(size());
+}
+
 void MenuStarfield::process(double delta_seconds) {
-    field.size = size();
-    field.advance(delta_seconds);
+    field.visible = is_visible_in_tree();
+    field.frame(delta_seconds);
     queue_redraw();
+}
+
+void MenuStarfield::draw(Canvas& canvas) {
+    field.visible = is_visible_in_tree();
+    field.draw(canvas);
 }
 
 // The flight under the UI layer: its last picture, shown on every frame of the flight page and
@@ -133,7 +151,7 @@ void Main::start() {
     flight_->use_keys(&window_.keys());
     flight_->use_prologue_maker(Prologue::maker());
 
-    // 3. Its six events.
+    // 3. Its seven events.
     const std::weak_ptr<Flight> flown = flight_;
     auto keep = [this, flown](auto& signal, Connection id) {
         disconnects_.push_back([flown, &signal, id] {
@@ -154,6 +172,12 @@ void Main::start() {
     keep(flight_->story_boss_entered,
          flight_->story_boss_entered.connect(
              [this](const std::string& chapter, std::int64_t wave) { _show_boss_story(chapter, wave); }));
+
+    // The handset feels the hits the flight asks it to.
+    keep(flight_->haptic_requested,
+         flight_->haptic_requested.connect([&host = platform.host](std::int64_t ms, double strength) {
+             host.vibrate(static_cast<int>(ms), strength);
+         }));
 
     // 4. The sound director hears the flight's cues.
     FlightSound::bind(*services.audio, flight_);
@@ -248,6 +272,11 @@ void Main::notice(AppNotice notice) {
     if (notice != AppNotice::paused && notice != AppNotice::resumed) return;
     const bool resumed = notice == AppNotice::resumed;
     update_foreground = resumed;
+    // Nothing of the starfields moves while the app is away.
+    for (SpaceStarfield* field : {menu_stars ? &menu_stars->field : nullptr, flight_->space_stars.get()}) {
+        if (field && resumed) field->resume();
+        if (field && !resumed) field->pause();
+    }
     services.audio->app_paused(!resumed);
     // The aircraft's flight around a comic waits while the app is away.
     if (story_motion) story_motion->set_paused(!resumed);
@@ -368,9 +397,12 @@ void Main::_show_page_background(bool shown) {
         // Behind the station armour, over the art slot.
         menu_bg->move_child(*menu_stars, menu_art->index_in_parent() + 1);
     }
+    // It advances itself only while the menu background shows and effects are not reduced.
     menu_stars->field.quiet = reduced;
+    menu_stars->field.auto_advance = shown && !reduced;
     menu_stars->set_process(shown && !reduced);
     menu_stars->field.request_redraw();
+    menu_stars->queue_redraw();
     if (!menu_lights) {
         menu_lights = &menu_bg->add<ArmorLights>();
         menu_lights->fill_parent();

@@ -53,6 +53,12 @@ class MenuStarfield final : public ui::Control {
     MenuStarfield();
     SpaceStarfield field;
     void process(double delta_seconds) override;
+    void draw(Canvas& canvas) override;
+
+  protected:
+    void entered_tree() override;
+    void exiting_tree() override;
+    void size_changed() override;
 };
 
 class Main : public AppHandler, public UiKitHost, public UiKit, public std::enable_shared_from_this<Main> {

@@ -179,6 +179,26 @@ TEST_F(ExecutablesTest, AGoodCommandLineRuns) {
     EXPECT_TRUE(fs::is_regular_file(picture));
 }
 
+// Two runs of one chapter and seed print the same lines, with effects normal and with --quiet;
+// the quiet profile shows in the digest (reduced effects are part of the flight's state).
+TEST_F(ExecutablesTest, NormalAndQuietRunsEachPrintTheSameLinesTwice) {
+    for (const std::string chapter : {"S01", "S20"}) {
+        std::string lines[2];
+        for (const bool quiet : {false, true}) {
+            std::vector<std::string> args = {SIM, "--chapter", chapter, "--seed", "7", "--ticks", "600"};
+            if (quiet) args.push_back("--quiet");
+            const Finished first = run(args);
+            const Finished second = run(args);
+            ASSERT_EQ(first.exit_code, 0) << chapter << " " << first.err;
+            ASSERT_EQ(second.exit_code, 0) << chapter << " " << second.err;
+            EXPECT_NE(first.out.find("tick 600 digest "), std::string::npos) << chapter;
+            EXPECT_EQ(first.out, second.out) << chapter << (quiet ? " quiet" : "");
+            lines[quiet ? 1 : 0] = first.out;
+        }
+        EXPECT_NE(lines[0], lines[1]) << chapter;
+    }
+}
+
 // The plans of a chapter: one line per wave in wave order, each a record of the wave's requests
 // and groups, the same on every run; nothing flies, so no digest line is printed.
 TEST_F(ExecutablesTest, PlansPrintOneLinePerWave) {

@@ -174,6 +174,45 @@ TEST(EnemyMuzzles, HullsWithoutBarrelSocketsHaveNoMuzzles) {
     EXPECT_GT(barrels[0].y, 100.0f);
 }
 
+// A hit shakes the hull and its barrels with it: a tick after the hit the muzzles sit moved by
+// the full recoil and squashed toward the centre; a steady hull and reduced effects keep them.
+TEST(EnemyMuzzles, TheMuzzlesRideAHitHullsRecoilAndSquash) {
+    struct Case {
+        const char* what;
+        bool steady;
+        bool quiet;
+        bool moves;
+    };
+    const std::vector<Case> cases{
+        {"a hit hull", false, false, true},
+        {"a steady hull", true, false, false},
+        {"reduced effects", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FireBench bench;
+        Flight& flight = *bench.flight;
+        flight.reduced_effects = c.quiet;
+        const EnemyRef twin = bench.enemy("E_T", {100, 100}, "E_TWIN");
+        twin->steady_hull = c.steady;
+        twin->prior_pos = twin->pos;  // standing still: the recoil goes straight up
+        twin->body_extent = 25.0;     // a recoil of 4 pixels
+        const std::vector<Vec2> still = EnemyMuzzles::origins(flight, *twin);
+        ASSERT_EQ(still.size(), 2u);
+        ImpactFeedback::record_enemy_hit(*twin, flight.run_tick);
+        flight.run_tick += 1;  // the pulse's full weight: squash 0.945 x 0.89
+        const std::vector<Vec2> shaken = EnemyMuzzles::origins(flight, *twin);
+        ASSERT_EQ(shaken.size(), 2u);
+        const Vec2 centre = twin->pos + (c.moves ? Vec2{0.0f, -4.0f} : Vec2{});
+        const Vec2 squash = c.moves ? Vec2{0.945f, 0.89f} : Vec2{1.0f, 1.0f};
+        for (std::size_t i = 0; i < still.size(); ++i) {
+            const Vec2 from_centre = still[i] - twin->pos;
+            EXPECT_NEAR(shaken[i].x, centre.x + from_centre.x * squash.x, 1e-3);
+            EXPECT_NEAR(shaken[i].y, centre.y + from_centre.y * squash.y, 1e-3);
+        }
+    }
+}
+
 TEST(ShotSpacing, ARoundBlocksOnlyWithinTheSumOfTheRadiiAndTheGap) {
     FireBench bench;
     Flight& flight = *bench.flight;

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "arms_support.h"
 #include "flight/drone_system.h"
+#include "platform/canvas.h"
+#include "services/hull_poses.h"
 #include "services/pilot_profile.h"
 
 namespace tolvane {
@@ -310,6 +313,139 @@ TEST(Drones, RapidVolleysOfOneDroneCarryTheirRecoilAndAnotherDroneStartsAfresh) 
     DroneSystem::fired(flight, "DR02", -1, {{0.0f, -14.0f}});
     EXPECT_DOUBLE_EQ(json_real(json_at(flight.drone_muzzles, "-1"), "initial", -1.0), 0.0);
     EXPECT_FALSE(json_has(flight.drone_muzzles, "1")) << "the other side keeps its own record";
+}
+
+TEST(Drones, ADronesPoseFollowsItsVolleysRecoilAndCopiesTheAircraftsAttitude) {
+    ArmsBench bench;
+    Flight& flight = *bench.flight;
+    flight.player_roll = 12.0;
+    flight.player_bank = 0.2;
+    DroneSystem::fired(flight, "DR01", 1, {{0.0f, -14.28f}});
+    for (const std::int64_t age : {0, 1, 2, 4, 7, 12}) {
+        SCOPED_TRACE(age);
+        flight.run_tick = json_int(json_at(flight.drone_muzzles, "1"), "at", 0) + age;
+        const double s = PlayerRecoil::strength(age, 0.0);
+        const DroneSystem::DronePose pose = DroneSystem::visual_pose(flight, "DR01", 1, false);
+        EXPECT_DOUBLE_EQ(pose.strength, s);
+        EXPECT_NEAR(pose.offset.x, 0.0, 1e-9);
+        EXPECT_NEAR(pose.offset.y, 34.0 * 0.03 * s, 1e-5) << "pushed down the screen";
+        EXPECT_NEAR(pose.scale.x, 1.0 + 0.012 * s, 1e-6);
+        EXPECT_NEAR(pose.scale.y, 1.0 - 0.022 * s, 1e-6);
+        EXPECT_EQ(pose.roll, 12.0);
+        EXPECT_EQ(pose.bank, 0.2);
+    }
+    flight.run_tick = json_int(json_at(flight.drone_muzzles, "1"), "at", 0) + 1;
+    ASSERT_GT(PlayerRecoil::strength(1, 0.0), 0.0);
+    const DroneSystem::DronePose other = DroneSystem::visual_pose(flight, "DR02", 1, false);
+    EXPECT_EQ(other.strength, 0.0) << "another drone fired last on that side";
+    EXPECT_EQ(other.roll, 12.0);
+    const DroneSystem::DronePose quiet = DroneSystem::visual_pose(flight, "DR01", 1, true);
+    EXPECT_EQ(quiet.strength, 0.0);
+    EXPECT_EQ(quiet.offset, Vec2{});
+    EXPECT_EQ(quiet.scale, (Vec2{1.0f, 1.0f}));
+    EXPECT_EQ(quiet.roll, 0.0);
+    EXPECT_EQ(quiet.bank, 0.0);
+}
+
+TEST(Drones, TheMuzzleFlashStrengthRunsBySixTicksOfTheVolleyAndIsEmptyOtherwise) {
+    ArmsBench bench;
+    Flight& flight = *bench.flight;
+    const std::vector<Vec2> offsets{{-1.7f, -14.28f}, {1.7f, -14.28f}};
+    DroneSystem::fired(flight, "DR01", -1, offsets);
+    const std::int64_t at = flight.run_tick;
+    struct Case {
+        std::int64_t age;
+        const char* drone;
+        bool quiet;
+        std::optional<double> strength;  // none: no flash
+    };
+    const std::vector<Case> cases{
+        {0, "DR01", false, 0.65}, {1, "DR01", false, 1.0}, {2, "DR01", false, 0.78}, {3, "DR01", false, 0.49},
+        {4, "DR01", false, 0.25}, {5, "DR01", false, 0.1}, {6, "DR01", false, {}},   {-1, "DR01", false, {}},
+        {1, "DR01", true, {}},    {1, "DR02", false, {}},  // another drone fired last on that side
+    };
+    HullPoses& poses = flight.hull_poses();
+    const Color primary = Color::from_hex("#9FCCF7");
+    const Color highlight = Color::from_hex("#E6F4FF");
+    for (const Case& c : cases) {
+        SCOPED_TRACE("age " + std::to_string(c.age) + " " + c.drone + (c.quiet ? " quiet" : ""));
+        flight.run_tick = at + c.age;
+        const auto flashes = DroneSystem::muzzle_frame(flight, c.drone, -1, c.quiet);
+        if (!c.strength) {
+            EXPECT_TRUE(flashes.empty());
+            continue;
+        }
+        ASSERT_EQ(flashes.size(), offsets.size()) << "one flash per launch point";
+        const DroneSystem::DronePose pose = DroneSystem::visual_pose(flight, c.drone, -1, c.quiet);
+        const Vec2 size{Flight::DRONE_SIZE.x * pose.scale.x, Flight::DRONE_SIZE.y * pose.scale.y};
+        for (std::size_t i = 0; i < offsets.size(); ++i) {
+            const DroneSystem::MuzzleFlash& flash = flashes[i];
+            const Vec2 scaled{offsets[i].x * pose.scale.x, offsets[i].y * pose.scale.y};
+            const Vec2 expected = flight._drone_position(-1) + pose.offset +
+                                  poses.project_port(c.drone, scaled, size, pose.roll, 0.0, pose.bank);
+            EXPECT_NEAR(flash.at.x, expected.x, 1e-4);
+            EXPECT_NEAR(flash.at.y, expected.y, 1e-4);
+            EXPECT_DOUBLE_EQ(flash.strength, *c.strength);
+            EXPECT_DOUBLE_EQ(flash.length, 3.0 + 4.5 * *c.strength);
+            EXPECT_DOUBLE_EQ(flash.width, 1.0 + 0.7 * *c.strength);
+            EXPECT_EQ(flash.primary, primary);
+            EXPECT_EQ(flash.highlight, highlight);
+        }
+    }
+    // No volley on the other side: nothing there.
+    flight.run_tick = at + 1;
+    EXPECT_TRUE(DroneSystem::muzzle_frame(flight, "DR01", 1, false).empty());
+}
+
+TEST(Drones, AMuzzleFlashIsAGlowAFlameItsCoreAndASpark) {
+    ArmsBench bench;
+    Flight& flight = *bench.flight;
+    DroneSystem::fired(flight, "DR01", 1, {{0.0f, -14.28f}});
+    flight.run_tick += 2;
+    const auto flashes = DroneSystem::muzzle_frame(flight, "DR01", 1, false);
+    ASSERT_EQ(flashes.size(), 1u);
+    const DroneSystem::MuzzleFlash& f = flashes[0];
+    RecordingCanvas canvas;
+    DroneSystem::draw_muzzle(canvas, flight, "DR01", 1, false);
+    const auto& c = canvas.commands();
+    ASSERT_EQ(c.size(), 4u);
+    const Vec2 p = f.at;
+    const float w = static_cast<float>(f.width), l = static_cast<float>(f.length),
+                s = static_cast<float>(f.strength);
+    EXPECT_EQ(c[0].kind, RecordingCanvas::Kind::circle);
+    EXPECT_NEAR(c[0].points[0].y, p.y - 1.5f, 1e-4);
+    EXPECT_NEAR(c[0].radius, 1.8f * w, 1e-4);
+    EXPECT_NEAR(c[0].colors[0].a, 0.13f * s, 1e-6);
+    EXPECT_TRUE(std::fabs(c[0].colors[0].r - f.primary.r) < 1e-6f);
+    const std::vector<Vec2> flame{p + Vec2{-w, 0.0f}, p + Vec2{0.0f, -l}, p + Vec2{w, 0.0f},
+                                  p + Vec2{0.0f, 1.2f}};
+    const std::vector<Vec2> core{p + Vec2{-0.4f * w, 0.0f}, p + Vec2{0.0f, -0.65f * l},
+                                 p + Vec2{0.4f * w, 0.0f}};
+    struct Shape {
+        const std::vector<Vec2>* points;
+        Color color;
+        float opacity;
+    };
+    const std::vector<Shape> shapes{{&flame, f.primary, 0.7f}, {&core, f.highlight, 0.85f}};
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const auto& drawn = c[i + 1];
+        EXPECT_EQ(drawn.kind, RecordingCanvas::Kind::polygon);
+        ASSERT_EQ(drawn.points.size(), shapes[i].points->size());
+        for (std::size_t j = 0; j < drawn.points.size(); ++j) {
+            EXPECT_NEAR(drawn.points[j].x, (*shapes[i].points)[j].x, 1e-4);
+            EXPECT_NEAR(drawn.points[j].y, (*shapes[i].points)[j].y, 1e-4);
+        }
+        EXPECT_NEAR(drawn.colors[0].a, shapes[i].opacity * s, 1e-6);
+        EXPECT_NEAR(drawn.colors[0].g, shapes[i].color.g, 1e-6);
+    }
+    EXPECT_EQ(c[3].kind, RecordingCanvas::Kind::circle);
+    EXPECT_NEAR(c[3].radius, 0.7f, 1e-6);
+    EXPECT_NEAR(c[3].colors[0].a, 0.55f * s, 1e-6);
+    EXPECT_EQ(c[3].colors[0].with_alpha(1.0f), Color::white());
+
+    RecordingCanvas quiet;
+    DroneSystem::draw_muzzle(quiet, flight, "DR01", 1, true);
+    EXPECT_TRUE(quiet.commands().empty()) << "no flash under reduced effects";
 }
 
 }  // namespace

@@ -33,8 +33,12 @@ struct Flown {
 };
 
 Flown fly_run(const std::string& chapter, std::int64_t seed, std::int64_t ticks,
-              std::uint64_t cosmetic_seed = 1, bool reroll = false) {
+              std::uint64_t cosmetic_seed = 1, bool reroll = false, bool quiet = false) {
     HeadlessGame game(packaged_game(cosmetic_seed));
+    // Reduced effects, as the fresh profile of `tolvane-sim --quiet` has them.
+    if (quiet) {
+        EXPECT_TRUE(game.services().profile->toggle_effects());
+    }
     HeadlessRun run(game.services(), seed, reroll);
     EXPECT_TRUE(run.begin(chapter));
     Flown flown;
@@ -69,6 +73,7 @@ struct Replay {
     std::int64_t ticks;
     bool to_end = false;  // the run must finish within its ticks
     bool reroll = false;  // the pilot rerolls every card offer once before it chooses
+    bool quiet = false;   // the profile has reduced effects on
 };
 constexpr Replay REPLAYS[] = {
     {"S01", 7, 3600},
@@ -90,6 +95,9 @@ constexpr Replay REPLAYS[] = {
     {"S01", 7, 36000, true, true},
     {"S02", 7, 36000, true, true},
     {"S05", 7, 36000, true, true},
+    // Under reduced effects: the painters' quiet looks never shift a run.
+    {"S01", 7, 3600, false, false, true},
+    {"S20", 7, 3600, false, false, true},
 };
 #if defined(__SANITIZE_ADDRESS__)
 constexpr std::int64_t REPLAY_TICK_LIMIT = 1200;
@@ -116,8 +124,8 @@ class Replays : public ::testing::TestWithParam<Replay> {};
 TEST_P(Replays, SameSeedSameRun) {
     const Replay& row = GetParam();
     const std::int64_t ticks = std::min(row.ticks, REPLAY_TICK_LIMIT);
-    const Flown first = fly_run(row.chapter, row.seed, ticks, 1, row.reroll);
-    const Flown second = fly_run(row.chapter, row.seed, ticks, 1, row.reroll);
+    const Flown first = fly_run(row.chapter, row.seed, ticks, 1, row.reroll, row.quiet);
+    const Flown second = fly_run(row.chapter, row.seed, ticks, 1, row.reroll, row.quiet);
     // A checkpoint every 300 ticks until the limit or the end of the run.
     ASSERT_EQ(first.checkpoints.size(), static_cast<std::size_t>(first.ticks / CHECK_EVERY + 1))
         << row.chapter;
@@ -153,6 +161,7 @@ INSTANTIATE_TEST_SUITE_P(FlightDeterminism, Replays, ::testing::ValuesIn(REPLAYS
                              std::string name = std::string(row.chapter) + "_seed" + std::to_string(row.seed);
                              name += row.to_end ? "_to_end" : "_" + std::to_string(row.ticks);
                              if (row.reroll) name += "_rerolled";
+                             if (row.quiet) name += "_quiet";
                              return name;
                          });
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/impact_feedback.h"
 #include "enemies/enemy_telegraphs.h"
 #include "flight/flight.h"
 #include "flight/flight_digest.h"
@@ -139,7 +140,7 @@ TEST_F(DrawingScene, EachThingIsDrawnInItsOwnLayer) {
         {"health bar fill", DrawLayer::health_bars,
          [](const auto& c) {
              return c.kind == Kind::rect && !c.colors.empty() &&
-                    same_color(c.colors[0], Flight::ENEMY_HEALTH_COLOR);
+                    same_color(c.colors[0], ImpactFeedback::ENEMY_HEALTH_COLOR);
          }},
         {"pickup sprite", DrawLayer::pickups, [&](const auto& c) { return c.texture == pickup; }},
         {"enemy bullet sprites", DrawLayer::enemy_bullets,
@@ -262,6 +263,169 @@ TEST_F(DrawingScene, MatrixSideBeamsComeLastAmongTheShots) {
     }
     ASSERT_TRUE(matrix_at && plain_at);
     EXPECT_GT(*matrix_at, *plain_at);
+}
+
+// Every energy entry of the effect list is drawn by its energy painter: arcs and lasers as one
+// ribbon, bolts as the four-line stack, beams as their lines; none as the old plain strokes.
+TEST_F(DrawingScene, EnergyEntriesDrawThroughTheirPainters) {
+    Flight& flight = run->flight();
+    using Commands = std::vector<RecordingCanvas::Command>;
+    auto count = [](const Commands& commands, Kind kind) {
+        return std::count_if(commands.begin(), commands.end(),
+                             [kind](const auto& c) { return c.kind == kind; });
+    };
+    auto one_arc_ribbon = [&](const Commands& commands) {
+        return count(commands, Kind::triangles) == 1 && count(commands, Kind::line) == 0 &&
+               std::any_of(commands.begin(), commands.end(), [](const auto& c) {
+                   return c.kind == Kind::triangles && !c.points.empty() && c.points.size() % 8 == 0;
+               });
+    };
+    const Color drone = Color::from_hex("#44FFAA");
+    struct Case {
+        const char* what;
+        std::string marker;
+        Json extra;
+        std::int64_t limit;
+        bool line;
+        std::function<bool(const Commands&)> drawn;
+    };
+    const std::vector<Case> cases{
+        {"W08 hit line", "", Json{{"weapon", "W08"}, {"lightning_seed", 77}}, 13, true, one_arc_ribbon},
+        {"electric snap", "electric_snap", Json{{"lightning_seed", 5}}, 12, true, one_arc_ribbon},
+        {"drone arc in the drone's colours", "drone_arc",
+         Json{{"color", "#44FFAA"}, {"highlight", "#FFFFFF"}, {"seed", 197}}, 15, true,
+         [&](const Commands& c) {
+             // Not violet: the dark edge is the drone's own colour.
+             return one_arc_ribbon(c) && same_color(c[0].colors[1], drone);
+         }},
+        {"another weapon's chain hop", "", Json{{"weapon", "W02"}}, 13, true,
+         [&](const Commands& c) {
+             return count(c, Kind::polyline) == 4 && count(c, Kind::circle) == 1 &&
+                    count(c, Kind::triangles) == 0;
+         }},
+        {"gold beam", "gold_beam", Json::object(), 9, true,
+         [&](const Commands& c) {
+             return count(c, Kind::line) == 3 && same_color(c[0].colors[0], Color::from_hex("#FFBD4E")) &&
+                    std::fabs(c[0].width - 4.1f * 1.3f) < 1e-4f;
+         }},
+        {"laser impact", "weapon_impact", Json{{"weapon", "W04"}}, 9, false,
+         [&](const Commands& c) {
+             return !c.empty() && c[0].kind == Kind::circle &&
+                    std::fabs(c[0].radius - 1.27f * 7.0f) < 1e-4f && count(c, Kind::polygon) == 5;
+         }},
+        {"thunder strike", "",
+         Json{{"blast", 40.0}, {"thunder", true}, {"weapon", "W08"}, {"lightning_seed", 3}}, 15, false,
+         [&](const Commands& c) {
+             // The flight's ring, then the first bolt only at age 0.
+             return !c.empty() && c[0].kind == Kind::arc && std::fabs(c[0].radius - 10.0f) < 1e-4f &&
+                    std::count_if(c.begin(), c.end(), [](const auto& x) {
+                        return x.kind == Kind::polyline && std::fabs(x.width - 11.0f) < 1e-4f;
+                    }) == 1;
+         }},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.what);
+        flight.fx.clear();
+        auto entry = std::make_shared<EffectRecord>();
+        entry->marker = item.marker;
+        entry->pos = {100.0f, 420.0f};
+        if (item.line) entry->line_end = Vec2{220.0f, 260.0f};
+        entry->limit = item.limit;
+        entry->extra = item.extra;
+        flight.fx.push_back(entry);
+        EXPECT_TRUE(item.drawn(record(flight).in(DrawLayer::effects)));
+    }
+
+    // A laser shot: one body ribbon (plus windings), never the plain two-line beam.
+    flight.fx.clear();
+    auto laser = std::make_shared<ProjectileRecord>();
+    laser->id = "PP04";
+    laser->owner = "W04";
+    laser->pos = {180.0f, 560.0f};
+    laser->beam_end = Vec2{180.0f, 160.0f};
+    laser->active = true;
+    laser->age = 20;
+    laser->motion.kind = RoundMotionKind::beam;
+    laser->motion.radius = 5.0;
+    laser->motion.life_ticks = 90;
+    laser->motion.endpoint_glow = true;
+    flight.shots = {laser};
+    const Commands shots = record(flight).in(DrawLayer::player_shots);
+    EXPECT_GE(count(shots, Kind::triangles), 2);
+    EXPECT_EQ(count(shots, Kind::line), 0);
+}
+
+// The packaged laser weapon fires beams that glow at their end, so they fly as the violet laser.
+TEST_F(DrawingScene, ThePackagedLaserDrawsAsTheLaser) {
+    Flight& flight = run->flight();
+    flight.weapon_ranks.clear();
+    flight.weapon_ranks["W04"] = 1;
+    ProjectileRef beam;
+    for (int tick = 0; tick < 400 && !beam && !run->result(); ++tick) {
+        run->step();
+        for (const ProjectileRef& shot : flight.shots)
+            if (shot->owner == "W04" && shot->active && shot->beam_end && shot->age > 8) beam = shot;
+    }
+    ASSERT_TRUE(beam) << "no laser flew";
+    EXPECT_TRUE(beam->motion.endpoint_glow);
+    flight.shots = {beam};
+    const auto shots = record(flight).in(DrawLayer::player_shots);
+    const std::size_t bands = 11;  // a laser of half width 10 has two shells
+    EXPECT_TRUE(std::any_of(shots.begin(), shots.end(), [&](const auto& c) {
+        return c.kind == Kind::triangles && c.points.size() > bands && c.points.size() % bands == 0;
+    }));
+    EXPECT_TRUE(std::none_of(shots.begin(), shots.end(), [](const auto& c) { return c.kind == Kind::line; }));
+}
+
+// The player's hit flash covers its posed collision polygons at the drawn position, as white
+// triangle fans at the flash strength of the hit's age.
+TEST_F(DrawingScene, APlayerHitFlashesWhiteOverTheHullsCollisionPolygons) {
+    Flight& flight = run->flight();
+    struct Case {
+        std::int64_t age;
+        bool quiet;
+        double strength;
+    };
+    const std::vector<Case> cases{{0, false, 0.85}, {1, false, 0.85}, {4, false, 0.85 * 4.0 / 9.0},
+                                  {8, false, 0.0},  {0, true, 0.18},  {4, true, 0.09}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("age " + std::to_string(c.age) + (c.quiet ? " quiet" : ""));
+        flight.reduced_effects = c.quiet;
+        flight.player_hit_at = flight.run_tick - c.age;
+        // Where the hull is drawn (reduced effects take its recoil pose away).
+        const PlayerRecoil::Pose recoil = flight._player_visual_pose();
+        const Vec2 at = flight.player + recoil.offset + flight.story_aircraft_offset;
+        const Vec2 display = flight.player_display_size();
+        const Vec2 size{display.x * recoil.scale.x, display.y * recoil.scale.y};
+        const HullBody body = flight.hull_poses().body(flight.aircraft_id, size, flight.player_roll,
+                                                       flight.player_pitch, flight.player_bank);
+        ASSERT_TRUE(body && !body->empty()) << "the aircraft has collision polygons";
+        std::size_t fans = 0;
+        for (const auto& polygon : *body) fans += polygon.size() >= 3 ? 1 : 0;
+
+        const Recorded recorded = record(flight);
+        std::vector<RecordingCanvas::Command> white;
+        for (const auto& command : recorded.in(DrawLayer::player))
+            if (command.kind == Kind::triangles && !command.texture && !command.colors.empty() &&
+                command.colors[0].r == 1.0f && command.colors[0].g == 1.0f && command.colors[0].b == 1.0f)
+                white.push_back(command);
+        if (c.strength == 0.0) {
+            EXPECT_TRUE(white.empty());
+            continue;
+        }
+        ASSERT_EQ(white.size(), fans) << "one fan per polygon";
+        std::size_t index = 0;
+        for (const auto& polygon : *body) {
+            if (polygon.size() < 3) continue;
+            const auto& fan = white[index++];
+            ASSERT_EQ(fan.points.size(), polygon.size());
+            for (std::size_t j = 0; j < polygon.size(); ++j) {
+                EXPECT_NEAR(fan.points[j].x, at.x + polygon[j].x, 1e-3);
+                EXPECT_NEAR(fan.points[j].y, at.y + polygon[j].y, 1e-3);
+                EXPECT_NEAR(fan.colors[j].a, c.strength, 1e-6);
+            }
+        }
+    }
 }
 
 TEST_F(DrawingScene, DrawingChangesNothingOfTheRun) {

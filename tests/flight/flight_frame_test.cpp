@@ -149,11 +149,17 @@ TEST(FlightFrame, EveryRunStartsOverTheStarfieldWhichTheTicksMoveOutsideTheRun) 
         SpaceStarfield& stars = *flight.space_stars;
         EXPECT_TRUE(stars.visible) << c.chapter;
         EXPECT_EQ(stars.quiet, c.reduced) << c.chapter;
-        EXPECT_EQ(stars.size, flight.arena) << c.chapter;
-        const double before = stars.scrolled();
+        EXPECT_EQ(stars.size(), flight.arena) << c.chapter;
+        EXPECT_TRUE(stars.on_screen()) << c.chapter;
+        EXPECT_FALSE(stars.auto_advance) << c.chapter;
+        EXPECT_TRUE(stars.draw_base) << c.chapter;
+        EXPECT_EQ(stars.scroll_scale, 0.9) << c.chapter;
+        EXPECT_EQ(stars.stars().size(), static_cast<std::size_t>(SpaceStarfield::star_count(flight.arena)))
+            << c.chapter;
+        const double before = stars.elapsed();
         for (int i = 0; i < 30; ++i) flight.fixed_step();
-        // One tick's time per tick at the flight's scroll scale; none under reduced effects.
-        EXPECT_NEAR(stars.scrolled() - before, c.reduced ? 0.0 : 30 * Flight::TICK * 0.9, 1e-9) << c.chapter;
+        // One tick's time per tick; none under reduced effects.
+        EXPECT_NEAR(stars.elapsed() - before, c.reduced ? 0.0 : 30 * Flight::TICK, 1e-9) << c.chapter;
     }
     // The stars are looks only: a run whose starfield moves differently is the same run.
     const auto fly = [](bool extra_stars) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -310,6 +311,92 @@ TEST(PlayerDamage, TheSecondHitOfATickIsAbsorbedAndOnlyTheFirstHurtAirDropsHealt
     EXPECT_EQ(lost.count("BT_PLAYER_DIE"), 1);
     g._request_hit_haptic(true);
     EXPECT_EQ(haptics, std::vector<std::int64_t>{250});
+}
+
+// A damaging hit shakes the drawn hull; its health bar rides along, except on a steady hull or
+// under reduced effects. The flame ray flashes the hull without shaking it.
+TEST(EnemyHitFeedback, TheHealthBarFollowsTheHitRecoilOfTheHull) {
+    struct Case {
+        const char* what;
+        const char* weapon;
+        bool steady;
+        bool quiet;
+        bool shakes;
+    };
+    const std::vector<Case> cases{
+        {"a hit", "W01", false, false, true},
+        {"a steady hull", "W01", true, false, false},
+        {"reduced effects", "W01", false, true, false},
+        {"the flame ray", "W05", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HitBench bench;
+        Flight& f = *bench.flight;
+        f.reduced_effects = c.quiet;
+        const EnemyRef e = bench.enemy({180.0f, 300.0f}, 20.0f);
+        e->steady_hull = c.steady;
+        const Rect2 before = f.enemy_health_rect(*e);
+        f._hurt_enemy(e, 10, e->pos, c.weapon);
+        ASSERT_LT(e->hp, e->max_hp);
+        EXPECT_EQ(e->hit_feedback_at, f.run_tick) << "every damaging hit flashes";
+        f.run_tick += 1;  // the pulse's full weight
+        const Rect2 after = f.enemy_health_rect(*e);
+        const double recoil = c.shakes ? std::clamp(e->body_extent * 0.16, 1.5, 4.0) : 0.0;
+        EXPECT_NEAR(after.position.x, before.position.x, 1e-4);
+        EXPECT_NEAR(after.position.y, before.position.y - recoil, 1e-4) << "a still hull is pushed up";
+    }
+}
+
+// Each hit through the invulnerability asks for a vibration with both numbers; the lethal one is
+// felt once per flight, so a later lethal hit (after a revival) asks for none at all.
+TEST(PlayerDamage, EveryHurtVibratesAndTheLethalVibrationComesOncePerFlight) {
+    struct Hit {
+        std::int64_t hp_before;
+        std::int64_t damage;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Hit> hits;
+        std::vector<std::pair<std::int64_t, double>> felt;
+    };
+    const std::pair<std::int64_t, double> light{35, 0.3}, death{250, 0.95};
+    const std::vector<Case> cases{
+        {"a hurt", {{1000, 10}}, {light}},
+        {"the loss", {{10, 5000}}, {death}},
+        {"two hurts", {{1000, 10}, {900, 10}}, {light, light}},
+        {"a loss, then after a revival a second loss and a hurt",
+         {{10, 5000}, {1000, 5000}, {1000, 10}},
+         {death, light}},
+        {"a hurt, then the loss", {{1000, 10}, {10, 5000}}, {light, death}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HitBench bench;
+        Flight& f = *bench.flight;
+        std::vector<std::pair<std::int64_t, double>> felt;
+        f.haptic_requested.connect(
+            [&](std::int64_t ms, double strength) { felt.emplace_back(ms, strength); });
+        f.player_max_hp = 10000;
+        for (const Hit& hit : c.hits) {
+            f.run_tick = std::max(f.run_tick, f.contact_until);
+            f.player_hp = hit.hp_before;
+            f._damage(hit.damage, "bullet");
+        }
+        EXPECT_EQ(felt, c.felt);
+    }
+    // A new flight may be felt again.
+    HitBench bench;
+    Flight& f = *bench.flight;
+    std::vector<std::int64_t> felt;
+    f.haptic_requested.connect([&](std::int64_t ms, double) { felt.push_back(ms); });
+    f.player_hp = 10;
+    f._damage(5000, "bullet");
+    ASSERT_TRUE(f.begin("S01", 7, "r"));
+    f.run_tick = std::max(f.run_tick, f.contact_until);
+    f.player_hp = 10;
+    f._damage(5000, "bullet");
+    EXPECT_EQ(felt, (std::vector<std::int64_t>{250, 250}));
 }
 
 TEST(PlayerDamage, HullContactUnderAPulseShieldCostsNothingButARoundStillHurts) {

@@ -5,7 +5,13 @@
 #include <set>
 #include <string>
 
+#include "effects/visual_assets.h"
 #include "hits_support.h"
+#include "platform/canvas.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "platform/log.h"
+#include "services/runtime_diagnostics.h"
 
 namespace tolvane {
 namespace {
@@ -185,6 +191,54 @@ TEST(PulseShield, ItsTilesAreHexagonsClippedToTheEllipse) {
     EXPECT_EQ(tones, (std::set<std::int64_t>{0, 1, 2}));
     EXPECT_GT(whole, 0u) << "inner cells stay whole hexagons";
     EXPECT_GT(cut, 0u) << "cells on the edge are cut by it";
+}
+
+// An active shield lays the packaged "pulse_ring" pose over itself: twice its half axes, white at
+// 0.35, the frame of its age (the fifth under reduced effects); fragments have no ring.
+TEST(PulseShield, AnActiveShieldDrawsItsRingPose) {
+    const ContentFiles content(TOLVANE_CONTENT_DIR);
+    Log log;
+    log.set_stderr_enabled(false);
+    RuntimeDiagnostics diagnostics;
+    Host host;
+    const VisualAssets::Sources sources{&content, &log, &diagnostics, &host};
+    VisualAssets::attach(sources);
+    const VisualAssets::Entry& ring = VisualAssets::entry(VisualAssets::Kind::effect, "pulse_ring");
+    ASSERT_TRUE(ring.present);
+    struct Case {
+        std::int64_t age;
+        bool reduced;
+        bool drawn;
+    };
+    for (const Case& c :
+         {Case{3, false, true}, Case{40, false, true}, Case{40, true, true}, Case{140, false, false}}) {
+        SCOPED_TRACE("age " + std::to_string(c.age) + (c.reduced ? " reduced" : ""));
+        PulseField shield;
+        shield.origin = {180.0f, 400.0f};
+        shield.axes = {40.0f, 52.0f};
+        shield.expansion_ticks = 18;
+        shield.hold_ticks = 114;
+        shield.fragment_ticks = 18;
+        shield.age = c.age;
+        shield.active = c.age < shield.active_ticks();
+        shield.reduced = c.reduced;
+        RecordingCanvas canvas;
+        shield.draw_on(canvas);
+        std::vector<const RecordingCanvas::Command*> rings;
+        for (const auto& command : canvas.commands())
+            if (command.texture && command.texture->name() == ring.texture) rings.push_back(&command);
+        ASSERT_EQ(rings.size(), c.drawn ? 1u : 0u);
+        if (!c.drawn) continue;
+        const auto frame = VisualAssets::effect_frame("pulse_ring", c.age, c.reduced);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(rings[0]->source.position, ring.frames[*frame].position);
+        EXPECT_FLOAT_EQ(rings[0]->colors.front().a, 0.35f);
+        const Vec2 now = shield.current_axes();
+        float min_x = 1e9f, max_x = -1e9f;
+        for (Vec2 p : rings[0]->points) min_x = std::min(min_x, p.x), max_x = std::max(max_x, p.x);
+        EXPECT_NEAR(max_x - min_x, 2.0f * now.x, 1e-3f);
+    }
+    VisualAssets::detach(sources);
 }
 
 }  // namespace

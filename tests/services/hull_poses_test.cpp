@@ -288,6 +288,8 @@ TEST_F(HullPosesTest, HaloMaterialsTakeTheAircraftColour) {
     EXPECT_EQ(material.color, Color::from_hex("#82CFE5"));
     EXPECT_TRUE(material.halo_only);
     EXPECT_EQ(AircraftHalo::material_for(*flight_data_, "PL99", false).color, Color::white());
+    // The colour itself, as the hangar's corner brackets take it.
+    EXPECT_EQ(AircraftHalo::color(*flight_data_, "PL01"), Color::from_hex("#82CFE5"));
 }
 
 TEST_F(HullPosesTest, LaterSourcesReplaceOrAddEntries) {

@@ -37,7 +37,7 @@ def weapons():
     }
     w["W03"] = {
         "name": "蜂群导弹", "description": "从机腹弹舱连射追踪导弹，命中后爆炸。",
-        "projectile": "PP03", "damage": _ranks(2.4, 0.18), "damage_unit": "每发", "weight": 1,
+        "projectile": "PP09", "damage": _ranks(2.4, 0.18), "damage_unit": "每发", "weight": 1,
         "interval": 36, "rest_after": 4, "rest_ticks": 96, "aim": "nearest", "hits": 1,
         "base_count": 2, "max_count": 8,
     }
@@ -67,13 +67,13 @@ def weapons():
     }
     w["W08"] = {
         "name": "连锁闪电", "description": "召唤落雷打击最近的敌人，并在敌群间连锁。",
-        "projectile": "PP08", "damage": _ranks(2.0, 0.17), "damage_unit": "每击", "weight": 1,
+        "projectile": "PP03", "damage": _ranks(2.0, 0.17), "damage_unit": "每击", "weight": 1,
         "interval": 48, "rest_after": 3, "rest_ticks": 90, "aim": "nearest", "hits": 1,
         "base_count": 1, "max_count": 4,
     }
     w["W09"] = {
         "name": "燃烧弹", "description": "向前抛出燃烧瓶，落地形成持续灼烧的火区。",
-        "projectile": "PP09", "damage": _ranks(0.8, 0.15), "damage_unit": "每跳", "weight": 1,
+        "projectile": "PP08", "damage": _ranks(0.8, 0.15), "damage_unit": "每跳", "weight": 1,
         "interval": 96, "aim": "forward", "hits": 1, "base_count": 2, "max_count": 7,
     }
     w["W10"] = {
@@ -107,11 +107,11 @@ def player_projectiles():
     launching attack a hit deals."""
     p = OrderedDict()
     p["PP01"] = {"motion": "linear", "speed": 900.0, "radius": 4.0, "factor": 1000}
-    p["PP03"] = {"motion": "seek", "speed": 520.0, "radius": 5.0, "life_ticks": 150, "turn_deg": 240.0,
-                 "eject_ticks": 6, "ignite_ticks": 8, "acceleration_ticks": 12, "visual_scale": 1.0,
-                 "explosion_radius": 34.0, "splash_damage": 0.5, "missile_followup": 140.0, "factor": 1000}
+    p["PP03"] = {"motion": "lightning", "speed": 1800.0, "radius": 5.0, "life_ticks": 12, "thunder_radius": 40.0,
+                 "splash_damage": 0.5, "chain_count": 2, "chain_multiplier": 0.7, "electric_ticks": 30,
+                 "magnet_range": 48.0, "factor": 1000}
     p["PP04"] = {"motion": "flying_beam", "speed": 600.0, "radius": 5.0, "life_ticks": 96, "range": 260.0,
-                 "range_height_ratio": 0.45, "hit_interval": 8, "factor": 1000}
+                 "range_height_ratio": 0.45, "hit_interval": 8, "endpoint_glow": True, "factor": 1000}
     p["PP05"] = {"motion": "beam", "speed": 0.0, "radius": 6.0, "life_ticks": 72, "hit_interval": 6,
                  "link_nearest": True, "ray_links": 1, "cast_speed": 1400.0, "cast_min_ticks": 6,
                  "carry_burn_ticks": 72, "carry_burn_factor": 0.12, "endpoint_glow": True, "factor": 1000}
@@ -120,12 +120,12 @@ def player_projectiles():
                  "factor": 1000}
     p["PP07"] = {"motion": "random_bounce", "speed": 520.0, "radius": 6.0, "life_ticks": 150, "extra_bounces": 2,
                  "hit_interval": 12, "factor": 1000}
-    p["PP08"] = {"motion": "lightning", "speed": 1800.0, "radius": 5.0, "life_ticks": 12, "thunder_radius": 40.0,
-                 "splash_damage": 0.5, "chain_count": 2, "chain_multiplier": 0.7, "electric_ticks": 30,
-                 "magnet_range": 48.0, "factor": 1000}
-    p["PP09"] = {"motion": "throw_fire", "speed": 320.0, "radius": 6.0, "life_ticks": 40, "arc_height": 24.0,
+    p["PP08"] = {"motion": "throw_fire", "speed": 320.0, "radius": 6.0, "life_ticks": 40, "arc_height": 24.0,
                  "throw_player_widths": 3.0, "zone_radius": 34.0, "zone_ticks": 150, "zone_interval": 30,
                  "factor": 1000}
+    p["PP09"] = {"motion": "seek", "speed": 520.0, "radius": 5.0, "life_ticks": 150, "turn_deg": 240.0,
+                 "eject_ticks": 6, "ignite_ticks": 8, "acceleration_ticks": 12, "visual_scale": 1.0,
+                 "explosion_radius": 34.0, "splash_damage": 0.5, "missile_followup": 140.0, "factor": 1000}
     p["PP10"] = {"motion": "black_hole", "speed": 60.0, "radius": 40.0, "life_ticks": 360, "area_scale": 3.2,
                  "pull_ratio": 0.55, "capture_ticks": 300, "pull_ticks": 600, "bullet_slow": 0.5,
                  "hunt": False, "hunt_release_ratio": 1.3, "wander_ratio": 0.5, "hit_interval": 20,

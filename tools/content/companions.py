@@ -4,6 +4,8 @@ transformations."""
 
 from collections import OrderedDict
 
+from . import hulls
+
 from .assets import SHAPES
 from . import wave_planning
 from .enemies import BOSSES, HULLS
@@ -77,16 +79,17 @@ def enemy_expansion(chapters):
                         ("debris_palettes", palettes), ("slots", slots)])
 
 
-def enemy_exhaust_ports():
-    """Engine sockets of each hull, in view-box units, with the flame's width."""
-    table = OrderedDict()
-    for eid, _name, _kind, tier, radius, *_ in HULLS:
-        if tier in ("capital",):
-            table[eid] = [{"pos": [22, 6], "width": 5.0}, {"pos": [42, 6], "width": 5.0}]
-        else:
-            table[eid] = [{"pos": [32, 6], "width": 3.5}]
-    for bid, *_ in BOSSES:
-        table[bid] = [{"pos": [24, 6], "width": 6.0}, {"pos": [40, 6], "width": 6.0}]
+def enemy_exhaust_ports(asset_tables):
+    """The engine nozzles of every hull that flies down the screen, measured on its hull model:
+    asset id -> [x, y, z] hull fractions. A hull drawn from another's model (a resistance variant)
+    shares that model's nozzles."""
+    measured = hulls.calibrated_nozzles()
+    table = OrderedDict(measured)
+    for asset_table in asset_tables:
+        for aid, record in asset_table.items():
+            family = record.get("pose_family")
+            if aid not in table and family in measured:
+                table[aid] = measured[family]
     return table
 
 

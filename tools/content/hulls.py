@@ -30,6 +30,41 @@ def faces_down(asset_id):
     return not asset_id.startswith("PL")
 
 
+def nozzles(model):
+    """The engine nozzles of a hull model as it is drawn: the centre of the back cap of every pod
+    that glows there, in hull fractions [x, y, z] of the model's frame, left to right."""
+    found = []
+    for part in model.get("parts", []):
+        if part.get("type") != "pod" or "nozzle" not in part or not part.get("stations"):
+            continue
+        y, _half_width, top, bottom = part["stations"][-1][:4]
+        x = part.get("x", 0.0)
+        point = [y + part.get("y", 0.0), part.get("z", 0.0) + (top + bottom) / 2.0]
+        for side in ((-abs(x), abs(x)) if part.get("mirror") and x else (x,)):
+            found.append([side] + point)
+    return sorted(found, key=lambda p: p[0])
+
+
+def _turned(aid, point):
+    """A model point on the hull as drawn: enemy hulls are turned to face down the screen."""
+    turn = -1 if faces_down(aid) else 1
+    x, y, z = point
+    return [round(turn * x, 4) + 0.0, round(turn * y, 4) + 0.0, round(z, 4) + 0.0]
+
+
+def calibrated_nozzles():
+    """Asset id -> its nozzles on the hull as drawn, left to right on screen, for every modelled
+    hull that flies down the screen and has any."""
+    table = OrderedDict()
+    for aid, model in _models().items():
+        if aid.startswith("_") or not faces_down(aid):
+            continue
+        points = sorted((_turned(aid, p) for p in nozzles(model)), key=lambda p: p[0])
+        if points:
+            table[aid] = points
+    return table
+
+
 def hull_keys():
     """Asset id -> the hull keys of its record, for every modelled hull, in model order."""
     keys = OrderedDict()
@@ -42,6 +77,12 @@ def hull_keys():
             turn = -1 if faces_down(aid) else 1
             record["hardpoints"] = OrderedDict(
                 (name, [round(turn * x, 4) + 0.0, round(turn * y, 4) + 0.0, z]) for name, (x, y, z) in points.items())
+            # The aircraft's plumes start at its two outermost nozzles (one shared by both sides on a
+            # single-engine hull).
+            engines = nozzles(model)
+            if engines and not faces_down(aid):
+                record["hardpoints"]["nozzle_left"] = _turned(aid, engines[0])
+                record["hardpoints"]["nozzle_right"] = _turned(aid, engines[-1])
         for height in ("deck_height", "dome_height"):
             if height in model:
                 record[height] = model[height]
