@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
         }
     }
     if (usage || prefix.empty() || chapters.empty() || ticks.empty()) {
-        std::fprintf(stderr, "usage: %s OUT_PREFIX [W03,W04] [--chapters S01,S20] [--ticks 60,600,1800]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUT_PREFIX [W03,W04] [--chapters S01,S20] [--ticks 60,600,1800]\n",
+                     argv[0]);
         return 2;
     }
     if (SDL_Init(0) != 0) {

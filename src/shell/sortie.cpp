@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "effects/impact_feedback.h"
 #include "flight/flight.h"
 #include "platform/clock.h"
 #include "platform/random.h"
@@ -150,7 +151,7 @@ void Main::_build_hud() {
     hud_boss = boss.weak();
     hud_boss_label = _text(boss, "", Rect2(57, 76, 246, 18), 11, AMBER, ui::HAlign::center).weak();
     _rect(boss, Rect2(74, 98, BOSS_BAR_WIDTH, 2), BOSS_TRACK);
-    hud_boss_bar = _rect(boss, Rect2(74, 98, BOSS_BAR_WIDTH, 2), Flight::ENEMY_HEALTH_COLOR).weak();
+    hud_boss_bar = _rect(boss, Rect2(74, 98, BOSS_BAR_WIDTH, 2), ImpactFeedback::ENEMY_HEALTH_COLOR).weak();
 
     // The bottom group stays at the bottom of tall screens.
     ui::Control& band = _band(hud, 1.0f);
