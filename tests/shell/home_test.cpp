@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "incentives/screens/incentive_entry_icon.h"
 #include "incentives/screens/incentive_view.h"
 #include "platform/font.h"
 #include "platform/image.h"
@@ -18,6 +19,7 @@
 #include "services/game_locale.h"
 #include "services/pilot_profile.h"
 #include "services/reward_items.h"
+#include "shell/home_icons.h"
 #include "shell_test_support.h"
 
 namespace tolvane {
@@ -334,6 +336,66 @@ TEST(HomePictures, HomeDrawsInChineseEnglishAndJapanese) {
     }
     EXPECT_NE(pictures[0], pictures[1]);
     EXPECT_NE(pictures[1], pictures[2]);
+}
+
+}  // namespace
+}  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+// Reduced effects keep the entry icons and the launch icon still; otherwise the icons play one
+// after another and the launch icon sinks on its own.
+TEST(HomeMotion, ReducedEffectsKeepTheIconsStill) {
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced" : "full");
+        ShellBench bench;
+        bench.save({{"prologue_wave", -1}, {"reduce_effects", reduced}});
+        RecordingMain& main = bench.start();
+        ASSERT_EQ(bench.services->profile->has_reduced_effects(), reduced);
+        auto& boxes = *named(main, "HomeIncentive_boxes").find_as<IncentiveEntryIcon>("AnimatedIcon");
+        auto& spin = *named(main, "HomeIncentive_spin").find_as<IncentiveEntryIcon>("AnimatedIcon");
+        auto& launch = named<HomeLaunchIcon>(main, "LaunchButtonIcon");
+        EXPECT_EQ(launch.quiet, reduced);
+        int boxes_moved = 0;
+        int spin_moved_first = 0;
+        float deepest = 0.0f;
+        // The first 1.7 s belong to the first icon only.
+        for (int frame = 0; frame < 100; ++frame) {
+            bench.frames(1);
+            boxes_moved += boxes.step() != 0;
+            spin_moved_first += spin.step() != 0;
+            deepest = std::max(deepest, launch.travel);
+        }
+        EXPECT_EQ(boxes_moved > 0, !reduced);
+        EXPECT_EQ(spin_moved_first, 0);
+        EXPECT_EQ(deepest > 0.0f, !reduced);
+        int spin_moved = 0;
+        for (int frame = 0; frame < 100; ++frame) {
+            bench.frames(1);
+            spin_moved += spin.step() != 0;
+        }
+        EXPECT_EQ(spin_moved > 0, !reduced);
+    }
+}
+
+// On a frame taller than 640 the hero band moves down by 0.42 of the extra height and the action
+// band by all of it; the toolbar stays at the top.
+TEST(HomeLayout, BandsFollowATallFrame) {
+    for (const float height : {640.0f, 800.0f}) {
+        SCOPED_TRACE(height);
+        ShellBench bench;
+        bench.window.visible = Rect2(0.0f, 0.0f, 360.0f, height);
+        bench.save({{"prologue_wave", -1}});
+        RecordingMain& main = bench.start();
+        bench.frames(1);
+        const float extra = height - 640.0f;
+        // Measured from the page's frame, which may still be sliding in.
+        const float top = page_of(main).screen_rect().position.y;
+        EXPECT_NEAR(named(main, "HomeSettings").screen_rect().position.y - top, 0.0f, 0.5f);
+        EXPECT_NEAR(named(main, "HomeAircraft").screen_rect().position.y - top, 150.0f + 0.42f * extra, 0.5f);
+        EXPECT_NEAR(named(main, "HomeLaunch").screen_rect().position.y - top, 509.0f + extra, 0.5f);
+    }
 }
 
 }  // namespace
