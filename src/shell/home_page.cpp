@@ -20,6 +20,7 @@
 #include "services/reward_items.h"
 #include "services/services.h"
 #include "shell/armor_surface.h"
+#include "shell/home_aircraft.h"
 #include "shell/home_icons.h"
 #include "shell/main.h"
 #include "story/comic_archive.h"
@@ -104,13 +105,13 @@ void Main::show_home() {
     ui::Control& hero = _band(frame, 0.42f);
     const std::string aircraft = services.profile->aircraft_id();
     const Json& record = services.flight_data->entry("aircraft", aircraft);
-    ui::Control& showcase = hero.add<ui::Control>();
+    auto& showcase = hero.add<HomeAircraft>();
     showcase.set_name("HomeAircraft");
-    showcase.mouse_filter = ui::MouseFilter::ignore;
-    showcase.set_rect(Rect2(114, 150, 132, 132));
-    // Not built yet: the rendered 3D model with its drift, boost and plumes; the hull's neutral
-    // image stands in.
-    _icon(showcase, aircraft, Rect2(0, 0, 132, 132));
+    showcase.asset_id = aircraft;
+    showcase.quiet = services.profile->has_reduced_effects();
+    showcase.suspended = !update_foreground;
+    showcase.set_rect(Rect2(Vec2(114, 150), HomeAircraft::HULL_SIZE));
+    showcase.load(services);
     _home_incentive_entries(hero);
     const std::string name = services.locale->text(string_field(record, "name"));
     _text(hero, services.locale->format_text("%s / %s", {name, aircraft}), Rect2(20, 300, 320, 26), 20, TEXT,

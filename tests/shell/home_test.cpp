@@ -19,6 +19,7 @@
 #include "services/game_locale.h"
 #include "services/pilot_profile.h"
 #include "services/reward_items.h"
+#include "shell/home_aircraft.h"
 #include "shell/home_icons.h"
 #include "shell_test_support.h"
 
@@ -396,6 +397,50 @@ TEST(HomeLayout, BandsFollowATallFrame) {
         EXPECT_NEAR(named(main, "HomeAircraft").screen_rect().position.y - top, 150.0f + 0.42f * extra, 0.5f);
         EXPECT_NEAR(named(main, "HomeLaunch").screen_rect().position.y - top, 509.0f + extra, 0.5f);
     }
+}
+
+}  // namespace
+}  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+// Without a packaged model the showcase warns with the model's path, reports the fallback and
+// shows the neutral pose image; it stands still in the background and moves again on return.
+TEST(HomeShowcase, AMissingModelFallsBackToTheNeutralImageAndPausesWithTheApp) {
+    ShellBench bench;
+    bench.save({{"prologue_wave", -1}});
+    Main& main = bench.start_game();
+    std::vector<std::string> warnings;
+    bench.log.set_capture([&warnings](LogLevel level, std::string_view text) {
+        if (level == LogLevel::warning) warnings.emplace_back(text);
+    });
+    // Every showing of the home page reports the missing model again.
+    main.show_home();
+    bench.log.set_capture({});
+    auto& showcase = named<HomeAircraft>(main, "HomeAircraft");
+    EXPECT_EQ(showcase.asset_id, bench.services->profile->aircraft_id());
+    const std::string expected =
+        std::string(HomeAircraft::MODEL_MISSING) + HomeAircraft::model_path(showcase.asset_id);
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(), expected), warnings.end());
+    auto* image = showcase.find_as<ui::TextureRect>("HullShowcase");
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->texture().valid());
+    EXPECT_EQ(image->size(), HomeAircraft::HULL_SIZE * 1.25f);
+
+    bench.frames(6);
+    const double before = showcase.elapsed;
+    EXPECT_GT(before, 0.0);
+    main.notice(AppNotice::paused);
+    bench.frames(6);
+    EXPECT_DOUBLE_EQ(showcase.elapsed, before);
+    main.notice(AppNotice::resumed);
+    bench.frames(6);
+    EXPECT_GT(showcase.elapsed, before);
+    // A long stall moves the showcase by at most a tenth of a second.
+    const double stalled = showcase.elapsed;
+    bench.frames(1, 5.0);
+    EXPECT_NEAR(showcase.elapsed - stalled, 0.1, 1e-9);
 }
 
 }  // namespace
