@@ -192,7 +192,6 @@ void Main::_home_settings(ui::Control& parent) {
 
 void Main::_home_incentive_entries(ui::Control& hero) {
     const IncentiveBook preview = services.profile->incentive_status();
-    std::shared_ptr<std::function<void()>> cycle;
     std::vector<std::weak_ptr<ui::Control>> icons;
     for (int index = 0; index < static_cast<int>(HOME_ENTRIES.size()); ++index) {
         const HomeEntry& entry = HOME_ENTRIES[static_cast<std::size_t>(index)];
