@@ -24,13 +24,13 @@ HomeAircraft::HomeAircraft() {
 }
 
 std::string HomeAircraft::model_path(std::string_view asset_id) {
-    return std::string(MODEL_FOLDER) + std::string(asset_id) + ".glb";
+    return std::string(MODEL_FOLDER) + std::string(asset_id) + ".mesh";
 }
 
 bool HomeAircraft::load(Services& services) {
     const std::string path = model_path(asset_id);
-    // Not built yet: the packaged model format and its off-screen render; every model reads as
-    // missing until then.
+    // Not built yet: the exported models (packaged meshes, read by `read_mesh`) and their
+    // off-screen render; every model reads as missing until then.
     has_model_ = false;
     if (!has_model_) {
         services.platform.log.warning(std::string(MODEL_MISSING) + path);
