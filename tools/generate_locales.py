@@ -18,7 +18,7 @@ and the translation; "\\n" stands for a line break and "#" opens a comment line.
   enemy_names.json, and each Chinese name is also translated in the packs. catalog_names.txt
   names the enemy catalogue's own models (armoured variants, ground units) the same way.
 - compact.txt holds the short forms of labels for tight places (any languages, Chinese included),
-  written to compact_labels.json.
+  written to compact_labels.json; home.txt holds those of the home page the same way.
 - chapters.txt holds the parts the chapter names are made of: the regions, the words after them
   and the pattern of a boss's second phase. A chapter name "近地轨道 · 破晓 1" is the region's
   translation, the word's and the number; "铁砧号·二阶段" fills the boss's name into the pattern.
@@ -41,7 +41,9 @@ PACK_CODES = locale_gate.PACK_CODES
 ALL_CODES = locale_gate.ALL_CODES
 # The sheets that name enemy models: the campaign's enemies and the catalogue's own models.
 ENEMY_SHEETS = ("enemies.txt", "catalog_names.txt")
-SPECIAL = {"compact.txt", "chapters.txt"} | set(ENEMY_SHEETS)
+# The sheets of short forms.
+COMPACT_SHEETS = ("compact.txt", "home.txt")
+SPECIAL = {"chapters.txt"} | set(COMPACT_SHEETS) | set(ENEMY_SHEETS)
 
 CHAPTER = re.compile(r"^(.+) · (.+) (\d+)$")
 PHASE_TWO = "·二阶段"
@@ -124,9 +126,12 @@ def build():
             put(source, parts[source], where)
 
     compact = {}
-    for source, translations, _ in read_blocks(os.path.join(SOURCES, "compact.txt"), ALL_CODES):
-        for code, text in translations.items():
-            compact.setdefault(code, {})[source] = text
+    for sheet in COMPACT_SHEETS:
+        for source, translations, where in read_blocks(os.path.join(SOURCES, sheet), ALL_CODES):
+            for code, text in translations.items():
+                if source in compact.get(code, {}):
+                    raise SourceError("%s: the short form of %r is already written" % (where, source))
+                compact.setdefault(code, {})[source] = text
 
     def written(value):
         return json.dumps(value, ensure_ascii=False, indent=2, sort_keys=True) + "\n"

@@ -1,6 +1,7 @@
-// Draws the workshop and bag art: the item pictures of the bag and wallet (supply fragment, wheel
-// ticket, training experience, the monthly emblem, the energy shard) and the icon and poster of
-// every weapon evolution. Everything is drawn from shapes, so the same build writes the same bytes.
+// Draws the workshop and bag art, the brand mark and the story archive's home icon: the item pictures of the
+// bag and wallet (supply fragment, wheel ticket, training experience, the monthly emblem, the energy shard)
+// and the icon and poster of every weapon evolution. Everything is drawn from shapes, so the same build
+// writes the same bytes.
 //   tool_profile_art CONTENT_DIR
 
 #include <SDL.h>
@@ -375,6 +376,60 @@ void badge(Canvas& canvas, Vec2 c, float radius, const Look& look) {
     stroke(canvas, regular(c, radius * 0.86f, 8, PI / 8), look.main.with_alpha(0.4f), radius * 0.02f);
 }
 
+// ---- Home page art ----------------------------------------------------------------------------
+
+void draw_brand_mark(Canvas& canvas) {
+    // A delta wing over a swept chevron, in white: the home page tints it.
+    const Color white = Color::white();
+    fill(canvas,
+         {{64, 10},
+          {76, 52},
+          {118, 94},
+          {118, 106},
+          {74, 92},
+          {64, 116},
+          {54, 92},
+          {10, 106},
+          {10, 94},
+          {52, 52}},
+         white);
+    stroke(canvas, {{30, 120}, {64, 104}, {98, 120}}, white.with_alpha(0.85f), 5.0f, false);
+}
+
+void draw_story_portraits(Canvas& canvas) {
+    // Three pilots' portraits fanned like comic panels, the middle one in front.
+    struct Portrait {
+        Vec2 centre;
+        Color back;
+        Color face;
+    };
+    const Portrait portraits[] = {{{30, 34}, hex("#2F5E7A"), hex("#F2C9A0")},
+                                  {{66, 34}, hex("#7A3A4A"), hex("#E8B890")},
+                                  {{48, 30}, hex("#3E6FA0"), hex("#FAD6B0")}};
+    for (const Portrait& p : portraits) {
+        const Rect2 panel{p.centre.x - 20, p.centre.y - 26, 40, 52};
+        fill(canvas,
+             {{panel.position.x, panel.position.y},
+              {panel.position.x + 40, panel.position.y},
+              {panel.position.x + 40, panel.position.y + 52},
+              {panel.position.x, panel.position.y + 52}},
+             p.back);
+        canvas.draw_circle({p.centre.x, p.centre.y - 4}, 11, p.face, 32);
+        fill(canvas,
+             {{p.centre.x - 16, p.centre.y + 26},
+              {p.centre.x - 12, p.centre.y + 12},
+              {p.centre.x + 12, p.centre.y + 12},
+              {p.centre.x + 16, p.centre.y + 26}},
+             hex("#1B2A3C"));
+        stroke(canvas,
+               {{panel.position.x, panel.position.y},
+                {panel.position.x + 40, panel.position.y},
+                {panel.position.x + 40, panel.position.y + 52},
+                {panel.position.x, panel.position.y + 52}},
+               hex("#ECF1F5"), 2.0f);
+    }
+}
+
 bool write(const std::filesystem::path& path, int width, int height, Color clear,
            const std::function<void(Canvas&)>& draw) {
     OffscreenCanvas offscreen(width, height);
@@ -405,6 +460,8 @@ int main(int argc, char** argv) {
     ok &= write(root / "assets/incentives/training_xp.png", 128, 128, none, draw_training);
     ok &= write(root / "assets/incentives/medals/M_monthly_gold.png", 128, 128, none, draw_emblem);
     ok &= write(root / "assets/pickups/item_shard.png", 128, 128, none, draw_shard);
+    ok &= write(root / "assets/brand/brand_mark.png", 128, 128, none, draw_brand_mark);
+    ok &= write(root / "assets/story/portraits_icon.png", 96, 64, none, draw_story_portraits);
 
     for (const Look& look : looks()) {
         const std::string id = look.id;

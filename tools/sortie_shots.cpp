@@ -90,7 +90,7 @@ bool fly(const std::string& prefix, const std::string& language) {
         const std::string name = prefix + "-" + language + "-";
         main.frame(1.0 / 60.0);
         ok &= shoot(main, name + "home.png");
-        if (auto* sortie = main.ui_layer->find_as<ui::Button>("HomeSortie")) {
+        if (auto* sortie = main.ui_layer->find_as<ui::Button>("HomeLaunch")) {
             const Vec2 at = sortie->screen_transform().apply(sortie->size() * 0.5f);
             main.input(event_of(InputKind::touch_down, at));
             main.input(event_of(InputKind::touch_up, at));

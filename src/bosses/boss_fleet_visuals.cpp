@@ -10,6 +10,24 @@ bool BossFleetVisuals::has_model(const EnemyRecord& /*enemy*/) {
     return false;
 }
 
+Json BossFleetVisuals::model(std::string_view /*id*/) {
+    return Json::object();
+}
+
+Json BossFleetVisuals::front_pose(const Json& model, std::int64_t phase, double clock, double opening) {
+    Json pose = Json::object();
+    pose["phase"] = phase;
+    pose["clock"] = clock;
+    pose["opening"] = opening;
+    pose["yaw"] = 0.0;
+    pose["roll"] = 0.0;
+    pose["bank"] = 0.0;
+    // Not built yet: the modules' positions at the clock come with the models.
+    pose["modules"] = Json::array();
+    pose["model"] = model.is_object() ? model.value("id", std::string()) : std::string();
+    return pose;
+}
+
 bool BossFleetVisuals::update(Flight& /*flight*/, EnemyRecord& /*enemy*/, double /*roll*/) {
     return false;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/json.h"
 #include "platform/math2d.h"
 
 #include <string_view>
@@ -19,6 +20,14 @@ class Flight;
 struct EnemyRecord;
 
 namespace BossFleetVisuals {
+
+// The boss fleet's model record of an id (the flagship for B20, else the fleet's model of that
+// id); its `side` is the drawn side length at scale 1. Empty when the id has none.
+// Not built yet: no modular hull models are packaged, so every id reads as empty.
+Json model(std::string_view id);
+// A neutral pose of a model for drawing a boss without a flight: yaw, roll and bank 0, every
+// module at its position at the clock, the hull at the opening (0 closed).
+Json front_pose(const Json& model, std::int64_t phase = 1, double clock = 0.0, double opening = 0.0);
 
 // True when the boss-fleet data hold a hull model for the enemy's asset.
 bool has_model(const EnemyRecord& enemy);

@@ -149,7 +149,9 @@ const Json& rules(const FlightData& data) {
 
 double hull_size_adjustment(std::string_view asset) {
     const std::string_view hull = asset.substr(0, asset.find('_'));
-    return hull == "E01" ? 0.8 : 1.0;
+    for (const auto& [listed_hull, factor] : HULL_SIZE_ADJUSTMENTS)
+        if (listed_hull == hull) return factor;
+    return 1.0;
 }
 
 double visual_scale(FlightData& data, HullPoses& poses, std::string_view hull, CombatRole role) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "flight/flight_records.h"
@@ -120,6 +121,8 @@ EnemySpec spec(const Flight& flight, const SpawnRequest& request);
 double visual_scale(FlightData& data, HullPoses& poses, std::string_view hull,
                     CombatRole role = CombatRole::normal);
 double visual_scale(const Flight& flight, std::string_view hull, CombatRole role = CombatRole::normal);
+// Hulls drawn at a size of their own beside their data's: hull -> factor.
+inline constexpr std::array<std::pair<std::string_view, double>, 1> HULL_SIZE_ADJUSTMENTS = {{{"E01", 0.8}}};
 // The size adjustment of a hull, read from the asset id before its first "_" (so a variant's art
 // counts as its base hull's); 1.0 for a hull without one.
 double hull_size_adjustment(std::string_view asset);

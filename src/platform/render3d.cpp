@@ -1,8 +1,13 @@
 #include "platform/render3d.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <initializer_list>
 #include <limits>
 #include <numeric>
+#include <sstream>
+#include <string>
 
 #include "platform/canvas.h"
 
@@ -187,6 +192,82 @@ Image rasterize(std::span<const ScreenTriangle> triangles, int width, int height
         }
     }
     return image;
+}
+
+namespace {
+
+std::string number_text(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", static_cast<double>(value));
+    return text;
+}
+
+int channel(float value) {
+    return static_cast<int>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
+
+bool finite_all(std::initializer_list<float> values) {
+    for (const float v : values)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string write_mesh(const Mesh& mesh) {
+    std::string out(MESH_HEADER);
+    out += '\n';
+    for (const Vec3& v : mesh.vertices)
+        out += "v " + number_text(v.x) + " " + number_text(v.y) + " " + number_text(v.z) + "\n";
+    for (const MeshFace& f : mesh.faces) {
+        char colour[16];
+        std::snprintf(colour, sizeof colour, "%02X%02X%02X%02X", channel(f.color.r), channel(f.color.g),
+                      channel(f.color.b), channel(f.color.a));
+        out += "f " + std::to_string(f.corners[0]) + " " + std::to_string(f.corners[1]) + " " +
+               std::to_string(f.corners[2]) + " " + colour + " " + number_text(f.gloss) + " " +
+               number_text(f.glow) + "\n";
+    }
+    return out;
+}
+
+std::optional<Mesh> read_mesh(std::string_view text) {
+    std::istringstream in{std::string(text)};
+    std::string line;
+    if (!std::getline(in, line) || line != MESH_HEADER) return std::nullopt;
+    Mesh mesh;
+    std::vector<std::array<int, 3>> corners;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        std::istringstream fields(line);
+        std::string kind;
+        fields >> kind;
+        if (kind == "v") {
+            Vec3 v;
+            if (!(fields >> v.x >> v.y >> v.z) || !finite_all({v.x, v.y, v.z})) return std::nullopt;
+            mesh.vertices.push_back(v);
+        } else if (kind == "f") {
+            MeshFace face;
+            std::string colour;
+            if (!(fields >> face.corners[0] >> face.corners[1] >> face.corners[2] >> colour >> face.gloss >>
+                  face.glow) ||
+                colour.size() != 8 || !finite_all({face.gloss, face.glow}))
+                return std::nullopt;
+            const Color none(-1.0f, -1.0f, -1.0f, -1.0f);
+            face.color = Color::from_hex(colour, none);
+            if (face.color.r < 0.0f) return std::nullopt;
+            mesh.faces.push_back(face);
+        } else {
+            return std::nullopt;
+        }
+        std::string rest;
+        if (fields >> rest) return std::nullopt;
+    }
+    const int count = static_cast<int>(mesh.vertices.size());
+    for (const MeshFace& face : mesh.faces)
+        for (const int corner : face.corners)
+            if (corner < 0 || corner >= count) return std::nullopt;
+    if (mesh.faces.empty()) return std::nullopt;
+    return mesh;
 }
 
 }  // namespace tolvane

@@ -11,7 +11,10 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/image.h"
@@ -133,5 +136,15 @@ void draw_triangles(Canvas& canvas, std::span<const ScreenTriangle> triangles);
 // so the nearest surface wins whatever the order. Each pixel takes supersample x supersample
 // samples: edges come out antialiased, alpha is the covered share.
 Image rasterize(std::span<const ScreenTriangle> triangles, int width, int height, int supersample = 4);
+
+// The packaged model format: a text file of one header line "tolvane-mesh 1", then one line per
+// vertex "v X Y Z" and one per face "f A B C RRGGBBAA GLOSS GLOW" (corners as vertex indices from
+// 0, the colour in hex). Numbers are written with up to six significant digits, so writing the
+// same mesh always gives the same bytes.
+inline constexpr std::string_view MESH_HEADER = "tolvane-mesh 1";
+std::string write_mesh(const Mesh& mesh);
+// The mesh of a packaged model; none when the text is not one (a wrong header, a malformed line,
+// a corner that names no vertex, a number that is not finite) or holds no face.
+std::optional<Mesh> read_mesh(std::string_view text);
 
 }  // namespace tolvane

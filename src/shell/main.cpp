@@ -20,6 +20,7 @@
 #include "shell/armor_lights.h"
 #include "shell/armor_surface.h"
 #include "shell/flight_sound.h"
+#include "shell/home_aircraft.h"
 #include "shell/mechanical_ui.h"
 #include "story/comic_archive.h"
 #include "story/comic_view.h"
@@ -280,6 +281,10 @@ void Main::notice(AppNotice notice) {
     services.audio->app_paused(!resumed);
     // The aircraft's flight around a comic waits while the app is away.
     if (story_motion) story_motion->set_paused(!resumed);
+    // The home showcase stops in the background.
+    if (auto shown = current.lock()) {
+        if (auto* showcase = shown->find_as<HomeAircraft>("HomeAircraft")) showcase->set_suspended(!resumed);
+    }
     if (!resumed && page_ == "flight") {
         flight_->_save_incentive_sightings(false);
         if (!story_busy) _open_pause();

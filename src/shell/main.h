@@ -149,7 +149,7 @@ class Main : public AppHandler, public UiKitHost, public UiKit, public std::enab
     void _update_layout();
 
     // ---- operations of later pages (least bodies until their screens are built)
-    // The home page (its interim form: a title and the wallet).
+    // The home page.
     virtual void show_home();
     virtual void _show_chapters();
     virtual void _show_workshop();
@@ -307,6 +307,32 @@ class Main : public AppHandler, public UiKitHost, public UiKit, public std::enab
     std::shared_ptr<ui::Tween> curtain_motion;
     // Enters an overlay state over the flight page (no new page frame).
     void _set_page(std::string_view overlay_state) { page_ = std::string(overlay_state); }
+
+    // Home page
+    // The bag button of the current page (the home's or an incentive header's).
+    ui::Button& _inventory_button(ui::Control& parent, const Rect2& area, std::function<void()> action,
+                                  std::int64_t amount, std::string_view id = "IncentiveInventory");
+    ui::Label& _header_counter(ui::Control& parent, std::string_view title, Color tint);
+    void _set_header_amount(ui::Label& label, std::int64_t amount);
+    void _set_inventory_amount(ui::Control& button, std::int64_t amount);
+    void _inventory_arrival(ui::Control& button, std::int64_t amount, std::int64_t delta);
+    void _home_notice_dot(ui::Control& button, std::string_view description,
+                          Color tint = Color::rgba8(0xFF, 0x47, 0x5D),
+                          Color edge = Color::rgba8(0x35, 0x16, 0x22));
+    void _home_settings(ui::Control& parent);
+    void _home_incentive_entries(ui::Control& hero);
+    void _home_story_entry(ui::Control& hero, const Rect2& area);
+    Rect2 _home_entry_rect(int index) const;
+    void _center_home_shortcut(ui::Control& button, ui::Control& icon, ui::Control& caption,
+                               Vec2 icon_size = {44.0f, 32.0f});
+    ui::Control& _home_action_content(ui::Control& button, float gap);
+    void _home_nav_button(ui::Control& parent, std::string_view title, std::string_view glyph,
+                          const Rect2& area, std::function<void()> action);
+    // The compact label of a source, else the translated fallback.
+    std::string _compact_or(std::string_view compact_source, std::string_view fallback) const;
+    // Declared for the home page: the briefing of a chapter, its back action on the header's back
+    // button and on the back request.
+    virtual void _show_briefing(const std::string& chapter_id, std::function<void()> back);
 
   protected:
     Main(Services& services, MainWindow& window);

@@ -1,5 +1,6 @@
-// Settings, languages, the update flow and the diagnostic export. Not built yet beyond what the
-// page system calls: the diagnostic status line and the update checks without the plug-in.
+// Settings, languages, the update flow and the diagnostic export. Not built yet beyond the page's
+// header and what the page system calls: the diagnostic status line and the update checks
+// without the plug-in.
 
 #include "platform/host.h"
 #include "services/pilot_profile.h"
@@ -9,7 +10,10 @@
 namespace tolvane {
 
 void Main::_show_settings() {
-    // Not built yet: the settings page.
+    ui::Control& frame = _new_screen("settings");
+    _backdrop();
+    _top(frame, "设置", "");
+    // Not built yet: the language, display, sound, replay and about entries.
 }
 
 void Main::_show_language_settings() {

@@ -161,3 +161,60 @@ TEST(Render3d, DrawsThroughTheCanvasInPainterOrder) {
 
 }  // namespace
 }  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+// A packaged model reads back as the mesh it was written from, and writing it again gives the
+// same bytes.
+TEST(PackagedMesh, RoundTripsVerticesFacesColoursAndFinish) {
+    Mesh mesh;
+    const int a = mesh.add_vertex({-4.53f, -25.78f, 2.61f});
+    const int b = mesh.add_vertex({5.16f, -25.78f, 2.61f});
+    const int c = mesh.add_vertex({0.0f, 30.25f, -1.5f});
+    const int d = mesh.add_vertex({0.0f, 0.0f, 6.0f});
+    mesh.add_triangle(a, b, c, Color::rgba8(0x45, 0x8F, 0xB5), 0.25f, 0.0f);
+    mesh.add_triangle(a, c, d, Color::rgba8(0xFF, 0xC5, 0x44, 0x80), 0.0f, 1.0f);
+    const std::string text = write_mesh(mesh);
+    const std::optional<Mesh> read = read_mesh(text);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->vertices.size(), mesh.vertices.size());
+    for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+        EXPECT_NEAR(read->vertices[i].x, mesh.vertices[i].x, 1e-4f);
+        EXPECT_NEAR(read->vertices[i].y, mesh.vertices[i].y, 1e-4f);
+        EXPECT_NEAR(read->vertices[i].z, mesh.vertices[i].z, 1e-4f);
+    }
+    ASSERT_EQ(read->faces.size(), mesh.faces.size());
+    for (std::size_t i = 0; i < mesh.faces.size(); ++i) {
+        EXPECT_EQ(read->faces[i].corners, mesh.faces[i].corners);
+        EXPECT_NEAR(read->faces[i].color.r, mesh.faces[i].color.r, 1.0f / 255.0f);
+        EXPECT_NEAR(read->faces[i].color.a, mesh.faces[i].color.a, 1.0f / 255.0f);
+        EXPECT_FLOAT_EQ(read->faces[i].gloss, mesh.faces[i].gloss);
+        EXPECT_FLOAT_EQ(read->faces[i].glow, mesh.faces[i].glow);
+    }
+    EXPECT_EQ(write_mesh(*read), text);
+}
+
+// Anything but a well-formed model with at least one face reads as none.
+TEST(PackagedMesh, RejectsWhatIsNoModel) {
+    const std::string good = "tolvane-mesh 1\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2 FFFFFFFF 0 0\n";
+    ASSERT_TRUE(read_mesh(good));
+    const char* bad[] = {
+        "",
+        "tolvane-mesh 2\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2 FFFFFFFF 0 0\n",
+        "tolvane-mesh 1\nv 0 0 0\nv 1 0 0\nv 0 1 0\n",
+        "tolvane-mesh 1\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 3 FFFFFFFF 0 0\n",
+        "tolvane-mesh 1\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 -1 FFFFFFFF 0 0\n",
+        "tolvane-mesh 1\nv 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2 FFFFFFFF 0 0\n",
+        "tolvane-mesh 1\nv 0 0 0 7\nv 1 0 0\nv 0 1 0\nf 0 1 2 FFFFFFFF 0 0\n",
+        "tolvane-mesh 1\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2 FFFFFF 0 0\n",
+        "tolvane-mesh 1\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2 FFFFFFZZ 0 0\n",
+        "tolvane-mesh 1\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2 FFFFFFFF 0\n",
+        "tolvane-mesh 1\nv 0 0 0\nv 1 0 0\nv 0 1 0\nq 0 1 2\nf 0 1 2 FFFFFFFF 0 0\n",
+        "tolvane-mesh 1\nv 0 x 0\nv 1 0 0\nv 0 1 0\nf 0 1 2 FFFFFFFF 0 0\n",
+    };
+    for (const char* text : bad) EXPECT_FALSE(read_mesh(text)) << text;
+}
+
+}  // namespace
+}  // namespace tolvane

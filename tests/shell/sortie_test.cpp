@@ -780,7 +780,7 @@ TEST(Sortie, S01FromTheHomeButtonToItsSettlement) {
     ASSERT_EQ(main.page(), "home");
     main.frame(1.0 / 60.0);
     main.frame(1.0 / 60.0);
-    auto* sortie = named<ui::Button>(main, "HomeSortie");
+    auto* sortie = named<ui::Button>(main, "HomeLaunch");
     ASSERT_NE(sortie, nullptr);
     tap(main, *sortie);
     ASSERT_EQ(main.page(), "upgrade") << "the sortie opens with its opening cards over the flight";

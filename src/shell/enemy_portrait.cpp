@@ -1,0 +1,70 @@
+#include "shell/enemy_portrait.h"
+
+#include <algorithm>
+
+#include "bosses/boss_fleet_visuals.h"
+#include "enemies/enemy_director.h"
+#include "platform/canvas.h"
+#include "services/flight_data.h"
+#include "services/hull_poses.h"
+#include "services/services.h"
+
+namespace tolvane {
+
+EnemyPortrait& EnemyPortrait::place(Services& services, ui::Control& parent, const Rect2& rect,
+                                    std::string_view asset, std::string_view enemy_id) {
+    auto& portrait = parent.add<EnemyPortrait>();
+    portrait.set_name("EnemyPortrait");
+    portrait.mouse_filter = ui::MouseFilter::ignore;
+    portrait.clip_children = true;
+    portrait.set_rect(rect);
+    const std::string id(enemy_id.empty() ? asset : enemy_id);
+    const Json& definition = services.flight_data->entry("enemies", id);
+    portrait.actor = Json{{"id", id},
+                          {"asset", std::string(asset)},
+                          {"serial", 0},
+                          {"phase", 1},
+                          {"definition", definition.is_object() ? definition : Json::object()}};
+    portrait.model = BossFleetVisuals::model(asset);
+    if (!portrait.model.empty()) {
+        portrait.actor["fleet_pose"] = BossFleetVisuals::front_pose(portrait.model);
+        portrait.actor["visual_scale"] = portrait.visual_scale();
+    }
+    // A model without a usable side cannot be scaled into the box: the image stands in.
+    if (portrait.visual_scale() <= 0.0) {
+        portrait.preview = services.hull_poses->combat_preview(asset);
+        if (portrait.preview) {
+            const Vec2 image_size(static_cast<float>(portrait.preview->width()),
+                                  static_cast<float>(portrait.preview->height()));
+            portrait.nominal = services.flight_data->sprite_size(asset, image_size);
+        }
+        portrait.adjustment = EnemyDirector::hull_size_adjustment(asset);
+    }
+    return portrait;
+}
+
+double EnemyPortrait::visual_scale() const {
+    if (!model.is_object() || model.empty()) return 0.0;
+    const double side = model.value("side", 0.0);
+    if (!(side > 0.0)) return 0.0;
+    return std::min(size().x, size().y) / side;
+}
+
+Rect2 EnemyPortrait::image_rect() const {
+    if (!preview || nominal.x <= 0.0f || nominal.y <= 0.0f) return {};
+    const float fit = std::min(size().x / nominal.x, size().y / nominal.y);
+    const Vec2 shown = nominal * (fit * static_cast<float>(adjustment));
+    return Rect2((size() - shown) * 0.5f, shown);
+}
+
+void EnemyPortrait::draw(Canvas& canvas) {
+    // Not built yet: the boss fleet's own painter draws a model; until the models land none
+    // exists, and the hull details, hangar doors and expansion parts draw nothing without a flight.
+    const Rect2 shown = image_rect();
+    if (shown.size.x <= 0.0f || shown.size.y <= 0.0f) return;
+    canvas.push_clip(Rect2(Vec2(), size()));
+    canvas.draw_texture(preview, shown);
+    canvas.pop_clip();
+}
+
+}  // namespace tolvane
