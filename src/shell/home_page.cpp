@@ -25,10 +25,6 @@ void Main::show_home() {
         .set_name("HomeSortie");
 }
 
-void Main::_show_chapters() {
-    // Not built yet: the chapters page.
-}
-
 void Main::_show_story_archive() {
     // Not built yet: the story archive screen.
 }

@@ -140,7 +140,7 @@ class Main : public AppHandler, public UiKitHost, public UiKit, public std::enab
     // ---- operations of later pages (least bodies until their screens are built)
     // The home page (its interim form: a title and the wallet).
     virtual void show_home();
-    virtual void _show_chapters();
+    virtual void _show_chapters(int page_number = -1);
     virtual void _show_workshop();
     virtual void _show_aircraft();
     virtual void _return_to_workshop();
@@ -266,6 +266,37 @@ class Main : public AppHandler, public UiKitHost, public UiKit, public std::enab
     std::shared_ptr<ui::Tween> curtain_motion;
     // Enters an overlay state over the flight page (no new page frame).
     void _set_page(std::string_view overlay_state) { page_ = std::string(overlay_state); }
+
+    // Chapters and briefing
+    // Builds the briefing of a chapter; `back` runs on the header's back button and the back
+    // request.
+    void _show_briefing(std::string_view chapter_id, std::function<void()> back);
+    // The chapter focused on the chapters page ("S%02d"); empty at start, kept between showings.
+    std::string chapter_focus;
+    static constexpr int CHAPTERS_PER_PAGE = 12;
+    static constexpr int CHAPTER_ROW_GAP = 8;
+    static constexpr int CHAPTER_NOMINAL_ROW = 72;
+    static constexpr int CHAPTER_FOCUS_EXTRA = 18;
+    // How the chapter list fills its height with whole rows: the rows in view, their height and
+    // the list's height once shortened to fit them exactly.
+    struct ChapterRows {
+        int visible = 1;
+        int row_height = 0;
+        int list_height = 0;
+    };
+    static ChapterRows _chapter_rows(float list_height, bool viewable);
+    // Where portrait i of a briefing's enemy roster of `count` stands: up to eight at a 36-unit
+    // pitch, more squeezed into the same 266-unit span.
+    static float _roster_x(int index, int count);
+    // The enemies a chapter can send, besides its boss: pool enemies, event enemies and the
+    // guided roster, distinct and sorted as text.
+    std::vector<std::string> _chapter_roster(std::string_view chapter_id) const;
+    // The medkit toggle's caption and whether it may be pressed.
+    struct MedkitToggle {
+        std::string caption;
+        bool enabled = true;
+    };
+    MedkitToggle _medkit_toggle(std::int64_t medkits, bool carrying) const;
 
   protected:
     Main(Services& services, MainWindow& window);
