@@ -505,12 +505,18 @@ TEST(CampaignRoad, FromStartUpThroughTheBriefingToS01AndHome) {
     ASSERT_TRUE(main.last_result.has_value());
     EXPECT_TRUE(main.last_result->won);
     EXPECT_GT(offers, 0);
-    bench.frames(600, 1.0 / 30.0);
+    for (int i = 0; i < 600; ++i) main.frame(1.0 / 30.0);
     press(main, "ResultHome");
     ASSERT_EQ(main.page(), "home");
 
     PilotProfile& profile = *bench.services->profile;
     EXPECT_GT(profile.balance("coins"), coins_before) << "the wallet holds the reward";
+    auto wallet_coins = [](Main& shown) {
+        ui::Control* cell = shown.ui_layer->find("Wallet_coins");
+        auto* amount = cell ? cell->find_as<ui::Label>("WalletAmount") : nullptr;
+        return amount ? amount->text() : std::string("<no wallet>");
+    };
+    EXPECT_EQ(wallet_coins(main), std::to_string(profile.balance("coins")));
     EXPECT_EQ(main._continue_id(), "S02");
     const Json& receipts = json_at(profile.state(), "receipts");
     EXPECT_EQ(std::count(receipts.begin(), receipts.end(), Json(receipt)), 1);
@@ -525,6 +531,7 @@ TEST(CampaignRoad, FromStartUpThroughTheBriefingToS01AndHome) {
     EXPECT_EQ(made->page(), "home");
     EXPECT_EQ(made->_continue_id(), "S02");
     EXPECT_EQ(bench.services->profile->balance("coins"), json_int(saved, "coins", -1));
+    EXPECT_EQ(wallet_coins(*made), std::to_string(json_int(saved, "coins", -1)));
     made.reset();
     bench.services.reset();
 }
