@@ -102,6 +102,16 @@ std::vector<std::string> Main::_chapter_roster(std::string_view chapter_id) cons
     return {ids.begin(), ids.end()};
 }
 
+const char* Main::_boss_class(bool ultimate, std::string_view boss_tier) {
+    if (ultimate) return "终极 Boss";
+    return boss_tier == "miniboss" ? "小 Boss" : "大 Boss";
+}
+
+const char* Main::_encounter_pattern(std::string_view boss_tier) {
+    // A great boss ends the chapter after its minibosses; any other guard is met wave by wave.
+    return boss_tier == "boss" ? "%d 场小 Boss · 1 场大 Boss" : "%d 场小 Boss · 逐波推进";
+}
+
 Main::MedkitToggle Main::_medkit_toggle(std::int64_t medkits, bool carrying) const {
     const GameLocale& locale = *services.locale;
     const std::string status = locale.text(medkits <= 0 ? "库存不足" : carrying ? "已携带" : "未携带");
@@ -303,18 +313,15 @@ void Main::_show_briefing(std::string_view chapter_id, std::function<void()> bac
     // The guard: the boss, its class and how the chapter meets it.
     ui::Control& guard = _list_row(list, 120);
     guard.set_name("BriefingGuard");
-    const char* boss_class = json_bool(chapter, "ultimate", false) ? "终极 Boss"
-                             : boss_tier == "miniboss"             ? "小 Boss"
-                                                                   : "大 Boss";
+    const char* boss_class = _boss_class(json_bool(chapter, "ultimate", false), boss_tier);
     _text(guard, locale.format_text("本章守关 · %s", locale.text(boss_class)), Rect2(14, 12, 185, 18), 12,
           ACCENT)
         .set_name("BriefingBossClass");
     _text(guard, locale.enemy_name(boss, json_string(boss_record, "name", boss)), Rect2(14, 36, 185, 36), 24)
         .set_name("BriefingBossName");
     const std::int64_t minibosses = json_int(chapter, "miniboss_count", 0);
-    const bool great_boss = boss_tier == "boss";
-    const char* encounter = great_boss ? "%d 场小 Boss · 1 场大 Boss" : "%d 场小 Boss · 逐波推进";
-    _text(guard, locale.format_text(encounter, minibosses), Rect2(14, 82, 185, 20), 12, MUTED)
+    _text(guard, locale.format_text(_encounter_pattern(boss_tier), minibosses), Rect2(14, 82, 185, 20), 12,
+          MUTED)
         .set_name("BriefingEncounter");
     EnemyPortrait::place(guard, Rect2(203, 13, 91, 94), boss).set_name("BriefingBossArt");
 

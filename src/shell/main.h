@@ -297,6 +297,9 @@ class Main : public AppHandler, public UiKitHost, public UiKit, public std::enab
         bool enabled = true;
     };
     MedkitToggle _medkit_toggle(std::int64_t medkits, bool carrying) const;
+    // The briefing's class of a chapter's boss, and the pattern of its encounter line.
+    static const char* _boss_class(bool ultimate, std::string_view boss_tier);
+    static const char* _encounter_pattern(std::string_view boss_tier);
 
   protected:
     Main(Services& services, MainWindow& window);

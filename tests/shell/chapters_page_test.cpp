@@ -176,6 +176,52 @@ TEST(BriefingMedkit, CaptionAndEnabledFollowStockAndFlag) {
     }
 }
 
+TEST(BriefingGuard, ClassAndEncounterFollowTheBossTier) {
+    struct Case {
+        bool ultimate;
+        const char* tier;
+        const char* boss_class;
+        const char* encounter;
+    };
+    const Case cases[] = {
+        {false, "boss", "大 Boss", "%d 场小 Boss · 1 场大 Boss"},
+        {false, "miniboss", "小 Boss", "%d 场小 Boss · 逐波推进"},
+        {true, "boss", "终极 Boss", "%d 场小 Boss · 1 场大 Boss"},
+        {true, "miniboss", "终极 Boss", "%d 场小 Boss · 逐波推进"},
+        {false, "", "大 Boss", "%d 场小 Boss · 逐波推进"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(Main::_boss_class(c.ultimate, c.tier), c.boss_class) << c.ultimate << " " << c.tier;
+        EXPECT_STREQ(Main::_encounter_pattern(c.tier), c.encounter) << c.tier;
+    }
+}
+
+TEST(BriefingMedkit, AFailedSaveKeepsTheFlagAndIsDenied) {
+    ShellBench bench;
+    bench.save({{"prologue_wave", -1}, {"medkits", 1}, {"carry_medkit", true}});
+    Main& main = bench.start_game();
+    main._show_briefing("S01", [&main] { main.show_home(); });
+    bench.user_data->set_fault_hook([](FileStep step, std::string_view) { return step == FileStep::open; });
+    press(main, "BriefingMedkit");
+    bench.user_data->set_fault_hook({});
+    EXPECT_TRUE(json_bool(bench.services->profile->state(), "carry_medkit", false));
+    EXPECT_EQ(bench.cue_count("UI_DENIED"), 1);
+    EXPECT_EQ(bench.cue_count("UI_CONFIRM"), 0);
+    EXPECT_EQ(main.page(), "briefing");
+    EXPECT_EQ(text_of(main, "BriefingMedkit"), "随身急救包 1 · 已携带 · 开局空投");
+}
+
+TEST(Briefing, TheLastChapterIsGuardedByTheUltimateBoss) {
+    ShellBench bench;
+    bench.save(PAST_PROLOGUE);
+    Main& main = bench.start_game();
+    const int total = static_cast<int>(bench.services->flight_data->records("chapters").size());
+    const std::string last = chapter_id(total);
+    ASSERT_TRUE(json_bool(bench.services->flight_data->entry("chapters", last), "ultimate", false));
+    main._show_briefing(last, [&main] { main.show_home(); });
+    EXPECT_EQ(text_of(main, "BriefingBossClass"), "本章守关 · 终极 Boss");
+}
+
 TEST(BriefingMedkit, PressingSavesTheFlippedFlagAndRebuilds) {
     ShellBench bench;
     bench.save({{"prologue_wave", -1}, {"medkits", 2}, {"carry_medkit", false}});
