@@ -452,8 +452,8 @@ TEST(Briefing, RosterGathersPoolsEventsAndTheGuidedRoster) {
 // ---- pictures of the pages, to look at
 
 void save_picture(Main& main, const std::string& name) {
-    main.frame(1.0 / 60.0);
-    main.frame(1.0 / 60.0);
+    // Past the page's entry slide.
+    for (int i = 0; i < 90; ++i) main.frame(1.0 / 60.0);
     OffscreenCanvas offscreen(360, 640);
     ASSERT_TRUE(offscreen.valid());
     offscreen.begin(Main::INK);
@@ -538,7 +538,10 @@ TEST(CampaignRoad, FromStartUpThroughTheBriefingToS01AndHome) {
             main.frame(1.0 / 60.0);
             if (!main.upgrade_buttons.empty() && main.upgrade_buttons.front().lock()) {
                 tap(main, *main.upgrade_buttons.front().lock());
+                // The card's reveal plays before the flight goes on.
+                for (int i = 0; i < 240 && flight.state == FlightState::upgrade; ++i) main.frame(1.0 / 60.0);
             }
+            // A build without the cards overlay: the first card is taken as its button would.
             if (flight.state == FlightState::upgrade && !flight.offer.empty())
                 flight.choose(flight.offer.front());
         }
