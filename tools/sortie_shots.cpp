@@ -90,10 +90,13 @@ bool fly(const std::string& prefix, const std::string& language) {
         const std::string name = prefix + "-" + language + "-";
         main.frame(1.0 / 60.0);
         ok &= shoot(main, name + "home.png");
-        if (auto* sortie = main.ui_layer->find_as<ui::Button>("HomeLaunch")) {
-            const Vec2 at = sortie->screen_transform().apply(sortie->size() * 0.5f);
-            main.input(event_of(InputKind::touch_down, at));
-            main.input(event_of(InputKind::touch_up, at));
+        // The home's launch key opens the next chapter's briefing, whose launch starts the sortie.
+        for (const char* key : {"HomeLaunch", "BriefingLaunch"}) {
+            if (auto* button = main.ui_layer->find_as<ui::Button>(key)) {
+                const Vec2 at = button->screen_transform().apply(button->size() * 0.5f);
+                main.input(event_of(InputKind::touch_down, at));
+                main.input(event_of(InputKind::touch_up, at));
+            }
         }
         // The sortie opens with its opening cards over the flight.
         if (main.page() != "upgrade") {

@@ -424,8 +424,4 @@ void Main::_show_story_archive() {
     story_archive->build(frame, story_catalog);
 }
 
-void Main::_show_chapters() {
-    // Not built yet: the chapters page.
-}
-
 }  // namespace tolvane

@@ -151,7 +151,7 @@ class Main : public AppHandler, public UiKitHost, public UiKit, public std::enab
     // ---- operations of later pages (least bodies until their screens are built)
     // The home page.
     virtual void show_home();
-    virtual void _show_chapters();
+    virtual void _show_chapters(int page_number = -1);
     virtual void _show_workshop();
     virtual void _show_aircraft();
     virtual void _return_to_workshop();
@@ -330,9 +330,39 @@ class Main : public AppHandler, public UiKitHost, public UiKit, public std::enab
                           const Rect2& area, std::function<void()> action);
     // The compact label of a source, else the translated fallback.
     std::string _compact_or(std::string_view compact_source, std::string_view fallback) const;
-    // Declared for the home page: the briefing of a chapter, its back action on the header's back
-    // button and on the back request.
-    virtual void _show_briefing(const std::string& chapter_id, std::function<void()> back);
+    // Chapters and briefing
+    // Builds the briefing of a chapter; `back` runs on the header's back button and the back
+    // request.
+    virtual void _show_briefing(std::string_view chapter_id, std::function<void()> back);
+    // The chapter focused on the chapters page ("S%02d"); empty at start, kept between showings.
+    std::string chapter_focus;
+    static constexpr int CHAPTERS_PER_PAGE = 12;
+    static constexpr int CHAPTER_ROW_GAP = 8;
+    static constexpr int CHAPTER_NOMINAL_ROW = 72;
+    static constexpr int CHAPTER_FOCUS_EXTRA = 18;
+    // How the chapter list fills its height with whole rows: the rows in view, their height and
+    // the list's height once shortened to fit them exactly.
+    struct ChapterRows {
+        int visible = 1;
+        int row_height = 0;
+        int list_height = 0;
+    };
+    static ChapterRows _chapter_rows(float list_height, bool viewable);
+    // Where portrait i of a briefing's enemy roster of `count` stands: up to eight at a 36-unit
+    // pitch, more squeezed into the same 266-unit span.
+    static float _roster_x(int index, int count);
+    // The enemies a chapter can send, besides its boss: pool enemies, event enemies and the
+    // guided roster, distinct and sorted as text.
+    std::vector<std::string> _chapter_roster(std::string_view chapter_id) const;
+    // The medkit toggle's caption and whether it may be pressed.
+    struct MedkitToggle {
+        std::string caption;
+        bool enabled = true;
+    };
+    MedkitToggle _medkit_toggle(std::int64_t medkits, bool carrying) const;
+    // The briefing's class of a chapter's boss, and the pattern of its encounter line.
+    static const char* _boss_class(bool ultimate, std::string_view boss_tier);
+    static const char* _encounter_pattern(std::string_view boss_tier);
 
   protected:
     Main(Services& services, MainWindow& window);

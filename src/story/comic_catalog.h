@@ -39,6 +39,9 @@ class ComicCatalog {
     // The comic's chapter label: the chapter number in the active language, " · " and the
     // translated chapter name.
     std::string chapter_name(std::string_view chapter_id) const;
+    // A story text in the active language. Not built yet: the story's own translations; the
+    // source text is shown as written.
+    std::string text(std::string_view source) const { return std::string(source); }
 
   private:
     Json content_ = Json::object();

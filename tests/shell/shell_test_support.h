@@ -55,8 +55,8 @@ class RecordingMain final : public Main {
     void _open_pause() override { calls.emplace_back("_open_pause"); }
     void _resume_flight() override { calls.emplace_back("_resume_flight"); }
     void _show_results_again() override { calls.emplace_back("_show_results_again"); }
-    void _show_briefing(const std::string& chapter, std::function<void()> back) override {
-        calls.emplace_back("_show_briefing:" + chapter);
+    void _show_briefing(std::string_view chapter, std::function<void()> back) override {
+        calls.emplace_back("_show_briefing:" + std::string(chapter));
         briefing_back = std::move(back);
     }
     std::function<void()> briefing_back;

@@ -783,6 +783,10 @@ TEST(Sortie, S01FromTheHomeButtonToItsSettlement) {
     auto* sortie = named<ui::Button>(main, "HomeLaunch");
     ASSERT_NE(sortie, nullptr);
     tap(main, *sortie);
+    ASSERT_EQ(main.page(), "briefing") << "the home's launch key opens the next chapter's briefing";
+    auto* launch = named<ui::Button>(main, "BriefingLaunch");
+    ASSERT_NE(launch, nullptr);
+    tap(main, *launch);
     ASSERT_EQ(main.page(), "upgrade") << "the sortie opens with its opening cards over the flight";
     EXPECT_EQ(label_text(main, "WaveText"), "第 01 波");
     EXPECT_EQ(label_text(main, "PulseAction"), "脉冲 · 0%");
