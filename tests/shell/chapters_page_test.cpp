@@ -491,18 +491,6 @@ INSTANTIATE_TEST_SUITE_P(Languages, ChapterPictures, ::testing::Values("zh_CN", 
 
 // ---- the whole road
 
-class PilotWindow final : public MainWindow {
-  public:
-    explicit PilotWindow(AutoPilot& pilot) : pilot_(pilot) {}
-    Rect2 visible_rect() const override { return {0.0f, 0.0f, 360.0f, 640.0f}; }
-    float pixel_scale() const override { return 1.0f; }
-    const KeyState& keys() override { return pilot_; }
-    void set_merge_touch_motion(bool) override {}
-
-  private:
-    AutoPilot& pilot_;
-};
-
 TEST(CampaignRoad, FromStartUpThroughTheBriefingToS01AndHome) {
     ShellBench bench;
     bench.save(PAST_PROLOGUE);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../test_folder.h"
+#include "flight/auto_pilot.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -45,6 +46,19 @@ class TestWindow final : public MainWindow {
 };
 
 // A main object whose openers of later pages only record that they were asked.
+// A window whose held keys are the automatic pilot's, for sorties flown through the shell.
+class PilotWindow final : public MainWindow {
+  public:
+    explicit PilotWindow(AutoPilot& pilot) : pilot_(pilot) {}
+    Rect2 visible_rect() const override { return {0.0f, 0.0f, 360.0f, 640.0f}; }
+    float pixel_scale() const override { return 1.0f; }
+    const KeyState& keys() override { return pilot_; }
+    void set_merge_touch_motion(bool) override {}
+
+  private:
+    AutoPilot& pilot_;
+};
+
 class RecordingMain final : public Main {
   public:
     RecordingMain(Services& services, MainWindow& window) : Main(services, window) {}

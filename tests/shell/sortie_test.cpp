@@ -756,19 +756,6 @@ TEST(ResultStars, LightOneAfterAnotherOrAtOnceWhenQuiet) {
 
 // ---- one whole sortie
 
-// A window whose held keys are the automatic pilot's.
-class PilotWindow final : public MainWindow {
-  public:
-    explicit PilotWindow(AutoPilot& pilot) : pilot_(pilot) {}
-    Rect2 visible_rect() const override { return {0.0f, 0.0f, 360.0f, 640.0f}; }
-    float pixel_scale() const override { return 1.0f; }
-    const KeyState& keys() override { return pilot_; }
-    void set_merge_touch_motion(bool) override {}
-
-  private:
-    AutoPilot& pilot_;
-};
-
 TEST(Sortie, S01FromTheHomeButtonToItsSettlement) {
     ShellBench bench;
     AutoPilot pilot(1);
