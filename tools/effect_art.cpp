@@ -30,6 +30,7 @@
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/sdl/sdl_canvas.h"
+#include "pose_table.h"
 #include "services/runtime_diagnostics.h"
 
 using namespace tolvane;
@@ -554,32 +555,6 @@ Packed pack(const EffectArt& art) {
     return out;
 }
 
-// The table, one entry a block and one frame a line, so a change reads as a small diff.
-std::string write_table(const std::vector<std::pair<std::string, Json>>& entries) {
-    std::ostringstream text;
-    text << "{\n";
-    for (std::size_t e = 0; e < entries.size(); ++e) {
-        const auto& [id, entry] = entries[e];
-        text << "  \"" << id << "\": {\n";
-        std::size_t key_index = 0;
-        for (const auto& [key, value] : entry.items()) {
-            text << "    \"" << key << "\": ";
-            if (value.is_array()) {
-                text << "[\n";
-                for (std::size_t i = 0; i < value.size(); ++i)
-                    text << "      " << dump_json(value[i]) << (i + 1 < value.size() ? ",\n" : "\n");
-                text << "    ]";
-            } else {
-                text << dump_json(value);
-            }
-            text << (++key_index < entry.size() ? ",\n" : "\n");
-        }
-        text << "  }" << (e + 1 < entries.size() ? ",\n" : "\n");
-    }
-    text << "}\n";
-    return text.str();
-}
-
 // The sheet: one row per id, its life at even steps, then its reduced-effects frame at three
 // ages, on the flight's dark backdrop.
 // Below them, every row of every weapon atlas (pitch -20, 0, +20; roll 0 to 350 by 10) drawn
@@ -663,7 +638,7 @@ int main(int argc, char** argv) {
                     art.height, packed.atlas.width(), packed.atlas.height());
         table.emplace_back(art.id, packed.entry);
     }
-    if (!write_file(content / "data/effect_poses.json", write_table(table))) {
+    if (!write_file(content / "data/effect_poses.json", pose_table_text(table))) {
         std::fprintf(stderr, "could not write the effect pose table\n");
         return 1;
     }

@@ -15,6 +15,7 @@
 
 #include "flight/flight.h"
 #include "flight/headless_run.h"
+#include "flight_picture.h"
 #include "platform/image.h"
 #include "platform/sdl/sdl_canvas.h"
 #include "services/headless_game.h"
@@ -23,25 +24,6 @@
 using namespace tolvane;
 
 namespace {
-
-// What shows behind the flight where the starfield leaves the screen empty.
-const Color SPACE = Color::from_hex("#0C1524");
-
-bool shoot(Flight& flight, bool quiet, const std::string& path) {
-    OffscreenCanvas offscreen(static_cast<int>(flight.arena.x), static_cast<int>(flight.arena.y));
-    if (!offscreen.valid()) return false;
-    offscreen.begin(SPACE);
-    const bool was = flight.reduced_effects;
-    flight.reduced_effects = quiet;
-    flight.redraw(offscreen.canvas());
-    flight.reduced_effects = was;
-    if (!save_png(offscreen.finish(), path)) {
-        std::fprintf(stderr, "could not write %s\n", path.c_str());
-        return false;
-    }
-    std::printf("%s\n", path.c_str());
-    return true;
-}
 
 // The comma-separated items of a list option.
 std::vector<std::string> items(const std::string& list) {
@@ -108,7 +90,7 @@ int main(int argc, char** argv) {
             for (bool quiet : {false, true}) {
                 const std::string path = prefix + "-" + chapter + "-t" + std::to_string(at) +
                                          (quiet ? "-quiet" : "-normal") + ".png";
-                if (!shoot(run.flight(), quiet, path)) return 1;
+                if (!save_flight_picture(run.flight(), quiet, path)) return 1;
             }
         }
     }

@@ -17,6 +17,7 @@
 #include "flight/drone_system.h"
 #include "flight/flight.h"
 #include "flight/headless_run.h"
+#include "flight_picture.h"
 #include "platform/image.h"
 #include "platform/sdl/sdl_canvas.h"
 #include "services/headless_game.h"
@@ -24,22 +25,6 @@
 using namespace tolvane;
 
 namespace {
-
-const Color SPACE = Color::from_hex("#0C1524");
-
-bool shoot(Flight& flight, bool quiet, const std::string& path) {
-    OffscreenCanvas offscreen(static_cast<int>(flight.arena.x), static_cast<int>(flight.arena.y));
-    if (!offscreen.valid()) return false;
-    offscreen.begin(SPACE);
-    flight.reduced_effects = quiet;
-    flight.redraw(offscreen.canvas());
-    if (!save_png(offscreen.finish(), path)) {
-        std::fprintf(stderr, "could not write %s\n", path.c_str());
-        return false;
-    }
-    std::printf("%s\n", path.c_str());
-    return true;
-}
 
 void clear_field(Flight& flight) {
     flight.enemies.clear();
@@ -143,7 +128,8 @@ int main(int argc, char** argv) {
         for (bool quiet : {false, true}) {
             clear_field(flight);
             stage(flight);
-            if (!shoot(flight, quiet, prefix + "-" + name + (quiet ? "-quiet" : "-normal") + ".png"))
+            if (!save_flight_picture(flight, quiet,
+                                     prefix + "-" + name + (quiet ? "-quiet" : "-normal") + ".png"))
                 return 1;
         }
     }

@@ -42,6 +42,7 @@
 #include "platform/image.h"
 #include "platform/json.h"
 #include "platform/render3d.h"
+#include "pose_table.h"
 
 using namespace tolvane;
 namespace fs = std::filesystem;
@@ -707,33 +708,6 @@ Output render_weapon(const HullModel& shot) {
     return out;
 }
 
-// The pose table, one asset a line block and one frame a line, so a change reads as a small diff.
-std::string write_table(const std::vector<std::pair<std::string, Json>>& atlases) {
-    std::ostringstream text;
-    text << "{\n";
-    for (std::size_t a = 0; a < atlases.size(); ++a) {
-        const auto& [id, atlas] = atlases[a];
-        text << "  \"" << id << "\": {\n";
-        std::size_t key_index = 0;
-        for (const auto& [key, value] : atlas.items()) {
-            text << "    \"" << key << "\": ";
-            if (value.is_array() && !value.empty() && value.front().is_object()) {
-                text << "[\n";
-                for (std::size_t i = 0; i < value.size(); ++i) {
-                    text << "      " << dump_json(value[i]) << (i + 1 < value.size() ? ",\n" : "\n");
-                }
-                text << "    ]";
-            } else {
-                text << dump_json(value);
-            }
-            text << (++key_index < atlas.size() ? ",\n" : "\n");
-        }
-        text << "  }" << (a + 1 < atlases.size() ? ",\n" : "\n");
-    }
-    text << "}\n";
-    return text.str();
-}
-
 // A box-filtered copy at 1 / factor of the size (premultiplied, so edges stay clean).
 Image shrink(const Image& image, int factor) {
     Image out(image.width() / factor, image.height() / factor);
@@ -981,8 +955,8 @@ int main(int argc, char** argv) {
         }
     }
     if (only.empty() &&
-        (!write_file(root / "content/data/hull_poses.json", write_table(table)) ||
-         !write_file(root / "content/data/enemy_expansion_poses.json", write_table(expansion_table)))) {
+        (!write_file(root / "content/data/hull_poses.json", pose_table_text(table)) ||
+         !write_file(root / "content/data/enemy_expansion_poses.json", pose_table_text(expansion_table)))) {
         std::fprintf(stderr, "could not write the pose tables of content/data/\n");
         return 1;
     }
@@ -1019,7 +993,7 @@ int main(int argc, char** argv) {
                     out.regions[0].w, out.regions[0].h, out.atlas_image.width(), out.atlas_image.height());
         weapon_table.emplace_back(id, out.atlas);
     }
-    if (only.empty() && !write_file(root / "content/data/weapon_poses.json", write_table(weapon_table))) {
+    if (only.empty() && !write_file(root / "content/data/weapon_poses.json", pose_table_text(weapon_table))) {
         std::fprintf(stderr, "could not write the weapon pose table\n");
         return 1;
     }
