@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/image.h"
 #include "platform/render3d.h"
 #include "services/flight_data.h"
 #include "services/pilot_profile.h"
@@ -64,6 +66,7 @@ TEST(HomeShowcaseModels, EveryAircraftHasAModelThatLoads) {
         if (level == LogLevel::warning) warnings.emplace_back(text);
     });
     const std::vector<std::string> ids = aircraft_ids(*bench.services->flight_data);
+    const std::filesystem::path folder = std::filesystem::current_path() / "home_shots";
     ASSERT_FALSE(ids.empty());
     for (const std::string& id : ids) {
         SCOPED_TRACE(id);
@@ -91,6 +94,9 @@ TEST(HomeShowcaseModels, EveryAircraftHasAModelThatLoads) {
         for (int y = 0; y < render.height(); ++y)
             for (int x = 0; x < render.width(); ++x) covered += render.pixel(x, y).a > 0;
         EXPECT_GT(covered, render.width() * render.height() / 8);
+        // Kept beside the test binary (home_shots/) for a look.
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(save_png(render, folder / ("showcase-" + id + ".png")));
     }
     bench.log.set_capture({});
     EXPECT_TRUE(warnings.empty()) << warnings.front();
