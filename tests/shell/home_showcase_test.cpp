@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/canvas.h"
 #include "platform/image.h"
 #include "platform/render3d.h"
 #include "services/flight_data.h"
@@ -235,6 +236,19 @@ TEST(HomeShowcaseMotion, DriftsBanksAndBoostsWithinItsBounds) {
     EXPECT_EQ(quiet.visual_center(), Vec2(quiet.size().x * 0.5f, 73.0f));
     EXPECT_EQ(quiet.boost, 0.0);
     EXPECT_EQ(quiet.flame_scale(), Vec2(132.0f * 0.063f, 132.0f * 0.18f));
+    // The plumes below the nozzles stop 5 units above the showcase's bottom edge: their glow,
+    // the longest layer, reaches that line.
+    RecordingCanvas canvas;
+    quiet.draw(canvas);
+    float lowest = 0.0f;
+    int plumes = 0;
+    for (const auto& command : canvas.commands()) {
+        if (command.kind != RecordingCanvas::Kind::triangles) continue;
+        ++plumes;
+        for (const Vec2& p : command.points) lowest = std::max(lowest, p.y);
+    }
+    EXPECT_EQ(plumes, 2 * static_cast<int>(HomeAircraft::PLUME_LAYERS.size()));
+    EXPECT_NEAR(lowest, quiet.size().y - 5.0f, 0.01f);
 }
 
 }  // namespace
