@@ -22,11 +22,13 @@
 //   content/assets/ui/home_hulls/<ID>.mesh  in the packaged model format of the 3D layer
 // Output is byte-identical on every run: fixed order, no randomness, PNGs without a time chunk.
 //
-//   tool_hull_art [--root DIR] [--only ID,ID] [--sheet OUT.png] [--bodies ID OUT.png] [--home-models]
+//   tool_hull_art [--root DIR] [--only ID,ID] [--sheet OUT.png] [--bodies ID OUT.png]
+//                 [--home-models | --check-home-models]
 // --root defaults to the source tree; --only renders just those hulls and writes nothing but
 // the pictures asked for; --sheet draws a contact sheet of every hull at level and at
 // roll -36 and +36 on flight-like backdrops; --bodies draws one atlas with its bodies over it;
-// --home-models writes the home models alone and renders nothing.
+// --home-models writes the home models alone and renders nothing; --check-home-models compares
+// the committed ones with their export instead (1 when any differs).
 
 #include <algorithm>
 #include <array>
@@ -928,6 +930,8 @@ int main(int argc, char** argv) {
     std::optional<fs::path> sheet_path;
     std::optional<std::pair<std::string, fs::path>> bodies_path;
     bool home_only = false;
+    bool check_home = false;
+    bool stale_home = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--root" && i + 1 < argc) {
@@ -942,10 +946,12 @@ int main(int argc, char** argv) {
             i += 2;
         } else if (arg == "--home-models") {
             home_only = true;
+        } else if (arg == "--check-home-models") {
+            home_only = check_home = true;
         } else {
             std::fprintf(stderr,
                          "usage: %s [--root DIR] [--only ID,ID] [--sheet OUT.png] [--bodies ID OUT.png] "
-                         "[--home-models]\n",
+                         "[--home-models | --check-home-models]\n",
                          argv[0]);
             return 2;
         }
@@ -1026,15 +1032,24 @@ int main(int argc, char** argv) {
         hulls.push_back(std::move(hull));
         const NozzleMount* mounts = HomeAircraft::nozzle_mount(id);
         if (mounts && (only.empty() || home_only)) {
-            const fs::path path = root / "content" / (std::string(HomeAircraft::model_path(id)));
-            fs::create_directories(path.parent_path());
-            if (!write_file(path, write_mesh(home_model(source, asset, *mounts)))) {
+            const fs::path path = root / "content" / HomeAircraft::model_path(id);
+            const std::string text = write_mesh(home_model(source, asset, *mounts));
+            if (check_home) {
+                std::ifstream committed(path, std::ios::binary);
+                std::stringstream bytes;
+                bytes << committed.rdbuf();
+                if (bytes.str() != text) {
+                    std::fprintf(stderr, "%s differs from its export: run tool_hull_art --home-models\n",
+                                 path.string().c_str());
+                    stale_home = true;
+                }
+            } else if (!write_file(path, text)) {
                 std::fprintf(stderr, "could not write the home model of %s\n", id.c_str());
                 return 1;
             }
         }
     }
-    if (home_only) return 0;
+    if (home_only) return stale_home ? 1 : 0;
 
     std::vector<std::pair<std::string, Json>> table, expansion_table;
     std::vector<Output> outputs;
