@@ -112,7 +112,9 @@ void HomeAircraft::_next_leg() {
     leg_start = offset;
     leg_age = 0.0;
     leg_seconds = random_.real(2.8, 4.1);
-    double direction = offset.x > 0.0f ? -1.0 : offset.x < 0.0f ? 1.0 : (random_.unit() < 0.5 ? -1.0 : 1.0);
+    const double direction = offset.x > 0.0f   ? -1.0
+                             : offset.x < 0.0f ? 1.0
+                                               : (random_.unit() < 0.5 ? -1.0 : 1.0);
     leg_target = Vec2(static_cast<float>(direction * random_.real(9.0, 18.0)),
                       static_cast<float>(random_.real(-3.0, 3.0)));
 }
