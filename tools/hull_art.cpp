@@ -17,12 +17,18 @@
 //   content/assets/poses/weapons/<ID>.png  the weapon atlas: 3 rows (pitch -20, 0, +20 degrees)
 //                                        of 36 columns (roll 0 to 350 in steps of 10)
 //   content/data/weapon_poses.json      the weapon pose table
+// and, for every aircraft, the home showcase's model (its hull in the units of the asset's view
+// box, with the engine nozzles built around the showcase's nozzle mounts),
+//   content/assets/ui/home_hulls/<ID>.mesh  in the packaged model format of the 3D layer
 // Output is byte-identical on every run: fixed order, no randomness, PNGs without a time chunk.
 //
 //   tool_hull_art [--root DIR] [--only ID,ID] [--sheet OUT.png] [--bodies ID OUT.png]
+//                 [--home-models | --check-home-models]
 // --root defaults to the source tree; --only renders just those hulls and writes nothing but
 // the pictures asked for; --sheet draws a contact sheet of every hull at level and at
-// roll -36 and +36 on flight-like backdrops; --bodies draws one atlas with its bodies over it.
+// roll -36 and +36 on flight-like backdrops; --bodies draws one atlas with its bodies over it;
+// --home-models writes the home models alone and renders nothing; --check-home-models compares
+// the committed ones with their export instead (1 when any differs).
 
 #include <algorithm>
 #include <array>
@@ -43,6 +49,7 @@
 #include "platform/json.h"
 #include "platform/render3d.h"
 #include "pose_table.h"
+#include "shell/home_aircraft.h"
 
 using namespace tolvane;
 namespace fs = std::filesystem;
@@ -827,11 +834,104 @@ bool write_file(const fs::path& path, const std::string& text) {
 
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------
+// Home models
+
+// A home nozzle: a short engine can sunk into the hull toward the nose and down, its glowing
+// opening centred on the mount and turned up toward the camera and back toward the tail, so the
+// showcase sees into it from above.
+constexpr float kNozzleOpening = 2.0f;  // radius of the glowing opening, model units
+constexpr float kNozzleLip = 2.7f;      // radius of the can and its lip
+constexpr float kNozzleDepth = 6.0f;    // length of the can into the hull
+constexpr float kNozzleTilt = 50.0f;    // degrees the opening faces up from straight back
+constexpr int kNozzleSides = 14;
+
+// Adds a triangle wound so that its normal points away from `inside`.
+void add_facing_out(Mesh& mesh, int a, int b, int c, Vec3 inside, Color color, float gloss, float glow) {
+    const Vec3 pa = mesh.vertices[a], pb = mesh.vertices[b], pc = mesh.vertices[c];
+    const Vec3 centre = (pa + pb + pc) * (1.0f / 3.0f);
+    if ((pb - pa).cross(pc - pa).dot(centre - inside) < 0.0f) std::swap(b, c);
+    mesh.add_triangle(a, b, c, color, gloss, glow);
+}
+
+Mesh home_nozzle(Vec3 mount, Color housing, Color opening) {
+    const float tilt = kNozzleTilt * kDegree;
+    const Vec3 axis{0.0f, std::cos(tilt), -std::sin(tilt)};  // into the hull
+    const Vec3 across{1.0f, 0.0f, 0.0f};
+    const Vec3 up{0.0f, std::sin(tilt), std::cos(tilt)};  // in the opening's plane
+    auto ring = [&](Mesh& mesh, Vec3 centre, float radius) {
+        std::vector<int> out;
+        for (int k = 0; k < kNozzleSides; ++k) {
+            const float a = 2.0f * kPi * static_cast<float>(k) / static_cast<float>(kNozzleSides);
+            out.push_back(
+                mesh.add_vertex(centre + across * (radius * std::cos(a)) + up * (radius * std::sin(a))));
+        }
+        return out;
+    };
+    Mesh mesh;
+    const Vec3 far = mount + axis * kNozzleDepth;
+    const std::vector<int> lip = ring(mesh, mount, kNozzleLip);
+    const std::vector<int> bottom = ring(mesh, far, kNozzleLip);
+    // The opening stands a hair proud of the lip, toward the viewer.
+    const Vec3 face = mount - axis * 0.05f;
+    const std::vector<int> inner = ring(mesh, face, kNozzleOpening);
+    const int centre = mesh.add_vertex(face);
+    const int far_centre = mesh.add_vertex(far);
+    const Color rim = shaded(housing, 1.6f);
+    for (int k = 0; k < kNozzleSides; ++k) {
+        const int n = (k + 1) % kNozzleSides;
+        auto on_axis = [&](int a, int b, int c) {
+            const Vec3 mid = (mesh.vertices[a] + mesh.vertices[b] + mesh.vertices[c]) * (1.0f / 3.0f);
+            return mount + axis * (mid - mount).dot(axis);
+        };
+        // The can's wall and its closed far end.
+        add_facing_out(mesh, lip[k], lip[n], bottom[n], on_axis(lip[k], lip[n], bottom[n]), housing, 0.3f,
+                       0.0f);
+        add_facing_out(mesh, lip[k], bottom[n], bottom[k], on_axis(lip[k], bottom[n], bottom[k]), housing,
+                       0.3f, 0.0f);
+        add_facing_out(mesh, far_centre, bottom[k], bottom[n], far - axis, housing, 0.0f, 0.0f);
+        // The lip between the can's rim and the opening, then the opening itself.
+        add_facing_out(mesh, lip[k], lip[n], inner[n], mount + axis, rim, 0.4f, 0.0f);
+        add_facing_out(mesh, lip[k], inner[n], inner[k], mount + axis, rim, 0.4f, 0.0f);
+        add_facing_out(mesh, centre, inner[k], inner[n], face + axis, opening, 0.0f, 1.0f);
+    }
+    return mesh;
+}
+
+// The home model of an aircraft: its hull in view-box units, origin at the hull's centre, y
+// toward the nose, z toward the camera, with a nozzle around each mount.
+Mesh home_model(const Json& source, const Json& asset, const NozzleMount& mounts) {
+    const Json& box = json_at(asset, "view_box");
+    const Frame3 frame{real_at(box, 2, 64.0), real_at(box, 3, 64.0)};
+    // Parts that would hide a nozzle from the camera above move out of its way
+    // (`home_part_shifts`: part type -> [x, y, z] added to the part's own offsets).
+    Json shown = source;
+    const Json& shifts = json_at(source, "home_part_shifts");
+    for (Json& part : shown["parts"]) {
+        const Json& shift = json_at(shifts, json_string(part, "type", ""));
+        if (!shift.is_array()) continue;
+        part["x"] = real(part, "x", 0.0) + real_at(shift, 0);
+        part["y"] = real(part, "y", 0.0) + real_at(shift, 1);
+        part["z"] = real(part, "z", 0.0) + real_at(shift, 2);
+    }
+    Mesh mesh = build_mesh(shown, frame);
+    Palette palette;
+    for (const auto& [name, hex] : json_at(source, "colors").items())
+        palette.colors[name] = Color::from_hex(json_string(hex, "#FFFFFF"), Color::white());
+    const Color housing = palette.get(Json("dark"), Color::rgba8(0x33, 0x40, 0x4E));
+    const Color opening = palette.get(Json("glow"), Color::white());
+    for (const Vec3& mount : {mounts.left, mounts.right}) mesh.append(home_nozzle(mount, housing, opening));
+    return mesh;
+}
+
 int main(int argc, char** argv) {
     fs::path root = fs::path(TOLVANE_CONTENT_DIR).parent_path();
     std::set<std::string> only;
     std::optional<fs::path> sheet_path;
     std::optional<std::pair<std::string, fs::path>> bodies_path;
+    bool home_only = false;
+    bool check_home = false;
+    bool stale_home = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--root" && i + 1 < argc) {
@@ -844,9 +944,14 @@ int main(int argc, char** argv) {
         } else if (arg == "--bodies" && i + 2 < argc) {
             bodies_path = std::make_pair(std::string(argv[i + 1]), fs::path(argv[i + 2]));
             i += 2;
+        } else if (arg == "--home-models") {
+            home_only = true;
+        } else if (arg == "--check-home-models") {
+            home_only = check_home = true;
         } else {
             std::fprintf(stderr,
-                         "usage: %s [--root DIR] [--only ID,ID] [--sheet OUT.png] [--bodies ID OUT.png]\n",
+                         "usage: %s [--root DIR] [--only ID,ID] [--sheet OUT.png] [--bodies ID OUT.png] "
+                         "[--home-models | --check-home-models]\n",
                          argv[0]);
             return 2;
         }
@@ -925,7 +1030,26 @@ int main(int argc, char** argv) {
         const Frame3 frame{hull.size[0], hull.size[1]};
         hull.mesh = build_mesh(source, frame);
         hulls.push_back(std::move(hull));
+        const NozzleMount* mounts = HomeAircraft::nozzle_mount(id);
+        if (mounts && (only.empty() || home_only)) {
+            const fs::path path = root / "content" / HomeAircraft::model_path(id);
+            const std::string text = write_mesh(home_model(source, asset, *mounts));
+            if (check_home) {
+                std::ifstream committed(path, std::ios::binary);
+                std::stringstream bytes;
+                bytes << committed.rdbuf();
+                if (bytes.str() != text) {
+                    std::fprintf(stderr, "%s differs from its export: run tool_hull_art --home-models\n",
+                                 path.string().c_str());
+                    stale_home = true;
+                }
+            } else if (!write_file(path, text)) {
+                std::fprintf(stderr, "could not write the home model of %s\n", id.c_str());
+                return 1;
+            }
+        }
     }
+    if (home_only) return stale_home ? 1 : 0;
 
     std::vector<std::pair<std::string, Json>> table, expansion_table;
     std::vector<Output> outputs;

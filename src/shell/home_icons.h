@@ -24,12 +24,14 @@ class HomeToolbarIcon : public ui::Control {
     explicit HomeToolbarIcon(std::string kind = "settings");
     std::string kind;
     void draw(Canvas& canvas) override;
+    void size_changed() override { queue_redraw(); }
 };
 
 class HomeLaunchIcon : public ui::Control {
   public:
-    // One sink and rise of the idle button.
-    static constexpr double CYCLE_SECONDS = 1.6;
+    // One sink and rise of the idle button: a wait, the quick press down, a short hold, the
+    // slower rise and a rest.
+    static constexpr double CYCLE_SECONDS = 1.65;
 
     HomeLaunchIcon();
     // The launch button the icon belongs to; held down, the icon stays down.
@@ -39,10 +41,18 @@ class HomeLaunchIcon : public ui::Control {
     // 0 up .. 1 down.
     float travel = 0.0f;
 
+    // The idle cycle's travel `seconds` into a cycle.
+    static float cycle_travel(double seconds);
+    // The travel drawn: fully down while the button is held, else `travel`.
+    float shown_amount() const;
+    bool held() const;
+
     void process(double delta_seconds) override;
     void draw(Canvas& canvas) override;
+    void size_changed() override { queue_redraw(); }
 
   private:
+    bool was_held_ = false;
     double clock_ = 0.0;
 };
 

@@ -110,7 +110,9 @@ void Main::show_home() {
     showcase.asset_id = aircraft;
     showcase.quiet = services.profile->has_reduced_effects();
     showcase.suspended = !update_foreground;
-    showcase.set_rect(Rect2(Vec2(114, 150), HomeAircraft::HULL_SIZE));
+    // The hull's width, and tall enough down to the aircraft's name for the plumes below the
+    // nozzles: they end 5 units above the showcase's bottom edge.
+    showcase.set_rect(Rect2(Vec2(114, 150), Vec2(HomeAircraft::HULL_SIZE.x, 148.0f)));
     showcase.load(services);
     _home_incentive_entries(hero);
     const std::string name = services.locale->text(string_field(record, "name"));

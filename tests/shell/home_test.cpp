@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "effects/exhaust_effects.h"
 #include "incentives/screens/incentive_entry_icon.h"
 #include "incentives/screens/incentive_view.h"
 #include "platform/font.h"
@@ -410,6 +411,10 @@ namespace {
 TEST(HomeShowcase, AMissingModelFallsBackToTheNeutralImageAndPausesWithTheApp) {
     ShellBench bench;
     bench.save({{"prologue_wave", -1}});
+    // The home models cannot be read.
+    bench.content.set_fault_hook([](FileStep step, std::string_view relative) {
+        return step == FileStep::read && relative.starts_with(HomeAircraft::MODEL_FOLDER);
+    });
     Main& main = bench.start_game();
     std::vector<std::string> warnings;
     bench.log.set_capture([&warnings](LogLevel level, std::string_view text) {
@@ -427,6 +432,21 @@ TEST(HomeShowcase, AMissingModelFallsBackToTheNeutralImageAndPausesWithTheApp) {
     ASSERT_NE(image, nullptr);
     EXPECT_TRUE(image->texture().valid());
     EXPECT_EQ(image->size(), HomeAircraft::HULL_SIZE * 1.25f);
+    EXPECT_FALSE(showcase.has_model());
+    EXPECT_FALSE(showcase.rendering());
+    EXPECT_EQ(showcase.render_target(), nullptr);
+    EXPECT_FALSE(showcase.nozzle_fill.enabled);
+    // The plumes start at the aircraft's exhaust ports, turned with the hull.
+    const std::vector<Vec2>& ports = ExhaustEffects::ports(*bench.services->flight_data, showcase.asset_id);
+    ASSERT_FALSE(ports.empty());
+    showcase.roll = 0.3;
+    showcase.pitch = 0.0;
+    const std::vector<Vec2> emitters = showcase.emitter_positions();
+    ASSERT_EQ(emitters.size(), ports.size());
+    const Vec2 centre = showcase.visual_center();
+    EXPECT_NEAR(emitters[0].x, centre.x + ports[0].x * 132.0f * std::cos(0.3f), 1e-3f);
+    EXPECT_NEAR(emitters[0].y, centre.y + ports[0].y * 132.0f, 1e-3f);
+    showcase.roll = 0.0;
 
     bench.frames(6);
     const double before = showcase.elapsed;
