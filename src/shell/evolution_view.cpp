@@ -134,8 +134,9 @@ void open(Main& host, std::string_view id, double return_scroll) {
         host._icon(strip, "fragments", Rect2(8, 6, 28, 28), Color::white(),
                    host.packaged_image(std::string(Incentives::ASSETS) + "upgrade_fragment.png"));
         host._text(strip, "军需碎片", Rect2(42, 0, 70, 40), 12);
-        host._text(strip, "", Rect2(112, 0, 80, 40), 12, UiKit::AMBER)
-            .set_text(locale.format_text("需要 %d", Evolution::COST));
+        ui::Label& cost = host._text(strip, "", Rect2(112, 0, 80, 40), 12, UiKit::AMBER);
+        cost.set_text(locale.format_text("需要 %d", Evolution::COST));
+        cost.set_name("WeaponEvolutionCost");
         ui::Label& held = host._text(strip, "", Rect2(190, 0, 90, 40), 12, UiKit::TEXT, ui::HAlign::right);
         held.set_text(locale.format_text("持有 %d", profile.balance("fragments")));
         held.set_name("WeaponEvolutionHeld");

@@ -15,6 +15,7 @@
 namespace tolvane {
 
 struct WorkshopBench : ShellBench {
+    using ShellBench::ShellBench;
     Main& begin() { return start_game(); }
     PilotProfile& profile() { return *services->profile; }
     // Enough frames for the end-of-frame work and the two-frame restore.
