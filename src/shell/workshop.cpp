@@ -286,7 +286,8 @@ void overview(Main& host, ui::Control& base, const LoadoutSummary& stats, std::i
             skin->active = !slot.item.empty();
         }
         host._text(button, slot.kind, Rect2(6, 4, 68, 14), 10, UiKit::MUTED).set_name("SlotKind");
-        const Rect2 art(20, 20, 40, std::max(10.0f, slot_h - 42.0f));
+        // The art grows with the slot on tall frames, up to a 64 square.
+        const Rect2 art(8, 20, 64, std::clamp(slot_h - 42.0f, 10.0f, 64.0f));
         if (slot.item.empty()) {
             ui::Label& plus = host._text(button, "", art, 23, EMPTY_SLOT, ui::HAlign::center);
             plus.set_text("+");

@@ -68,7 +68,7 @@ void rescue(Main& host, ui::Control& list);
 ui::Control& heading(Main& host, ui::Control& list, std::string_view text);
 // A kit button whose text is clipped to its fixed size.
 ui::Button& compact_button(Main& host, ui::Control& parent, std::string_view title, const Rect2& dims,
-                           std::function<void()> action, bool primary = false, int px = 12);
+                           std::function<void()> action, bool primary = false, int px = 11);
 // The reference attack per second of a weapon at a level, as a combat label.
 std::string weapon_output(Main& host, std::string_view id, const LoadoutSummary& stats, std::int64_t level);
 // The per-level attack overlay of a weapon with its one-line summary.
