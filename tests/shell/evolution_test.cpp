@@ -58,6 +58,29 @@ TEST(EvolutionOverlay, ALockedWeaponIsRefusedWithAGreyStillBadge) {
     EXPECT_DOUBLE_EQ(badge.clock, clock) << "a disabled badge stays still";
 }
 
+TEST(EvolutionBadge, NeighbouringRowsBreatheOutOfStepAndReducedEffectsKeepThemStill) {
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced);
+        WorkshopBench bench;
+        bench.save({{"cleared", {"S01", "S02", "S03"}}, {"reduce_effects", reduced}});
+        Main& main = bench.begin();
+        main._show_workshop("weapon");
+        bench.frames(1);
+        auto& first = *named(main, "WeaponEvolution_W01").find_as<VipBadge>("EvolutionVipBadge");
+        auto& second = *named(main, "WeaponEvolution_W03").find_as<VipBadge>("EvolutionVipBadge");
+        const double start = first.clock;
+        EXPECT_NEAR(second.clock - first.clock, 0.17, 1e-9) << "one row further, 0.17 s later";
+        bench.seconds(0.5);
+        if (reduced) {
+            EXPECT_DOUBLE_EQ(first.clock, start);
+            EXPECT_DOUBLE_EQ(first.pulse(), 0.42);
+        } else {
+            EXPECT_GT(first.clock, start);
+            EXPECT_EQ(first.gold(), VipBadge::GOLD);
+        }
+    }
+}
+
 TEST(EvolutionOverlay, FragmentsShortShowTheMissingCountAndThePriceStrip) {
     WorkshopBench bench;
     Main& main = open_w01(bench, {{"incentives", fragments(250)}});

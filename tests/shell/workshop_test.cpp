@@ -29,15 +29,18 @@ TEST(WorkshopPercent, RoundsToOneDecimalAndCutsATrailingZero) {
 TEST(WorkshopGeometry, TheHeroAndTheListTargetFollowTheFrameHeight) {
     struct Case {
         float frame;
+        const char* tab;
         float hero;
         int target;
     };
-    for (const Case& c : {Case{640.0f, 385.0f, 339}, Case{1000.0f, 745.0f, 699}}) {
-        SCOPED_TRACE(c.frame);
+    // The rescue tab has the fewest rows: its list still reaches the target on the tall frame.
+    for (const Case& c : {Case{640.0f, "weapon", 385.0f, 339}, Case{1000.0f, "weapon", 745.0f, 699},
+                          Case{1000.0f, "rescue", 745.0f, 699}}) {
+        SCOPED_TRACE(std::to_string(c.frame) + " " + c.tab);
         WorkshopBench bench;
         bench.window.visible = Rect2(0, 0, 360, c.frame);
         Main& main = bench.begin();
-        main._show_workshop("weapon");
+        main._show_workshop(c.tab);
         bench.settle();
         // Arriving from another page the list scrolls down to its target, animated.
         bench.seconds(0.4);

@@ -4,6 +4,8 @@
 // panel: "开启" runs the claim once and shows its message or its items at once, "收下" (and the
 // back request after the claim) closes it and hands the result to `on_close`, and "稍后" (or the
 // back request before the claim) closes it without claiming.
+// Not built yet: the crate's arrival and opening, the reveal and collecting animations, the gold
+// open glow of its buttons and the counters' arrival flashes (the incentives screen builds them).
 
 #include <functional>
 #include <memory>
