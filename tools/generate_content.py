@@ -44,6 +44,7 @@ def build():
     asset_table.update(assets.item_assets())
     asset_table.update(assets.hud_assets())
     asset_table.update(assets.drone_assets(list(drone_catalog["drones"])))
+    asset_table.update(assets.gear_assets(list(profile.equipment())))
     asset_table.update(assets.effect_assets())
     asset_table.update(assets.map_assets(map_ids))
     hulls.add_hull_keys(asset_table)

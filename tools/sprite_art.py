@@ -436,6 +436,43 @@ def drone(did, colors, size):
 
 
 # ---------------------------------------------------------------------------------------------
+# Gear of the workshop: an armour plate, a fire-control unit, a sight and a cooling pump.
+
+def gear(gid, size):
+    looks = {"GE01": "#9FCCF7", "GE02": "#F49197", "GE04": "#F2E38B", "GE05": "#82CFE5"}
+    color = looks.get(gid, "#ACBDCB")
+    dark = mix(color, "#10141C", 0.72)
+    svg = Svg(size, size)
+    glow(svg, 32, 32, 30, color, 0.35)
+    if gid == "GE01":
+        plate = [(32, 8), (52, 15), (50, 38), (32, 56), (14, 38), (12, 15)]
+        svg.polygon(plate, svg.linear(0, 8, 0, 56, [(0, mix(color, "#FFFFFF", 0.35)), (1, dark)]), "#0E1118", 2.0)
+        svg.polygon([(32, 15), (45, 20), (44, 36), (32, 48), (20, 36), (19, 20)], "none", mix(color, "#FFFFFF", 0.5),
+                    1.2, 0.7)
+    elif gid == "GE02":
+        svg.rect(14, 18, 36, 28, svg.linear(0, 18, 0, 46, [(0, mix(color, "#FFFFFF", 0.25)), (1, dark)]), 1.0, 5.0,
+                 "#0E1118", 2.0)
+        for x in (20, 28, 36, 44):
+            svg.polyline([(x, 12), (x, 18)], color, 2.0)
+            svg.polyline([(x, 46), (x, 52)], color, 2.0)
+        svg.circle(32, 32, 7, "#1A2230", mix(color, "#FFFFFF", 0.5), 1.6)
+    elif gid == "GE04":
+        svg.circle(32, 32, 21, svg.radial(32, 32, 21, [(0, mix(color, "#FFFFFF", 0.4)), (1, dark)]), "#0E1118", 2.0)
+        svg.circle(32, 32, 12, "none", mix(color, "#FFFFFF", 0.55), 1.4)
+        for a, b in (((32, 6), (32, 18)), ((32, 46), (32, 58)), ((6, 32), (18, 32)), ((46, 32), (58, 32))):
+            svg.polyline([a, b], color, 2.2)
+    else:
+        svg.circle(32, 32, 22, svg.linear(0, 10, 0, 54, [(0, mix(color, "#FFFFFF", 0.3)), (1, dark)]), "#0E1118", 2.0)
+        for k in range(6):
+            angle = k * math.pi / 3
+            tip = (32 + 17 * math.cos(angle), 32 + 17 * math.sin(angle))
+            side = (32 + 12 * math.cos(angle + 0.6), 32 + 12 * math.sin(angle + 0.6))
+            svg.polygon([(32, 32), tip, side], mix(color, "#FFFFFF", 0.45), dark, 0.8, 0.9)
+        svg.circle(32, 32, 4.5, "#1A2230", color, 1.4)
+    return svg
+
+
+# ---------------------------------------------------------------------------------------------
 # Effects: spawn flash, phase shift wave, graze spark, impact, damage burst and pickup sparkle.
 
 def effect(fid, size):
@@ -784,6 +821,8 @@ def build():
             svg = pickup(aid, sprite_size(record))
         elif folder == "drones":
             svg = drone(aid, drones[aid].get("colors", {}), sprite_size(record))
+        elif folder == "gear":
+            svg = gear(aid, sprite_size(record))
         elif folder == "effects":
             svg = effect(aid, sprite_size(record))
         elif folder == "maps":

@@ -364,6 +364,36 @@ class Main : public AppHandler, public UiKitHost, public UiKit, public std::enab
     static const char* _boss_class(bool ultimate, std::string_view boss_tier);
     static const char* _encounter_pattern(std::string_view boss_tier);
 
+    // Workshop
+    // Opens or rebuilds the workshop: the tab (a key of Workshop::TABS, or empty for the open one),
+    // the list offset to use (-1 keeps the saved one), a notice line, whether an operation changed
+    // the loadout, and whether the readings count up when arriving from another page. The
+    // overload without arguments is the home's "整备".
+    virtual void _show_workshop(std::string_view tab, int scroll_y = -1, std::string_view notice = "",
+                                bool changed = false, bool animate_entry = true);
+    // The scroll position at which the tab list begins just under the compact header; 0 when
+    // there is no tab list.
+    int _workshop_list_target() const;
+    // After a build: waits two frames, then scrolls to the list (or the top) unless a newer page
+    // frame came meanwhile.
+    void _workshop_restore(bool open_list, bool animate);
+    void _workshop_scroll_to(double value, bool animate = true);
+    void _workshop_scroll_changed(double ignored = 0.0);
+    // The pull-down on the open list that returns to the overview.
+    void _workshop_gesture(ui::UiEvent& event);
+    // The workshop's list scroll position now; 0 when there is no workshop list.
+    double _workshop_scroll_position() const;
+    std::string workshop_tab = "weapon";
+    std::map<std::string, int> workshop_scrolls;
+    std::int64_t workshop_power = -1;
+    bool workshop_list_open = false;
+    std::weak_ptr<ui::Control> workshop_scroll;
+    std::weak_ptr<ui::Control> workshop_category;
+    std::weak_ptr<ui::Control> workshop_compact;
+    std::shared_ptr<ui::Tween> workshop_tween;
+    double workshop_drag_start = 0.0;
+    double workshop_drag_delta = 0.0;
+
   protected:
     Main(Services& services, MainWindow& window);
     void start();

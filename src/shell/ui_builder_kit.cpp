@@ -393,6 +393,7 @@ void Main::_show_reward_chest(std::string_view title, Color accent, std::functio
     chest.resource_amounts = resource_amounts;
     chest.result = receipt;
     reward_chest = chest.weak();
+    chest.build();
 }
 
 }  // namespace tolvane

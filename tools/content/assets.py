@@ -191,6 +191,13 @@ def drone_assets(drone_ids):
     return table
 
 
+def gear_assets(gear_ids):
+    """The workshop's art of each gear item, drawn like the drones' (no flight draws it)."""
+    return OrderedDict((gid, {"path": "gear/%s.png" % gid.lower(), "suggested_size_LU": [40, 40],
+                              "view_box": [0, 0, 64, 64]})
+                       for gid in gear_ids)
+
+
 # The HUD's ability icons: the pulse shield and the blink, drawn at most 24 units wide.
 HUD_ICONS = ["UI_HUD_PULSE", "UI_HUD_BLINK"]
 

@@ -4,6 +4,8 @@ These tables drive the hangar, the workshop and the save migration. Every price 
 authored here so that the caps, which rise with the chapters cleared, always find a price.
 """
 
+from collections import OrderedDict
+
 from .common import DRONE_IDS, round_to
 
 REWARD_CAP_CHAPTER = 108
@@ -102,9 +104,9 @@ def rescue_progression():
     medical = [round_to(0.25 + 0.01 * lv, 4) for lv in range(31)]
     chance = [round_to(min(0.03, 0.01 + 0.001 * lv), 4) for lv in range(21)]
     return {
-        "speed": {"name": "推进补给", "values": speed},
-        "heal": {"name": "维修补给", "values": heal, "medical_values": medical},
-        "chance": {"name": "空投信标", "values": chance},
+        "speed": {"name": "推进补给", "icon": "PK_SPEED", "values": speed},
+        "heal": {"name": "维修补给", "icon": "PK_HEALTH", "values": heal, "medical_values": medical},
+        "chance": {"name": "空投信标", "icon": "PK_CHANCE", "values": chance},
     }
 
 
@@ -139,6 +141,25 @@ def meta_progression():
     }
 
 
+# The element of a drone as the workshop names it.
+ELEMENT_NAMES = {"physical": "物理", "light": "光", "thunder": "雷", "fire": "火", "ice": "冰", "poison": "毒",
+                 "dark": "暗"}
+
+# The advancement reached at every tenth drone level: its name and what it stands for.
+ADVANCEMENTS = [
+    ("10", "火控校准", "僚机完成火控校准，射击更稳定。"),
+    ("20", "弹道强化", "弹道经过强化，命中更有力。"),
+    ("30", "动力增压", "推进系统增压，射击节奏更快。"),
+    ("40", "协同射击", "与主机协同开火，压制更密集。"),
+    ("50", "装甲加固", "机体加固，为主机分担更多伤害。"),
+    ("60", "索敌扩展", "索敌范围扩大，更早锁定目标。"),
+    ("70", "能量回路", "能量回路升级，持续输出更强。"),
+    ("80", "超频核心", "核心超频运转，暴击更加频繁。"),
+    ("90", "战术联动", "战术系统联动，属性效果更强。"),
+    ("100", "终极形态", "僚机达到终极形态，全面强化。"),
+]
+
+
 def drone_catalog():
     """Wing drones by id, and the caps a drone hit never passes."""
     rows = [
@@ -164,6 +185,9 @@ def drone_catalog():
             "projectile": "PP_DRONE",
             "colors": {"primary": primary, "highlight": highlight},
             "unlock_chapter": unlock,
+            "element_name": ELEMENT_NAMES[element],
+            "advancements": OrderedDict((mark, {"name": name, "description": description})
+                                        for mark, name, description in ADVANCEMENTS),
         }
         if guidance:
             entry["guidance"] = guidance

@@ -1,7 +1,11 @@
 #pragma once
 // The reward chest: the overlay that opens a chest of rewards, reveals them and collects them.
-// Its opener sets the fields; until the chest's animation is built it shows nothing more than
-// its place in the overlay, and its back request closes it.
+// Its opener sets the fields and builds it. Until the chest's animation is built it is a plain
+// panel: "开启" runs the claim once and shows its message or its items at once, "收下" (and the
+// back request after the claim) closes it and hands the result to `on_close`, and "稍后" (or the
+// back request before the claim) closes it without claiming.
+// Not built yet: the crate's arrival and opening, the reveal and collecting animations, the gold
+// open glow of its buttons and the counters' arrival flashes (the incentives screen builds them).
 
 #include <functional>
 #include <memory>
@@ -32,12 +36,25 @@ class RewardChest final : public ui::Control {
     // A result to show at once, without a claim.
     Json result;
 
-    // The back request: closes the chest without claiming (nothing opens or collects yet).
+    // Builds the panel and its buttons once the fields are set.
+    void build();
+    // "开启": runs the claim, once.
+    void open_chest();
+    // The back request: closes without claiming before the claim, collects after it.
     void dismiss();
     bool dismissed() const { return dismissed_; }
+    bool claimed() const { return claimed_; }
 
   private:
+    void show_result();
+
     bool dismissed_ = false;
+    bool claimed_ = false;
+    std::weak_ptr<ui::Control> status_;
+    std::weak_ptr<ui::Control> bay_;
+    std::weak_ptr<ui::Control> open_;
+    std::weak_ptr<ui::Control> defer_;
+    std::weak_ptr<ui::Control> close_;
 };
 
 }  // namespace tolvane
