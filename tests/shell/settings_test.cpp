@@ -437,6 +437,12 @@ TEST(SettingsPage, ReducedEffectsToggleAndTheReplayEntry) {
     toggle.pressed.emit();
     EXPECT_TRUE(bench.services->profile->has_reduced_effects());
     EXPECT_EQ(on_page<ui::Button>(main, "ReducedEffects").text(), "开");
+    // A write that fails leaves the setting, and the page shows it as it stands.
+    bench.refuse_saves = true;
+    on_page<ui::Button>(main, "ReducedEffects").pressed.emit();
+    EXPECT_TRUE(bench.services->profile->has_reduced_effects());
+    EXPECT_EQ(on_page<ui::Button>(main, "ReducedEffects").text(), "开");
+    bench.refuse_saves = false;
 
     // The replay is offered once the prologue is complete, and its flight writes nothing.
     ASSERT_NE(find_on_page(main, "MemoryReplay"), nullptr);

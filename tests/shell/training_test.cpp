@@ -97,10 +97,13 @@ TEST(TrainingPage, ResetIsOfferedOnlyOnceAPointIsSpent) {
     TrainingBench bench;
     RecordingMain& main = bench.open(training_save(3, 12));
     EXPECT_TRUE(on_page<ui::Button>(main, "ResetTraining").disabled());
+    const int upgrades = bench.cue_count("UI_UPGRADE");
     on_page<ui::Button>(main, "TrainStat_hp").pressed.emit();
     bench.frames(1);
     EXPECT_EQ(json_int(bench.profile().training_ranks("PL01"), "hp", 0), 1);
     EXPECT_EQ(on_page<ui::Label>(main, "HangarNotice").text(), "生命已提升");
+    EXPECT_EQ(on_page<ui::Label>(main, "HangarNotice").font_color(), UiKit::ACCENT);
+    EXPECT_GT(bench.cue_count("UI_UPGRADE"), upgrades);
     auto& reset = on_page<ui::Button>(main, "ResetTraining");
     EXPECT_FALSE(reset.disabled());
     reset.pressed.emit();
@@ -161,6 +164,18 @@ TEST(TrainingPage, TheNextLevelsChapterRequirementStandsInForASuccessNotice) {
         main._show_aircraft();
         EXPECT_EQ(on_page<ui::Label>(main, "HangarNotice").text(), c.shown);
     }
+}
+
+TEST(TrainingPage, TheMigrationMarkFillsAnEmptyNoticeUntilAPointIsSpent) {
+    TrainingBench bench;
+    Json save = training_save(3, 12);
+    save["migration_notice"] = true;
+    RecordingMain& main = bench.open(save);
+    EXPECT_EQ(on_page<ui::Label>(main, "HangarNotice").text(), "旧版成长已折算经验，属性点待分配");
+    on_page<ui::Button>(main, "TrainStat_hp").pressed.emit();
+    bench.frames(1);
+    EXPECT_FALSE(json_bool(bench.profile().state(), "migration_notice", false));
+    EXPECT_EQ(on_page<ui::Label>(main, "HangarNotice").text(), "生命已提升");
 }
 
 TEST(TrainingPage, GrowthDetailAtTheTopTierNamesTheNextFactor) {
