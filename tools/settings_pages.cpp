@@ -48,18 +48,8 @@ class ToolWindow final : public MainWindow {
     NoKeys keys_;
 };
 
-Json cleared_chapters(int count) {
-    Json cleared = Json::array();
-    for (int i = 1; i <= count; ++i) {
-        char id[16];
-        std::snprintf(id, sizeof id, "S%02d", i);
-        cleared.push_back(id);
-    }
-    return cleared;
-}
-
 Json training_save(int level, int cleared, Json stats) {
-    return Json{{"cleared", cleared_chapters(cleared)},
+    return Json{{"cleared", cleared_chapter_ids(cleared)},
                 {"aircraft", "PL01"},
                 {"training_xp", 2400},
                 {"training", Json{{"PL01", Json{{"level", level}, {"stats", std::move(stats)}}}}}};

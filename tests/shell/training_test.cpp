@@ -20,20 +20,10 @@
 namespace tolvane {
 namespace {
 
-Json cleared_chapters(int count) {
-    Json cleared = Json::array();
-    for (int i = 1; i <= count; ++i) {
-        char id[16];
-        std::snprintf(id, sizeof id, "S%02d", i);
-        cleared.push_back(id);
-    }
-    return cleared;
-}
-
 // A save with the chosen aircraft PL01 at a level with stat tiers, some chapters cleared and
 // plenty of training experience.
 Json training_save(int level, int cleared, Json stats = Json::object()) {
-    return Json{{"cleared", cleared_chapters(cleared)},
+    return Json{{"cleared", cleared_chapter_ids(cleared)},
                 {"aircraft", "PL01"},
                 {"training_xp", 1000000},
                 {"training", Json{{"PL01", Json{{"level", level}, {"stats", std::move(stats)}}}}}};
