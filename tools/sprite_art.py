@@ -782,9 +782,34 @@ def short_round():
     return svg
 
 
+# The knob of the settings page's volume sliders, 22 units across: a dark disc in a light rim
+# with a grip line, in its normal, highlighted (amber rim and glow) and disabled (dimmed) looks.
+VOLUME_KNOB_SIZE = 22
+VOLUME_KNOB_LOOKS = {
+    "normal": ("#82CFE5", "#ECF1F5", 1.0, False),
+    "highlight": ("#F0B84B", "#FFE9B8", 1.0, True),
+    "disabled": ("#506B7E", "#ACBDCB", 0.55, False),
+}
+
+
+def volume_knob(look):
+    rim, light, opacity, glowing = VOLUME_KNOB_LOOKS[look]
+    svg = Svg(VOLUME_KNOB_SIZE, VOLUME_KNOB_SIZE, view=(64, 64))
+    if glowing:
+        glow(svg, 32, 32, 31, rim, 0.55)
+    svg.circle(32, 32, 22, svg.radial(26, 24, 26, [(0, "#2A4359"), (1, "#0C1524")]), rim, 5.0, opacity)
+    svg.circle(32, 32, 22, "none", light, 1.4, 0.8 * opacity)
+    svg.polyline([(32, 20), (32, 44)], light, 4.0, opacity)
+    return svg
+
+
 # Vector art packaged as it is (the image loader draws it), path below content/assets/.
 def packaged_vectors():
-    return OrderedDict([("projectiles/enemy_short_round.svg", short_round().text())])
+    out = OrderedDict([("projectiles/enemy_short_round.svg", short_round().text())])
+    for look in VOLUME_KNOB_LOOKS:
+        name = "volume_knob" if look == "normal" else "volume_knob_" + look
+        out["ui/%s.svg" % name] = volume_knob(look).text()
+    return out
 
 
 # Pickups whose picture is drawn with the bag items (tool_profile_art).

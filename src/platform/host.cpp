@@ -58,4 +58,17 @@ void Host::override_setting(std::string_view key, Json value) {
     setting_overrides_[std::string(key)] = std::move(value);
 }
 
+PlatformPlugin* Host::plugin(std::string_view name) {
+    const auto found = plugins_.find(name);
+    return found == plugins_.end() ? nullptr : found->second;
+}
+
+void Host::offer_plugin(std::string_view name, PlatformPlugin* plugin) {
+    if (plugin) {
+        plugins_[std::string(name)] = plugin;
+    } else if (const auto found = plugins_.find(name); found != plugins_.end()) {
+        plugins_.erase(found);
+    }
+}
+
 }  // namespace tolvane

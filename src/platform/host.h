@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -108,7 +109,10 @@ class Host {
     std::pair<int, double> last_vibration() const { return last_vibration_; }
 
     virtual NativeSaveDialog* save_dialog() { return nullptr; }
-    virtual PlatformPlugin* plugin(std::string_view /*name*/) { return nullptr; }
+    // The plug-in of that name, when the host offers one (a port's own, or a stand-in).
+    virtual PlatformPlugin* plugin(std::string_view name);
+    // Offers a plug-in under a name (null withdraws it); the host does not own it.
+    void offer_plugin(std::string_view name, PlatformPlugin* plugin);
 
     // For tests and for ports: override the queries and settings.
     void set_platform(bool mobile, bool android, bool windows) {
@@ -127,6 +131,7 @@ class Host {
     HostInfo info_;
     FrameCounters counters_;
     Json setting_overrides_ = Json::object();
+    std::map<std::string, PlatformPlugin*, std::less<>> plugins_;
     std::int64_t vibrations_ = 0;
     std::pair<int, double> last_vibration_{0, 0.0};
 };

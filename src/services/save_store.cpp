@@ -1,5 +1,6 @@
 #include "services/save_store.h"
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -50,6 +51,16 @@ Json default_save_state() {
     state["settlements"] = Json::object();
     state["first_drone_claimed"] = false;
     return state;
+}
+
+Json cleared_chapter_ids(int count) {
+    Json cleared = Json::array();
+    for (int number = 1; number <= count; ++number) {
+        char id[16];
+        std::snprintf(id, sizeof id, "S%02d", number);
+        cleared.push_back(id);
+    }
+    return cleared;
 }
 
 Json migrated_save_state(const Json& changes) {

@@ -34,6 +34,9 @@ Json default_save_state();
 // worn, every gear at level 1), with `changes` laid over it. For tools and tests that start the
 // game on a save of their own.
 Json migrated_save_state(const Json& changes = Json::object());
+// The `cleared` list of a save that has cleared the chapters 1 to `count` ("S01", "S02", ...),
+// for the same tools and tests.
+Json cleared_chapter_ids(int count);
 
 // A parsed file counts as a save when it is a record of schema 1 or 2 whose `cleared`, `owned`
 // and `receipts` are lists.

@@ -1,19 +1,16 @@
-// The hangar's aircraft training page. Its training controls are not built yet: the page shows
-// its header and the notice of a launch that could not prepare the player's save.
+// The hangar's aircraft training page: opening it remembers whether it came from the workshop,
+// so that back returns there; the page itself is built by the training view.
 
 #include "shell/main.h"
+#include "shell/training_view.h"
 
 namespace tolvane {
 
-void Main::_show_aircraft() {
+void Main::_show_aircraft(float scroll_offset) {
+    // A rebuild of the page keeps where it was entered from.
+    if (page_ != "aircraft") aircraft_workshop_return = page_ == "workshop";
     ui::Control& frame = _new_screen("aircraft");
-    _top(frame, "机库", "");
-    if (hangar_failed) {
-        ui::Label& notice =
-            _text(frame, hangar_notice, Rect2(20, 120, 320, 44), 14, RED, ui::HAlign::center, true);
-        notice.set_name("HangarNotice");
-    }
-    // Not built yet: the aircraft, its training and its stats.
+    TrainingView::render(*this, frame, scroll_offset);
 }
 
 }  // namespace tolvane

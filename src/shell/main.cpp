@@ -222,8 +222,15 @@ void Main::start() {
     android_updates = platform.host.plugin("TolvaneUpdates");
     if (android_updates) {
         const std::weak_ptr<Main> self = weak_from_this();
+        // The report's six values arrive in order: state, percent, version, bytes, offer key, notify.
         android_updates->on_event([self](std::string_view event, const Json& data) {
-            if (auto main = self.lock()) main->_update_status_changed(event, data);
+            auto main = self.lock();
+            if (!main || event != "update_status_changed" || !data.is_array()) return;
+            const auto value = [&data](std::size_t i) { return i < data.size() ? data[i] : Json(); };
+            main->_update_status_changed(json_string(value(0), ""), json_int(value(1), 0),
+                                         json_string(value(2), ""), json_int(value(3), 0),
+                                         json_string(value(4), ""),
+                                         value(5).is_boolean() && value(5).get<bool>());
         });
     }
 

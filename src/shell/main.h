@@ -153,10 +153,13 @@ class Main : public AppHandler, public UiKitHost, public UiKit, public std::enab
     virtual void show_home();
     virtual void _show_chapters(int page_number = -1);
     virtual void _show_workshop();
-    virtual void _show_aircraft();
+    // Opens the training page with its list at `scroll_offset`.
+    virtual void _show_aircraft(float scroll_offset = 0.0f);
     virtual void _return_to_workshop();
-    virtual void _show_settings();
-    virtual void _show_language_settings();
+    // With `reveal_update` the about entry scrolls into view a frame later.
+    virtual void _show_settings(bool reveal_update = false);
+    // With `failed` the page is headed by the notice of a failed change.
+    virtual void _show_language_settings(bool failed = false);
     virtual void _show_story_archive();
     virtual void _show_incentives(std::string_view route);
     virtual void _open_pause();
@@ -176,7 +179,11 @@ class Main : public AppHandler, public UiKitHost, public UiKit, public std::enab
     virtual void _diagnostic_status_changed(const std::string& status);
     virtual void _check_daily_android_update();
     virtual void _maybe_show_update_notice();
-    virtual void _update_status_changed(std::string_view event, const Json& data);
+    // A report of the update plug-in: its state, download percent, offered version and size,
+    // the offer's key and whether it asks for the notice.
+    virtual void _update_status_changed(const std::string& state, std::int64_t percent,
+                                        const std::string& version, std::int64_t bytes,
+                                        const std::string& offer_key, bool notify);
 
     // Upgrade cards: the overlay of an offer, its reveal, the picks and the rerolls.
     // The card ids of the prologue's guided offer shown beside the offered one, locked.
@@ -330,6 +337,40 @@ class Main : public AppHandler, public UiKitHost, public UiKit, public std::enab
                           const Rect2& area, std::function<void()> action);
     // The compact label of a source, else the translated fallback.
     std::string _compact_or(std::string_view compact_source, std::string_view fallback) const;
+    // Hangar and settings
+    // The training page's list, read to keep its offset across a rebuild.
+    std::weak_ptr<ui::Control> aircraft_scroll;
+    // Applies a language choice ("auto" or a language code).
+    void _select_language(const std::string& choice);
+    // One volume row of the sound entry; `kind` is "music" or "sfx", `value` 0 to 1.
+    void _audio_volume_row(ui::Control& base, std::string_view title, std::string_view kind, double value,
+                           float y);
+    // Counts one tap on the application's name; the seventh quick one exports the report.
+    void _tap_diagnostic_title();
+    // The update button's action: a download of the offer in the states that have one, else a check.
+    void _check_android_update();
+    void _accept_update_notice(const std::string& offer_key);
+    void _refresh_update_button();
+    // The update button's caption (a source text), whether it may be pressed and whether its
+    // bar shows, in a state at a percent.
+    struct UpdateButtonLook {
+        std::string caption;
+        bool enabled = true;
+        bool bar = false;
+        bool downloads = false;
+    };
+    static UpdateButtonLook _update_button_look(std::string_view state, std::int64_t percent);
+    // A size in megabytes at one decimal, a trailing ".0" dropped.
+    static std::string _update_megabytes(std::int64_t bytes);
+    std::string update_state;
+    std::int64_t update_percent = 0;
+    std::string update_version;
+    std::int64_t update_bytes = 0;
+    std::string update_offer_key;
+    std::weak_ptr<ui::Control> update_button;
+    std::weak_ptr<ui::Control> update_progress;
+    std::int64_t diagnostic_tap_time = 0;
+
     // Chapters and briefing
     // Builds the briefing of a chapter; `back` runs on the header's back button and the back
     // request.

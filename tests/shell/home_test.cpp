@@ -246,7 +246,7 @@ TEST(HomePages, SettingsWorkshopAndHangarHeadersLeadBack) {
     };
     const Case cases[] = {{"HomeSettings", "settings", "设置"},
                           {"HomeEntry_workshop", "workshop", "整备"},
-                          {"HomeEntry_aircraft", "aircraft", "机库"}};
+                          {"HomeEntry_aircraft", "aircraft", "战机训练"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.node);
         main.show_home();

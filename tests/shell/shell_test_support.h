@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,7 @@ class RecordingMain final : public Main {
     RecordingMain(Services& services, MainWindow& window) : Main(services, window) {}
     std::vector<std::string> calls;
 
-    void _show_settings() override { calls.emplace_back("_show_settings"); }
+    void _show_settings(bool) override { calls.emplace_back("_show_settings"); }
     void _return_to_workshop() override { calls.emplace_back("_return_to_workshop"); }
     void _open_pause() override { calls.emplace_back("_open_pause"); }
     void _resume_flight() override { calls.emplace_back("_resume_flight"); }
@@ -142,6 +143,20 @@ struct ShellBench {
     std::shared_ptr<RecordingMain> main;
     std::shared_ptr<Main> game;
 };
+
+// A control of the current page by name: null when absent, or the test stops with its name.
+template <typename T = ui::Control>
+T* find_on_page(Main& main, std::string_view name) {
+    auto shown = main.current.lock();
+    return shown ? shown->find_as<T>(name) : nullptr;
+}
+
+template <typename T = ui::Control>
+T& on_page(Main& main, std::string_view name) {
+    T* found = find_on_page<T>(main, name);
+    if (!found) throw std::runtime_error("missing " + std::string(name));
+    return *found;
+}
 
 inline InputEvent touch_event(InputKind kind, Vec2 at, int index = 0) {
     InputEvent e;
