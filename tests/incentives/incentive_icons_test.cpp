@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -202,7 +203,9 @@ TEST(Stamp, PerforationsAlongEachEdgeAndTheLitLook) {
 
 // A page with a 320 x 527 scroll area holding rows of reward buttons, and a scroll hint on it.
 struct HintBench {
-    explicit HintBench(bool prefer_hidden, bool reduced = false) {
+    explicit HintBench(bool prefer_hidden, std::optional<bool> reduced = false,
+                       bool profile_reduced = false) {
+        bench.save({{"reduce_effects", profile_reduced}});
         Main& main = bench.start();
         auto& base = main.tree.root().add<ui::Control>();
         base.set_rect({0, 0, 360, 640});
@@ -280,6 +283,24 @@ TEST(RewardScrollHint, ChoosesTheNearestTargetBelowTheView) {
         } else {
             EXPECT_EQ(b.hint->next_target(), nullptr);
         }
+    }
+}
+
+TEST(RewardScrollHint, ReadsReducedEffectsFromTheProfileUnlessTold) {
+    struct Case {
+        std::optional<bool> told;
+        bool profile;
+        bool reduced;
+    };
+    for (const Case c : {Case{std::nullopt, true, true}, Case{std::nullopt, false, false},
+                         Case{false, true, false}, Case{true, false, true}}) {
+        HintBench b(false, c.told, c.profile);
+        EXPECT_EQ(b.hint->reduced(), c.reduced) << c.profile;
+        // Reduced, the tray is in place the moment it shows; else it slides in.
+        b.hint->targets.push_back(b.buttons[9]->weak());
+        b.hint->refresh();
+        EXPECT_TRUE(b.hint->showing());
+        EXPECT_EQ(b.hint->offset(), c.reduced ? 0.0f : 1.0f);
     }
 }
 

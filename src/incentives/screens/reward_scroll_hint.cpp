@@ -10,7 +10,10 @@
 #include "platform/ui/scroll_container.h"
 #include "platform/ui/tween.h"
 #include "platform/ui/ui_tree.h"
+#include "services/pilot_profile.h"
+#include "services/services.h"
 #include "services/ui_kit.h"
+#include "shell/main.h"
 
 namespace tolvane {
 
@@ -42,7 +45,8 @@ class DownArrows final : public ui::Control {
 
 }  // namespace
 
-RewardScrollHint::RewardScrollHint(bool reduced) : reduced_(reduced) {
+RewardScrollHint::RewardScrollHint(std::optional<bool> reduced)
+    : reduced_(reduced.value_or(false)), reduced_known_(reduced.has_value()) {
     mouse_filter = ui::MouseFilter::ignore;
     clip_children = true;
     set_visible(false);
@@ -67,6 +71,11 @@ void RewardScrollHint::entered_tree() {
 
 void RewardScrollHint::set_up() {
     if (!is_inside_tree()) return;
+    if (!reduced_known_) {
+        reduced_known_ = true;
+        if (const auto* main = dynamic_cast<const Main*>(host); main && main->services.profile)
+            reduced_ = main->services.profile->has_reduced_effects();
+    }
     if (!built_) build();
     ui::ScrollContainer* watched = area();
     if (!watched || watched_.lock().get() == watched) return;

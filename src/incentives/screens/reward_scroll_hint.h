@@ -4,6 +4,7 @@
 // first scrolls. Pressing it scrolls that button into view, 28 % of the way down the view.
 
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -29,8 +30,9 @@ class RewardScrollHint final : public ui::Control {
     // Where a revealed target comes to rest: this share of the way down the visible area.
     static constexpr float JUMP_REST_SHARE = 0.28f;
 
-    // Reduced effects, read once by the creator: the tray then shows, hides and scrolls at once.
-    explicit RewardScrollHint(bool reduced = false);
+    // Under reduced effects the tray shows, hides and scrolls at once. Without a word from the
+    // creator the hint reads the setting from the main object's profile when it is set up.
+    explicit RewardScrollHint(std::optional<bool> reduced = std::nullopt);
 
     UiKit* host = nullptr;
     // The page's scroll area.
@@ -71,7 +73,8 @@ class RewardScrollHint final : public ui::Control {
     void stop_jump();
     void defer(void (RewardScrollHint::*step)());
 
-    bool reduced_;
+    bool reduced_ = false;
+    bool reduced_known_ = false;
     bool built_ = false;
     bool showing_ = false;
     bool scrolled_ = false;
