@@ -12,6 +12,9 @@
 #include "../shell/shell_test_support.h"
 #include "incentives/screens/flight_board.h"
 #include "platform/canvas.h"
+#include "platform/font.h"
+#include "services/flight_data.h"
+#include "services/game_locale.h"
 
 namespace tolvane {
 namespace {
@@ -247,6 +250,35 @@ TEST(FlightBoard, AFramePaintsEveryTileAndTheCurrentOnlyWithFullEffects) {
                                           [](const auto& command) { return command.size == 14; });
         ASSERT_NE(caption, canvas.commands().end());
         EXPECT_EQ(caption->text, "掷出 3 点");
+    }
+}
+
+}  // namespace
+}  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+// The tile names at 9 px fit their tiles, and the caption the platform, in every language.
+TEST(FlightBoard, NamesAndCaptionFitInEveryLanguage) {
+    BoardBench b;
+    FlightBoard& board = *b.board;
+    Font& font = *b.bench.services->flight_data->ui_font();
+    const float tile_width = 289.0f / 7.0f - 4.0f;
+    for (const auto& language : GameLocale::LANGUAGES) {
+        ASSERT_TRUE(b.bench.services->locale->choose(language.code)) << language.code;
+        for (const bool rolling : {false, true}) {
+            board.show_result(3, roll(0, 3));
+            if (rolling) board.animate_rolls({roll(3, 6)}, [] {});
+            RecordingCanvas canvas;
+            board.draw(canvas);
+            for (const auto& command : canvas.commands()) {
+                if (command.kind != RecordingCanvas::Kind::text) continue;
+                const float limit = command.size == 9 ? tile_width : 150.0f;
+                EXPECT_LE(font.width(command.text, command.size), limit)
+                    << language.code << " " << command.text;
+            }
+        }
     }
 }
 
