@@ -81,6 +81,31 @@ TEST(FlatDie, DrawingKeepsItsEdgeWidthInRangeAndPaintsOnePairOfDiscsPerPip) {
     }
 }
 
+TEST(FlatDie, TheWidgetDrawsItsFaceNineTenthsOfItsSmallerSideWide) {
+    Die die;
+    die.set_size({40, 20});
+    die.set_face(3);
+    RecordingCanvas canvas;
+    die.draw(canvas);
+    // The body is the second polygon, after the thickness below it.
+    std::vector<const RecordingCanvas::Command*> polygons;
+    for (const auto& command : canvas.commands())
+        if (command.kind == RecordingCanvas::Kind::polygon) polygons.push_back(&command);
+    ASSERT_GE(polygons.size(), 2u);
+    float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+    for (const Vec2 p : polygons[1]->points) {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    EXPECT_NEAR(left, 11.0f, 1e-4f);
+    EXPECT_NEAR(right, 29.0f, 1e-4f);
+    EXPECT_NEAR(top, 1.0f, 1e-4f);
+    EXPECT_NEAR(bottom, 19.0f, 1e-4f);
+    EXPECT_EQ(canvas.count(RecordingCanvas::Kind::circle), 6u);
+}
+
 TEST(DieRotation, EulerTriplesMatchTheirMatricesAndSlerpTakesTheShorterArc) {
     const float a = 0.4f, b = -0.9f, c = 1.3f;
     const Mat3 wanted = Mat3::rotation_y(b) * Mat3::rotation_x(a) * Mat3::rotation_z(c);

@@ -304,6 +304,23 @@ TEST(RewardScrollHint, ReadsReducedEffectsFromTheProfileUnlessTold) {
     }
 }
 
+TEST(RewardScrollHint, SlidesAwayAndThenHidesOnceTheLastTargetIsClaimed) {
+    HintBench b(false);
+    b.watch({9});
+    ASSERT_TRUE(b.hint->showing());
+    b.buttons[9]->set_disabled(true);
+    b.hint->refresh();
+    EXPECT_FALSE(b.hint->showing());
+    // Half way through the 0.26 s slide (sine in and out) the tray is half way down, still shown.
+    b.bench.frames(8, 0.13 / 8);
+    EXPECT_NEAR(b.hint->offset(), 0.5f, 0.02f);
+    EXPECT_TRUE(b.hint->visible());
+    EXPECT_TRUE(b.hint->find_as<ui::Button>("JumpToReward")->disabled());
+    b.bench.frames(10, 0.2 / 10);
+    EXPECT_EQ(b.hint->offset(), 1.0f);
+    EXPECT_FALSE(b.hint->visible());
+}
+
 TEST(RewardScrollHint, JumpsToTheTargetAndClampsAtTheEnd) {
     for (const bool reduced : {false, true}) {
         for (const int row : {6, 11}) {
