@@ -98,6 +98,8 @@ constexpr Replay REPLAYS[] = {
     // Under reduced effects: the painters' quiet looks never shift a run.
     {"S01", 7, 3600, false, false, true},
     {"S20", 7, 3600, false, false, true},
+    // Every wreck of a whole chapter cut and kept under reduced effects.
+    {"S20", 1, 36000, true, false, true},
 };
 #if defined(__SANITIZE_ADDRESS__)
 constexpr std::int64_t REPLAY_TICK_LIMIT = 1200;
