@@ -1,19 +1,25 @@
 // Cost of wrecks. `create` runs inside the kill, so a boss wreck (48 plates and 24 sparks, the
 // most a wreck holds) is timed as a share of the 1 ms tick (`tick_pct`). Drawing a full effect
 // list of 64 wrecks (ordinary and boss wrecks at spread ages) is timed as geometry only against
-// the 2 ms frame (`frame_pct`), with the primitives asked for and the batches sent on.
+// the 2 ms frame (`frame_pct`), with the primitives asked for (`geometry_calls`) and the batches
+// the SDL canvas sends for that frame (`sdl_batches`).
 
 #include <benchmark/benchmark.h>
+
+#include <SDL.h>
 
 #include <chrono>
 #include <memory>
 #include <vector>
 
 #include "effects/debris_effects.h"
+#include "effects/visual_assets.h"
 #include "flight/flight_records.h"
 #include "null_canvas.h"
 #include "platform/files.h"
+#include "platform/host.h"
 #include "platform/log.h"
+#include "platform/sdl/sdl_canvas.h"
 #include "services/flight_data.h"
 #include "services/runtime_diagnostics.h"
 
@@ -32,10 +38,13 @@ struct Data {
     ContentFiles content{TOLVANE_CONTENT_DIR};
     Log log;
     RuntimeDiagnostics diagnostics;
+    Host host;
     std::unique_ptr<FlightData> flight_data;
+    // The wrecks' bursts draw the packaged effect art.
     Data() {
         log.set_stderr_enabled(false);
         flight_data = std::make_unique<FlightData>(content, log, diagnostics);
+        VisualAssets::attach({&content, &log, &diagnostics, &host});
     }
 };
 
@@ -96,7 +105,16 @@ void BM_SixtyFourWrecksFrame(benchmark::State& state) {
     state.counters["frame_pct"] =
         100.0 * seconds_each(state, std::chrono::steady_clock::now() - began) / FRAME_SECONDS;
     state.counters["geometry_calls"] = static_cast<double>(canvas.stats().geometry_calls);
-    state.counters["batches"] = static_cast<double>(canvas.stats().batches);
+    // The batches the SDL canvas sends for the same frame, counted once off-screen.
+    SDL_Init(0);
+    OffscreenCanvas surface(360, 640);
+    if (surface.valid()) {
+        surface.begin(Color::black());
+        surface.canvas().reset_stats();
+        for (const EffectRecord& wreck : wrecks) DebrisEffects::draw_on(surface.canvas(), wreck);
+        surface.canvas().end_frame();
+        state.counters["sdl_batches"] = static_cast<double>(surface.canvas().stats().batches);
+    }
 }
 BENCHMARK(BM_SixtyFourWrecksFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <span>
 #include <string>
 
@@ -103,6 +104,36 @@ void fill(Canvas& canvas, std::span<const Vec2> points, Color color) {
     if (color.a <= 0.0f) return;
     canvas.draw_polygon(points, std::span<const Color>(&color, 1));
 }
+
+// The triangles of a wreck's shards: filled convex outlines, thin strokes and small dots.
+struct ShardMesh {
+    std::vector<Vertex> vertices;
+    std::vector<int> indices;
+
+    int add(Vec2 p, Color color) {
+        vertices.push_back({p, color, {}});
+        return static_cast<int>(vertices.size()) - 1;
+    }
+    void fan(std::span<const Vec2> points, Color color) {
+        if (color.a <= 0.0f || points.size() < 3) return;
+        const int first = add(points[0], color);
+        for (std::size_t i = 1; i < points.size(); ++i) add(points[i], color);
+        for (int i = 1; i + 1 < static_cast<int>(points.size()); ++i)
+            indices.insert(indices.end(), {first, first + i, first + i + 1});
+    }
+    void stroke(Vec2 from, Vec2 to, Color color, float width) {
+        const Vec2 along = to - from;
+        if (color.a <= 0.0f || along.length_squared() <= 0.0f) return;
+        const Vec2 side = Vec2{-along.y, along.x}.normalized() * (width / 2.0f);
+        const std::array<Vec2, 4> quad{from + side, to + side, to - side, from - side};
+        fan(quad, color);
+    }
+    void dot(Vec2 centre, float radius, Color color) {
+        std::array<Vec2, 6> ring;
+        for (int k = 0; k < 6; ++k) ring[k] = centre + scaled(dir(k * std::numbers::pi / 3.0), radius);
+        fan(ring, color);
+    }
+};
 
 void air_burst(Canvas& canvas, const EffectRecord& effect, const DebrisWreck& wreck) {
     const double a = static_cast<double>(effect.age);
@@ -291,6 +322,18 @@ EffectRecord create(const FlightData& data, const EnemyRecord& enemy, bool quiet
     return effect;
 }
 
+ShardPose shard_pose(const DebrisWreck& wreck, const DebrisShard& shard, Vec2 pos, std::int64_t age) {
+    const double seconds = static_cast<double>(std::max<std::int64_t>(0, age - shard.delay)) / 60.0;
+    // The drift eases out and never goes beyond 0.38 s worth of velocity; quiet shards sit still
+    // a little way out from where they broke off.
+    const double travel = 0.38 * (1.0 - std::exp(-seconds / 0.38));
+    ShardPose pose;
+    pose.centre = pos + shard.offset + scaled(shard.velocity, wreck.quiet ? 0.055 : travel);
+    if (!wreck.quiet) pose.centre.y += static_cast<float>(26.0 * seconds * seconds);
+    pose.angle = wreck.quiet ? 0.0 : shard.spin * seconds;
+    return pose;
+}
+
 void draw_on(Canvas& canvas, const EffectRecord& effect) {
     if (!effect.wreck) return;
     const DebrisWreck& wreck = *effect.wreck;
@@ -309,30 +352,30 @@ void draw_on(Canvas& canvas, const EffectRecord& effect) {
             quiet, 0.0, at(lightened(wreck.color, 0.4), 0.6 * fade));
     }
 
+    // Every shard goes out in one triangle list, in order: its fill, lit edge, glowing dot and
+    // streak, so a full effect list of wrecks stays one call a wreck.
     const float shrink = static_cast<float>(lerp(1.0, 0.68, progress));
+    ShardMesh mesh;
+    mesh.vertices.reserve(wreck.shards.size() * 24);
+    mesh.indices.reserve(wreck.shards.size() * 48);
     std::vector<Vec2> outline;
     for (const DebrisShard& shard : wreck.shards) {
-        const double seconds =
-            static_cast<double>(std::max<std::int64_t>(0, effect.age - shard.delay)) / 60.0;
-        // The drift eases out and never goes beyond 0.38 s worth of velocity.
-        const double travel = 0.38 * (1.0 - std::exp(-seconds / 0.38));
-        Vec2 centre = effect.pos + shard.offset + scaled(shard.velocity, quiet ? 0.055 : travel);
-        if (!quiet) centre.y += static_cast<float>(26.0 * seconds * seconds);
-        const double angle = quiet ? 0.0 : shard.spin * seconds;
-        const double c = std::cos(angle), s = std::sin(angle);
+        const ShardPose pose = shard_pose(wreck, shard, effect.pos, effect.age);
+        const double c = std::cos(pose.angle), s = std::sin(pose.angle);
         outline.clear();
         for (const Vec2 p : shard.shape)
             outline.push_back(
-                centre +
+                pose.centre +
                 Vec2{static_cast<float>(p.x * c - p.y * s), static_cast<float>(p.x * s + p.y * c)} * shrink);
-        fill(canvas, outline, at(shard.color, fade));
+        mesh.fan(outline, at(shard.color, fade));
         if (outline.size() >= 2)
-            canvas.draw_line(outline[0], outline[1], at(lightened(shard.color, 0.22), 0.45 * fade), 0.7f);
-        if (shard.ion) canvas.draw_circle(centre, 1.0f, at(shard.color, 0.8 * fade));
+            mesh.stroke(outline[0], outline[1], at(lightened(shard.color, 0.22), 0.45 * fade), 0.7f);
+        if (shard.ion) mesh.dot(pose.centre, 1.0f, at(shard.color, 0.8 * fade));
         if (!quiet && progress < 0.45)
-            canvas.draw_line(centre, centre - scaled(shard.velocity, 0.045),
-                             at(wreck.powder ? shard.color : wreck.color, 0.35 * fade), 1.0f);
+            mesh.stroke(pose.centre, pose.centre - scaled(shard.velocity, 0.045),
+                        at(wreck.powder ? shard.color : wreck.color, 0.35 * fade), 1.0f);
     }
+    if (!mesh.indices.empty()) canvas.draw_triangles(mesh.vertices, mesh.indices);
 
     // A ground wreck without its burst art still flashes where it fell.
     if (!wreck.powder && !burst_drawn && !quiet && effect.age >= 0 && effect.age <= 4)

@@ -49,6 +49,12 @@ using Piece = std::vector<Geometry::Point>;
 // target area is halved through its vertex centre until none is left, the budget is reached or
 // a cut would leave a degenerate half.
 std::vector<Piece> slice(const BodyShapes& body, bool boss, std::int64_t serial);
+// Where a shard of the wreck at `pos` is `age` ticks after the kill, and how far it has turned.
+struct ShardPose {
+    Vec2 centre;
+    double angle = 0.0;
+};
+ShardPose shard_pose(const DebrisWreck& wreck, const DebrisShard& shard, Vec2 pos, std::int64_t age);
 
 }  // namespace DebrisEffects
 }  // namespace tolvane

@@ -229,9 +229,9 @@ TEST_F(DebrisTest, TheAirBurstShowsForThirtyTicksItsBlocksFromTheThird) {
             DE::draw_on(canvas, wreck);
             const bool blocks = !quiet && age >= 3 && age < DE::AIR_BURST_TICKS;
             EXPECT_EQ(canvas.count(Kind::rect) > 0, blocks) << age << (quiet ? " quiet" : "");
-            // The hexagons show while the flash lasts.
-            const std::size_t hexagons = canvas.count(Kind::polygon) - wreck.wreck->shards.size();
-            EXPECT_EQ(hexagons, age < 16 ? 3u : 0u) << age;
+            // The hexagons show while the flash lasts; the shards go out as one triangle list.
+            EXPECT_EQ(canvas.count(Kind::polygon), age < 16 ? 3u : 0u) << age;
+            EXPECT_EQ(canvas.count(Kind::triangles), 1u) << age;
         }
     }
 }
@@ -256,20 +256,50 @@ TEST_F(DebrisTest, AGroundWreckWithoutBurstArtFlashesForFiveTicks) {
     }
 }
 
-TEST_F(DebrisTest, QuietShardsSitStill) {
-    EffectRecord wreck = DE::create(*data_, enemy(row_of(4, 10.0)), true);
-    RecordingCanvas early, late;
-    wreck.age = 40;  // past the burst
-    DE::draw_on(early, wreck);
-    wreck.age = 41;
-    DE::draw_on(late, wreck);
-    ASSERT_EQ(early.commands().size(), late.commands().size());
-    // Only the shrink changes the outline: the centres (ion dots) stay put.
-    for (std::size_t i = 0; i < early.commands().size(); ++i)
-        if (early.commands()[i].kind == Kind::circle) {
-            EXPECT_EQ(early.commands()[i].points[0], late.commands()[i].points[0]);
+TEST_F(DebrisTest, ShardsDriftSpinAndFallUnlessQuiet) {
+    for (const bool quiet : {false, true}) {
+        const EffectRecord wreck = DE::create(*data_, enemy(row_of(4, 10.0), true, 2), quiet);
+        const DebrisWreck& w = *wreck.wreck;
+        for (const DebrisShard& shard : w.shards) {
+            const DE::ShardPose start = DE::shard_pose(w, shard, wreck.pos, 0);
+            const DE::ShardPose waiting = DE::shard_pose(w, shard, wreck.pos, shard.delay);
+            const DE::ShardPose later = DE::shard_pose(w, shard, wreck.pos, shard.delay + 20);
+            // Nothing moves before the shard's delay.
+            EXPECT_EQ(start.centre, waiting.centre);
+            if (quiet) {
+                // Still, at 5.5 % of its velocity from where it broke off.
+                const Vec2 held = wreck.pos + shard.offset + shard.velocity * 0.055f;
+                EXPECT_EQ(later.centre, held);
+                EXPECT_EQ(later.angle, 0.0);
+            } else {
+                const double seconds = 20.0 / 60.0;
+                const Vec2 drift =
+                    shard.velocity * static_cast<float>(0.38 * (1.0 - std::exp(-seconds / 0.38)));
+                EXPECT_NEAR(later.centre.x, (wreck.pos + shard.offset + drift).x, 1e-3);
+                EXPECT_NEAR(later.centre.y, (wreck.pos + shard.offset + drift).y + 26.0 * seconds * seconds,
+                            1e-3);
+                EXPECT_DOUBLE_EQ(later.angle, shard.spin * seconds);
+            }
         }
-    EXPECT_EQ(early.count(Kind::line), wreck.wreck->shards.size()) << "lit edges only, no streaks";
+    }
+}
+
+TEST_F(DebrisTest, QuietWrecksDrawNoStreaks) {
+    // Each plain shard's fill (4 to 8 corners) and lit edge (4); sparks that glow add a 6-point dot,
+    // and full effects add a 4-point streak early on.
+    for (const bool quiet : {false, true}) {
+        EffectRecord wreck = DE::create(*data_, enemy({}), quiet);
+        wreck.age = 10;
+        RecordingCanvas canvas;
+        DE::draw_on(canvas, wreck);
+        std::size_t expected = 0;
+        for (const DebrisShard& shard : wreck.wreck->shards)
+            expected += shard.shape.size() + 4 + (shard.ion ? 6 : 0) + (quiet ? 0 : 4);
+        std::size_t drawn = 0;
+        for (const auto& command : canvas.commands())
+            if (command.kind == Kind::triangles) drawn += command.points.size();
+        EXPECT_EQ(drawn, expected) << (quiet ? "quiet" : "full");
+    }
 }
 
 }  // namespace
