@@ -37,6 +37,8 @@ const Color HOT_CORE{1.0f, 0.98f, 0.7f};
 const Color HOT_EDGE{1.0f, 0.87f, 0.39f};
 const Color WARM_GLOW{1.0f, 0.61f, 0.37f};
 const Color SMOKE{0.052f, 0.029f, 0.039f};
+const Color EMBER_HOT = Color::rgba8(0xFF, 0x53, 0x31);
+const Color EMBER = Color::rgba8(0xEA, 0x24, 0x1B);
 
 template <typename P>
 double area_of(std::span<const P> points) {
@@ -128,6 +130,28 @@ struct ShardMesh {
         const std::array<Vec2, 4> quad{from + side, to + side, to - side, from - side};
         fan(quad, color);
     }
+    // A closed band of `width` along a convex outline about `centre` whose corners all lie at
+    // the same distance from it (the burst's hexagon).
+    void ring(std::span<const Vec2> corners, Vec2 centre, Color color, float width) {
+        if (color.a <= 0.0f || corners.size() < 3) return;
+        const float half = width / 2.0f / static_cast<float>(std::cos(std::numbers::pi / corners.size()));
+        const int first = static_cast<int>(vertices.size());
+        for (const Vec2 corner : corners) {
+            const Vec2 out = (corner - centre).normalized() * half;
+            add(corner + out, color);
+            add(corner - out, color);
+        }
+        const int n = static_cast<int>(corners.size());
+        for (int k = 0; k < n; ++k) {
+            const int a = first + 2 * k, b = first + 2 * ((k + 1) % n);
+            indices.insert(indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+        }
+    }
+    void square(Vec2 corner, float side, Color color) {
+        const std::array<Vec2, 4> quad{corner, corner + Vec2{side, 0.0f}, corner + Vec2{side, side},
+                                       corner + Vec2{0.0f, side}};
+        fan(quad, color);
+    }
     void dot(Vec2 centre, float radius, Color color) {
         std::array<Vec2, 6> ring;
         for (int k = 0; k < 6; ++k) ring[k] = centre + scaled(dir(k * std::numbers::pi / 3.0), radius);
@@ -135,7 +159,9 @@ struct ShardMesh {
     }
 };
 
-void air_burst(Canvas& canvas, const EffectRecord& effect, const DebrisWreck& wreck) {
+// The air burst: the art and the hexagons go out at once, the hexagon's edge and the smoke and
+// embers into `mesh`, under the shards.
+void air_burst(Canvas& canvas, const EffectRecord& effect, const DebrisWreck& wreck, ShardMesh& mesh) {
     const double a = static_cast<double>(effect.age);
     const double strength = wreck.quiet ? 0.52 : 1.0;
     const double size = std::clamp(1.22 * wreck.burst_size.x, 45.0, 188.0);
@@ -159,11 +185,7 @@ void air_burst(Canvas& canvas, const EffectRecord& effect, const DebrisWreck& wr
                                   scaled(side, size * lerp(0.71, 1.52, life)),
                                   static_cast<std::int64_t>(std::floor(0.65 * a)), wreck.quiet, 0.0,
                                   at(Color::white(), 0.94 * pressure));
-    if (alpha > 0.0) {
-        const std::array<Vec2, 6> edge = hexagon(effect.pos, r);
-        const Color color = at(HOT_EDGE, 0.93 * alpha);
-        canvas.draw_polyline(edge, std::span<const Color>(&color, 1), 1.45f, true);
-    }
+    if (alpha > 0.0) mesh.ring(hexagon(effect.pos, r), effect.pos, at(HOT_EDGE, 0.93 * alpha), 1.45f);
     if (wreck.quiet || effect.age < 3) return;
     // Smoke blocks with embers flung out of the burst.
     const int blocks = wreck.boss ? 13 : 8;
@@ -176,14 +198,9 @@ void air_burst(Canvas& canvas, const EffectRecord& effect, const DebrisWreck& wr
         const Vec2 far = effect.pos + scaled(axis, reach);
         const Vec2 q{std::round(far.x), std::round(far.y)};
         const float smoke_side = static_cast<float>(1.2 * chip);
-        if (smoke.a > 0.0f)
-            canvas.draw_rect(Rect2(q - Vec2{smoke_side, smoke_side} * 0.5f, Vec2{smoke_side, smoke_side}),
-                             smoke);
-        if (heat > 0.01) {
-            const float ember = static_cast<float>(0.63 * chip);
-            canvas.draw_rect(Rect2(q, Vec2{ember, ember}),
-                             at(Color::from_hex(k % 3 == 0 ? "#FF5331" : "#EA241B"), heat));
-        }
+        mesh.square(q - Vec2{smoke_side, smoke_side} * 0.5f, smoke_side, smoke);
+        if (heat > 0.01)
+            mesh.square(q, static_cast<float>(0.63 * chip), at(k % 3 == 0 ? EMBER_HOT : EMBER, heat));
     }
 }
 
@@ -342,9 +359,12 @@ void draw_on(Canvas& canvas, const EffectRecord& effect) {
         static_cast<double>(effect.age) / static_cast<double>(std::max<std::int64_t>(1, effect.limit));
     const double fade = 1.0 - smoothstep(0.3, 1.0, progress);
 
+    ShardMesh mesh;
+    mesh.vertices.reserve(wreck.shards.size() * 24 + 128);
+    mesh.indices.reserve(wreck.shards.size() * 48 + 192);
     bool burst_drawn = false;
     if (wreck.powder) {
-        if (effect.age < AIR_BURST_TICKS) air_burst(canvas, effect, wreck);
+        if (effect.age < AIR_BURST_TICKS) air_burst(canvas, effect, wreck, mesh);
     } else {
         const Vec2 size = wreck.burst_size.length_squared() > 0.0f ? wreck.burst_size : Vec2{24.0f, 24.0f};
         burst_drawn = VisualAssets::draw_effect(
@@ -352,12 +372,9 @@ void draw_on(Canvas& canvas, const EffectRecord& effect) {
             quiet, 0.0, at(lightened(wreck.color, 0.4), 0.6 * fade));
     }
 
-    // Every shard goes out in one triangle list, in order: its fill, lit edge, glowing dot and
-    // streak, so a full effect list of wrecks stays one call a wreck.
+    // Every shard goes out in the same triangle list, in order: its fill, lit edge, glowing dot
+    // and streak, so an old wreck is one call.
     const float shrink = static_cast<float>(lerp(1.0, 0.68, progress));
-    ShardMesh mesh;
-    mesh.vertices.reserve(wreck.shards.size() * 24);
-    mesh.indices.reserve(wreck.shards.size() * 48);
     std::vector<Vec2> outline;
     for (const DebrisShard& shard : wreck.shards) {
         const ShardPose pose = shard_pose(wreck, shard, effect.pos, effect.age);

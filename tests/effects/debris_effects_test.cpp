@@ -36,6 +36,24 @@ BodyShapes row_of(int count, double side) {
     return body;
 }
 
+std::size_t triangle_points(const RecordingCanvas& canvas) {
+    std::size_t points = 0;
+    for (const auto& command : canvas.commands())
+        if (command.kind == RecordingCanvas::Kind::triangles) points += command.points.size();
+    return points;
+}
+
+// The triangle corners a wreck's shards take: fill, lit edge (4), a glowing dot (6) and, early
+// on and with full effects, a streak (4).
+std::size_t shard_points(const EffectRecord& wreck) {
+    const double progress = static_cast<double>(wreck.age) / static_cast<double>(wreck.limit);
+    std::size_t points = 0;
+    for (const DebrisShard& shard : wreck.wreck->shards)
+        points +=
+            shard.shape.size() + 4 + (shard.ion ? 6 : 0) + (!wreck.wreck->quiet && progress < 0.45 ? 4 : 0);
+    return points;
+}
+
 bool same_shard(const DebrisShard& a, const DebrisShard& b) {
     return a.shape == b.shape && a.offset == b.offset && a.velocity == b.velocity && a.spin == b.spin &&
            a.color == b.color && a.delay == b.delay && a.ion == b.ion;
@@ -227,11 +245,16 @@ TEST_F(DebrisTest, TheAirBurstShowsForThirtyTicksItsBlocksFromTheThird) {
             wreck.age = age;
             RecordingCanvas canvas;
             DE::draw_on(canvas, wreck);
-            const bool blocks = !quiet && age >= 3 && age < DE::AIR_BURST_TICKS;
-            EXPECT_EQ(canvas.count(Kind::rect) > 0, blocks) << age << (quiet ? " quiet" : "");
-            // The hexagons show while the flash lasts; the shards go out as one triangle list.
+            // The hexagons show while the flash lasts; their edge, the smoke blocks and embers go
+            // out with the shards in one triangle list.
             EXPECT_EQ(canvas.count(Kind::polygon), age < 16 ? 3u : 0u) << age;
-            EXPECT_EQ(canvas.count(Kind::triangles), 1u) << age;
+            ASSERT_EQ(canvas.count(Kind::triangles), 1u) << age;
+            const std::size_t edge = age < 16 ? 12u : 0u;
+            const std::size_t beyond = triangle_points(canvas) - shard_points(wreck) - edge;
+            const bool blocks = !quiet && age >= 3 && age < DE::AIR_BURST_TICKS;
+            EXPECT_EQ(beyond > 0, blocks) << age << (quiet ? " quiet" : "");
+            // Smoke squares and ember squares of four corners each.
+            EXPECT_EQ(beyond % 4, 0u) << age;
         }
     }
 }
@@ -284,21 +307,25 @@ TEST_F(DebrisTest, ShardsDriftSpinAndFallUnlessQuiet) {
     }
 }
 
-TEST_F(DebrisTest, QuietWrecksDrawNoStreaks) {
-    // Each plain shard's fill (4 to 8 corners) and lit edge (4); sparks that glow add a 6-point dot,
-    // and full effects add a 4-point streak early on.
-    for (const bool quiet : {false, true}) {
-        EffectRecord wreck = DE::create(*data_, enemy({}), quiet);
-        wreck.age = 10;
+TEST_F(DebrisTest, StreaksShowEarlyAndOnlyWithFullEffects) {
+    // A ground wreck without burst art draws nothing but its shards after its flash.
+    EnemyRecord unit = enemy(row_of(3, 10.0));
+    unit.ground = true;
+    const struct {
+        bool quiet;
+        std::int64_t age;
+        bool streaks;
+    } cases[] = {
+        {false, 10, true}, {false, 21, true}, {false, 22, false}, {true, 10, false}, {true, 30, false}};
+    for (const auto& c : cases) {
+        EffectRecord wreck = DE::create(*data_, unit, c.quiet);
+        wreck.age = c.age;
         RecordingCanvas canvas;
         DE::draw_on(canvas, wreck);
         std::size_t expected = 0;
         for (const DebrisShard& shard : wreck.wreck->shards)
-            expected += shard.shape.size() + 4 + (shard.ion ? 6 : 0) + (quiet ? 0 : 4);
-        std::size_t drawn = 0;
-        for (const auto& command : canvas.commands())
-            if (command.kind == Kind::triangles) drawn += command.points.size();
-        EXPECT_EQ(drawn, expected) << (quiet ? "quiet" : "full");
+            expected += shard.shape.size() + 4 + (shard.ion ? 6 : 0) + (c.streaks ? 4 : 0);
+        EXPECT_EQ(triangle_points(canvas), expected) << c.age << (c.quiet ? " quiet" : "");
     }
 }
 
