@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -33,6 +34,7 @@ struct Flown {
     std::int64_t ticks = 0;  // ticks stepped
     std::string result;      // empty while the run goes on
     std::int64_t rerolls_left = 0;
+    std::int64_t black_hole_ticks = 0;  // ticks with a black hole of the player in the air
 };
 
 // A profile folder whose save has cleared `reward_chapter` and flies the weapon it gives.
@@ -70,6 +72,11 @@ Flown fly_run(const std::string& chapter, std::int64_t seed, std::int64_t ticks,
         if (tick == ticks) break;
         run.step();
         flown.ticks = tick + 1;
+        const auto& shots = run.flight().shots;
+        if (std::any_of(shots.begin(), shots.end(), [](const ProjectileRef& shot) {
+                return shot->motion.kind == RoundMotionKind::black_hole;
+            }))
+            ++flown.black_hole_ticks;
     }
     if (run.result()) flown.result = run.result()->dump();
     flown.rerolls_left = run.flight().upgrade_rerolls_left;
@@ -166,6 +173,10 @@ TEST_P(Replays, SameSeedSameRun) {
     // The opening offer alone is rerolled once.
     if (row.reroll) {
         EXPECT_LT(first.rerolls_left, 2) << row.chapter;
+    }
+    // A weapon row flies that weapon: the black holes of W12 are out for a good part of the run.
+    if (row.weapon && std::string_view(row.weapon) == "W12") {
+        EXPECT_GT(first.black_hole_ticks * 10, first.ticks) << row.chapter;
     }
     if (row.to_end && ticks == row.ticks) {
         EXPECT_NE(first.result, "") << row.chapter << " seed " << row.seed << " did not finish";
