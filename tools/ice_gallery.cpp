@@ -5,6 +5,7 @@
 //   ice.png          an ice block (frozen, and in its last ticks), its shatter at ages 0, 5, 10, 16
 //   weapon_looks.png a ricochet blade with its flow ribbon and sheen at three ticks, and lassos of
 //                    two and three saws with their links (plain and evolved)
+//   close.png        the first blade and the orb in its mist at three times their size
 // The colours are the packaged weapons' own; the orb art and the accent tuning are the packaged
 // files.
 //   tool_ice_gallery OUT_DIR
@@ -165,6 +166,25 @@ void weapon_looks(Canvas& canvas, const FlightData& data, bool quiet) {
         }
 }
 
+// The first blade and the orb of the pictures above at three times their size.
+void close_up(Canvas& canvas, const FlightData& data, bool quiet) {
+    // target + 3 x (point - source)
+    auto zoom = [](Vec2 source, Vec2 target) {
+        return Transform2D::translation(target) * Transform2D::scaling({3.0f, 3.0f}) *
+               Transform2D::translation(source * -1.0f);
+    };
+    canvas.push_clip({0.0f, 0.0f, static_cast<float>(HALF), 320.0f});
+    canvas.push_transform(zoom({78, 195}, {180, 160}));
+    weapon_looks(canvas, data, quiet);
+    canvas.pop_transform();
+    canvas.pop_clip();
+    canvas.push_clip({0.0f, 320.0f, static_cast<float>(HALF), 320.0f});
+    canvas.push_transform(zoom({189, 500}, {180, 470}));
+    fields(canvas, data, quiet);
+    canvas.pop_transform();
+    canvas.pop_clip();
+}
+
 bool picture(const std::filesystem::path& path, int height, Painter paint, const FlightData& data) {
     OffscreenCanvas offscreen(2 * HALF, height);
     if (!offscreen.valid()) return false;
@@ -200,7 +220,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(out);
     const bool ok = picture(out / "fields.png", 660, fields, data) &&
                     picture(out / "ice.png", 280, ice, data) &&
-                    picture(out / "weapon_looks.png", 620, weapon_looks, data);
+                    picture(out / "weapon_looks.png", 620, weapon_looks, data) &&
+                    picture(out / "close.png", 640, close_up, data);
     VisualAssets::detach(atlases);
     return ok ? 0 : 1;
 }

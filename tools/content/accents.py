@@ -8,10 +8,10 @@ def blade():
     """A short, narrow ribbon in the blade's ice blue, whose core pulses white."""
     return OrderedDict([
         ("handle_offset", 6.0),
-        ("max_trail_length", 54.0),
+        ("max_trail_length", 62.0),
         ("wave_amplitude", 3.2),
         ("pulse_frames", 36),
-        ("root_half_width", 4.6),
+        ("root_half_width", 5.6),
         ("outer", "#2A7BFF"),
         ("inner", "#6FE3FF"),
         ("core", "#F2FFFF"),
