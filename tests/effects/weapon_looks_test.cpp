@@ -316,6 +316,20 @@ TEST_F(WeaponLooksTest, AnUnusableTuningSwitchesTheAccentsOffWithOneReport) {
     }
 }
 
+TEST_F(WeaponLooksTest, TheTuningIsReadOnceForTheRun) {
+    start(std::string());
+    EXPECT_FALSE(Accents::prepare());
+    // A good file that turns up later is not read: the accents stay off until the files change.
+    std::ofstream(folder_.path() / Accents::TUNING_PATH) << dump_json(test_tuning());
+    EXPECT_FALSE(Accents::prepare());
+    EXPECT_EQ(Accents::tuning(), nullptr);
+    VisualAssets::detach(sources());
+    VisualAssets::attach(sources());
+    EXPECT_TRUE(Accents::prepare());
+    ASSERT_NE(Accents::tuning(), nullptr);
+    EXPECT_EQ(Accents::tuning()->gear_link.curves.size(), 5u);
+}
+
 TEST(WeaponAccentsData, ThePackagedTuningIsUsable) {
     const ContentFiles files(TOLVANE_CONTENT_DIR);
     const std::optional<std::string> text = files.read_text(Accents::TUNING_PATH);
