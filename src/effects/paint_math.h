@@ -1,6 +1,6 @@
 #pragma once
-// Small arithmetic the effect painters share: clamps, easing, colour shifts and the direction of
-// an angle on screen (y down, angles clockwise).
+// Small arithmetic the effect painters share: clamps, easing, colour shifts, the direction of an
+// angle on screen (y down, angles in radians growing clockwise) and the normal of a direction.
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +27,10 @@ inline std::int64_t posmod(std::int64_t value, std::int64_t by) {
 }
 inline Vec2 dir(double angle) {
     return {static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))};
+}
+// The normal of a direction (x, y): (y, -x), a quarter turn counter-clockwise on screen.
+inline Vec2 normal(Vec2 d) {
+    return {d.y, -d.x};
 }
 inline Vec2 scaled(Vec2 v, double by) {
     return v * static_cast<float>(by);

@@ -199,13 +199,13 @@ void Painter::player_shot(const ProjectileRecord& shot) {
         const double deploy = clamp01(static_cast<double>(shot.missile_deploy_age) /
                                       std::max(1.0, number_of(data, "eject_ticks", 6.0)));
         const Vec2 body = size * static_cast<float>(lerp(0.45, 1.0, deploy));
-        if (!WeaponVisuals::draw(canvas, shot, body, heading, Color::white(), quiet))
+        if (!WeaponVisuals::draw(canvas, shot, body, heading, quiet))
             flight.draw_sprite(canvas, shot.id, shot.pos, body, Color::white(), heading);
         return;
     }
     switch (shot.motion.kind) {
         case RoundMotionKind::black_hole:
-            FieldEffects::draw_black_hole(canvas, shot, color, quiet);
+            FieldEffects::draw_black_hole(canvas, shot, color, light, quiet);
             return;
         case RoundMotionKind::beam:
         case RoundMotionKind::flying_beam:
@@ -270,7 +270,7 @@ void Painter::player_shot(const ProjectileRecord& shot) {
             return;
         }
         case RoundMotionKind::throw_fire:
-            if (!WeaponVisuals::draw(canvas, shot, {14.0f, 20.0f}, 0.0, Color::white(), quiet))
+            if (!WeaponVisuals::draw(canvas, shot, {14.0f, 20.0f}, 0.0, quiet))
                 flight.draw_sprite(canvas, shot.id, shot.pos, {14.0f, 20.0f}, Color::white(),
                                    quiet ? 0.0 : static_cast<double>(shot.age) * 0.16);
             return;
@@ -280,10 +280,10 @@ void Painter::player_shot(const ProjectileRecord& shot) {
                                     ? clamp01(static_cast<double>(shot.ricochet_tail_until - shot.age) / 8.0)
                                     : 1.0;
             const Color tint = Color::white().with_alpha(static_cast<float>(fade));
-            WeaponVisuals::draw_blade_trail(canvas, shot, size, fade, quiet);
-            if (!WeaponVisuals::draw(canvas, shot, size, heading, tint, quiet))
+            WeaponVisuals::draw_blade_trail(canvas, shot, flight.run_tick, quiet, fade);
+            if (!WeaponVisuals::draw(canvas, shot, size, heading, quiet, tint))
                 flight.draw_sprite(canvas, shot.id, shot.pos, size, tint, heading);
-            WeaponVisuals::draw_blade_sheen(canvas, shot, size, fade, quiet);
+            WeaponVisuals::draw_blade_sheen(canvas, shot, size, flight.run_tick, quiet, fade);
             if (!shot.last_element.empty()) {
                 Color dot = light;
                 if (shot.last_element == "fire")
@@ -438,7 +438,7 @@ void Painter::air_enemy(const EnemyRecord& enemy) {
     EnemyDirector::draw_mark(canvas, flight, enemy, quiet);
     EnemyVariants::mark(canvas, flight, enemy, quiet);
     DroneSystem::draw_status(canvas, flight, enemy, quiet);
-    if (look.frozen) IceEffects::draw_prison(canvas, enemy, quiet);
+    if (look.frozen) IceEffects::draw_prison(canvas, enemy, flight.run_tick, quiet);
     canvas.pop_transform();
 
     if (look.burn > 0.0 && flight.run_tick >= enemy.ray_burn_until.value_or(0))
@@ -569,7 +569,7 @@ void Painter::effect(const EffectRecord& entry) {
         return;
     }
     if (marked(entry, "ice_shatter")) {
-        IceEffects::draw_shatter(canvas, entry, quiet);
+        IceEffects::draw_shatter(canvas, entry);
         return;
     }
     if (marked(entry, "debris")) {
@@ -785,7 +785,7 @@ void Flight::redraw(Canvas& canvas, const std::function<void(DrawLayer)>& on_lay
         if (!enemy->ground) painter.air_enemy(*enemy);
 
     layer(DrawLayer::saw_links);
-    WeaponVisuals::draw_links(canvas, *this, reduced_effects);
+    WeaponVisuals::draw_links(canvas, shots, run_tick, reduced_effects);
 
     layer(DrawLayer::player_shots);
     for (const ProjectileRef& shot : shots) {

@@ -12,6 +12,7 @@
 
 #include "effects/combat_effects.h"
 #include "effects/debris_effects.h"
+#include "effects/ice_effects.h"
 #include "effects/impact_feedback.h"
 #include "enemies/enemy_telegraphs.h"
 #include "flight/flight.h"
@@ -150,7 +151,7 @@ TEST_F(DrawingScene, EachThingIsDrawnInItsOwnLayer) {
         {"dot effect", DrawLayer::effects,
          [](const auto& c) { return c.kind == Kind::circle && std::fabs(c.radius - 1.3f) < 1e-4f; }},
         {"ice mist", DrawLayer::ice_mist,
-         [](const auto& c) { return c.kind == Kind::circle && std::fabs(c.radius - 5.0f) < 1e-4f; }},
+         [](const auto& c) { return c.kind == Kind::triangles && c.texture == IceEffects::mist_texture(); }},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.what);
