@@ -7,20 +7,18 @@
 // Colours and art are the packaged ones.
 //   tool_fire_gallery OUT_DIR
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "effects/combat_effects.h"
 #include "effects/debris_effects.h"
-#include "effects/visual_assets.h"
 #include "flight/flight_records.h"
+#include "gallery_game.h"
+#include "halves_picture.h"
 #include "picture_tool.h"
 #include "platform/image.h"
 #include "platform/sdl/sdl_canvas.h"
 #include "services/flight_data.h"
-#include "services/headless_game.h"
-#include "services/services.h"
 
 using namespace tolvane;
 namespace CE = CombatEffects;
@@ -116,16 +114,7 @@ void debris_strip(Canvas& canvas, FlightData& data, EnemyRecord enemy, float top
         wreck.age = ages[k];
         DebrisEffects::draw_on(canvas, wreck);
     }
-    canvas.draw_rect({0.0f, top + height - 1.0f, 4 * CELL, 1.0f}, Color::from_hex("#3A4A60"));
-}
-
-bool save(OffscreenCanvas& offscreen, const std::filesystem::path& path) {
-    if (!save_png(offscreen.finish(), path.string())) {
-        std::fprintf(stderr, "could not write %s\n", path.string().c_str());
-        return false;
-    }
-    std::printf("%s\n", path.string().c_str());
-    return true;
+    canvas.draw_rect({0.0f, top + height - 1.0f, 4 * CELL, 1.0f}, GALLERY_RULE);
 }
 
 }  // namespace
@@ -135,28 +124,13 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = argv[1];
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    HeadlessGame::Options setup;
-    setup.content = TOLVANE_CONTENT_DIR;
-    HeadlessGame game(setup);
+    GalleryGame game;
     if (!game.ready()) return 1;
-    Services& services = game.services();
-    FlightData& data = *services.flight_data;
-    const VisualAssets::Sources atlases{&services.platform.content, &services.platform.log,
-                                        services.diagnostics.get(), &services.platform.host};
-    VisualAssets::attach(atlases);
+    FlightData& data = game.data();
     int status = 0;
-    {
-        OffscreenCanvas offscreen(2 * HALF, FIRE_HEIGHT);
-        if (!offscreen.valid()) return 1;
-        offscreen.begin(Color::from_hex("#0C1524"));
-        Canvas& canvas = offscreen.canvas();
-        fire_half(canvas, data, false);
-        canvas.push_transform(Transform2D::translation({static_cast<float>(HALF), 0.0f}));
-        canvas.draw_rect({0.0f, 0.0f, 1.0f, static_cast<float>(FIRE_HEIGHT)}, Color::from_hex("#3A4A60"));
-        fire_half(canvas, data, true);
-        canvas.pop_transform();
-        if (!save(offscreen, folder / "fire.png")) status = 1;
-    }
+    if (!save_halves(folder / "fire.png", HALF, FIRE_HEIGHT,
+                     [&](Canvas& canvas, bool quiet) { fire_half(canvas, data, quiet); }))
+        status = 1;
     {
         // Rows: an ordinary kill and a boss kill, each normal then quiet.
         const EnemyRecord ordinary = kill(data, "E06", false, {64, 64}, 17);
@@ -164,14 +138,13 @@ int main(int argc, char** argv) {
         const float small = 150.0f, large = 250.0f;
         OffscreenCanvas offscreen(static_cast<int>(4 * CELL), static_cast<int>(2 * (small + large)));
         if (!offscreen.valid()) return 1;
-        offscreen.begin(Color::from_hex("#0C1524"));
+        offscreen.begin(GALLERY_SPACE);
         Canvas& canvas = offscreen.canvas();
         debris_strip(canvas, data, ordinary, 0.0f, small, false);
         debris_strip(canvas, data, ordinary, small, small, true);
         debris_strip(canvas, data, boss, 2 * small, large, false);
         debris_strip(canvas, data, boss, 2 * small + large, large, true);
-        if (!save(offscreen, folder / "debris.png")) status = 1;
+        if (!save_picture(offscreen, folder / "debris.png")) status = 1;
     }
-    VisualAssets::detach(atlases);
     return status;
 }

@@ -11,7 +11,6 @@
 //   tool_ice_gallery OUT_DIR
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <numbers>
@@ -21,24 +20,27 @@
 #include "effects/accents.h"
 #include "effects/field_effects.h"
 #include "effects/ice_effects.h"
-#include "effects/visual_assets.h"
 #include "effects/weapon_visuals.h"
+#include "gallery_game.h"
+#include "halves_picture.h"
 #include "picture_tool.h"
 #include "platform/image.h"
 #include "platform/sdl/sdl_canvas.h"
 #include "services/flight_data.h"
-#include "services/headless_game.h"
-#include "services/services.h"
 
 using namespace tolvane;
 
 namespace {
 
 constexpr int HALF = 360;
-const Color SPACE = Color::from_hex("#0C1524");
 constexpr double PI = std::numbers::pi;
 
 using Painter = void (*)(Canvas&, const FlightData&, bool);
+
+// The picture of one painter of this file, full effects on the left and reduced on the right.
+bool picture(const std::filesystem::path& path, int height, Painter paint, const FlightData& data) {
+    return save_halves(path, HALF, height, [&](Canvas& canvas, bool quiet) { paint(canvas, data, quiet); });
+}
 
 ProjectileRecord black_hole(Vec2 pos, std::int64_t age, bool evolved, std::int64_t life = 0) {
     ProjectileRecord hole;
@@ -185,43 +187,18 @@ void close_up(Canvas& canvas, const FlightData& data, bool quiet) {
     canvas.pop_clip();
 }
 
-bool picture(const std::filesystem::path& path, int height, Painter paint, const FlightData& data) {
-    OffscreenCanvas offscreen(2 * HALF, height);
-    if (!offscreen.valid()) return false;
-    offscreen.begin(SPACE);
-    Canvas& canvas = offscreen.canvas();
-    paint(canvas, data, false);
-    canvas.push_transform(Transform2D::translation({static_cast<float>(HALF), 0.0f}));
-    canvas.draw_rect({0.0f, 0.0f, 1.0f, static_cast<float>(height)}, Color::from_hex("#3A4A60"));
-    paint(canvas, data, true);
-    canvas.pop_transform();
-    if (!save_png(offscreen.finish(), path)) {
-        std::fprintf(stderr, "could not write %s\n", path.string().c_str());
-        return false;
-    }
-    std::printf("%s\n", path.string().c_str());
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const int status = start_picture_tool(argc, argv); status != 0) return status;
-    HeadlessGame::Options setup;
-    setup.content = TOLVANE_CONTENT_DIR;
-    HeadlessGame game(setup);
+    if (const int status = start_picture_tool(argc, argv, "OUT_DIR"); status != 0) return status;
+    GalleryGame game;
     if (!game.ready()) return 1;
-    Services& services = game.services();
-    const FlightData& data = *services.flight_data;
-    const VisualAssets::Sources atlases{&services.platform.content, &services.platform.log,
-                                        services.diagnostics.get(), &services.platform.host};
-    VisualAssets::attach(atlases);
+    const FlightData& data = game.data();
     const std::filesystem::path out = argv[1];
     std::filesystem::create_directories(out);
     const bool ok = picture(out / "fields.png", 660, fields, data) &&
                     picture(out / "ice.png", 280, ice, data) &&
                     picture(out / "weapon_looks.png", 620, weapon_looks, data) &&
                     picture(out / "close.png", 640, close_up, data);
-    VisualAssets::detach(atlases);
     return ok ? 0 : 1;
 }
