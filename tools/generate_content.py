@@ -16,7 +16,7 @@ from collections import OrderedDict
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from content import arsenal, assets, campaign, catalog, companions, constants, enemies, hulls, profile, visuals, wave_planning  # noqa: E402
+from content import accents, arsenal, assets, campaign, catalog, companions, constants, enemies, hulls, profile, visuals, wave_planning  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 DATA = os.path.join(ROOT, "content", "data")
@@ -96,6 +96,7 @@ def build():
         ("data/visual_fallbacks.json", fallbacks),
         ("data/enemy_catalog_debuts.json",
          catalog.catalog_debuts(chapters, waves, flight["pools"], reinforcements, expansion)),
+        ("data/weapon_accents_r4.json", accents.weapon_accents()),
     ])
 
 

@@ -1295,6 +1295,53 @@ struct QueuedPlayerShot {
 using QueuedShotRef = std::shared_ptr<QueuedPlayerShot>;
 
 // One timed effect of `fx`: an id or a marker naming its kind.
+// One armour plate or spark of a wreck, as it was cut at the kill.
+struct DebrisShard {
+    std::vector<Vec2> shape;  // the outline about the shard's own centre
+    Vec2 offset;              // its centre from the wreck's position
+    Vec2 velocity;            // its drift, pixels per second
+    double spin = 0.0;        // radians per second
+    Color color;              // its fill
+    std::int64_t delay = 0;   // ticks before it starts to move (a boss's wreck breaks up in a wave)
+    bool ion = false;         // a spark that glows at its centre
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("shape", s.shape);
+        v("offset", s.offset);
+        v("velocity", s.velocity);
+        v("spin", s.spin);
+        v("color", s.color);
+        v("delay", s.delay);
+        v("ion", s.ion);
+    }
+};
+
+// The whole picture of a destroyed hull, made once at the kill; drawing only moves, turns,
+// shrinks and fades it.
+struct DebrisWreck {
+    std::vector<DebrisShard> shards;  // plates, then sparks, in creation order
+    Color color;                      // the wreck tint
+    bool quiet = false;               // reduced effects at the kill: the drawing follows it
+    bool powder = false;              // airborne: opens with the powder burst
+    bool boss = false;
+    std::int64_t burst_seed = 0;
+    std::string burst_id;  // effect art of the opening burst
+    Vec2 burst_size;
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("shards", s.shards);
+        v("color", s.color);
+        v("quiet", s.quiet);
+        v("powder", s.powder);
+        v("boss", s.boss);
+        v("burst_seed", s.burst_seed);
+        v("burst_id", s.burst_id);
+        v("burst_size", s.burst_size);
+    }
+};
+
 struct EffectRecord {
     std::string id;
     std::string marker;
@@ -1303,7 +1350,8 @@ struct EffectRecord {
     std::int64_t age = 0;
     std::int64_t limit = 0;
     std::optional<Vec2> line_end;
-    Json extra = Json::object();  // what the painter of the kind reads
+    Json extra = Json::object();               // what the painter of the kind reads
+    std::shared_ptr<const DebrisWreck> wreck;  // a wreck's shards and burst; null for other kinds
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
@@ -1315,6 +1363,7 @@ struct EffectRecord {
         v("limit", s.limit);
         v("line_end", s.line_end);
         v("extra", s.extra);
+        v("wreck", s.wreck);
     }
 };
 using EffectRef = std::shared_ptr<EffectRecord>;

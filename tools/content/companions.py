@@ -6,7 +6,7 @@ from collections import OrderedDict
 
 from . import hulls
 
-from .assets import SHAPES
+from .assets import CAMPAIGN_FIGHTERS, CAMPAIGN_GUNSHIPS, SHAPES, variant_assets
 from . import wave_planning
 from .enemies import BOSSES, HULLS
 
@@ -23,12 +23,17 @@ EXPANSION = [
     ("X03", "裂隙织网者", 18, 14.0, 8.0, 70),
 ]
 
+# Debris palettes: the plates of a wreck alternate the hull's main colour and a second one. The
+# first colour is also the asset's `color` (its wreck tint and engine plumes).
 PALETTES = {
-    "normal": ["#6F8597", "#A9BCCB", "#3B4A57"],
-    "light": ["#8FA7B6", "#D1DEE6", "#4E6170"],
-    "elite": ["#9C6B4E", "#D9A57C", "#4F3426"],
-    "capital": ["#5E6B8C", "#A4B1D1", "#2C3450"],
-    "boss": ["#8C4B5E", "#D48AA0", "#3F1E29"],
+    "normal": ["#6F8597", "#A9BCCB"],
+    "light": ["#8FA7B6", "#D1DEE6"],
+    "elite": ["#9C6B4E", "#D9A57C"],
+    "capital": ["#5E6B8C", "#A4B1D1"],
+    "boss": ["#8C4B5E", "#D48AA0"],
+    # A boss's unfolded second phase breaks up hotter.
+    "boss_unfolded": ["#8C4B5E", "#F0A35E"],
+    "expansion": ["#4E8C7A", "#9FD9C4"],
 }
 
 
@@ -49,12 +54,20 @@ def enemy_reinforcements(chapters, waves):
                         "attack1": attack_id}
     capital = wave_planning.capital_encounters(chapters)
     palettes = OrderedDict()
-    for eid, _name, _kind, tier, *_ in HULLS:
-        palettes[eid] = PALETTES[tier]
-    for rid, _name, tier, *_ in REINFORCEMENTS:
-        palettes[rid] = PALETTES[tier]
+    tiers = OrderedDict((eid, tier) for eid, _name, _kind, tier, *_ in HULLS)
+    tiers.update((hull, "normal") for hull in CAMPAIGN_FIGHTERS)
+    tiers.update((hull, "elite") for hull in CAMPAIGN_GUNSHIPS)
+    tiers.update((rid, tier) for rid, _name, tier, *_ in REINFORCEMENTS)
+    for hull, tier in tiers.items():
+        palettes[hull] = PALETTES[tier]
+    # A resistance variant breaks up like the hull it is drawn from.
+    for variant, record in variant_assets(chapters).items():
+        palettes[variant] = PALETTES[tiers[record["pose_family"]]]
+    for xid, *_ in EXPANSION:
+        palettes[xid] = PALETTES["expansion"]
     for bid, *_ in BOSSES:
         palettes[bid] = PALETTES["boss"]
+        palettes[bid + "_P2"] = PALETTES["boss_unfolded"]
     return OrderedDict([("assets", assets), ("enemies", enemies), ("attacks", OrderedDict()),
                         ("capital_encounters", capital), ("debris_palettes", palettes)])
 
@@ -67,7 +80,7 @@ def enemy_expansion(chapters):
         assets[xid] = _asset("enemies", xid, radius, "wing" if radius > 20 else "dart")
         enemies[xid] = {"name": name, "kind": "普通", "tier": "normal", "radius": radius, "hp": hp,
                         "attack": attack, "speed": speed, "motion": "SINE", "attack1": "A18", "expansion": True}
-        palettes[xid] = ["#4E8C7A", "#9FD9C4", "#234238"]
+        palettes[xid] = PALETTES["expansion"]
     slots = OrderedDict()
     for cid, chapter in chapters.items():
         index = chapter["index"]
