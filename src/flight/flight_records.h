@@ -314,6 +314,136 @@ struct EnemyFireTraits {
     }
 };
 
+// A formation of enemies that enter and move together (`hostile_groups`).
+struct HostileGroup {
+    std::string mode;             // "down", or "diagonal": drifting sideways, bouncing off the sides
+    double direction = 1.0;       // +1 or -1: the sideways sense of a diagonal group
+    Vec2 anchor;                  // the group's centre now; a member flies at the anchor plus its offset
+    Vec2 origin;                  // the anchor when the group was made, placed or finished its side entry
+    Vec2 half;                    // half size of the formation, the members' outlines included
+    double speed = 0.0;           // descent, units per second
+    double target_x = 0.0;        // the x of the entrance lane
+    std::int64_t entry_side = 0;  // -1 from the left side, 0 from the top, +1 from the right side
+    bool entered = false;         // false while a side entry slides in
+    std::int64_t age = 0;         // descent steps taken
+    std::int64_t last_tick = -1;  // wave tick of the last motion step
+    bool opening_layout = false;  // an opening formation, moved by its own route
+
+    // ---- An opening formation's route and team ----
+    std::vector<Vec2> path;                   // route points as shares of the arena size
+    std::vector<std::int64_t> fire_stops;     // indices of the path points where it holds and fires
+    std::int64_t path_index = 0;              // the next path point; the path's length once done
+    Vec2 pace;                                // (x speed, y speed) along the route, units per second
+    std::string formation;                    // the form it flies: "vee", "rows", "ring" ...
+    std::string model;                        // the hull the team flies
+    bool armed = false;                       // the team fires
+    double extent = 0.0;                      // one member's hull radius at its display scale
+    bool compact = false;                     // a compact wall
+    std::string squad;                        // the team's own group id, kept by every copy
+    std::int64_t pass = 0;                    // 0 on the first pass, n on the n-th return pass
+    std::optional<CrossingAim> crossing_aim;  // set while it holds at a fire stop
+    bool return_started = false;              // a return pass whose first member has placed it
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("mode", s.mode);
+        v("direction", s.direction);
+        v("anchor", s.anchor);
+        v("origin", s.origin);
+        v("half", s.half);
+        v("speed", s.speed);
+        v("target_x", s.target_x);
+        v("entry_side", s.entry_side);
+        v("entered", s.entered);
+        v("age", s.age);
+        v("last_tick", s.last_tick);
+        v("opening_layout", s.opening_layout);
+        // ---- Opening formation ----
+        v("path", s.path);
+        v("fire_stops", s.fire_stops);
+        v("path_index", s.path_index);
+        v("pace", s.pace);
+        v("formation", s.formation);
+        v("model", s.model);
+        v("armed", s.armed);
+        v("extent", s.extent);
+        v("compact", s.compact);
+        v("squad", s.squad);
+        v("pass", s.pass);
+        v("crossing_aim", s.crossing_aim);
+        v("return_started", s.return_started);
+    }
+};
+using GroupRef = std::shared_ptr<HostileGroup>;
+
+// A contact rush (`expansion_rush`): straight at `target` at `speed` units per second until the
+// wave tick `until`.
+struct ExpansionRush {
+    Vec2 target;
+    double speed = 0.0;
+    std::int64_t until = 0;
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("target", s.target);
+        v("speed", s.speed);
+        v("until", s.until);
+    }
+};
+
+// Where a turret keeps its guns during a burst (`turret_burst`), until a run tick.
+struct TurretBurst {
+    Vec2 target;
+    std::int64_t until = 0;
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("target", s.target);
+        v("until", s.until);
+    }
+};
+
+// Declared for EnemyExpansion: the steps of an expansion hull's attack plan; the expansion attacks
+// own them and fill them.
+// One timed step of an expansion attack.
+struct ExpansionShot {
+    std::string kind;  // "contact", "round", "arc", "split", "mine", "marker", "beam" or "zone"
+    std::string port;  // "muzzle", "port", "starboard", "aft" or "turret"
+    Vec2 target;
+    std::int64_t delay = 0;    // ticks after the plan's release
+    double bend = 0.0;         // a round's turn in radians, a path's bulge in units
+    std::int64_t side = 0;     // 0: the hull itself fires; -1 / +1: its escort on that side
+    std::string axis = "aim";  // "aim", "down", or a beam's length class
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("kind", s.kind);
+        v("port", s.port);
+        v("target", s.target);
+        v("delay", s.delay);
+        v("bend", s.bend);
+        v("side", s.side);
+        v("axis", s.axis);
+    }
+};
+// An attack under way (`expansion_plan`): its steps, the next one, the wave tick of release and
+// the warning length.
+struct ExpansionPlan {
+    std::vector<ExpansionShot> shots;
+    std::int64_t index = 0;
+    std::int64_t release = 0;
+    std::int64_t warning = 0;
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("shots", s.shots);
+        v("index", s.index);
+        v("release", s.release);
+        v("warning", s.warning);
+    }
+};
+// End of the declarations for EnemyExpansion.
+
 // One live enemy or ground unit in `enemies`, with its start values at spawn.
 struct EnemyRecord {
     std::string id;
@@ -412,9 +542,18 @@ struct EnemyRecord {
     std::optional<std::int64_t> placement_sequence;
     bool independent_entry = false;
     std::optional<std::int64_t> expansion_side;
-    bool expansion_entered = false;
-    bool ground = false;    // a desert ground unit
-    bool emerging = false;  // a ground unit still coming out of its tunnel
+    // False only while a hull that came in beside the arena slides to its lane; every other hull
+    // has entered.
+    bool expansion_entered = true;
+    std::optional<ExpansionRush> expansion_rush;
+    std::optional<HostileGroup> crossing_route;  // a crossing leg: anchor, pace, path and its stops
+    bool crossing_complete = false;              // the leg is done: straight down from here
+    std::optional<double> expansion_pursuit;     // a pursuing hull's heading, radians from straight down
+    std::optional<ExpansionPlan> expansion_plan;
+    std::optional<TurretBurst> turret_burst;
+    std::optional<std::int64_t> expansion_cover_closed;  // wave tick a "cover" plan ended
+    bool ground = false;                                 // a desert ground unit
+    bool emerging = false;                               // a ground unit still coming out of its tunnel
     std::optional<Vec2> freeze_anchor;
 
     // ---- Motion, freezes and poses ----
@@ -561,6 +700,13 @@ struct EnemyRecord {
         v("independent_entry", s.independent_entry);
         v("expansion_side", s.expansion_side);
         v("expansion_entered", s.expansion_entered);
+        v("expansion_rush", s.expansion_rush);
+        v("crossing_route", s.crossing_route);
+        v("crossing_complete", s.crossing_complete);
+        v("expansion_pursuit", s.expansion_pursuit);
+        v("expansion_plan", s.expansion_plan);
+        v("turret_burst", s.turret_burst);
+        v("expansion_cover_closed", s.expansion_cover_closed);
         v("ground", s.ground);
         v("emerging", s.emerging);
         v("freeze_anchor", s.freeze_anchor);
@@ -608,68 +754,6 @@ struct EnemyRecord {
     }
 };
 using EnemyRef = std::shared_ptr<EnemyRecord>;
-
-// A formation of enemies that enter and move together (`hostile_groups`).
-struct HostileGroup {
-    std::string mode;              // "down", or "diagonal": drifting sideways, bouncing off the sides
-    double direction = 1.0;        // +1 or -1: the sideways sense of a diagonal group
-    Vec2 anchor;                   // the group's centre now; a member flies at the anchor plus its offset
-    Vec2 origin;                   // the anchor when the group was made, placed or finished its side entry
-    Vec2 half;                     // half size of the formation, the members' outlines included
-    double speed = 0.0;            // descent, units per second
-    double target_x = 0.0;         // the x of the entrance lane
-    std::int64_t entry_side = 0;   // -1 from the left side, 0 from the top, +1 from the right side
-    bool entered = false;          // false while a side entry slides in
-    std::int64_t age = 0;          // descent steps taken
-    std::int64_t last_tick = -1;   // wave tick of the last motion step
-    bool opening_layout = false;   // an opening formation, moved by its own route
-
-    // ---- An opening formation's route and team ----
-    std::vector<Vec2> path;                   // route points as shares of the arena size
-    std::vector<std::int64_t> fire_stops;     // indices of the path points where it holds and fires
-    std::int64_t path_index = 0;              // the next path point; the path's length once done
-    Vec2 pace;                                // (x speed, y speed) along the route, units per second
-    std::string formation;                    // the form it flies: "vee", "rows", "ring" ...
-    std::string model;                        // the hull the team flies
-    bool armed = false;                       // the team fires
-    double extent = 0.0;                      // one member's hull radius at its display scale
-    bool compact = false;                     // a compact wall
-    std::string squad;                        // the team's own group id, kept by every copy
-    std::int64_t pass = 0;                    // 0 on the first pass, n on the n-th return pass
-    std::optional<CrossingAim> crossing_aim;  // set while it holds at a fire stop
-    bool return_started = false;              // a return pass whose first member has placed it
-
-    template <typename Self, typename V>
-    static void visit(Self& s, V&& v) {
-        v("mode", s.mode);
-        v("direction", s.direction);
-        v("anchor", s.anchor);
-        v("origin", s.origin);
-        v("half", s.half);
-        v("speed", s.speed);
-        v("target_x", s.target_x);
-        v("entry_side", s.entry_side);
-        v("entered", s.entered);
-        v("age", s.age);
-        v("last_tick", s.last_tick);
-        v("opening_layout", s.opening_layout);
-        // ---- Opening formation ----
-        v("path", s.path);
-        v("fire_stops", s.fire_stops);
-        v("path_index", s.path_index);
-        v("pace", s.pace);
-        v("formation", s.formation);
-        v("model", s.model);
-        v("armed", s.armed);
-        v("extent", s.extent);
-        v("compact", s.compact);
-        v("squad", s.squad);
-        v("pass", s.pass);
-        v("crossing_aim", s.crossing_aim);
-        v("return_started", s.return_started);
-    }
-};
-using GroupRef = std::shared_ptr<HostileGroup>;
 
 // One pending enemy salvo in `fire_plan`, due on the wave clock.
 struct FireRequest {
