@@ -80,7 +80,7 @@ def build():
         ("drone_catalog", drone_catalog),
     ])
     reinforcements = companions.enemy_reinforcements(chapters, waves)
-    expansion = companions.enemy_expansion(chapters)
+    expansion = companions.enemy_expansion(chapters, waves, reinforcements["capital_encounters"])
     hulls.add_hull_keys(reinforcements["assets"])
     hulls.add_hull_keys(expansion["assets"])
     fallbacks = visuals.visual_fallbacks(asset_table, reinforcements["assets"], expansion["assets"])
