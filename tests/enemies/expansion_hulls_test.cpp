@@ -202,11 +202,27 @@ TEST(ExpansionHulls, ASideEntryHoldsBehindItsWarningThenSlidesToItsLane) {
         EXPECT_FALSE(EnemyExpansion::outside(flight, *hull)) << age;
         EXPECT_TRUE(EnemyExpansion::entering_side(*hull));
     }
+    // Its warning, while it holds: a dot 10 inside the right edge at its height, and an arrowhead
+    // from 5 above and below that point to a tip 10 further into the arena.
     RecordingCanvas canvas;
     hull->born = flight.tick - 24;
     EXPECT_TRUE(EnemyExpansion::draw_entry(canvas, flight, *hull, false));
+    const Vec2 edge{350.0f, hull->pos.y};
+    ASSERT_EQ(canvas.commands().size(), 3u);
+    EXPECT_EQ(canvas.commands()[0].kind, RecordingCanvas::Kind::circle);
+    EXPECT_EQ(canvas.commands()[0].points.front(), edge);
+    for (std::size_t i = 1; i < 3; ++i) {
+        const RecordingCanvas::Command& line = canvas.commands()[i];
+        ASSERT_EQ(line.kind, RecordingCanvas::Kind::line);
+        EXPECT_FLOAT_EQ(line.width, 1.2f);
+        EXPECT_FLOAT_EQ(line.colors.front().a, 0.53f);
+        EXPECT_EQ(line.points.front(), (edge + Vec2{0.0f, i == 1 ? -5.0f : 5.0f}));
+        EXPECT_EQ(line.points.back(), (edge + Vec2{-10.0f, 0.0f}));
+    }
     hull->born = flight.tick - 25;
+    canvas.clear();
     EXPECT_FALSE(EnemyExpansion::draw_entry(canvas, flight, *hull, false));
+    EXPECT_TRUE(canvas.commands().empty());
     EXPECT_EQ(hull->pos.x, born.x);
     // Then it slides left at max(112, 1.75 x 60) and sinks at 0.24 of its speed.
     const Vec2 moved = bench.step(*hull);
