@@ -26,7 +26,11 @@ constexpr std::int64_t TICK_LIMIT = 36000;
 // A hull that came in beside the arena, `age` ticks after its birth; or none.
 const EnemyRecord* side_entry_at(const Flight& flight, std::int64_t age) {
     for (const EnemyRef& enemy : flight.enemies) {
-        if (enemy->expansion_side && flight.tick - enemy->born == age) return enemy.get();
+        if (!enemy->expansion_side || flight.tick - enemy->born != age) continue;
+        std::printf("%s from side %lld at (%.0f, %.0f), age %lld\n", enemy->id.c_str(),
+                    static_cast<long long>(*enemy->expansion_side), enemy->pos.x, enemy->pos.y,
+                    static_cast<long long>(age));
+        return enemy.get();
     }
     return nullptr;
 }

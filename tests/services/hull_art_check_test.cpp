@@ -48,11 +48,9 @@ class PackagedHullsTest : public ::testing::Test {
 TEST_F(PackagedHullsTest, EveryChapterHullHasACompleteAtlas) {
     std::vector<std::string> hulls = {"PL01", "PL02", "PL03", "PL04", "PL05", "PL06"};
     for (const auto& [id, enemy] : data_->records("enemies").items()) {
-        // The hull it is drawn as: its own, or the art it names (as the flight draws it).
-        const std::string hull = json_string(enemy, "asset", id);
-        hulls.push_back(hull);
+        hulls.push_back(id);
         // A chapter boss changes its hull in its second phase.
-        if (json_string(enemy, "kind", "") == "首领") hulls.push_back(hull + "_P2");
+        if (json_string(enemy, "kind", "") == "首领") hulls.push_back(id + "_P2");
     }
     ASSERT_GT(hulls.size(), 50u);
     for (const std::string& id : hulls) {

@@ -24,59 +24,62 @@ EXPANSION = [
     ("E56", "裂隙指挥舰", 21, 26.0, 9.0, 50),
 ]
 
-# The expansion roster in order of debut: id, name, the hull art it flies under, radius, hp,
-# attack, speed, and its expansion entry: movement, attack style, the model whose strength it
-# takes when its request names none, bank limit (degrees), barrel roll start and length (ticks),
-# and its catalogue hint. The three rift hulls and the commander are drawn from their own art.
+# The expansion roster in order of debut: id, name, radius, hp, attack, speed, and its expansion
+# entry: movement, attack style, the model whose strength it takes when its request names none,
+# bank limit (degrees), barrel roll start and length (ticks) and its catalogue hint. The rift hulls
+# and the commander have art of their own here; the others fly the campaign design of their id.
 EXPANSION_ROSTER = [
-    ("X01", "裂隙先锋", "X01", 15, 7.5, 7.0, 96, "slip", "single", "E02", 22, 90, 48,
+    ("X01", "裂隙先锋", 15, 7.5, 7.0, 96, "slip", "single", "E02", 22, 90, 48,
      "沿弧线滑行，单发点射"),
-    ("E28", "裂隙撞角", "X01", 15, 8.0, 7.0, 118, "cross", "contact", "E03", 26, 0, 0,
+    ("E28", "裂隙撞角", 15, 8.0, 7.0, 118, "cross", "contact", "E03", 26, 0, 0,
      "从侧面切入，锁定后高速冲撞"),
-    ("X02", "裂隙重锤", "X02", 21, 22.0, 9.0, 52, "sine", "fan", "E08", 16, 0, 0,
+    ("X02", "裂隙重锤", 21, 22.0, 9.0, 52, "sine", "fan", "E08", 16, 0, 0,
      "缓慢摆动，扇形齐射"),
-    ("E56", "裂隙指挥舰", "E56", 21, 26.0, 9.0, 50, "hold", "signal", "E08", 14, 120, 60,
+    ("E56", "裂隙指挥舰", 21, 26.0, 9.0, 50, "hold", "signal", "E08", 14, 120, 60,
      "携两架护卫，开火时悬停并令护卫齐射"),
-    ("X03", "裂隙织网者", "X03", 18, 14.0, 8.0, 70, "orbit", "ring", "E05", 20, 0, 0,
+    ("X03", "裂隙织网者", 18, 14.0, 8.0, 70, "orbit", "ring", "E05", 20, 0, 0,
      "绕圈飞行，环形弹幕留出正面缺口"),
-    ("E55", "裂隙炮塔舰", "X03", 18, 18.0, 9.0, 58, "turn", "turret", "E07", 18, 0, 0,
+    ("E55", "裂隙炮塔舰", 18, 18.0, 9.0, 58, "turn", "turret", "E07", 18, 0, 0,
      "左右折返，炮塔跟踪后放出长光束"),
-    ("E58", "裂隙护盾舰", "X02", 21, 24.0, 9.0, 56, "swapside", "cover", "E10", 16, 0, 0,
+    ("E58", "裂隙护盾舰", 21, 24.0, 9.0, 56, "swapside", "cover", "E10", 16, 0, 0,
      "两侧换位，张开护盾发射光束与侧炮"),
-    ("E52", "裂隙猎手", "X01", 15, 9.0, 7.0, 104, "follow", "contact", "E04", 28, 60, 40,
+    ("E52", "裂隙猎手", 15, 9.0, 7.0, 104, "follow", "contact", "E04", 28, 60, 40,
      "追踪玩家，逼近后高速冲撞"),
-    ("E41", "裂隙伏击者", "X01", 15, 8.0, 7.0, 92, "ambush", "lock", "E03", 26, 0, 0,
+    ("E41", "裂隙伏击者", 15, 8.0, 7.0, 92, "ambush", "lock", "E03", 26, 0, 0,
      "从侧面横穿，停下锁定后开火"),
-    ("E42", "裂隙斜射艇", "X01", 15, 8.0, 7.0, 90, "slip", "slant", "E02", 22, 0, 0,
+    ("E42", "裂隙斜射艇", 15, 8.0, 7.0, 90, "slip", "slant", "E02", 22, 0, 0,
      "滑行中向外侧斜射两发"),
-    ("E43", "裂隙双炮艇", "X02", 21, 16.0, 8.0, 62, "sine", "gap", "E07", 16, 0, 0,
+    ("E43", "裂隙双炮艇", 21, 16.0, 8.0, 62, "sine", "gap", "E07", 16, 0, 0,
      "两舷炮成对射击，中间留出通道"),
-    ("E44", "裂隙交错艇", "X03", 18, 12.0, 8.0, 74, "turn", "alternate", "E05", 20, 0, 0,
+    ("E44", "裂隙交错艇", 18, 12.0, 8.0, 74, "turn", "alternate", "E05", 20, 0, 0,
      "左右舷交替开火"),
-    ("E45", "裂隙抛射舰", "X02", 21, 18.0, 9.0, 54, "hold", "arc", "E08", 14, 0, 0,
+    ("E45", "裂隙抛射舰", 21, 18.0, 9.0, 54, "hold", "arc", "E08", 14, 0, 0,
      "抛出弧形弹，落在玩家前方"),
-    ("E46", "裂隙弧炮舰", "X03", 18, 16.0, 8.0, 66, "orbit", "curve", "E06", 18, 0, 0,
+    ("E46", "裂隙弧炮舰", 18, 16.0, 8.0, 66, "orbit", "curve", "E06", 18, 0, 0,
      "先后抛出两道相反的弧形弹"),
-    ("E47", "裂隙散裂舰", "X02", 21, 18.0, 9.0, 58, "sine", "split", "E08", 16, 0, 0,
+    ("E47", "裂隙散裂舰", 21, 18.0, 9.0, 58, "sine", "split", "E08", 16, 0, 0,
      "发射载荷弹，到达后炸开"),
-    ("E48", "裂隙布雷舰", "X02", 21, 20.0, 9.0, 50, "hold", "mine", "E10", 14, 0, 0,
+    ("E48", "裂隙布雷舰", 21, 20.0, 9.0, 50, "hold", "mine", "E10", 14, 0, 0,
      "在玩家前方布下会爆开的水雷"),
-    ("E49", "裂隙回马舰", "X01", 15, 10.0, 7.0, 88, "return", "returnshot", "E04", 26, 0, 0,
+    ("E49", "裂隙回马舰", 15, 10.0, 7.0, 88, "return", "returnshot", "E04", 26, 0, 0,
      "返场时横穿战场，从尾炮向后射击"),
-    ("E50", "裂隙三联舰", "X03", 18, 16.0, 8.0, 68, "slip", "triple", "E07", 20, 0, 0,
+    ("E50", "裂隙三联舰", 18, 16.0, 8.0, 68, "slip", "triple", "E07", 20, 0, 0,
      "三门炮依次开火"),
-    ("E53", "裂隙光矛舰", "X03", 18, 18.0, 9.0, 60, "swapside", "beam", "E06", 18, 0, 0,
+    ("E53", "裂隙光矛舰", 18, 18.0, 9.0, 60, "swapside", "beam", "E06", 18, 0, 0,
      "换位后放出短光束"),
-    ("E57", "裂隙双光舰", "X02", 21, 22.0, 9.0, 54, "turn", "pairbeam", "E10", 16, 0, 0,
+    ("E57", "裂隙双光舰", 21, 22.0, 9.0, 54, "turn", "pairbeam", "E10", 16, 0, 0,
      "两舷先后放出夹击光束"),
-    ("E59", "裂隙焚区舰", "X02", 21, 22.0, 9.0, 52, "hold", "zones", "E10", 14, 0, 0,
+    ("E39", "裂隙焚区舰", 21, 22.0, 9.0, 52, "hold", "zones", "E10", 14, 0, 0,
      "在玩家周围点燃三处火区"),
-    ("E60", "裂隙标记舰", "X03", 18, 18.0, 9.0, 62, "orbit", "marker", "E08", 18, 0, 0,
+    ("E40", "裂隙标记舰", 18, 18.0, 9.0, 62, "orbit", "marker", "E08", 18, 0, 0,
      "投下三枚标记弹，稍后引爆"),
 ]
 # A new model joins the roster every this many chapters from the first expansion chapter.
 EXPANSION_FIRST_CHAPTER = 30
 EXPANSION_DEBUT_STEP = 3
+
+# The debris colours of the expansion hulls.
+EXPANSION_PALETTE = ["#4E8C7A", "#9FD9C4", "#234238"]
 
 PALETTES = {
     "normal": ["#6F8597", "#A9BCCB", "#3B4A57"],
@@ -154,18 +157,16 @@ def enemy_expansion(chapters, waves, capital):
     palettes = OrderedDict()
     for xid, name, radius, hp, attack, speed in EXPANSION:
         assets[xid] = _asset("enemies", xid, radius, "wing" if radius > 20 else "dart")
-        palettes[xid] = ["#4E8C7A", "#9FD9C4", "#234238"]
-    for (xid, name, art, radius, hp, attack, speed, movement, style, stat_source, roll_limit, roll_start,
+        palettes[xid] = EXPANSION_PALETTE
+    for (xid, name, radius, hp, attack, speed, movement, style, stat_source, roll_limit, roll_start,
          roll_ticks, tactics) in EXPANSION_ROSTER:
         record = OrderedDict([("name", name), ("kind", "普通"), ("tier", "normal"), ("radius", radius),
                               ("hp", hp), ("attack", attack), ("speed", speed), ("motion", "SINE"),
                               ("attack1", "A18")])
-        if art != xid:
-            record["asset"] = art
         record["expansion"] = _expansion_entry(movement, style, stat_source, roll_limit, roll_start, roll_ticks,
                                                tactics)
         enemies[xid] = record
-        palettes.setdefault(xid, palettes[art])
+        palettes.setdefault(xid, EXPANSION_PALETTE)
     slots = OrderedDict()
     for cid, chapter in chapters.items():
         index = chapter["index"]
