@@ -42,7 +42,7 @@ enum class RoundSide : std::uint8_t { enemy, player };
 std::string_view to_text(RoundSide side);
 
 // The kinds of enemy damage that are not bullets.
-enum class HazardMode : std::uint8_t { beam, zone, bomb, fire, poison };
+enum class HazardMode : std::uint8_t { beam, zone, bomb, fire, poison, beam_expansion };
 std::string_view to_text(HazardMode mode);
 
 // How an enemy moves on its own, named by its definition's `motion`; any other name flies like a
@@ -314,6 +314,72 @@ struct EnemyFireTraits {
     }
 };
 
+// ---- Expansion attacks ----
+// One timed step of an expansion hull's attack plan; its fire request carries a copy.
+struct ExpansionShot {
+    std::string kind;        // "contact", "round", "arc", "split", "mine", "marker", "beam" or "zone"
+    std::string port;        // the hardpoint it leaves from: "muzzle", "port", "starboard", "aft" or "turret"
+    Vec2 target;             // aim point
+    std::int64_t delay = 0;  // ticks after the plan's release at which it falls due
+    // A round's turn of its heading in radians; the sideways bulge in pixels of a bent path.
+    double bend = 0.0;
+    std::int64_t side = 0;     // 0: the planning hull fires; -1 or +1: its escort on that side
+    std::string axis = "aim";  // "aim", "down", or a beam's length "short", "medium" or "long"
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("kind", s.kind);
+        v("port", s.port);
+        v("target", s.target);
+        v("delay", s.delay);
+        v("bend", s.bend);
+        v("side", s.side);
+        v("axis", s.axis);
+    }
+};
+
+// The attack an expansion hull has under way (`expansion_plan`).
+struct ExpansionPlan {
+    std::vector<ExpansionShot> shots;
+    std::int64_t index = 0;    // the next step
+    std::int64_t release = 0;  // wave tick of the first step before its delay
+    std::int64_t warning = 0;  // the warning's length in ticks
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("shots", s.shots);
+        v("index", s.index);
+        v("release", s.release);
+        v("warning", s.warning);
+    }
+};
+
+// A contact rush of an expansion hull (`expansion_rush`).
+struct ExpansionRush {
+    Vec2 target;
+    double speed = 0.0;      // pixels per second
+    std::int64_t until = 0;  // wave tick
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("target", s.target);
+        v("speed", s.speed);
+        v("until", s.until);
+    }
+};
+
+// The turret's aim while its beam goes out (`turret_burst`).
+struct TurretBurst {
+    Vec2 target;
+    std::int64_t until = 0;  // run tick
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("target", s.target);
+        v("until", s.until);
+    }
+};
+
 // One live enemy or ground unit in `enemies`, with its start values at spawn.
 struct EnemyRecord {
     std::string id;
@@ -416,6 +482,11 @@ struct EnemyRecord {
     bool ground = false;    // a desert ground unit
     bool emerging = false;  // a ground unit still coming out of its tunnel
     std::optional<Vec2> freeze_anchor;
+    // ---- Expansion attacks ----
+    std::optional<ExpansionPlan> expansion_plan;
+    std::optional<ExpansionRush> expansion_rush;
+    std::optional<TurretBurst> turret_burst;
+    std::optional<std::int64_t> expansion_cover_closed;  // wave tick a "cover" plan ended
 
     // ---- Motion, freezes and poses ----
     Vec2 prior_pos;                     // the position at the start of this tick
@@ -564,6 +635,11 @@ struct EnemyRecord {
         v("ground", s.ground);
         v("emerging", s.emerging);
         v("freeze_anchor", s.freeze_anchor);
+        // ---- Expansion attacks ----
+        v("expansion_plan", s.expansion_plan);
+        v("expansion_rush", s.expansion_rush);
+        v("turret_burst", s.turret_burst);
+        v("expansion_cover_closed", s.expansion_cover_closed);
         // Motion, freezes and poses.
         v("prior_pos", s.prior_pos);
         v("gravity_shake", s.gravity_shake);
@@ -611,18 +687,18 @@ using EnemyRef = std::shared_ptr<EnemyRecord>;
 
 // A formation of enemies that enter and move together (`hostile_groups`).
 struct HostileGroup {
-    std::string mode;              // "down", or "diagonal": drifting sideways, bouncing off the sides
-    double direction = 1.0;        // +1 or -1: the sideways sense of a diagonal group
-    Vec2 anchor;                   // the group's centre now; a member flies at the anchor plus its offset
-    Vec2 origin;                   // the anchor when the group was made, placed or finished its side entry
-    Vec2 half;                     // half size of the formation, the members' outlines included
-    double speed = 0.0;            // descent, units per second
-    double target_x = 0.0;         // the x of the entrance lane
-    std::int64_t entry_side = 0;   // -1 from the left side, 0 from the top, +1 from the right side
-    bool entered = false;          // false while a side entry slides in
-    std::int64_t age = 0;          // descent steps taken
-    std::int64_t last_tick = -1;   // wave tick of the last motion step
-    bool opening_layout = false;   // an opening formation, moved by its own route
+    std::string mode;             // "down", or "diagonal": drifting sideways, bouncing off the sides
+    double direction = 1.0;       // +1 or -1: the sideways sense of a diagonal group
+    Vec2 anchor;                  // the group's centre now; a member flies at the anchor plus its offset
+    Vec2 origin;                  // the anchor when the group was made, placed or finished its side entry
+    Vec2 half;                    // half size of the formation, the members' outlines included
+    double speed = 0.0;           // descent, units per second
+    double target_x = 0.0;        // the x of the entrance lane
+    std::int64_t entry_side = 0;  // -1 from the left side, 0 from the top, +1 from the right side
+    bool entered = false;         // false while a side entry slides in
+    std::int64_t age = 0;         // descent steps taken
+    std::int64_t last_tick = -1;  // wave tick of the last motion step
+    bool opening_layout = false;  // an opening formation, moved by its own route
 
     // ---- An opening formation's route and team ----
     std::vector<Vec2> path;                   // route points as shares of the arena size
@@ -681,8 +757,9 @@ struct FireRequest {
     std::int64_t gap = -1;
     std::int64_t turn = 0;
     std::int64_t reserved_shots = 0;  // 0 when absent
-    Json expansion_shot;              // null when absent
-    std::string planner;
+    // ---- Expansion attacks: the step it releases and the hull whose plan it belongs to ----
+    std::optional<ExpansionShot> expansion_shot;
+    EnemyRef planner;
 
     // ---- Enemy fire: partial release, mounts and crossing salvos ----
     std::optional<std::int64_t> mounted_until;  // wave tick: last try of a mounted hull's rounds
@@ -725,6 +802,9 @@ struct EnemyHazard {
     double radius = 0.0;
     std::int64_t damage = 0;
     std::int64_t warning = 0;
+    // Declared for ExpansionAttacks: the owner's phase when it was made, and an expansion beam's step.
+    std::int64_t phase = 1;
+    std::optional<ExpansionShot> shot;
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
@@ -738,6 +818,8 @@ struct EnemyHazard {
         v("radius", s.radius);
         v("damage", s.damage);
         v("warning", s.warning);
+        v("phase", s.phase);
+        v("shot", s.shot);
     }
 };
 using HazardRef = std::shared_ptr<EnemyHazard>;
@@ -937,6 +1019,7 @@ struct ExpansionPath {
     double bend = 0.0;
     double travel = 0.0;                  // 0 .. 1 along the chord
     std::optional<std::int64_t> arrival;  // run tick it reached its target
+    std::int64_t wave = 0;                // the owner's `source_wave`: only its live owner bursts it
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
@@ -946,6 +1029,7 @@ struct ExpansionPath {
         v("bend", s.bend);
         v("travel", s.travel);
         v("arrival", s.arrival);
+        v("wave", s.wave);
     }
 };
 
