@@ -52,7 +52,9 @@ const Json& expansion_of(const EnemyRecord& enemy) {
     return json_at(enemy.definition, "expansion");
 }
 
+// The style as the fire step read it once into the hull's fire traits, else from its definition.
 std::string style_of(const EnemyRecord& enemy) {
+    if (enemy.fire_traits) return enemy.fire_traits->expansion_style;
     return json_string(expansion_of(enemy), "style", "");
 }
 
