@@ -1,6 +1,7 @@
 // Pictures of the expansion attacks as the flight's own redraw draws them: one PNG per attack
-// style with three panels side by side (the warning half way through, the release, and the
-// payloads or the rounds in the air a little later), and one of the three moving parts (the
+// style with its panels side by side (the warning half way through, the release, the payloads
+// on their spots or the rounds in the air a little later, and for the payload styles the burst),
+// and one of the three moving parts (the
 // turret of E55, the side covers of E58 and the signal lamp of E56) at rest, planning and firing.
 //   tool_expansion_gallery OUT_DIR
 
@@ -102,7 +103,8 @@ bool style_picture(Flight& flight, const std::string& style, const std::string& 
     }
     const std::int64_t release = hull->next_fire;
     const int width = static_cast<int>(flight.arena.x), height = static_cast<int>(flight.arena.y);
-    Image sheet(3 * width, height);
+    const bool payload = ExpansionAttacks::is_payload(style);
+    Image sheet((payload ? 4 : 3) * width, height);
     // Each panel is the flight drawn on its own, copied into its third of the sheet.
     const auto panel = [&](int index) {
         OffscreenCanvas offscreen(width, height);
@@ -127,11 +129,20 @@ bool style_picture(Flight& flight, const std::string& style, const std::string& 
             return r->expansion_path && r->expansion_path->arrival;
         });
     };
-    const bool payload = ExpansionAttacks::is_payload(style == "zones" ? "" : style);
     for (int i = 0; i < 300 && (payload ? !arrived() : i < 28); ++i) step(flight);
     if (payload)
         for (int i = 0; i < 12; ++i) step(flight);
     if (!panel(2)) return false;
+    // A payload style adds its burst: the first rounds that leave a payload's spot.
+    if (payload) {
+        const auto burst = [&] {
+            return std::any_of(flight.bullets.begin(), flight.bullets.end(),
+                               [](const ProjectileRef& r) { return !r->expansion_path; });
+        };
+        for (int i = 0; i < 200 && !burst(); ++i) step(flight);
+        for (int i = 0; i < 6; ++i) step(flight);
+        if (!panel(3)) return false;
+    }
     if (!save_png(sheet, path)) {
         std::fprintf(stderr, "could not write %s\n", path.c_str());
         return false;
