@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../flight/enemy_fire_support.h"
+#include "enemies/enemy_telegraphs.h"
 #include "enemies/expansion_attacks.h"
 #include "enemies/shot_spacing.h"
 #include "platform/canvas.h"
@@ -781,6 +782,57 @@ TEST(ExpansionAttacks, TheTurretAimsAtItsPlanItsBurstAndItsBeam) {
     e->id = "E56";
     ExpansionAttacks::draw_parts(portrait, *bench.poses, nullptr, *e, e->pos, size);
     EXPECT_TRUE(portrait.commands().empty());
+}
+
+TEST(ExpansionAttacks, EachKindOfStepHasItsWarningMark) {
+    struct Row {
+        ExpansionShot step;
+        std::size_t dots;   // warning dots
+        std::size_t lines;  // lines
+        float line_alpha;   // of the last line
+        float line_width;   // of the last line
+        std::size_t rings;  // rings
+        float ring_radius;
+    };
+    const Vec2 p{180.0f, 518.0f};
+    const std::vector<Row> rows = {
+        // Without a body the contact lanes sit the least 8 pixels aside; its ring is 0.64 of that.
+        {{"contact", "muzzle", p}, 1, 2, 0.2f, 1.0f, 1, 0.64f * 8.0f},
+        {{"beam", "muzzle", p, 0, 0.0, 0, "short"}, 1, 2, 0.71f, 1.2f, 0, 0.0f},
+        {{"zone", "muzzle", p}, 2, 0, 0.0f, 0.0f, 1, 30.0f},
+        {{"mine", "muzzle", p}, 2, 0, 0.0f, 0.0f, 1, 11.0f},
+        {{"arc", "muzzle", p, 0, 49.0}, 2, 0, 0.0f, 0.0f, 0, 0.0f},
+        {{"round", "muzzle", p}, 2, 0, 0.0f, 0.0f, 0, 0.0f},
+        // An escort that is not there leaves its step out.
+        {{"round", "muzzle", p, 0, 0.0, -1}, 0, 0, 0.0f, 0.0f, 0, 0.0f},
+    };
+    ExpansionBench bench;
+    const EnemyRef e = bench.hull("single", {180.0f, 150.0f});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.step.kind);
+        e->expansion_plan = ExpansionPlan{{row.step}, 0, bench.flight->tick + 10, 20};
+        RecordingCanvas canvas;
+        ExpansionAttacks::draw_warning(canvas, *bench.flight, *e);
+        std::size_t dots = 0, lines = 0, rings = 0;
+        for (const auto& command : canvas.commands()) {
+            if (command.kind == RecordingCanvas::Kind::circle) {
+                EXPECT_NEAR(command.radius, EnemyTelegraphs::DOT_RADIUS, 1e-4);
+                ++dots;
+            } else if (command.kind == RecordingCanvas::Kind::line) {
+                ++lines;
+                if (lines == row.lines) {
+                    EXPECT_NEAR(command.colors.front().a, row.line_alpha, 1e-4f);
+                    EXPECT_NEAR(command.width, row.line_width, 1e-4f);
+                }
+            } else if (command.kind == RecordingCanvas::Kind::arc) {
+                ++rings;
+                EXPECT_NEAR(command.radius, row.ring_radius, 1e-4f);
+            }
+        }
+        EXPECT_EQ(dots, row.dots);
+        EXPECT_EQ(lines, row.lines);
+        EXPECT_EQ(rings, row.rings);
+    }
 }
 
 TEST(ExpansionAttacks, WarningsMarkTheNextThreeSteps) {
