@@ -85,6 +85,8 @@ std::string_view to_text(HazardMode mode) {
     switch (mode) {
         case HazardMode::beam:
             return "beam";
+        case HazardMode::beam_expansion:
+            return "beam_expansion";
         case HazardMode::bomb:
             return "bomb";
         case HazardMode::fire:

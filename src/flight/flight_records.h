@@ -42,7 +42,7 @@ enum class RoundSide : std::uint8_t { enemy, player };
 std::string_view to_text(RoundSide side);
 
 // The kinds of enemy damage that are not bullets.
-enum class HazardMode : std::uint8_t { beam, zone, bomb, fire, poison };
+enum class HazardMode : std::uint8_t { beam, zone, bomb, fire, poison, beam_expansion };
 std::string_view to_text(HazardMode mode);
 
 // How an enemy moves on its own, named by its definition's `motion`; any other name flies like a
@@ -376,44 +376,17 @@ struct HostileGroup {
 };
 using GroupRef = std::shared_ptr<HostileGroup>;
 
-// A contact rush (`expansion_rush`): straight at `target` at `speed` units per second until the
-// wave tick `until`.
-struct ExpansionRush {
-    Vec2 target;
-    double speed = 0.0;
-    std::int64_t until = 0;
-
-    template <typename Self, typename V>
-    static void visit(Self& s, V&& v) {
-        v("target", s.target);
-        v("speed", s.speed);
-        v("until", s.until);
-    }
-};
-
-// Where a turret keeps its guns during a burst (`turret_burst`), until a run tick.
-struct TurretBurst {
-    Vec2 target;
-    std::int64_t until = 0;
-
-    template <typename Self, typename V>
-    static void visit(Self& s, V&& v) {
-        v("target", s.target);
-        v("until", s.until);
-    }
-};
-
-// Declared for EnemyExpansion: the steps of an expansion hull's attack plan; the expansion attacks
-// own them and fill them.
-// One timed step of an expansion attack.
+// ---- Expansion attacks ----
+// One timed step of an expansion hull's attack plan; its fire request carries a copy.
 struct ExpansionShot {
-    std::string kind;  // "contact", "round", "arc", "split", "mine", "marker", "beam" or "zone"
-    std::string port;  // "muzzle", "port", "starboard", "aft" or "turret"
-    Vec2 target;
-    std::int64_t delay = 0;    // ticks after the plan's release
-    double bend = 0.0;         // a round's turn in radians, a path's bulge in units
-    std::int64_t side = 0;     // 0: the hull itself fires; -1 / +1: its escort on that side
-    std::string axis = "aim";  // "aim", "down", or a beam's length class
+    std::string kind;        // "contact", "round", "arc", "split", "mine", "marker", "beam" or "zone"
+    std::string port;        // the hardpoint it leaves from: "muzzle", "port", "starboard", "aft" or "turret"
+    Vec2 target;             // aim point
+    std::int64_t delay = 0;  // ticks after the plan's release at which it falls due
+    // A round's turn of its heading in radians; the sideways bulge in pixels of a bent path.
+    double bend = 0.0;
+    std::int64_t side = 0;     // 0: the planning hull fires; -1 or +1: its escort on that side
+    std::string axis = "aim";  // "aim", "down", or a beam's length "short", "medium" or "long"
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
@@ -426,13 +399,13 @@ struct ExpansionShot {
         v("axis", s.axis);
     }
 };
-// An attack under way (`expansion_plan`): its steps, the next one, the wave tick of release and
-// the warning length.
+
+// The attack an expansion hull has under way (`expansion_plan`).
 struct ExpansionPlan {
     std::vector<ExpansionShot> shots;
-    std::int64_t index = 0;
-    std::int64_t release = 0;
-    std::int64_t warning = 0;
+    std::int64_t index = 0;    // the next step
+    std::int64_t release = 0;  // wave tick of the first step before its delay
+    std::int64_t warning = 0;  // the warning's length in ticks
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
@@ -442,7 +415,32 @@ struct ExpansionPlan {
         v("warning", s.warning);
     }
 };
-// End of the declarations for EnemyExpansion.
+
+// A contact rush of an expansion hull (`expansion_rush`).
+struct ExpansionRush {
+    Vec2 target;
+    double speed = 0.0;      // pixels per second
+    std::int64_t until = 0;  // wave tick
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("target", s.target);
+        v("speed", s.speed);
+        v("until", s.until);
+    }
+};
+
+// The turret's aim while its beam goes out (`turret_burst`).
+struct TurretBurst {
+    Vec2 target;
+    std::int64_t until = 0;  // run tick
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("target", s.target);
+        v("until", s.until);
+    }
+};
 
 // One live enemy or ground unit in `enemies`, with its start values at spawn.
 struct EnemyRecord {
@@ -765,8 +763,9 @@ struct FireRequest {
     std::int64_t gap = -1;
     std::int64_t turn = 0;
     std::int64_t reserved_shots = 0;  // 0 when absent
-    Json expansion_shot;              // null when absent
-    std::string planner;
+    // ---- Expansion attacks: the step it releases and the hull whose plan it belongs to ----
+    std::optional<ExpansionShot> expansion_shot;
+    EnemyRef planner;
 
     // ---- Enemy fire: partial release, mounts and crossing salvos ----
     std::optional<std::int64_t> mounted_until;  // wave tick: last try of a mounted hull's rounds
@@ -809,6 +808,9 @@ struct EnemyHazard {
     double radius = 0.0;
     std::int64_t damage = 0;
     std::int64_t warning = 0;
+    // Declared for ExpansionAttacks: the owner's phase when it was made, and an expansion beam's step.
+    std::int64_t phase = 1;
+    std::optional<ExpansionShot> shot;
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
@@ -822,6 +824,8 @@ struct EnemyHazard {
         v("radius", s.radius);
         v("damage", s.damage);
         v("warning", s.warning);
+        v("phase", s.phase);
+        v("shot", s.shot);
     }
 };
 using HazardRef = std::shared_ptr<EnemyHazard>;
@@ -1021,6 +1025,7 @@ struct ExpansionPath {
     double bend = 0.0;
     double travel = 0.0;                  // 0 .. 1 along the chord
     std::optional<std::int64_t> arrival;  // run tick it reached its target
+    std::int64_t wave = 0;                // the owner's `source_wave`: only its live owner bursts it
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
@@ -1030,6 +1035,7 @@ struct ExpansionPath {
         v("bend", s.bend);
         v("travel", s.travel);
         v("arrival", s.arrival);
+        v("wave", s.wave);
     }
 };
 

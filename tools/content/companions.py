@@ -9,6 +9,7 @@ from . import hulls
 from .assets import SHAPES
 from . import wave_planning
 from .enemies import BOSSES, HULLS
+from .expansion_attacks import attack_id as expansion_attack_id
 
 # Reinforcement hulls: id, name, tier, radius, hp, attack, speed, motion, attack
 REINFORCEMENTS = [
@@ -162,7 +163,7 @@ def enemy_expansion(chapters, waves, capital):
          roll_ticks, tactics) in EXPANSION_ROSTER:
         record = OrderedDict([("name", name), ("kind", "普通"), ("tier", "normal"), ("radius", radius),
                               ("hp", hp), ("attack", attack), ("speed", speed), ("motion", "SINE"),
-                              ("attack1", "A18")])
+                              ("attack1", expansion_attack_id(style))])
         record["expansion"] = _expansion_entry(movement, style, stat_source, roll_limit, roll_start, roll_ticks,
                                                tactics)
         enemies[xid] = record
