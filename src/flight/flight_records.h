@@ -41,9 +41,27 @@ CombatRole combat_role_from(std::string_view text);
 enum class RoundSide : std::uint8_t { enemy, player };
 std::string_view to_text(RoundSide side);
 
-// The kinds of enemy damage that are not bullets.
-enum class HazardMode : std::uint8_t { beam, zone, bomb, fire, poison };
+// The kinds of enemy damage that are not bullets: the beams (every mode whose text begins with
+// "beam_"), the fire and poison zones and the bombs. The text is the mode's name in the game data
+// and in the damage source "enemy_" + mode.
+enum class HazardMode : std::uint8_t {
+    fire,
+    poison,
+    bomb,
+    beam_fore,
+    beam_port,
+    beam_starboard,
+    beam_aft,
+    beam_horizontal,
+    beam_vertical,
+    beam_long,
+    beam_short,
+    beam_flagship,
+    beam_expansion,
+};
 std::string_view to_text(HazardMode mode);
+// The mode named by `text`; none for a text that names no hazard.
+std::optional<HazardMode> hazard_mode_from(std::string_view text);
 
 // How an enemy moves on its own, named by its definition's `motion`; any other name flies like a
 // rail.
@@ -611,18 +629,18 @@ using EnemyRef = std::shared_ptr<EnemyRecord>;
 
 // A formation of enemies that enter and move together (`hostile_groups`).
 struct HostileGroup {
-    std::string mode;              // "down", or "diagonal": drifting sideways, bouncing off the sides
-    double direction = 1.0;        // +1 or -1: the sideways sense of a diagonal group
-    Vec2 anchor;                   // the group's centre now; a member flies at the anchor plus its offset
-    Vec2 origin;                   // the anchor when the group was made, placed or finished its side entry
-    Vec2 half;                     // half size of the formation, the members' outlines included
-    double speed = 0.0;            // descent, units per second
-    double target_x = 0.0;         // the x of the entrance lane
-    std::int64_t entry_side = 0;   // -1 from the left side, 0 from the top, +1 from the right side
-    bool entered = false;          // false while a side entry slides in
-    std::int64_t age = 0;          // descent steps taken
-    std::int64_t last_tick = -1;   // wave tick of the last motion step
-    bool opening_layout = false;   // an opening formation, moved by its own route
+    std::string mode;             // "down", or "diagonal": drifting sideways, bouncing off the sides
+    double direction = 1.0;       // +1 or -1: the sideways sense of a diagonal group
+    Vec2 anchor;                  // the group's centre now; a member flies at the anchor plus its offset
+    Vec2 origin;                  // the anchor when the group was made, placed or finished its side entry
+    Vec2 half;                    // half size of the formation, the members' outlines included
+    double speed = 0.0;           // descent, units per second
+    double target_x = 0.0;        // the x of the entrance lane
+    std::int64_t entry_side = 0;  // -1 from the left side, 0 from the top, +1 from the right side
+    bool entered = false;         // false while a side entry slides in
+    std::int64_t age = 0;         // descent steps taken
+    std::int64_t last_tick = -1;  // wave tick of the last motion step
+    bool opening_layout = false;  // an opening formation, moved by its own route
 
     // ---- An opening formation's route and team ----
     std::vector<Vec2> path;                   // route points as shares of the arena size
@@ -713,31 +731,68 @@ struct FireRequest {
 };
 using FireRef = std::shared_ptr<FireRequest>;
 
-// A non-bullet enemy damage source (beam, zone, bomb, fire, poison).
+// ---- Declared for EnemySpecialAttacks ----
+// Not built yet: the expansion attacks own this record (their plans, fire requests and beams);
+// until they land it holds the fields of a step as the beam of an expansion hull reads them.
+// One timed step of an expansion hull's attack plan.
+struct ExpansionShot {
+    std::string kind;          // "contact", "round", "arc", "split", "mine", "marker", "beam" or "zone"
+    std::string port;          // hardpoint it leaves from: "muzzle", "port", "starboard", "aft" or "turret"
+    Vec2 target;               // aim point in arena pixels
+    std::int64_t delay = 0;    // ticks after the plan's release at which it falls due
+    double bend = 0.0;         // a round's turn in radians; a bent path's bulge in pixels
+    std::int64_t side = 0;     // 0: the planning hull fires; -1 or +1: its escort on that side
+    std::string axis = "aim";  // "aim", "down"; for beams the length "short", "medium" or "long"
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("kind", s.kind);
+        v("port", s.port);
+        v("target", s.target);
+        v("delay", s.delay);
+        v("bend", s.bend);
+        v("side", s.side);
+        v("axis", s.axis);
+    }
+};
+// ---- end of the block declared for EnemySpecialAttacks ----
+
+// A non-bullet enemy damage source in `enemy_hazards`: a beam, a fire or poison zone, or a bomb.
+// Every kind fills the members it needs; times are run ticks.
 struct EnemyHazard {
-    HazardMode mode = HazardMode::zone;
-    EnemyRef owner;
-    Vec2 target;
-    Vec2 origin;
-    Vec2 heading;
-    std::int64_t begin = 0;  // run ticks
-    std::int64_t end = 0;
-    double radius = 0.0;
-    std::int64_t damage = 0;
-    std::int64_t warning = 0;
+    HazardMode mode = HazardMode::fire;
+    EnemyRef owner;                     // the enemy that sustains it; none for what outlives its maker
+    std::int64_t phase = 1;             // the owner's phase when it was made
+    Vec2 target;                        // a beam's aim; the centre of a zone or of a bomb's blast
+    Vec2 heading{0.0f, 1.0f};           // unit direction of ship beams and aimed beams
+    std::int64_t begins = 0;            // active from this run tick on
+    std::int64_t until = 0;             // ends at this run tick (not active at it)
+    std::int64_t warning_ticks = 0;     // the warning that led to it, or a flagship beam's warm-up
+    double radius = 0.0;                // hit radius in pixels
+    std::int64_t damage = 0;            // points taken per hit
+    Vec2 origin;                        // bombs: where the bomb left the hull
+    std::int64_t dropped = 0;           // bombs: run tick of the drop
+    std::string port_name;              // flagship beams: the emitter socket
+    double angle = 0.0;                 // flagship beams: direction as an angle from straight down
+    std::optional<ExpansionShot> shot;  // expansion beams: the step they belong to
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
         v("mode", s.mode);
         v("owner", s.owner);
+        v("phase", s.phase);
         v("target", s.target);
-        v("origin", s.origin);
         v("heading", s.heading);
-        v("begin", s.begin);
-        v("end", s.end);
+        v("begins", s.begins);
+        v("until", s.until);
+        v("warning_ticks", s.warning_ticks);
         v("radius", s.radius);
         v("damage", s.damage);
-        v("warning", s.warning);
+        v("origin", s.origin);
+        v("dropped", s.dropped);
+        v("port_name", s.port_name);
+        v("angle", s.angle);
+        v("shot", s.shot);
     }
 };
 using HazardRef = std::shared_ptr<EnemyHazard>;
