@@ -49,6 +49,15 @@ bool move_path(Flight& flight, ProjectileRecord& bullet, double pace) {
     return true;
 }
 
+// ---- Declared for EnemySpecialAttacks ----
+// Not built yet: the hardpoints, the turret tip and the beam lengths of the step's axis; until
+// they land the line runs from the hull's centre to the step's target.
+std::pair<Vec2, Vec2> axis_for(const Flight& /*flight*/, const EnemyRecord& enemy,
+                               const ExpansionShot& shot) {
+    return {enemy.pos, shot.target};
+}
+// ---- end of the block declared for EnemySpecialAttacks ----
+
 // Not built yet: the looks of these painters.
 bool draw_parts(Canvas&, const Flight&, const EnemyRecord&, Vec2, double, bool) {
     return false;

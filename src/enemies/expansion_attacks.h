@@ -8,6 +8,7 @@
 #include "platform/math2d.h"
 
 #include <string_view>
+#include <utility>
 namespace tolvane {
 
 class Canvas;
@@ -41,6 +42,12 @@ bool emit(Flight& flight, EnemyRecord& owner, const Json& shot);
 // the chord's normal x `bend` x sin(travel x pi). False, without moving it, once an `arc` path has
 // arrived (the caller removes the round).
 bool move_path(Flight& flight, ProjectileRecord& bullet, double pace);
+
+// ---- Declared for EnemySpecialAttacks ----
+// The line of a step fired by `enemy`: its start on the hull and its end. The beam of an expansion
+// hull takes it afresh every tick, so the beam follows its hull.
+std::pair<Vec2, Vec2> axis_for(const Flight& flight, const EnemyRecord& enemy, const ExpansionShot& shot);
+// ---- end of the block declared for EnemySpecialAttacks ----
 
 // ---- Drawing ----
 // Not built yet: the look of this painter; until it lands it draws nothing and returns false.
