@@ -136,6 +136,18 @@ TEST(EnemyHazards, BeamsEndWithTheirOwnerWhileZonesAndBombsStay) {
     }
 }
 
+TEST(EnemyHazards, TheFlightsTickRunsTheHazardStep) {
+    HazardBench bench;
+    Flight& f = *bench.flight;
+    ASSERT_EQ(f.state, FlightState::flying);
+    Hazards::_add_zone(f, HazardMode::poison, f.player, 100, 1);
+    f.step();
+    EXPECT_EQ(bench.hurts(), 0);  // still pending
+    Hazards::_add_zone(f, HazardMode::fire, f.player, 100, 0);
+    f.step();
+    EXPECT_EQ(bench.hurts(), 1);
+}
+
 TEST(EnemyHazards, AHazardLivesUntilItsEndTick) {
     HazardBench bench;
     Flight& f = *bench.flight;
