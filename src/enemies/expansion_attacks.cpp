@@ -375,8 +375,8 @@ bool emit(Flight& flight, EnemyRecord& firing, const ExpansionShot& step) {
         hazard->target = beam ? step.target : end;
         hazard->origin = start;
         hazard->heading = unit_or_down(end - start);
-        hazard->begin = flight.run_tick;
-        hazard->end = flight.run_tick + (beam ? BEAM_TICKS : FIRE_TICKS);
+        hazard->begins = flight.run_tick;
+        hazard->until = flight.run_tick + (beam ? BEAM_TICKS : FIRE_TICKS);
         hazard->radius = beam ? BEAM_RADIUS : FIRE_RADIUS;
         hazard->damage = share_of_attack(firing, beam ? BEAM_DAMAGE : FIRE_DAMAGE);
         if (beam) hazard->shot = step;
@@ -517,8 +517,8 @@ void delay(Flight& flight, EnemyRecord& enemy) {
     if (enemy.expansion_rush) ++enemy.expansion_rush->until;
     for (const HazardRef& hazard : flight.enemy_hazards) {
         if (hazard->mode != HazardMode::beam_expansion || hazard->owner.get() != &enemy) continue;
-        ++hazard->begin;
-        ++hazard->end;
+        ++hazard->begins;
+        ++hazard->until;
     }
 }
 
@@ -591,7 +591,7 @@ void draw_turret(Canvas& canvas, HullPoses& poses, const Flight* flight, const E
         }
         for (const HazardRef& hazard : flight->enemy_hazards) {
             if (hazard->mode == HazardMode::beam_expansion && hazard->owner.get() == &enemy &&
-                flight->run_tick >= hazard->begin && flight->run_tick < hazard->end) {
+                flight->run_tick >= hazard->begins && flight->run_tick < hazard->until) {
                 aim = hazard->target;
                 active = true;
             }

@@ -41,9 +41,27 @@ CombatRole combat_role_from(std::string_view text);
 enum class RoundSide : std::uint8_t { enemy, player };
 std::string_view to_text(RoundSide side);
 
-// The kinds of enemy damage that are not bullets.
-enum class HazardMode : std::uint8_t { beam, zone, bomb, fire, poison, beam_expansion };
+// The kinds of enemy damage that are not bullets: the beams (every mode whose text begins with
+// "beam_"), the fire and poison zones and the bombs. The text is the mode's name in the game data
+// and in the damage source "enemy_" + mode.
+enum class HazardMode : std::uint8_t {
+    fire,
+    poison,
+    bomb,
+    beam_fore,
+    beam_port,
+    beam_starboard,
+    beam_aft,
+    beam_horizontal,
+    beam_vertical,
+    beam_long,
+    beam_short,
+    beam_flagship,
+    beam_expansion,
+};
 std::string_view to_text(HazardMode mode);
+// The mode named by `text`; none for a text that names no hazard.
+std::optional<HazardMode> hazard_mode_from(std::string_view text);
 
 // How an enemy moves on its own, named by its definition's `motion`; any other name flies like a
 // rail.
@@ -796,35 +814,41 @@ struct FireRequest {
 };
 using FireRef = std::shared_ptr<FireRequest>;
 
-// A non-bullet enemy damage source (beam, zone, bomb, fire, poison).
+// A non-bullet enemy damage source in `enemy_hazards`: a beam, a fire or poison zone, or a bomb.
+// Every kind fills the members it needs; times are run ticks.
 struct EnemyHazard {
-    HazardMode mode = HazardMode::zone;
-    EnemyRef owner;
-    Vec2 target;
-    Vec2 origin;
-    Vec2 heading;
-    std::int64_t begin = 0;  // run ticks
-    std::int64_t end = 0;
-    double radius = 0.0;
-    std::int64_t damage = 0;
-    std::int64_t warning = 0;
-    // Declared for ExpansionAttacks: the owner's phase when it was made, and an expansion beam's step.
-    std::int64_t phase = 1;
-    std::optional<ExpansionShot> shot;
+    HazardMode mode = HazardMode::fire;
+    EnemyRef owner;                     // the enemy that sustains it; none for what outlives its maker
+    std::int64_t phase = 1;             // the owner's phase when it was made
+    Vec2 target;                        // a beam's aim; the centre of a zone or of a bomb's blast
+    Vec2 heading{0.0f, 1.0f};           // unit direction of ship beams and aimed beams
+    std::int64_t begins = 0;            // active from this run tick on
+    std::int64_t until = 0;             // ends at this run tick (not active at it)
+    std::int64_t warning_ticks = 0;     // the warning that led to it, or a flagship beam's warm-up
+    double radius = 0.0;                // hit radius in pixels
+    std::int64_t damage = 0;            // points taken per hit
+    Vec2 origin;                        // bombs: where the bomb left the hull
+    std::int64_t dropped = 0;           // bombs: run tick of the drop
+    std::string port_name;              // flagship beams: the emitter socket
+    double angle = 0.0;                 // flagship beams: direction as an angle from straight down
+    std::optional<ExpansionShot> shot;  // expansion beams: the step they belong to
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
         v("mode", s.mode);
         v("owner", s.owner);
+        v("phase", s.phase);
         v("target", s.target);
-        v("origin", s.origin);
         v("heading", s.heading);
-        v("begin", s.begin);
-        v("end", s.end);
+        v("begins", s.begins);
+        v("until", s.until);
+        v("warning_ticks", s.warning_ticks);
         v("radius", s.radius);
         v("damage", s.damage);
-        v("warning", s.warning);
-        v("phase", s.phase);
+        v("origin", s.origin);
+        v("dropped", s.dropped);
+        v("port_name", s.port_name);
+        v("angle", s.angle);
         v("shot", s.shot);
     }
 };

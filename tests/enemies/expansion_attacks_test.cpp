@@ -389,8 +389,8 @@ TEST(ExpansionAttacks, EachKindOfStepIsReleasedAsItsOwnThing) {
             const bool beam = row.step.kind == "beam";
             EXPECT_EQ(h.mode, beam ? HazardMode::beam_expansion : HazardMode::fire);
             EXPECT_EQ(h.owner, e);
-            EXPECT_EQ(h.begin, f.run_tick);
-            EXPECT_EQ(h.end, f.run_tick + (beam ? 36 : 108));
+            EXPECT_EQ(h.begins, f.run_tick);
+            EXPECT_EQ(h.until, f.run_tick + (beam ? 36 : 108));
             EXPECT_DOUBLE_EQ(h.radius, beam ? 8.0 : 30.0);
             EXPECT_EQ(h.damage, beam ? 80 : 59);
             EXPECT_EQ(h.shot.has_value(), beam);
@@ -706,9 +706,9 @@ TEST(ExpansionAttacks, AFrozenHullHoldsItsPlanItsRushAndItsBeams) {
     EXPECT_EQ(e->expansion_plan->release, release + 15);
     EXPECT_EQ(e->expansion_plan->index, 0);
     EXPECT_EQ(e->expansion_rush->until, rush_until + 15);
-    EXPECT_EQ(f.enemy_hazards[0]->begin, own.begin + 15);
-    EXPECT_EQ(f.enemy_hazards[0]->end, own.end + 15);
-    EXPECT_EQ(f.enemy_hazards[1]->begin, theirs.begin);
+    EXPECT_EQ(f.enemy_hazards[0]->begins, own.begins + 15);
+    EXPECT_EQ(f.enemy_hazards[0]->until, own.until + 15);
+    EXPECT_EQ(f.enemy_hazards[1]->begins, theirs.begins);
     EXPECT_FLOAT_EQ(lamp_opacity(bench, *e), opening);  // the covers stand where they were
 
     // Thawed, it opens fully at the release and closes again over the 24 ticks after the plan.
