@@ -337,6 +337,38 @@ TEST(ExpansionAttacks, CadenceKeepsTheReplacedFightersRate) {
     EXPECT_EQ(json_int(ExpansionAttacks::cadence(*bench.flight, *e, attack_of(20, 40, 2)), "period", 0), 40);
 }
 
+TEST(ExpansionAttacks, AContactHullWaitsLongerForItsFirstAttack) {
+    // The fire clock starts once the hull is inside the arena (a side entry beside it at birth);
+    // the first attack comes its attack's `first` later, a rush at least 120 ticks later.
+    struct Row {
+        std::string style;
+        std::int64_t first;
+        Vec2 pos;
+        std::int64_t delay;
+    };
+    const std::vector<Row> rows{
+        {"contact", 30, {180.0f, 100.0f}, 120}, {"contact", 150, {180.0f, 100.0f}, 150},
+        {"single", 30, {180.0f, 100.0f}, 30},   {"contact", 30, {-40.0f, 160.0f}, 120},
+        {"single", 30, {400.0f, 160.0f}, 30},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.style + " first " + std::to_string(row.first));
+        ExpansionBench bench;
+        Flight& f = *bench.flight;
+        Json attack = attack_of(20, 900, 1);
+        attack["first"] = row.first;
+        f.enemy_attacks["AX_FIRST_TEST"] = attack;
+        f._attack_table_changed();
+        EnemyRef e = bench.hull(row.style, row.pos);
+        e->definition["attack1"] = "AX_FIRST_TEST";
+        e->firing_started = false;
+        e->fire_traits.reset();
+        f._enemy_fire(e);
+        ASSERT_TRUE(e->firing_started);
+        EXPECT_EQ(e->next_fire - f.tick, row.delay);
+    }
+}
+
 TEST(ExpansionAttacks, EachKindOfStepIsReleasedAsItsOwnThing) {
     ExpansionBench bench;
     Flight& f = *bench.flight;
