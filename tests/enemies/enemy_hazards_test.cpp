@@ -12,6 +12,7 @@
 
 #include "../flight/flight_test_support.h"
 #include "enemies/enemy_special_attacks.h"
+#include "enemies/expansion_attacks.h"
 #include "flight/flight_digest.h"
 #include "services/flight_data.h"
 #include "services/hull_poses.h"
@@ -304,6 +305,39 @@ TEST(EnemyHazards, AFrozenExpansionHullsBeamHurtsNobody) {
     EXPECT_TRUE(bench.holds(beam));  // frozen, not ended
     bench.tick();
     EXPECT_EQ(bench.hurts(), 1);
+}
+
+TEST(EnemyHazards, AnExpansionBeamReachesAsFarAsItsLengthClass) {
+    // The beam an expansion hull releases runs from its hardpoint toward the aim and no further
+    // than its length class allows (a short one 0.31 of the arena height), so an aircraft past a
+    // short beam's tip is safe.
+    struct Row {
+        const char* axis;
+        float distance;  // from the hull's muzzle straight down to the aircraft, a share of the arena height
+        bool hurts;
+    };
+    const std::vector<Row> rows{
+        {"short", 0.2f, true},
+        {"short", 0.38f, false},
+        {"long", 0.38f, true},
+    };
+    HazardBench bench;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.axis) + " at " + std::to_string(row.distance));
+        bench.clear();
+        Flight& f = *bench.flight;
+        const EnemyRef hull = bench.enemy("E55", {f.player.x, 100.0f});
+        ExpansionShot step{
+            .kind = "beam", .port = "muzzle", .target = {f.player.x, f.arena.y}, .axis = row.axis};
+        const Vec2 muzzle = ExpansionAttacks::axis_for(f, *hull, step).first;
+        f.player = muzzle + Vec2{0.0f, row.distance * f.arena.y};
+        step.target = f.player;
+        ASSERT_TRUE(ExpansionAttacks::emit(f, *hull, step));
+        ASSERT_EQ(f.enemy_hazards.size(), 1u);
+        EXPECT_EQ(f.enemy_hazards[0]->mode, HazardMode::beam_expansion);
+        bench.tick();
+        EXPECT_EQ(bench.hurts(), row.hurts ? 1 : 0);
+    }
 }
 
 TEST(EnemyHazards, TheLineOfABeamIsTestedWhole) {
