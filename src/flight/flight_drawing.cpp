@@ -365,7 +365,7 @@ Transform2D attachment_frame(const EnemyRecord& enemy, const EnemyLook& look) {
 void Painter::warning(const EnemyRecord& enemy, const EnemyLook& look) {
     if (enemy.definition.contains("expansion")) {
         EnemyExpansion::draw_entry(canvas, flight, enemy, quiet);
-        ExpansionAttacks::draw_warning(canvas, flight, enemy, quiet);
+        ExpansionAttacks::draw_warning(canvas, flight, enemy);
     } else if (!enemy.fleet_cycle.is_null()) {
         BossFleetAttacks::draw(canvas, flight, enemy, quiet);
     } else if (!enemy.special_warning.is_null()) {
@@ -430,7 +430,7 @@ void Painter::air_enemy(const EnemyRecord& enemy) {
     }
     FleetDetails::draw(canvas, flight, enemy, look.at, look.size, quiet);
     if (enemy.definition.contains("expansion"))
-        ExpansionAttacks::draw_parts(canvas, flight, enemy, look.at, look.scale, quiet);
+        ExpansionAttacks::draw_parts(canvas, poses, &flight, enemy, look.at, look.size);
     if (EnemyCarrier::is_carrier(enemy))
         EnemyCarrier::draw_hangars(canvas, flight, enemy, look.at, look.scale, quiet);
 
@@ -539,7 +539,7 @@ void Painter::enemy_bullets() {
             batch.add(flight.data().texture(bullet->id), bullet->pos, size, turn_between(down, bullet->dir),
                       Color::white());
         }
-        if (bullet->expansion_path) ExpansionAttacks::draw_payload(canvas, flight, *bullet, quiet);
+        if (bullet->expansion_path) ExpansionAttacks::draw_payload(canvas, *bullet);
     }
     batch.flush(canvas);
 }

@@ -227,8 +227,9 @@ TEST(FieldLists, EveryListNamesEveryMember) {
                           FlightFinalBossState, SpawnRequest, EnemyRecord, HostileGroup, FireRequest,
                           EnemyHazard, GravityCapture, ProjectileRecord, QueuedPlayerShot, EffectRecord,
                           PickupRecord, MistParticle, PulseField, RunResult, TelemetrySnapshot, AttackProfile,
-                          CrossingAim, EnemyFireTraits, RoundMotion, ExpansionPath, TrailPoint, CardDetails,
-                          PulseTile, SawGroup, DroneStats, FireLane, RayLock, DebrisShard, DebrisWreck>();
+                          CrossingAim, EnemyFireTraits, RoundMotion, ExpansionPath, ExpansionShot,
+                          ExpansionPlan, ExpansionRush, TurretBurst, TrailPoint, CardDetails, PulseTile,
+                          SawGroup, DroneStats, FireLane, RayLock, DebrisShard, DebrisWreck>();
 }
 
 TEST(FieldLists, AMemberMissingFromItsListIsCaught) {

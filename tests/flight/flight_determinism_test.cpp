@@ -123,6 +123,12 @@ constexpr Replay REPLAYS[] = {
     {"S109", 7, 36000, true},
     // Laid out wave by wave: crossings, rings and compact walls, flown to its end.
     {"S27", 7, 36000, true},
+    // Expansion hulls, flown to their ends: a ram that comes in beside the arena in place of the
+    // capital ship (S33), the commander and its escorts (S39) and a payload hull in the first
+    // wave (S72).
+    {"S33", 7, 36000, true},
+    {"S39", 7, 36000, true},
+    {"S72", 7, 36000, true},
     // Flown to their ends with every card offer rerolled once before the pilot chooses.
     {"S01", 7, 36000, true, true},
     {"S02", 7, 36000, true, true},
