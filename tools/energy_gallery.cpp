@@ -4,17 +4,15 @@
 // impacts and the electron. Colours are the packaged weapons' own.
 //   tool_energy_gallery OUT.png
 
-#include <cstdio>
 #include <string>
 
 #include "effects/energy_effects.h"
-#include "effects/visual_assets.h"
+#include "gallery_game.h"
+#include "halves_picture.h"
 #include "picture_tool.h"
 #include "platform/image.h"
 #include "platform/sdl/sdl_canvas.h"
 #include "services/flight_data.h"
-#include "services/headless_game.h"
-#include "services/services.h"
 
 using namespace tolvane;
 namespace EE = EnergyEffects;
@@ -76,31 +74,11 @@ void draw_half(Canvas& canvas, const FlightData& data, bool quiet) {
 
 int main(int argc, char** argv) {
     if (const int status = start_picture_tool(argc, argv); status != 0) return status;
-    HeadlessGame::Options setup;
-    setup.content = TOLVANE_CONTENT_DIR;
-    HeadlessGame game(setup);
-    if (!game.ready()) return 1;
-    Services& services = game.services();
-    const FlightData& data = *services.flight_data;
     // The arcs end in the packaged spark pose.
-    const VisualAssets::Sources atlases{&services.platform.content, &services.platform.log,
-                                        services.diagnostics.get(), &services.platform.host};
-    VisualAssets::attach(atlases);
-    OffscreenCanvas offscreen(2 * HALF, HEIGHT);
-    if (!offscreen.valid()) return 1;
-    offscreen.begin(Color::from_hex("#0C1524"));
-    Canvas& canvas = offscreen.canvas();
-    draw_half(canvas, data, false);
-    canvas.push_transform(Transform2D::translation({static_cast<float>(HALF), 0.0f}));
-    canvas.draw_rect({0.0f, 0.0f, 1.0f, static_cast<float>(HEIGHT)}, Color::from_hex("#3A4A60"));
-    draw_half(canvas, data, true);
-    canvas.pop_transform();
-    VisualAssets::detach(atlases);
-    const std::string path = argv[1];
-    if (!save_png(offscreen.finish(), path)) {
-        std::fprintf(stderr, "could not write %s\n", path.c_str());
-        return 1;
-    }
-    std::printf("%s\n", path.c_str());
-    return 0;
+    GalleryGame game;
+    if (!game.ready()) return 1;
+    const FlightData& data = game.data();
+    const bool ok = save_halves(argv[1], HALF, HEIGHT,
+                                [&](Canvas& canvas, bool quiet) { draw_half(canvas, data, quiet); });
+    return ok ? 0 : 1;
 }

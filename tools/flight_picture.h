@@ -3,17 +3,17 @@
 
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 #include "flight/flight.h"
+#include "halves_picture.h"
 #include "platform/image.h"
 #include "platform/sdl/sdl_canvas.h"
 
 namespace tolvane {
 
 // What shows behind the flight where the starfield leaves the screen empty.
-inline const Color FLIGHT_PICTURE_SPACE = Color::from_hex("#0C1524");
+inline const Color FLIGHT_PICTURE_SPACE = GALLERY_SPACE;
 
 // Draws the flight with full or reduced effects (its own setting is kept) and writes it to
 // `path`, naming the file on standard output; false when it cannot be drawn or written.
@@ -25,12 +25,7 @@ inline bool save_flight_picture(Flight& flight, bool quiet, const std::string& p
     flight.reduced_effects = quiet;
     flight.redraw(offscreen.canvas());
     flight.reduced_effects = was;
-    if (!save_png(offscreen.finish(), path)) {
-        std::fprintf(stderr, "could not write %s\n", path.c_str());
-        return false;
-    }
-    std::printf("%s\n", path.c_str());
-    return true;
+    return save_picture(offscreen, path);
 }
 
 }  // namespace tolvane

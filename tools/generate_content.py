@@ -16,7 +16,8 @@ from collections import OrderedDict
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from content import arsenal, assets, campaign, catalog, companions, constants, enemies, hulls, profile, visuals, wave_planning  # noqa: E402
+from content import accents, arsenal, assets, campaign, catalog, companions, constants, enemies, hulls, profile, visuals, wave_planning  # noqa: E402
+from content import expansion_attacks  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 DATA = os.path.join(ROOT, "content", "data")
@@ -81,7 +82,9 @@ def build():
         ("drone_catalog", drone_catalog),
     ])
     reinforcements = companions.enemy_reinforcements(chapters, waves)
-    expansion = companions.enemy_expansion(chapters)
+    expansion = companions.enemy_expansion(chapters, waves, reinforcements["capital_encounters"])
+    # ---- The expansion hulls' attack profiles, one per style ----
+    expansion["attacks"].update(expansion_attacks.attack_profiles())
     hulls.add_hull_keys(reinforcements["assets"])
     hulls.add_hull_keys(expansion["assets"])
     fallbacks = visuals.visual_fallbacks(asset_table, reinforcements["assets"], expansion["assets"])
@@ -96,6 +99,7 @@ def build():
         ("data/visual_fallbacks.json", fallbacks),
         ("data/enemy_catalog_debuts.json",
          catalog.catalog_debuts(chapters, waves, flight["pools"], reinforcements, expansion)),
+        ("data/weapon_accents_r4.json", accents.weapon_accents()),
     ])
 
 

@@ -76,6 +76,11 @@ DATA_TEXTS = [
 DATA_NESTED_TEXTS = [
     ("flight.json", "drone_catalog.drones", "advancements", ["name", "description"]),
 ]
+# Texts inside one record of each entry: (file, table, record key, fields). The expansion hulls'
+# catalogue hints.
+DATA_INNER_TEXTS = [
+    ("enemy_expansion.json", "enemies", "expansion", ["tactics"]),
+]
 # Enemy models, named through locales/enemy_names.json in every language.
 ENEMY_TABLES = [("flight.json", "enemies"), ("enemy_reinforcements.json", "enemies"), ("enemy_expansion.json", "enemies")]
 
@@ -257,6 +262,12 @@ def source_texts_of_data():
                 if isinstance(entry, dict):
                     for field in fields:
                         take(entry.get(field), "data/%s %s.%s.%s.%s.%s" % (name, table, record_id, nested, key, field))
+    for name, table, inner, fields in DATA_INNER_TEXTS:
+        for record_id, record in _table(_load_data(name), table).items():
+            entry = record.get(inner) if isinstance(record, dict) else None
+            if isinstance(entry, dict):
+                for field in fields:
+                    take(entry.get(field), "data/%s %s.%s.%s.%s" % (name, table, record_id, inner, field))
     return found
 
 

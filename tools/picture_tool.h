@@ -6,11 +6,12 @@
 
 namespace tolvane {
 
-// The picture tools take one argument, the PNG to write, and draw off-screen, so SDL starts with
-// no window. Returns 0 when the tool can go on, otherwise the exit status to give back.
-inline int start_picture_tool(int argc, char** argv) {
+// The picture tools take one argument, the PNG to write (or the folder of the tools that write
+// several, `what` in the usage line), and draw off-screen, so SDL starts with no window. Returns 0
+// when the tool can go on, otherwise the exit status to give back.
+inline int start_picture_tool(int argc, char** argv, const char* what = "OUT.png") {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUT.png\n", argv[0]);
+        std::fprintf(stderr, "usage: %s %s\n", argv[0], what);
         return 2;
     }
     if (SDL_Init(0) != 0) {

@@ -32,6 +32,15 @@ bool BossFleetVisuals::update(Flight& /*flight*/, EnemyRecord& /*enemy*/, double
     return false;
 }
 
+// ---- Declared for EnemySpecialAttacks ----
+// Not built yet: the emitters of the boss-fleet models; until they land a flagship beam starts at
+// the hull's position.
+Vec2 BossFleetVisuals::muzzle(const EnemyRecord& boss, std::string_view /*port_name*/,
+                              const Json& /*fleet_pose*/) {
+    return boss.pos;
+}
+// ---- end of the block declared for EnemySpecialAttacks ----
+
 // Not built yet: turret mounts.
 std::int64_t Mounts::count(const EnemyRecord& /*boss*/) {
     return 0;

@@ -34,6 +34,12 @@ bool has_model(const EnemyRecord& enemy);
 // Poses the modular hull of a boss with a model; false for any other enemy.
 bool update(Flight& flight, EnemyRecord& enemy, double roll);
 
+// ---- Declared for EnemySpecialAttacks ----
+// The screen point of the named emitter of a boss-fleet model in the pose `fleet_pose` (for the
+// flagship its side emitters or model sockets; an empty name is "fore"). A flagship beam starts here.
+Vec2 muzzle(const EnemyRecord& boss, std::string_view port_name, const Json& fleet_pose);
+// ---- end of the block declared for EnemySpecialAttacks ----
+
 // ---- Drawing ----
 // Tells the painter which enemies this frame shows, before any is drawn.
 void prepare(const Flight& flight, std::span<const EnemyRecord* const> enemies);

@@ -29,13 +29,18 @@ Vec2 pull_offset(const ProjectileRecord& hole, Vec2 offset, std::int64_t elapsed
 // effects are reduced.
 Vec2 capture_shake(std::int64_t age, std::int64_t serial, bool quiet);
 
-// A black hole of the W12 weapon: a dark core with a rim in the weapon's colour.
-void draw_black_hole(Canvas& canvas, const ProjectileRecord& hole, Color rim, bool quiet);
+// How opaque a hole is: 1 for an endless one, else fading out over its last 12 ticks.
+double black_hole_opacity(const ProjectileRecord& hole);
 
-// ---- Drawing ----
-// Not built yet: the look of this painter; until it lands it draws nothing and returns false.
-// The poison mist of W12 round a held hull.
-bool draw_poison_mist(Canvas& canvas, Vec2 centre, double extent, std::int64_t phase, std::int64_t remaining,
+// A black hole of the W12 weapon in its primary colour `blue` and highlight `light`: a dark disc
+// with its rim, three spiral arms, fourteen orbiting motes, a core and the event horizon's arc,
+// and a flash for 7 ticks after each damaging hit. An evolved hole has a green rim, its glow and
+// brighter outer arms. Quiet: still, without glow or hit flash.
+void draw_black_hole(Canvas& canvas, const ProjectileRecord& hole, Color blue, Color light, bool quiet);
+
+// The green puffs of the W12 poison round `centre` (`extent` is the hull's drawn extent), fading
+// over the last 26 of the `remaining` ticks; four still puffs when quiet.
+void draw_poison_mist(Canvas& canvas, Vec2 centre, double extent, std::int64_t tick, std::int64_t remaining,
                       bool quiet);
 
 }  // namespace FieldEffects

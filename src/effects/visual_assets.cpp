@@ -37,6 +37,11 @@ Atlases& atlases() {
     return state;
 }
 
+std::uint64_t& attachment_count() {
+    static std::uint64_t count = 0;
+    return count;
+}
+
 const Entry& empty_entry() {
     static const Entry none;
     return none;
@@ -185,12 +190,16 @@ void attach(const Sources& sources) {
     a = Atlases{};
     a.sources = sources;
     a.holders = 1;
+    ++attachment_count();
 }
 
 void detach(const Sources& sources) {
     Atlases& a = atlases();
     if (a.holders == 0 || !same(a.sources, sources)) return;
-    if (--a.holders == 0) a = Atlases{};
+    if (--a.holders == 0) {
+        a = Atlases{};
+        ++attachment_count();
+    }
 }
 
 void report_once(std::string_view text) {
@@ -199,6 +208,14 @@ void report_once(std::string_view text) {
     if (a.sources.log) a.sources.log->warning(std::string(UNAVAILABLE) + std::string(text));
     if (a.sources.diagnostics)
         a.sources.diagnostics->write_event(FALLBACK_EVENT, Json{{"path", std::string(text)}});
+}
+
+const ContentFiles* content() {
+    return atlases().sources.content;
+}
+
+std::uint64_t attachments() {
+    return attachment_count();
 }
 
 void prepare() {

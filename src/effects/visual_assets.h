@@ -104,6 +104,11 @@ bool draw_weapon(Canvas& canvas, std::string_view id, Vec2 at, Vec2 size, double
 // Reports missing art: the first time a text comes, a warning "Visual resource unavailable;
 // static fallback: " + text in the log and one `visual_fallback` event with `path` = text.
 void report_once(std::string_view text);
+// The packaged files attached, or null: the painters with art or tuning of their own (the weapon
+// accents, the ice orb) read them here, so they start afresh whenever the atlases do.
+const ContentFiles* content();
+// Grows at every fresh attachment and final detachment, so such painters know when to start again.
+std::uint64_t attachments();
 
 // ---- Steps, open for the painters' tests ----
 // Loads both tables on the first lookup; a table that fails is reported and stays empty.

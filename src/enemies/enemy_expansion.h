@@ -16,14 +16,25 @@ class Flight;
 
 namespace EnemyExpansion {
 
+// How long a hull that comes in beside the arena holds behind its warning.
+inline constexpr std::int64_t SIDE_WARNING = 25;
+
 // Reserves the ordinary request that the expansion hull will take over.
 void reserve(Flight& flight);
-// Turns the reserved or reinforcement request into the expansion hull.
+// Turns the reserved or reinforcement request into the expansion hull; a commander `E56` picks
+// its two escorts.
 void apply(Flight& flight);
 
+// The drawn size of an enemy: its asset's size at the entity draw scale, its own scale and the
+// non-boss display scale.
+Vec2 size(const Flight& flight, const EnemyRecord& enemy);
 // The start of an expansion hull: beside the arena for its side movements, else the proposed top
 // start.
 Vec2 start(const Flight& flight, const SpawnRequest& request, std::string_view model_id, Vec2 proposed);
+// The side a hull enters from, -1 (left) or +1 (right): the parity of chapter index + its
+// placement + its pass.
+std::int64_t entry_side(const Flight& flight, const SpawnRequest& request);
+std::int64_t entry_side(const Flight& flight, const EnemyRecord& enemy);
 // Copies the expansion keys of the request onto the new enemy; an expansion hull enters on its
 // own, and one that starts beside the arena faces into it.
 void on_spawn(Flight& flight, EnemyRecord& enemy, const SpawnRequest& request);
@@ -45,8 +56,8 @@ std::string_view crossing_muzzle(const EnemyRecord& enemy);
 EnemyRef commander(const Flight& flight, const EnemyRecord& escort);
 
 // ---- Drawing ----
-// Not built yet: the look of this painter; until it lands it draws nothing and returns false.
-// The side-entry warning of an expansion hull.
+// The side-entry warning of an expansion hull: a dot and an arrowhead at the edge it comes in
+// from, while it holds. True when it drew.
 bool draw_entry(Canvas& canvas, const Flight& flight, const EnemyRecord& enemy, bool quiet);
 
 }  // namespace EnemyExpansion

@@ -2,12 +2,14 @@
 // The special attacks: capital-ship beams, boss skills, dashes and the hazards they leave.
 
 #include <array>
+#include <cstdint>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "flight/flight_records.h"
 #include "platform/math2d.h"
 
-#include <cstdint>
 namespace tolvane {
 
 class Canvas;
@@ -17,17 +19,46 @@ struct EnemyRecord;
 
 namespace EnemySpecialAttacks {
 
+// ---- Hazards ----
+// Hulls whose ship beams ("beam_fore", "beam_port", "beam_starboard", "beam_aft") use fixed
+// angles and the reaches of SHIP_REACH.
+inline constexpr std::array<std::string_view, 3> CAPITAL_BEAMS{"E14", "E24", "E26"};
+// A ship beam's length as a share of the arena height; E26 reaches only E26_SHIP_REACH with all four.
+inline constexpr std::array<std::pair<HazardMode, double>, 4> SHIP_REACH{{
+    {HazardMode::beam_fore, 0.47},
+    {HazardMode::beam_port, 0.34},
+    {HazardMode::beam_starboard, 0.34},
+    {HazardMode::beam_aft, 0.28},
+}};
+inline constexpr double E26_SHIP_REACH = 0.21;
+// The muzzle socket of these bosses, in shares of the hull's drawn size.
+inline constexpr std::array<std::pair<std::string_view, Vec2>, 3> BOSS_PORTS{{
+    {"B01", {0.15f, 0.15f}},
+    {"B02", {0.0f, 0.15f}},
+    {"B03", {0.0f, 0.18f}},
+}};
 // Hulls whose ordinary rounds leave from their light muzzle when they have no barrel ports.
 inline constexpr std::array<std::string_view, 2> LIGHT_GUNNERS{"E15", "E19"};
+// The life of a special attack's beam in run ticks, and the length of a beam's sweep.
+inline constexpr std::int64_t BEAM_TICKS = 82;
+// The life of a special attack's fire or poison zone.
+inline constexpr std::int64_t ZONE_TICKS = 240;
+inline constexpr double BOMB_RADIUS = 27.0;
+// A bomb hurts only in its first ticks after impact; its blast shows a little longer.
+inline constexpr std::int64_t BOMB_DAMAGE_TICKS = 10;
+inline constexpr std::int64_t BOMB_FLASH_TICKS = 28;
+
 bool is_light_gunner(const EnemyRecord& enemy);
 
-// Once per tick: boss skills of the final wave, hazard ageing and hazard hits on the player.
+// Once per tick: boss skills of the final wave, then the hazard step (hazards that ended leave the
+// list; a live one that has begun hurts the player it touches).
 void advance(Flight& flight);
 // In the final boss wave above the baseline chapter, sets the chapter boss's period and skills.
 void configure_final_boss(Flight& flight);
 // Scales hazard and warning targets by the per-axis arena scale.
 void resize(Flight& flight, Vec2 scale);
-// Whether a live hazard that has begun covers the player's collision outlines placed at `point`.
+// Whether a live hazard that has begun covers the player's collision outlines placed at `point`
+// (the blink's landing test); pending hazards do not count.
 bool overlaps(const Flight& flight, Vec2 point);
 // The death effect of a destroyed E16 or E20 (not an array unit, only while flying): four BP01
 // rounds diagonally outward, within the ordinary fire budget when it manages the hull.
@@ -41,9 +72,38 @@ void delay_capital_volley(EnemyRecord& enemy);
 bool cycle(Flight& flight, EnemyRecord& enemy, const AttackProfile& profile);
 // From the third salvo on, every `boss_special_every` salvos, queues the boss's next skill.
 void queue_boss_skill(Flight& flight, EnemyRecord& enemy, const AttackProfile& profile);
-// The front muzzle of a light gunner: its campaign hull's "muzzle" hardpoint, else the point
-// (0, 0.32) of its drawn size toward the nose, posed at its roll and yaw.
-Vec2 light_muzzle(Flight& flight, const EnemyRecord& enemy);
+
+// A flagship beam of `enemy` from its emitter `port_name`, `angle` from straight down: shown as a
+// warning from now, active after `warm_up` ticks for `duration` ticks, for as long as the flagship
+// lives in the same phase.
+void queue_flagship_beam(Flight& flight, const EnemyRef& enemy, std::string_view port_name, double angle,
+                         std::int64_t warm_up, std::int64_t duration);
+// The front muzzle of a light gunner (`_muzzle` at the front, side 0).
+Vec2 light_muzzle(const Flight& flight, const EnemyRecord& enemy);
+
+// A fire or poison zone of a special attack at `centre`, active `delay` ticks from now for
+// ZONE_TICKS, hurting max(1, round(attack x 0.65)); it has no owner and outlives its maker.
+void _add_zone(Flight& flight, HazardMode mode, Vec2 centre, std::int64_t attack, std::int64_t delay);
+// Where a zone attack aimed at `target` lands: for "poison" the target and its mirror across the
+// arena's vertical centre line 69 higher; for "fire" and "bomb" three spots round the target kept
+// 102 from the side edges. None for any other mode.
+std::vector<Vec2> _zone_spots(const Flight& flight, HazardMode mode, Vec2 target);
+// A muzzle point of the enemy's posed hull: the rear one or a front one (side -1 port, 0 centre,
+// +1 starboard).
+Vec2 _muzzle(const Flight& flight, const EnemyRecord& enemy, bool rear = false, int side = 0);
+// The two ends of a beam (a hazard, or a warning's plan in the same shape) of `owner` at
+// `progress` 0 .. 1 of its sweep. `owner` may be null for the beams that need no hull.
+std::pair<Vec2, Vec2> _beam_path(const Flight& flight, const EnemyHazard& beam, const EnemyRecord* owner,
+                                 double progress);
+// How far an active beam has swept: the smooth step over BEAM_TICKS from its `begins`.
+double _beam_progress(const Flight& flight, const EnemyHazard& hazard);
+// True while the hazard lives at `run_tick`: before its `until` and, with an owner, while that
+// owner has hit points, is not leaving the field and is still in the hazard's phase.
+bool _exists(const EnemyHazard& hazard, std::int64_t run_tick);
+// Whether the hazard touches the player's collision outlines placed at `point`.
+bool _intersects(const Flight& flight, const EnemyHazard& hazard, Vec2 point);
+bool _is_beam(std::string_view mode);
+bool _is_beam(HazardMode mode);
 
 // ---- Drawing ----
 // Not built yet: the look of this painter; until it lands it draws nothing and returns false.

@@ -737,7 +737,8 @@ SpawnPoint start(Flight& flight, const SpawnRequest& request) {
 }
 
 const HostileGroup* active_crossing(const Flight& flight, const EnemyRecord& enemy) {
-    // Not built yet: the crossing routes of expansion hulls; only formation groups cross.
+    // An expansion hull flies its own crossing leg, with no group.
+    if (enemy.crossing_route) return &*enemy.crossing_route;
     if (enemy.group_id.empty()) return nullptr;
     const GroupRef group = flight.hostile_groups.get(enemy.group_id);
     if (!group || group->fire_stops.empty()) return nullptr;

@@ -159,7 +159,7 @@ void Flight::_hurt_enemy(EnemyRecord& enemy, std::int64_t amount, Vec2 impact, s
     _record_kill(enemy, weapon);
     _maybe_drop_pickup(enemy);
     if (!enemy.boss) _charge(clamp_to_int64(data_.constant("enemy_kill_energy", 0.0), 0));
-    _push_effect(DebrisEffects::create(enemy, reduced_effects));
+    _push_effect(DebrisEffects::create(data_, enemy, reduced_effects));
     EnemySpecialAttacks::on_destroyed(*this, enemy);
     if (enemy.boss && json_string(chapter, "boss", "") == enemy.id && _is_final_boss_wave()) _begin_victory();
 }

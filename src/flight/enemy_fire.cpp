@@ -506,6 +506,25 @@ void Flight::_emit_due_salvos() {
     for (const FireRef& ref : fire_plan) {
         FireRequest& request = *ref;
         EnemyRecord* owner = request.owner.get();
+        if (request.expansion_shot) {
+            // A step of an expansion plan: dropped with its owner or its planner, held while its
+            // owner is frozen, retried for a while when it finds no room.
+            const EnemyRecord* planner = request.planner.get();
+            if (!owner || owner->hp <= 0 || owner->returning || owner->phase != request.phase || !planner ||
+                planner->hp <= 0 || planner->returning) {
+                release(request);
+            } else if (run_tick < owner->frozen_until) {
+                kept.push_back(ref);
+            } else if (ExpansionAttacks::emit(*this, *owner, *request.expansion_shot)) {
+                ordinary_fire.commit(run_tick, request.reserved_shots);
+                request.reserved_shots = 0;
+            } else if (tick - request.due < ExpansionAttacks::RELEASE_RETRY_TICKS) {
+                kept.push_back(ref);
+            } else {
+                release(request);
+            }
+            continue;
+        }
         const bool stale_crossing =
             request.crossing_at && run_tick - *request.crossing_at >= OpeningFormations::CROSSING_HOLD_TICKS;
         if (!owner || !request.profile || owner->returning || owner->hp <= 0 ||
@@ -527,21 +546,6 @@ void Flight::_emit_due_salvos() {
                 continue;
             }
         }
-        if (!request.expansion_shot.is_null()) {
-            // Not built yet: expansion shots name their planner; until then the owner plans its own.
-            if (owner->hp <= 0 || owner->returning) {
-                release(request);
-            } else if (ExpansionAttacks::emit(*this, *owner, request.expansion_shot)) {
-                ordinary_fire.commit(run_tick, request.reserved_shots);
-                request.reserved_shots = 0;
-            } else if (tick - request.due < ExpansionAttacks::RELEASE_RETRY_TICKS) {
-                kept.push_back(ref);
-            } else {
-                release(request);
-            }
-            continue;
-        }
-
         const AttackProfile& p = *request.profile;
         // Where the rounds leave from.
         std::vector<Vec2> ports;

@@ -20,6 +20,7 @@
 #include "enemies/expansion_attacks.h"
 #include "enemies/guidance.h"
 #include "enemies/opening_formations.h"
+#include "flight/angles.h"
 #include "flight/flight.h"
 #include "flight/resistance.h"
 #include "services/flight_data.h"
@@ -64,18 +65,6 @@ constexpr double ROLL_EASE = 0.15;
 constexpr double FLEET_YAW_EASE = 0.11;
 // The stunt roll of the thunder strikers takes this many ticks per turn.
 constexpr double STUNT_ROLL_TICKS = 84.0;
-
-// An angle in (-pi, pi].
-double wrap(double angle) {
-    angle = std::fmod(angle + PI, 2.0 * PI);
-    if (angle < 0.0) angle += 2.0 * PI;
-    return angle - PI;
-}
-
-// Moves an angle toward a goal the shortest way round, by at most `step`.
-double turn_toward(double angle, double goal, double step) {
-    return angle + std::clamp(wrap(goal - angle), -step, step);
-}
 
 double smooth_step(double t) {
     t = std::clamp(t, 0.0, 1.0);
@@ -315,7 +304,7 @@ void Flight::_update_enemy_pose(EnemyRecord& enemy, Vec2 movement, const std::op
     if (enemy.boss && BossFleetVisuals::has_model(enemy)) {
         const double yaw = enemy.pose_yaw.value_or(0.0);
         const double goal = -(PI / 12.0) * std::clamp(mx / 1.65, -1.0, 1.0);
-        enemy.pose_yaw = yaw + wrap(goal - yaw) * FLEET_YAW_EASE;
+        enemy.pose_yaw = yaw + wrap_angle(goal - yaw) * FLEET_YAW_EASE;
         const double bank =
             PI / 4.0 * std::clamp(mx / std::max(0.25, static_cast<double>(movement.length())), -1.0, 1.0);
         _set_enemy_pose(enemy, reduced_effects ? 0.0 : turn_toward(roll, bank, FLEET_ROLL_STEP));
@@ -343,7 +332,7 @@ void Flight::_update_enemy_pose(EnemyRecord& enemy, Vec2 movement, const std::op
         const double bank = OpeningFormations::crossing_bank(movement);
         if (bank != 0.0) wanted = bank;
     }
-    double next = roll + wrap(wanted - roll) * ROLL_EASE;
+    double next = roll + wrap_angle(wanted - roll) * ROLL_EASE;
     // Stunt rolls once the special motion has begun.
     if (enemy.motion_at >= 0) {
         const double since = static_cast<double>(tick - enemy.motion_at);

@@ -120,6 +120,8 @@ class Hasher {
             add(std::string_view(v));
         } else if constexpr (std::is_same_v<T, Vec2>) {
             add(v.x).add(v.y);
+        } else if constexpr (std::is_same_v<T, Color>) {
+            add(v.r).add(v.g).add(v.b).add(v.a);
         } else if constexpr (std::is_same_v<T, Rect2>) {
             add(v.position.x).add(v.position.y).add(v.size.x).add(v.size.y);
         } else if constexpr (std::is_same_v<T, Geometry::Point>) {

@@ -195,17 +195,17 @@ void Painter::player_shot(const ProjectileRecord& shot) {
     if (owner == "W03") {
         const Vec2 size = flight.data().sprite_size(shot.id, {12.0f, 23.0f}) *
                           static_cast<float>(2.0 * number_of(data, "visual_scale", 1.0));
-        CombatEffects::missile_flight(canvas, shot, size, quiet);
+        CombatEffects::missile_flight(canvas, flight.data(), shot, size, quiet);
         const double deploy = clamp01(static_cast<double>(shot.missile_deploy_age) /
                                       std::max(1.0, number_of(data, "eject_ticks", 6.0)));
         const Vec2 body = size * static_cast<float>(lerp(0.45, 1.0, deploy));
-        if (!WeaponVisuals::draw(canvas, shot, body, heading, Color::white(), quiet))
+        if (!WeaponVisuals::draw(canvas, shot, body, heading, quiet))
             flight.draw_sprite(canvas, shot.id, shot.pos, body, Color::white(), heading);
         return;
     }
     switch (shot.motion.kind) {
         case RoundMotionKind::black_hole:
-            FieldEffects::draw_black_hole(canvas, shot, color, quiet);
+            FieldEffects::draw_black_hole(canvas, shot, color, light, quiet);
             return;
         case RoundMotionKind::beam:
         case RoundMotionKind::flying_beam:
@@ -220,10 +220,11 @@ void Painter::player_shot(const ProjectileRecord& shot) {
             if (segments.empty()) segments.push_back({shot.pos, *shot.beam_end});
             for (const auto& [from, to] : segments) {
                 if (owner == "W05") {
-                    if (CombatEffects::ray_flames(canvas, from, to, reach * 2.0, visual_age, life,
-                                                  shot.motion.evolved, quiet))
-                        continue;
-                } else if (flag_of(data, "matrix_auxiliary")) {
+                    CombatEffects::ray_flames(canvas, flight.data(), from, to, reach * 2.0, visual_age, quiet,
+                                              life, shot.motion.evolved);
+                    continue;
+                }
+                if (flag_of(data, "matrix_auxiliary")) {
                     EnergyEffects::draw_evolved_beam(canvas, from, to, reach * 2.0,
                                                      Color::from_hex("#3CCBFF"), 0.94, quiet);
                     continue;
@@ -262,14 +263,14 @@ void Painter::player_shot(const ProjectileRecord& shot) {
                                                quiet, static_cast<int>(shot.fire_variant.value_or(0)),
                                                shot.motion.evolved))
                 return;
-            // Until the pool's flames are drawn, a glowing disc shows where it burns.
+            // Without the pool art, a glowing disc shows where it burns.
             canvas.draw_circle(shot.pos, static_cast<float>(radius), color.with_alpha(0.22f));
             canvas.draw_arc(shot.pos, static_cast<float>(radius), 0.0f, static_cast<float>(TAU), 28,
                             light.with_alpha(0.5f), 1.4f);
             return;
         }
         case RoundMotionKind::throw_fire:
-            if (!WeaponVisuals::draw(canvas, shot, {14.0f, 20.0f}, 0.0, Color::white(), quiet))
+            if (!WeaponVisuals::draw(canvas, shot, {14.0f, 20.0f}, 0.0, quiet))
                 flight.draw_sprite(canvas, shot.id, shot.pos, {14.0f, 20.0f}, Color::white(),
                                    quiet ? 0.0 : static_cast<double>(shot.age) * 0.16);
             return;
@@ -279,10 +280,10 @@ void Painter::player_shot(const ProjectileRecord& shot) {
                                     ? clamp01(static_cast<double>(shot.ricochet_tail_until - shot.age) / 8.0)
                                     : 1.0;
             const Color tint = Color::white().with_alpha(static_cast<float>(fade));
-            WeaponVisuals::draw_blade_trail(canvas, shot, size, fade, quiet);
-            if (!WeaponVisuals::draw(canvas, shot, size, heading, tint, quiet))
+            WeaponVisuals::draw_blade_trail(canvas, shot, flight.run_tick, quiet, fade);
+            if (!WeaponVisuals::draw(canvas, shot, size, heading, quiet, tint))
                 flight.draw_sprite(canvas, shot.id, shot.pos, size, tint, heading);
-            WeaponVisuals::draw_blade_sheen(canvas, shot, size, fade, quiet);
+            WeaponVisuals::draw_blade_sheen(canvas, shot, size, flight.run_tick, quiet, fade);
             if (!shot.last_element.empty()) {
                 Color dot = light;
                 if (shot.last_element == "fire")
@@ -364,7 +365,7 @@ Transform2D attachment_frame(const EnemyRecord& enemy, const EnemyLook& look) {
 void Painter::warning(const EnemyRecord& enemy, const EnemyLook& look) {
     if (enemy.definition.contains("expansion")) {
         EnemyExpansion::draw_entry(canvas, flight, enemy, quiet);
-        ExpansionAttacks::draw_warning(canvas, flight, enemy, quiet);
+        ExpansionAttacks::draw_warning(canvas, flight, enemy);
     } else if (!enemy.fleet_cycle.is_null()) {
         BossFleetAttacks::draw(canvas, flight, enemy, quiet);
     } else if (!enemy.special_warning.is_null()) {
@@ -383,8 +384,8 @@ void Painter::flames(const EnemyRecord& enemy, Vec2 centre, double width, double
         blue ? std::max<std::int64_t>(0, flight.run_tick - static_cast<std::int64_t>(number_of(
                                                                enemy.burning, "visual_started", 0.0)))
              : flight.run_tick + enemy.serial * 13;
-    CombatEffects::hull_flames(canvas, centre, width, age, opacity,
-                               static_cast<int>(number_of(enemy.burning, "fire_variant", 0.0)), blue, quiet);
+    CombatEffects::hull_flames(canvas, centre, width, age, quiet, opacity,
+                               static_cast<int>(number_of(enemy.burning, "fire_variant", 0.0)), blue);
 }
 
 void Painter::air_enemy(const EnemyRecord& enemy) {
@@ -429,7 +430,7 @@ void Painter::air_enemy(const EnemyRecord& enemy) {
     }
     FleetDetails::draw(canvas, flight, enemy, look.at, look.size, quiet);
     if (enemy.definition.contains("expansion"))
-        ExpansionAttacks::draw_parts(canvas, flight, enemy, look.at, look.scale, quiet);
+        ExpansionAttacks::draw_parts(canvas, poses, &flight, enemy, look.at, look.size);
     if (EnemyCarrier::is_carrier(enemy))
         EnemyCarrier::draw_hangars(canvas, flight, enemy, look.at, look.scale, quiet);
 
@@ -437,14 +438,14 @@ void Painter::air_enemy(const EnemyRecord& enemy) {
     EnemyDirector::draw_mark(canvas, flight, enemy, quiet);
     EnemyVariants::mark(canvas, flight, enemy, quiet);
     DroneSystem::draw_status(canvas, flight, enemy, quiet);
-    if (look.frozen) IceEffects::draw_prison(canvas, enemy, quiet);
+    if (look.frozen) IceEffects::draw_prison(canvas, enemy, flight.run_tick, quiet);
     canvas.pop_transform();
 
     if (look.burn > 0.0 && flight.run_tick >= enemy.ray_burn_until.value_or(0))
         flames(enemy, look.at, enemy.body_bounds.size.x * look.scale * look.hit_scale.x, look.burn);
     if (flight.run_tick < enemy.electric_until && !enemy.electric_evolved)
-        CombatEffects::electric_attachment(canvas, look.at, enemy.body_extent * look.scale,
-                                           flight.run_tick - enemy.electric_started, false, quiet);
+        CombatEffects::electric_attachment(canvas, flight.data(), look.at, enemy.body_extent * look.scale,
+                                           flight.run_tick - enemy.electric_started, quiet);
     if (text_of(enemy.poison, "weapon") == "W12") {
         const auto until = static_cast<std::int64_t>(number_of(enemy.poison, "until", 0.0));
         if (flight.run_tick < until)
@@ -461,14 +462,17 @@ void Painter::skeletons(const EnemyRecord& enemy) {
     if (ray_ticks <= 0 && !evolved_electric) return;
     const EnemyLook look = look_of(flight, enemy);
     const Vec2 centre = look.model ? enemy.pos : look.at;
+    // The skeleton of the electric status only shows once the ray burn's own skeleton is over.
     if (evolved_electric)
-        CombatEffects::electric_attachment(canvas, centre, enemy.body_extent * look.scale,
-                                           flight.run_tick - enemy.electric_started, true, quiet);
+        CombatEffects::electric_attachment(canvas, flight.data(), centre, enemy.body_extent * look.scale,
+                                           flight.run_tick - enemy.electric_started, quiet, true,
+                                           ray_ticks <= 0);
     if (ray_ticks > 0) {
         const double width = enemy.body_bounds.size.x * look.scale;
         flames(enemy, centre - Vec2{0.0f, static_cast<float>(width * 0.1)}, width * 1.35, look.burn);
-        CombatEffects::burning_skeleton(canvas, enemy, centre, width, flight.run_tick + enemy.serial * 13,
-                                        clamp01(static_cast<double>(ray_ticks) / 24.0), quiet);
+        CombatEffects::burning_skeleton(
+            canvas, centre, width, flight.run_tick + enemy.serial * 13, quiet,
+            clamp01(static_cast<double>(ray_ticks) / static_cast<double>(CombatEffects::BURN_FADE_TICKS)));
     }
 }
 
@@ -535,7 +539,7 @@ void Painter::enemy_bullets() {
             batch.add(flight.data().texture(bullet->id), bullet->pos, size, turn_between(down, bullet->dir),
                       Color::white());
         }
-        if (bullet->expansion_path) ExpansionAttacks::draw_payload(canvas, flight, *bullet, quiet);
+        if (bullet->expansion_path) ExpansionAttacks::draw_payload(canvas, *bullet);
     }
     batch.flush(canvas);
 }
@@ -565,11 +569,11 @@ void Painter::effect(const EffectRecord& entry) {
         return;
     }
     if (marked(entry, "ice_shatter")) {
-        IceEffects::draw_shatter(canvas, entry, quiet);
+        IceEffects::draw_shatter(canvas, entry);
         return;
     }
     if (marked(entry, "debris")) {
-        DebrisEffects::draw_on(canvas, entry, quiet);
+        DebrisEffects::draw_on(canvas, entry);
         return;
     }
     const Color w08 = flight.data().weapon_color("W08");
@@ -590,15 +594,16 @@ void Painter::effect(const EffectRecord& entry) {
         return;
     }
     if (marked(entry, "evolved_electric")) {
-        CombatEffects::electric_attachment(canvas, entry.pos, number_of(extra, "extent", 0.0), entry.age,
-                                           true, quiet);
+        CombatEffects::electric_attachment(canvas, flight.data(), entry.pos, number_of(extra, "extent", 0.0),
+                                           entry.age, quiet, true);
         return;
     }
     if (marked(entry, "ray_burn")) {
         const double opacity = std::min(1.0, 1.8 * (1.0 - t));
         const double width = number_of(extra, "width", 0.0);
-        CombatEffects::hull_flames(canvas, entry.pos, width, entry.age, opacity,
-                                   static_cast<int>(number_of(extra, "fire_variant", 0.0)), false, quiet);
+        CombatEffects::hull_flames(canvas, entry.pos, width, entry.age, quiet, opacity,
+                                   static_cast<int>(number_of(extra, "fire_variant", 0.0)));
+        CombatEffects::burning_skeleton(canvas, entry.pos, width, entry.age, quiet, opacity);
         return;
     }
     if (marked(entry, "gold_beam")) {
@@ -634,9 +639,10 @@ void Painter::effect(const EffectRecord& entry) {
             EnergyEffects::draw_laser_impact(canvas, entry.pos, t, quiet);
             return;
         }
-        if (weapon == "W05" &&
-            CombatEffects::ray_impact(canvas, entry.pos, t, flight._weapon_evolved("W05"), quiet))
+        if (weapon == "W05") {
+            CombatEffects::ray_impact(canvas, entry.pos, t, quiet, flight._weapon_evolved("W05"));
             return;
+        }
         if (VisualAssets::draw_effect(canvas, "impact", entry.pos, {22.0f, 22.0f}, entry.age, quiet, 0.0,
                                       Color::white().with_alpha(fade)))
             return;
@@ -655,9 +661,11 @@ void Painter::effect(const EffectRecord& entry) {
         const std::string owner =
             text_of(extra, "weapon", flag_of(extra, "thunder") ? std::string("W08") : std::string("W03"));
         const double radius = number_of(extra, "blast", 0.0);
-        if (owner == "W03" && CombatEffects::missile_blast(canvas, entry.pos, radius, entry.age, entry.limit,
-                                                           flight._weapon_evolved("W03"), quiet))
+        if (owner == "W03") {
+            CombatEffects::missile_blast(canvas, flight.data(), entry.pos, radius, entry.age, entry.limit,
+                                         quiet, flight._weapon_evolved("W03"));
             return;
+        }
         const Color color = flight.data().weapon_color(owner).with_alpha(fade);
         canvas.draw_arc(entry.pos, static_cast<float>(radius * lerp(0.25, 1, t)), 0.0f,
                         static_cast<float>(TAU), 28, color, 2.2f);
@@ -777,7 +785,7 @@ void Flight::redraw(Canvas& canvas, const std::function<void(DrawLayer)>& on_lay
         if (!enemy->ground) painter.air_enemy(*enemy);
 
     layer(DrawLayer::saw_links);
-    WeaponVisuals::draw_links(canvas, *this, reduced_effects);
+    WeaponVisuals::draw_links(canvas, shots, run_tick, reduced_effects);
 
     layer(DrawLayer::player_shots);
     for (const ProjectileRef& shot : shots) {

@@ -3,6 +3,7 @@
 #include "flight/flight_records.h"
 
 #include <algorithm>
+#include <array>
 
 #include "flight/flight_state.h"
 
@@ -81,20 +82,36 @@ std::string_view to_text(RoundSide side) {
     return side == RoundSide::player ? "player" : "enemy";
 }
 
+namespace {
+constexpr std::array<std::pair<HazardMode, std::string_view>, 13> HAZARD_MODES{{
+    {HazardMode::fire, "fire"},
+    {HazardMode::poison, "poison"},
+    {HazardMode::bomb, "bomb"},
+    {HazardMode::beam_fore, "beam_fore"},
+    {HazardMode::beam_port, "beam_port"},
+    {HazardMode::beam_starboard, "beam_starboard"},
+    {HazardMode::beam_aft, "beam_aft"},
+    {HazardMode::beam_horizontal, "beam_horizontal"},
+    {HazardMode::beam_vertical, "beam_vertical"},
+    {HazardMode::beam_long, "beam_long"},
+    {HazardMode::beam_short, "beam_short"},
+    {HazardMode::beam_flagship, "beam_flagship"},
+    {HazardMode::beam_expansion, "beam_expansion"},
+}};
+}  // namespace
+
 std::string_view to_text(HazardMode mode) {
-    switch (mode) {
-        case HazardMode::beam:
-            return "beam";
-        case HazardMode::bomb:
-            return "bomb";
-        case HazardMode::fire:
-            return "fire";
-        case HazardMode::poison:
-            return "poison";
-        case HazardMode::zone:
-            break;
+    for (const auto& [known, text] : HAZARD_MODES) {
+        if (known == mode) return text;
     }
-    return "zone";
+    return "fire";
+}
+
+std::optional<HazardMode> hazard_mode_from(std::string_view text) {
+    for (const auto& [mode, known] : HAZARD_MODES) {
+        if (known == text) return mode;
+    }
+    return std::nullopt;
 }
 
 std::string_view to_text(FlightState state) {

@@ -41,9 +41,27 @@ CombatRole combat_role_from(std::string_view text);
 enum class RoundSide : std::uint8_t { enemy, player };
 std::string_view to_text(RoundSide side);
 
-// The kinds of enemy damage that are not bullets.
-enum class HazardMode : std::uint8_t { beam, zone, bomb, fire, poison };
+// The kinds of enemy damage that are not bullets: the beams (every mode whose text begins with
+// "beam_"), the fire and poison zones and the bombs. The text is the mode's name in the game data
+// and in the damage source "enemy_" + mode.
+enum class HazardMode : std::uint8_t {
+    fire,
+    poison,
+    bomb,
+    beam_fore,
+    beam_port,
+    beam_starboard,
+    beam_aft,
+    beam_horizontal,
+    beam_vertical,
+    beam_long,
+    beam_short,
+    beam_flagship,
+    beam_expansion,
+};
 std::string_view to_text(HazardMode mode);
+// The mode named by `text`; none for a text that names no hazard.
+std::optional<HazardMode> hazard_mode_from(std::string_view text);
 
 // How an enemy moves on its own, named by its definition's `motion`; any other name flies like a
 // rail.
@@ -314,6 +332,134 @@ struct EnemyFireTraits {
     }
 };
 
+// A formation of enemies that enter and move together (`hostile_groups`).
+struct HostileGroup {
+    std::string mode;             // "down", or "diagonal": drifting sideways, bouncing off the sides
+    double direction = 1.0;       // +1 or -1: the sideways sense of a diagonal group
+    Vec2 anchor;                  // the group's centre now; a member flies at the anchor plus its offset
+    Vec2 origin;                  // the anchor when the group was made, placed or finished its side entry
+    Vec2 half;                    // half size of the formation, the members' outlines included
+    double speed = 0.0;           // descent, units per second
+    double target_x = 0.0;        // the x of the entrance lane
+    std::int64_t entry_side = 0;  // -1 from the left side, 0 from the top, +1 from the right side
+    bool entered = false;         // false while a side entry slides in
+    std::int64_t age = 0;         // descent steps taken
+    std::int64_t last_tick = -1;  // wave tick of the last motion step
+    bool opening_layout = false;  // an opening formation, moved by its own route
+
+    // ---- An opening formation's route and team ----
+    std::vector<Vec2> path;                   // route points as shares of the arena size
+    std::vector<std::int64_t> fire_stops;     // indices of the path points where it holds and fires
+    std::int64_t path_index = 0;              // the next path point; the path's length once done
+    Vec2 pace;                                // (x speed, y speed) along the route, units per second
+    std::string formation;                    // the form it flies: "vee", "rows", "ring" ...
+    std::string model;                        // the hull the team flies
+    bool armed = false;                       // the team fires
+    double extent = 0.0;                      // one member's hull radius at its display scale
+    bool compact = false;                     // a compact wall
+    std::string squad;                        // the team's own group id, kept by every copy
+    std::int64_t pass = 0;                    // 0 on the first pass, n on the n-th return pass
+    std::optional<CrossingAim> crossing_aim;  // set while it holds at a fire stop
+    bool return_started = false;              // a return pass whose first member has placed it
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("mode", s.mode);
+        v("direction", s.direction);
+        v("anchor", s.anchor);
+        v("origin", s.origin);
+        v("half", s.half);
+        v("speed", s.speed);
+        v("target_x", s.target_x);
+        v("entry_side", s.entry_side);
+        v("entered", s.entered);
+        v("age", s.age);
+        v("last_tick", s.last_tick);
+        v("opening_layout", s.opening_layout);
+        // ---- Opening formation ----
+        v("path", s.path);
+        v("fire_stops", s.fire_stops);
+        v("path_index", s.path_index);
+        v("pace", s.pace);
+        v("formation", s.formation);
+        v("model", s.model);
+        v("armed", s.armed);
+        v("extent", s.extent);
+        v("compact", s.compact);
+        v("squad", s.squad);
+        v("pass", s.pass);
+        v("crossing_aim", s.crossing_aim);
+        v("return_started", s.return_started);
+    }
+};
+using GroupRef = std::shared_ptr<HostileGroup>;
+
+// ---- Expansion attacks ----
+// One timed step of an expansion hull's attack plan; its fire request carries a copy.
+struct ExpansionShot {
+    std::string kind;        // "contact", "round", "arc", "split", "mine", "marker", "beam" or "zone"
+    std::string port;        // the hardpoint it leaves from: "muzzle", "port", "starboard", "aft" or "turret"
+    Vec2 target;             // aim point
+    std::int64_t delay = 0;  // ticks after the plan's release at which it falls due
+    // A round's turn of its heading in radians; the sideways bulge in pixels of a bent path.
+    double bend = 0.0;
+    std::int64_t side = 0;     // 0: the planning hull fires; -1 or +1: its escort on that side
+    std::string axis = "aim";  // "aim", "down", or a beam's length "short", "medium" or "long"
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("kind", s.kind);
+        v("port", s.port);
+        v("target", s.target);
+        v("delay", s.delay);
+        v("bend", s.bend);
+        v("side", s.side);
+        v("axis", s.axis);
+    }
+};
+
+// The attack an expansion hull has under way (`expansion_plan`).
+struct ExpansionPlan {
+    std::vector<ExpansionShot> shots;
+    std::int64_t index = 0;    // the next step
+    std::int64_t release = 0;  // wave tick of the first step before its delay
+    std::int64_t warning = 0;  // the warning's length in ticks
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("shots", s.shots);
+        v("index", s.index);
+        v("release", s.release);
+        v("warning", s.warning);
+    }
+};
+
+// A contact rush of an expansion hull (`expansion_rush`).
+struct ExpansionRush {
+    Vec2 target;
+    double speed = 0.0;      // pixels per second
+    std::int64_t until = 0;  // wave tick
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("target", s.target);
+        v("speed", s.speed);
+        v("until", s.until);
+    }
+};
+
+// The turret's aim while its beam goes out (`turret_burst`).
+struct TurretBurst {
+    Vec2 target;
+    std::int64_t until = 0;  // run tick
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("target", s.target);
+        v("until", s.until);
+    }
+};
+
 // One live enemy or ground unit in `enemies`, with its start values at spawn.
 struct EnemyRecord {
     std::string id;
@@ -412,9 +558,18 @@ struct EnemyRecord {
     std::optional<std::int64_t> placement_sequence;
     bool independent_entry = false;
     std::optional<std::int64_t> expansion_side;
-    bool expansion_entered = false;
-    bool ground = false;    // a desert ground unit
-    bool emerging = false;  // a ground unit still coming out of its tunnel
+    // False only while a hull that came in beside the arena slides to its lane; every other hull
+    // has entered.
+    bool expansion_entered = true;
+    std::optional<ExpansionRush> expansion_rush;
+    std::optional<HostileGroup> crossing_route;  // a crossing leg: anchor, pace, path and its stops
+    bool crossing_complete = false;              // the leg is done: straight down from here
+    std::optional<double> expansion_pursuit;     // a pursuing hull's heading, radians from straight down
+    std::optional<ExpansionPlan> expansion_plan;
+    std::optional<TurretBurst> turret_burst;
+    std::optional<std::int64_t> expansion_cover_closed;  // wave tick a "cover" plan ended
+    bool ground = false;                                 // a desert ground unit
+    bool emerging = false;                               // a ground unit still coming out of its tunnel
     std::optional<Vec2> freeze_anchor;
 
     // ---- Motion, freezes and poses ----
@@ -561,6 +716,13 @@ struct EnemyRecord {
         v("independent_entry", s.independent_entry);
         v("expansion_side", s.expansion_side);
         v("expansion_entered", s.expansion_entered);
+        v("expansion_rush", s.expansion_rush);
+        v("crossing_route", s.crossing_route);
+        v("crossing_complete", s.crossing_complete);
+        v("expansion_pursuit", s.expansion_pursuit);
+        v("expansion_plan", s.expansion_plan);
+        v("turret_burst", s.turret_burst);
+        v("expansion_cover_closed", s.expansion_cover_closed);
         v("ground", s.ground);
         v("emerging", s.emerging);
         v("freeze_anchor", s.freeze_anchor);
@@ -609,68 +771,6 @@ struct EnemyRecord {
 };
 using EnemyRef = std::shared_ptr<EnemyRecord>;
 
-// A formation of enemies that enter and move together (`hostile_groups`).
-struct HostileGroup {
-    std::string mode;              // "down", or "diagonal": drifting sideways, bouncing off the sides
-    double direction = 1.0;        // +1 or -1: the sideways sense of a diagonal group
-    Vec2 anchor;                   // the group's centre now; a member flies at the anchor plus its offset
-    Vec2 origin;                   // the anchor when the group was made, placed or finished its side entry
-    Vec2 half;                     // half size of the formation, the members' outlines included
-    double speed = 0.0;            // descent, units per second
-    double target_x = 0.0;         // the x of the entrance lane
-    std::int64_t entry_side = 0;   // -1 from the left side, 0 from the top, +1 from the right side
-    bool entered = false;          // false while a side entry slides in
-    std::int64_t age = 0;          // descent steps taken
-    std::int64_t last_tick = -1;   // wave tick of the last motion step
-    bool opening_layout = false;   // an opening formation, moved by its own route
-
-    // ---- An opening formation's route and team ----
-    std::vector<Vec2> path;                   // route points as shares of the arena size
-    std::vector<std::int64_t> fire_stops;     // indices of the path points where it holds and fires
-    std::int64_t path_index = 0;              // the next path point; the path's length once done
-    Vec2 pace;                                // (x speed, y speed) along the route, units per second
-    std::string formation;                    // the form it flies: "vee", "rows", "ring" ...
-    std::string model;                        // the hull the team flies
-    bool armed = false;                       // the team fires
-    double extent = 0.0;                      // one member's hull radius at its display scale
-    bool compact = false;                     // a compact wall
-    std::string squad;                        // the team's own group id, kept by every copy
-    std::int64_t pass = 0;                    // 0 on the first pass, n on the n-th return pass
-    std::optional<CrossingAim> crossing_aim;  // set while it holds at a fire stop
-    bool return_started = false;              // a return pass whose first member has placed it
-
-    template <typename Self, typename V>
-    static void visit(Self& s, V&& v) {
-        v("mode", s.mode);
-        v("direction", s.direction);
-        v("anchor", s.anchor);
-        v("origin", s.origin);
-        v("half", s.half);
-        v("speed", s.speed);
-        v("target_x", s.target_x);
-        v("entry_side", s.entry_side);
-        v("entered", s.entered);
-        v("age", s.age);
-        v("last_tick", s.last_tick);
-        v("opening_layout", s.opening_layout);
-        // ---- Opening formation ----
-        v("path", s.path);
-        v("fire_stops", s.fire_stops);
-        v("path_index", s.path_index);
-        v("pace", s.pace);
-        v("formation", s.formation);
-        v("model", s.model);
-        v("armed", s.armed);
-        v("extent", s.extent);
-        v("compact", s.compact);
-        v("squad", s.squad);
-        v("pass", s.pass);
-        v("crossing_aim", s.crossing_aim);
-        v("return_started", s.return_started);
-    }
-};
-using GroupRef = std::shared_ptr<HostileGroup>;
-
 // One pending enemy salvo in `fire_plan`, due on the wave clock.
 struct FireRequest {
     std::int64_t due = 0;
@@ -681,8 +781,9 @@ struct FireRequest {
     std::int64_t gap = -1;
     std::int64_t turn = 0;
     std::int64_t reserved_shots = 0;  // 0 when absent
-    Json expansion_shot;              // null when absent
-    std::string planner;
+    // ---- Expansion attacks: the step it releases and the hull whose plan it belongs to ----
+    std::optional<ExpansionShot> expansion_shot;
+    EnemyRef planner;
 
     // ---- Enemy fire: partial release, mounts and crossing salvos ----
     std::optional<std::int64_t> mounted_until;  // wave tick: last try of a mounted hull's rounds
@@ -713,31 +814,42 @@ struct FireRequest {
 };
 using FireRef = std::shared_ptr<FireRequest>;
 
-// A non-bullet enemy damage source (beam, zone, bomb, fire, poison).
+// A non-bullet enemy damage source in `enemy_hazards`: a beam, a fire or poison zone, or a bomb.
+// Every kind fills the members it needs; times are run ticks.
 struct EnemyHazard {
-    HazardMode mode = HazardMode::zone;
-    EnemyRef owner;
-    Vec2 target;
-    Vec2 origin;
-    Vec2 heading;
-    std::int64_t begin = 0;  // run ticks
-    std::int64_t end = 0;
-    double radius = 0.0;
-    std::int64_t damage = 0;
-    std::int64_t warning = 0;
+    HazardMode mode = HazardMode::fire;
+    EnemyRef owner;                     // the enemy that sustains it; none for what outlives its maker
+    std::int64_t phase = 1;             // the owner's phase when it was made
+    Vec2 target;                        // a beam's aim; the centre of a zone or of a bomb's blast
+    Vec2 heading{0.0f, 1.0f};           // unit direction of ship beams and aimed beams
+    std::int64_t begins = 0;            // active from this run tick on
+    std::int64_t until = 0;             // ends at this run tick (not active at it)
+    std::int64_t warning_ticks = 0;     // the warning that led to it, or a flagship beam's warm-up
+    double radius = 0.0;                // hit radius in pixels
+    std::int64_t damage = 0;            // points taken per hit
+    Vec2 origin;                        // bombs: where the bomb left the hull
+    std::int64_t dropped = 0;           // bombs: run tick of the drop
+    std::string port_name;              // flagship beams: the emitter socket
+    double angle = 0.0;                 // flagship beams: direction as an angle from straight down
+    std::optional<ExpansionShot> shot;  // expansion beams: the step they belong to
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
         v("mode", s.mode);
         v("owner", s.owner);
+        v("phase", s.phase);
         v("target", s.target);
-        v("origin", s.origin);
         v("heading", s.heading);
-        v("begin", s.begin);
-        v("end", s.end);
+        v("begins", s.begins);
+        v("until", s.until);
+        v("warning_ticks", s.warning_ticks);
         v("radius", s.radius);
         v("damage", s.damage);
-        v("warning", s.warning);
+        v("origin", s.origin);
+        v("dropped", s.dropped);
+        v("port_name", s.port_name);
+        v("angle", s.angle);
+        v("shot", s.shot);
     }
 };
 using HazardRef = std::shared_ptr<EnemyHazard>;
@@ -937,6 +1049,7 @@ struct ExpansionPath {
     double bend = 0.0;
     double travel = 0.0;                  // 0 .. 1 along the chord
     std::optional<std::int64_t> arrival;  // run tick it reached its target
+    std::int64_t wave = 0;                // the owner's `source_wave`: only its live owner bursts it
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
@@ -946,6 +1059,7 @@ struct ExpansionPath {
         v("bend", s.bend);
         v("travel", s.travel);
         v("arrival", s.arrival);
+        v("wave", s.wave);
     }
 };
 
@@ -1295,6 +1409,53 @@ struct QueuedPlayerShot {
 using QueuedShotRef = std::shared_ptr<QueuedPlayerShot>;
 
 // One timed effect of `fx`: an id or a marker naming its kind.
+// One armour plate or spark of a wreck, as it was cut at the kill.
+struct DebrisShard {
+    std::vector<Vec2> shape;  // the outline about the shard's own centre
+    Vec2 offset;              // its centre from the wreck's position
+    Vec2 velocity;            // its drift, pixels per second
+    double spin = 0.0;        // radians per second
+    Color color;              // its fill
+    std::int64_t delay = 0;   // ticks before it starts to move (a boss's wreck breaks up in a wave)
+    bool ion = false;         // a spark that glows at its centre
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("shape", s.shape);
+        v("offset", s.offset);
+        v("velocity", s.velocity);
+        v("spin", s.spin);
+        v("color", s.color);
+        v("delay", s.delay);
+        v("ion", s.ion);
+    }
+};
+
+// The whole picture of a destroyed hull, made once at the kill; drawing only moves, turns,
+// shrinks and fades it.
+struct DebrisWreck {
+    std::vector<DebrisShard> shards;  // plates, then sparks, in creation order
+    Color color;                      // the wreck tint
+    bool quiet = false;               // reduced effects at the kill: the drawing follows it
+    bool powder = false;              // airborne: opens with the powder burst
+    bool boss = false;
+    std::int64_t burst_seed = 0;
+    std::string burst_id;  // effect art of the opening burst
+    Vec2 burst_size;
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("shards", s.shards);
+        v("color", s.color);
+        v("quiet", s.quiet);
+        v("powder", s.powder);
+        v("boss", s.boss);
+        v("burst_seed", s.burst_seed);
+        v("burst_id", s.burst_id);
+        v("burst_size", s.burst_size);
+    }
+};
+
 struct EffectRecord {
     std::string id;
     std::string marker;
@@ -1303,7 +1464,8 @@ struct EffectRecord {
     std::int64_t age = 0;
     std::int64_t limit = 0;
     std::optional<Vec2> line_end;
-    Json extra = Json::object();  // what the painter of the kind reads
+    Json extra = Json::object();               // what the painter of the kind reads
+    std::shared_ptr<const DebrisWreck> wreck;  // a wreck's shards and burst; null for other kinds
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
@@ -1315,6 +1477,7 @@ struct EffectRecord {
         v("limit", s.limit);
         v("line_end", s.line_end);
         v("extra", s.extra);
+        v("wreck", s.wreck);
     }
 };
 using EffectRef = std::shared_ptr<EffectRecord>;

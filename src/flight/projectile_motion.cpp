@@ -136,6 +136,8 @@ void Flight::_update_projectiles(std::vector<ProjectileRef>& list) {
         if (!friendly && holes_in_flight) pace *= _black_hole_bullet_factor(round);
         if (round.bottom_bounces > 0) pace *= s.bottom_return_speed.value_or(1.0);
 
+        // A reflected path round loses its path and flies on straight.
+        if (round.expansion_path && round.reversed) round.expansion_path.reset();
         if (round.expansion_path) {
             if (!ExpansionAttacks::move_path(*this, round, pace)) remove();
             continue;

@@ -358,8 +358,9 @@ void draw(Canvas& canvas, const Flight& flight, const ProjectileRecord& disc, bo
         }
         canvas.draw_polyline(points, colors, 1.3f);
     }
-    // Until the disc art is packaged, the disc's own sprite stands in for it.
-    if (!WeaponVisuals::draw_spinning_disc(canvas, disc.pos, reach, spin, s))
+    // Not built yet: the packaged saw disc art (with its art centre and radius); until it lands
+    // the disc's own sprite stands in for it.
+    if (!WeaponVisuals::draw_spinning_disc(canvas, nullptr, disc.pos, reach, spin, {0.5f, 0.5f}, 0.5, s))
         flight.draw_sprite(canvas, disc.id, disc.pos, Vec2{2.0f, 2.0f} * static_cast<float>(reach),
                            Color::white().with_alpha(static_cast<float>(s)), spin);
     if (!quiet && reach >= 4.0)

@@ -128,4 +128,11 @@ struct Transform2D {
     constexpr bool operator==(const Transform2D&) const = default;
 };
 
+// The smooth step S(from, to, x): 3t^2 - 2t^3 with t = (x - from) / (to - from) kept in 0 .. 1.
+constexpr double smooth_step(double from, double to, double x) {
+    double t = (x - from) / (to - from);
+    t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+    return t * t * (3.0 - 2.0 * t);
+}
+
 }  // namespace tolvane

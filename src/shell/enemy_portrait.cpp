@@ -4,6 +4,8 @@
 
 #include "bosses/boss_fleet_visuals.h"
 #include "enemies/enemy_director.h"
+#include "enemies/expansion_attacks.h"
+#include "flight/flight_records.h"
 #include "platform/canvas.h"
 #include "services/flight_data.h"
 #include "services/hull_poses.h"
@@ -25,6 +27,11 @@ EnemyPortrait& EnemyPortrait::place(Services& services, ui::Control& parent, con
                           {"serial", 0},
                           {"phase", 1},
                           {"definition", definition.is_object() ? definition : Json::object()}};
+    portrait.hull = std::make_shared<EnemyRecord>();
+    portrait.hull->id = id;
+    portrait.hull->asset = std::string(asset);
+    portrait.hull->definition = portrait.actor["definition"];
+    portrait.poses = services.hull_poses.get();
     portrait.model = BossFleetVisuals::model(asset);
     if (!portrait.model.empty()) {
         portrait.actor["fleet_pose"] = BossFleetVisuals::front_pose(portrait.model);
@@ -59,11 +66,15 @@ Rect2 EnemyPortrait::image_rect() const {
 
 void EnemyPortrait::draw(Canvas& canvas) {
     // Not built yet: the boss fleet's own painter draws a model; until the models land none
-    // exists, and the hull details, hangar doors and expansion parts draw nothing without a flight.
+    // exists, and the hull details and hangar doors draw nothing without a flight.
     const Rect2 shown = image_rect();
     if (shown.size.x <= 0.0f || shown.size.y <= 0.0f) return;
     canvas.push_clip(Rect2(Vec2(), size()));
     canvas.draw_texture(preview, shown);
+    // The moving parts of an expansion hull stand still: the turret along the heading, the
+    // covers closed, the lamp off.
+    if (hull && poses)
+        ExpansionAttacks::draw_parts(canvas, *poses, nullptr, *hull, shown.center(), shown.size);
     canvas.pop_clip();
 }
 

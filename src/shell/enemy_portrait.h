@@ -3,6 +3,7 @@
 // enemy catalogue. A boss with a boss-fleet model is drawn in its neutral front pose; any other
 // hull shows its combat preview image, fitted to the box and sized by its hull adjustment.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,7 +14,9 @@
 
 namespace tolvane {
 
+class HullPoses;
 class Services;
+struct EnemyRecord;
 
 class EnemyPortrait : public ui::Control {
   public:
@@ -32,6 +35,10 @@ class EnemyPortrait : public ui::Control {
     Vec2 nominal;
     // The hull's size adjustment.
     double adjustment = 1.0;
+    // The actor as a flight enemy record, for the painters of a hull's moving parts, and the
+    // poses they place them with.
+    std::shared_ptr<EnemyRecord> hull;
+    HullPoses* poses = nullptr;
 
     // The scale a model is drawn at in this box; 0 when the model has no usable side.
     double visual_scale() const;

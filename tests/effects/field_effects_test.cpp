@@ -1,4 +1,5 @@
-// The black hole's reach, pull and shake: the rules the flight decides with every tick.
+// The black hole's reach, pull and shake: the rules the flight decides with every tick; its fade,
+// its painter and the poison mist.
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "effects/field_effects.h"
+#include "platform/canvas.h"
 
 namespace tolvane {
 namespace {
@@ -60,6 +62,96 @@ TEST(FieldEffects, TheShakeStaysWithinThreeQuartersByAHalfAndIsNoneWhenQuiet) {
     const Vec2 shake = FieldEffects::capture_shake(10, 3, false);
     EXPECT_NEAR(shake.x, std::sin(10 * 0.045 + 3 * 1.7) * 0.75, 1e-6);
     EXPECT_NEAR(shake.y, std::cos(10 * 0.038 + 3 * 0.9) * 0.5, 1e-6);
+}
+
+TEST(FieldEffects, AHoleWithALifeFadesOverItsLastTwelveTicks) {
+    struct Case {
+        std::int64_t life, age;
+        double opacity;
+    };
+    const std::vector<Case> cases = {{40, 0, 1.0},  {40, 28, 1.0}, {40, 34, 0.5}, {40, 40, 0.0},
+                                     {40, 55, 0.0}, {0, 0, 1.0},   {0, 5000, 1.0}};
+    for (const Case& c : cases) {
+        ProjectileRecord h = hole(40.0, c.age);
+        h.motion.life_ticks = c.life;
+        EXPECT_NEAR(FieldEffects::black_hole_opacity(h), c.opacity, 1e-12) << c.life << " " << c.age;
+    }
+}
+
+using Kind = RecordingCanvas::Kind;
+
+std::vector<RecordingCanvas::Command> black_hole(const ProjectileRecord& h, bool quiet) {
+    RecordingCanvas canvas;
+    FieldEffects::draw_black_hole(canvas, h, Color{0.2f, 0.4f, 1.0f}, Color{0.8f, 0.9f, 1.0f}, quiet);
+    return canvas.commands();
+}
+
+std::size_t count(const std::vector<RecordingCanvas::Command>& commands, Kind kind) {
+    std::size_t n = 0;
+    for (const auto& c : commands) n += c.kind == kind ? 1 : 0;
+    return n;
+}
+
+TEST(FieldEffects, AQuietHoleIsStillWithoutGlowOrHitFlash) {
+    struct Case {
+        const char* name;
+        bool evolved, hit, quiet;
+        std::size_t extra_circles, extra_arcs;  // over a plain hole's
+    };
+    const std::vector<Case> cases = {
+        {"plain", false, false, false, 0, 0},       {"hit", false, true, false, 1, 2},
+        {"evolved", true, false, false, 14, 1},     {"hit quiet", false, true, true, 0, 0},
+        {"evolved quiet", true, false, true, 0, 1},
+    };
+    const std::size_t plain_circles = count(black_hole(hole(40.0, 30), false), Kind::circle);
+    const std::size_t plain_arcs = count(black_hole(hole(40.0, 30), false), Kind::arc);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectileRecord h = hole(40.0, 30);
+        h.motion.evolved = c.evolved;
+        if (c.hit) h.last_damage_age = 27;
+        const auto drawn = black_hole(h, c.quiet);
+        EXPECT_EQ(count(drawn, Kind::circle), plain_circles + c.extra_circles);
+        EXPECT_EQ(count(drawn, Kind::arc), plain_arcs + c.extra_arcs);
+        // Thirty ticks on, a quiet hole looks the same; a moving one has turned.
+        h.age += 30;
+        if (c.hit) h.last_damage_age = *h.last_damage_age + 30;
+        const auto later = black_hole(h, c.quiet);
+        ASSERT_EQ(later.size(), drawn.size());
+        bool same = true;
+        for (std::size_t i = 0; i < drawn.size(); ++i) same = same && drawn[i].points == later[i].points;
+        EXPECT_EQ(same, c.quiet);
+    }
+    // The flash is gone 7 ticks after the hit.
+    ProjectileRecord h = hole(40.0, 30);
+    h.last_damage_age = 23;
+    EXPECT_EQ(count(black_hole(h, false), Kind::circle), plain_circles);
+    // Past the end of its life nothing is drawn.
+    h.motion.life_ticks = 30;
+    EXPECT_TRUE(black_hole(h, false).empty());
+}
+
+TEST(FieldEffects, PoisonMistFadesOverItsLast26TicksInFourStillPuffsWhenQuiet) {
+    struct Case {
+        std::int64_t remaining;
+        bool quiet;
+        std::size_t puffs;
+        double opacity;
+    };
+    const std::vector<Case> cases = {
+        {40, false, 7, 1.0}, {13, false, 7, 0.5}, {13, true, 4, 0.5}, {0, false, 0, 0.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.remaining) + (c.quiet ? " quiet" : ""));
+        RecordingCanvas canvas, later;
+        FieldEffects::draw_poison_mist(canvas, {50, 50}, 20.0, 10, c.remaining, c.quiet);
+        FieldEffects::draw_poison_mist(later, {50, 50}, 20.0, 40, c.remaining, c.quiet);
+        ASSERT_EQ(canvas.count(Kind::circle), 2 * c.puffs);
+        if (c.puffs == 0) continue;
+        const auto& core = canvas.commands()[1];
+        EXPECT_NEAR(core.colors[0].a, 0.65 * c.opacity, 1e-6);
+        EXPECT_NEAR(core.radius, 0.13 * 14.4, 1e-4);  // reach 0.72 x 20
+        EXPECT_EQ(canvas.commands()[0].points == later.commands()[0].points, c.quiet);
+    }
 }
 
 }  // namespace

@@ -380,7 +380,7 @@ TEST_F(VisualAssetsTest, WeaponShotsDrawTheirOwnAtlasFrame) {
         shot.age = c.age;
         shot.data = std::make_shared<const Json>(Json{{"evolved", c.evolved}});
         canvas_.clear();
-        const bool drawn = WeaponVisuals::draw(canvas_, shot, {10, 10}, 0.0, Color::white(), c.quiet);
+        const bool drawn = WeaponVisuals::draw(canvas_, shot, {10, 10}, 0.0, c.quiet);
         ASSERT_EQ(drawn, c.texture != nullptr);
         if (!c.texture) continue;
         ASSERT_EQ(canvas_.commands().size(), 1u);

@@ -3,6 +3,7 @@
 // hand and the fire steps the motion pass runs for every enemy.
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -53,7 +54,8 @@ struct FireBench : FlightBench {
     }
 
     // The fire steps of the motion pass for every enemy (a frozen one holds its fire, a boss gets
-    // its phase check), the release of due salvos, the rounds' motion, then the clocks.
+    // its phase check), the release of due salvos, the rounds' motion, `after_rounds` when set
+    // (the steps of the flight's tick that follow the collisions), then the clocks.
     void tick() {
         Flight& f = *flight;
         for (const EnemyRef& e : f.enemies) {
@@ -64,6 +66,7 @@ struct FireBench : FlightBench {
         }
         f._emit_due_salvos();
         f._update_projectiles();
+        if (after_rounds) after_rounds();
         ++f.tick;
         ++f.run_tick;
     }
@@ -98,6 +101,7 @@ struct FireBench : FlightBench {
         double gain = 0.0;
     };
     std::vector<Cue> cues;
+    std::function<void()> after_rounds;
 };
 
 // The angle in degrees that turns straight down onto `direction` (clockwise on screen positive).

@@ -64,6 +64,8 @@ void perturb(T& field) {
         field.x += 1;
     } else if constexpr (std::is_same_v<T, Rect2>) {
         field.position.x += 1.0f;
+    } else if constexpr (std::is_same_v<T, Color>) {
+        field.r += 0.5f;
     } else if constexpr (std::is_same_v<T, Json>) {
         if (field.is_object()) {
             field[fresh_key<std::string>(field)] = 1;
@@ -188,7 +190,12 @@ void fill_every_list(Flight& flight) {
     disc->drone_stats = std::make_shared<const DroneStats>();
     flight.shots.insert(flight.shots.begin(), disc);
     flight.queued_player_shots.push_back(std::make_shared<QueuedPlayerShot>());
-    flight.fx.push_back(std::make_shared<EffectRecord>());
+    // A wreck with one shard, so the walk reaches the wreck's and the shard's fields.
+    auto wreck = std::make_shared<DebrisWreck>();
+    wreck->shards.push_back({});
+    auto effect = std::make_shared<EffectRecord>();
+    effect->wreck = wreck;
+    flight.fx.push_back(effect);
     flight.ice_mist.push_back({});
     flight.pulse_fields.push_back(std::make_shared<PulseField>());
     flight.pickups.push_back(std::make_shared<PickupRecord>());
@@ -220,8 +227,9 @@ TEST(FieldLists, EveryListNamesEveryMember) {
                           FlightFinalBossState, SpawnRequest, EnemyRecord, HostileGroup, FireRequest,
                           EnemyHazard, GravityCapture, ProjectileRecord, QueuedPlayerShot, EffectRecord,
                           PickupRecord, MistParticle, PulseField, RunResult, TelemetrySnapshot, AttackProfile,
-                          CrossingAim, EnemyFireTraits, RoundMotion, ExpansionPath, TrailPoint, CardDetails,
-                          PulseTile, SawGroup, DroneStats, FireLane, RayLock>();
+                          CrossingAim, EnemyFireTraits, RoundMotion, ExpansionPath, ExpansionShot,
+                          ExpansionPlan, ExpansionRush, TurretBurst, TrailPoint, CardDetails, PulseTile,
+                          SawGroup, DroneStats, FireLane, RayLock, DebrisShard, DebrisWreck>();
 }
 
 TEST(FieldLists, AMemberMissingFromItsListIsCaught) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -7,7 +8,10 @@
 
 #include "flight/flight_digest.h"
 #include "flight/headless_run.h"
+#include "platform/files.h"
+#include "platform/scratch_folder.h"
 #include "services/headless_game.h"
+#include "services/save_store.h"
 
 namespace tolvane {
 namespace {
@@ -30,11 +34,31 @@ struct Flown {
     std::int64_t ticks = 0;  // ticks stepped
     std::string result;      // empty while the run goes on
     std::int64_t rerolls_left = 0;
+    std::int64_t black_hole_ticks = 0;  // ticks with a black hole of the player in the air
 };
 
+// A profile folder whose save has cleared `reward_chapter` and flies the weapon it gives.
+void write_weapon_profile(const std::filesystem::path& folder, const char* reward_chapter,
+                          const char* weapon) {
+    UserData files(folder);
+    auto file = files.open(SAVE_FILE);
+    const Json changes{{"cleared", Json::array({reward_chapter})}, {"default_weapon", weapon}};
+    ASSERT_TRUE(file && file->write(dump_json(migrated_save_state(changes))) && file->close());
+}
+
 Flown fly_run(const std::string& chapter, std::int64_t seed, std::int64_t ticks,
-              std::uint64_t cosmetic_seed = 1, bool reroll = false, bool quiet = false) {
-    HeadlessGame game(packaged_game(cosmetic_seed));
+              std::uint64_t cosmetic_seed = 1, bool reroll = false, bool quiet = false,
+              const char* weapon_reward = nullptr, const char* weapon = nullptr) {
+    HeadlessGame::Options options = packaged_game(cosmetic_seed);
+    ScratchFolder profile("determinism_profile");
+    if (weapon) {
+        write_weapon_profile(profile.path(), weapon_reward, weapon);
+        options.user_data = profile.path();
+    }
+    HeadlessGame game(options);
+    if (weapon) {
+        EXPECT_EQ(game.services().profile->default_weapon(), weapon);
+    }
     // Reduced effects, as the fresh profile of `tolvane-sim --quiet` has them.
     if (quiet) {
         EXPECT_TRUE(game.services().profile->toggle_effects());
@@ -48,6 +72,11 @@ Flown fly_run(const std::string& chapter, std::int64_t seed, std::int64_t ticks,
         if (tick == ticks) break;
         run.step();
         flown.ticks = tick + 1;
+        const auto& shots = run.flight().shots;
+        if (std::any_of(shots.begin(), shots.end(), [](const ProjectileRef& shot) {
+                return shot->motion.kind == RoundMotionKind::black_hole;
+            }))
+            ++flown.black_hole_ticks;
     }
     if (run.result()) flown.result = run.result()->dump();
     flown.rerolls_left = run.flight().upgrade_rerolls_left;
@@ -74,6 +103,9 @@ struct Replay {
     bool to_end = false;  // the run must finish within its ticks
     bool reroll = false;  // the pilot rerolls every card offer once before it chooses
     bool quiet = false;   // the profile has reduced effects on
+    // The profile flies this weapon, given by clearing `weapon_reward`; none: the fresh profile's.
+    const char* weapon_reward = nullptr;
+    const char* weapon = nullptr;
 };
 constexpr Replay REPLAYS[] = {
     {"S01", 7, 3600},
@@ -91,6 +123,12 @@ constexpr Replay REPLAYS[] = {
     {"S109", 7, 36000, true},
     // Laid out wave by wave: crossings, rings and compact walls, flown to its end.
     {"S27", 7, 36000, true},
+    // Expansion hulls, flown to their ends: a ram that comes in beside the arena in place of the
+    // capital ship (S33), the commander and its escorts (S39) and a payload hull in the first
+    // wave (S72).
+    {"S33", 7, 36000, true},
+    {"S39", 7, 36000, true},
+    {"S72", 7, 36000, true},
     // Flown to their ends with every card offer rerolled once before the pilot chooses.
     {"S01", 7, 36000, true, true},
     {"S02", 7, 36000, true, true},
@@ -98,6 +136,11 @@ constexpr Replay REPLAYS[] = {
     // Under reduced effects: the painters' quiet looks never shift a run.
     {"S01", 7, 3600, false, false, true},
     {"S20", 7, 3600, false, false, true},
+    // Every wreck of a whole chapter cut and kept under reduced effects.
+    {"S20", 1, 36000, true, false, true},
+    // Flown with the black holes of W12: their pull, shake and poison, normal and quiet.
+    {"S31", 7, 3600, false, false, false, "S30", "W12"},
+    {"S31", 7, 3600, false, false, true, "S30", "W12"},
 };
 #if defined(__SANITIZE_ADDRESS__)
 constexpr std::int64_t REPLAY_TICK_LIMIT = 1200;
@@ -124,8 +167,10 @@ class Replays : public ::testing::TestWithParam<Replay> {};
 TEST_P(Replays, SameSeedSameRun) {
     const Replay& row = GetParam();
     const std::int64_t ticks = std::min(row.ticks, REPLAY_TICK_LIMIT);
-    const Flown first = fly_run(row.chapter, row.seed, ticks, 1, row.reroll, row.quiet);
-    const Flown second = fly_run(row.chapter, row.seed, ticks, 1, row.reroll, row.quiet);
+    const Flown first =
+        fly_run(row.chapter, row.seed, ticks, 1, row.reroll, row.quiet, row.weapon_reward, row.weapon);
+    const Flown second =
+        fly_run(row.chapter, row.seed, ticks, 1, row.reroll, row.quiet, row.weapon_reward, row.weapon);
     // A checkpoint every 300 ticks until the limit or the end of the run.
     ASSERT_EQ(first.checkpoints.size(), static_cast<std::size_t>(first.ticks / CHECK_EVERY + 1))
         << row.chapter;
@@ -136,6 +181,10 @@ TEST_P(Replays, SameSeedSameRun) {
     // The opening offer alone is rerolled once.
     if (row.reroll) {
         EXPECT_LT(first.rerolls_left, 2) << row.chapter;
+    }
+    // A weapon row flies that weapon: the black holes of W12 are out for a good part of the run.
+    if (row.weapon && std::string_view(row.weapon) == "W12") {
+        EXPECT_GT(first.black_hole_ticks * 10, first.ticks) << row.chapter;
     }
     if (row.to_end && ticks == row.ticks) {
         EXPECT_NE(first.result, "") << row.chapter << " seed " << row.seed << " did not finish";
@@ -162,6 +211,7 @@ INSTANTIATE_TEST_SUITE_P(FlightDeterminism, Replays, ::testing::ValuesIn(REPLAYS
                              name += row.to_end ? "_to_end" : "_" + std::to_string(row.ticks);
                              if (row.reroll) name += "_rerolled";
                              if (row.quiet) name += "_quiet";
+                             if (row.weapon) name += std::string("_") + row.weapon;
                              return name;
                          });
 

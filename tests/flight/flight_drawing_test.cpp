@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "effects/combat_effects.h"
+#include "effects/debris_effects.h"
+#include "effects/ice_effects.h"
 #include "effects/impact_feedback.h"
 #include "enemies/enemy_telegraphs.h"
 #include "flight/flight.h"
@@ -148,7 +151,7 @@ TEST_F(DrawingScene, EachThingIsDrawnInItsOwnLayer) {
         {"dot effect", DrawLayer::effects,
          [](const auto& c) { return c.kind == Kind::circle && std::fabs(c.radius - 1.3f) < 1e-4f; }},
         {"ice mist", DrawLayer::ice_mist,
-         [](const auto& c) { return c.kind == Kind::circle && std::fabs(c.radius - 5.0f) < 1e-4f; }},
+         [](const auto& c) { return c.kind == Kind::triangles && c.texture == IceEffects::mist_texture(); }},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.what);
@@ -353,6 +356,81 @@ TEST_F(DrawingScene, EnergyEntriesDrawThroughTheirPainters) {
     const Commands shots = record(flight).in(DrawLayer::player_shots);
     EXPECT_GE(count(shots, Kind::triangles), 2);
     EXPECT_EQ(count(shots, Kind::line), 0);
+}
+
+// Fire, blast, electric and wreck entries paint exactly what their painters paint with the
+// arguments the flight hands them: the ray burn's flames and skeleton, the evolved electric
+// status with its skeleton, the missile's blast, the flame ray's impact and a wreck.
+TEST_F(DrawingScene, FireAndWreckEntriesDrawThroughTheirPainters) {
+    Flight& flight = run->flight();
+    const FlightData& data = flight.data();
+    const Vec2 at{140.0f, 360.0f};
+    const std::int64_t age = 6;
+    EnemyRecord hull;
+    hull.id = "E01";
+    hull.serial = 5;
+    hull.pos = at;
+    hull.body = {{{-12, -10}, {12, -10}, {12, 10}, {-12, 10}}};
+    hull.body_extent = 16.0;
+    for (const bool quiet : {false, true}) {
+        flight.reduced_effects = quiet;
+        struct Case {
+            const char* what;
+            EffectRecord entry;
+            std::function<void(Canvas&)> paint;
+        };
+        const auto entry = [&](const char* marker, std::int64_t limit, Json extra) {
+            EffectRecord record;
+            record.marker = marker;
+            record.pos = at;
+            record.age = age;
+            record.limit = limit;
+            record.extra = std::move(extra);
+            return record;
+        };
+        const EffectRecord ray_burn = entry("ray_burn", 30, {{"width", 40.0}, {"fire_variant", 2}});
+        const double burn_alpha = std::min(1.0, 1.8 * (1.0 - static_cast<double>(age) / 30.0));
+        const EffectRecord electric = entry("evolved_electric", 45, {{"extent", 20.0}});
+        const EffectRecord blast =
+            entry("", 26, {{"blast", 44.0}, {"thunder", false}, {"weapon", "W03"}, {"lightning_seed", 9}});
+        const EffectRecord impact = entry("weapon_impact", 14, {{"weapon", "W05"}});
+        EffectRecord wreck = DebrisEffects::create(data, hull, quiet);
+        wreck.age = age;
+        const std::vector<Case> cases{
+            {"ray burn", ray_burn,
+             [&](Canvas& c) {
+                 CombatEffects::hull_flames(c, at, 40.0, age, quiet, burn_alpha, 2);
+                 CombatEffects::burning_skeleton(c, at, 40.0, age, quiet, burn_alpha);
+             }},
+            {"evolved electric", electric,
+             [&](Canvas& c) { CombatEffects::electric_attachment(c, data, at, 20.0, age, quiet, true); }},
+            {"missile blast", blast,
+             [&](Canvas& c) {
+                 CombatEffects::missile_blast(c, data, at, 44.0, age, 26, quiet,
+                                              flight._weapon_evolved("W03"));
+             }},
+            {"ray impact", impact,
+             [&](Canvas& c) {
+                 CombatEffects::ray_impact(c, at, static_cast<double>(age) / 14.0, quiet,
+                                           flight._weapon_evolved("W05"));
+             }},
+            {"wreck", wreck, [&](Canvas& c) { DebrisEffects::draw_on(c, wreck); }},
+        };
+        for (const Case& item : cases) {
+            SCOPED_TRACE(std::string(item.what) + (quiet ? " quiet" : ""));
+            flight.fx = {std::make_shared<EffectRecord>(item.entry)};
+            const std::vector<RecordingCanvas::Command> drawn = record(flight).in(DrawLayer::effects);
+            RecordingCanvas expected;
+            item.paint(expected);
+            ASSERT_FALSE(expected.commands().empty());
+            ASSERT_EQ(drawn.size(), expected.commands().size());
+            for (std::size_t i = 0; i < drawn.size(); ++i) {
+                EXPECT_EQ(drawn[i].kind, expected.commands()[i].kind) << i;
+                EXPECT_EQ(drawn[i].points, expected.commands()[i].points) << i;
+                EXPECT_EQ(drawn[i].colors, expected.commands()[i].colors) << i;
+            }
+        }
+    }
 }
 
 // The packaged laser weapon fires beams that glow at their end, so they fly as the violet laser.

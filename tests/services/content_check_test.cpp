@@ -329,7 +329,7 @@ TEST_F(PackagedContentTest, EveryReferencedIdExists) {
     }
     for (const auto& [wave, slot] : data().records("enemy_expansion_slots").items()) {
         expect_id(missing, "waves", Json(wave), "expansion slot");
-        expect_id(missing, "enemies", json_at(slot, "enemy"), "expansion slot " + wave);
+        expect_id(missing, "enemies", json_at(slot, "id"), "expansion slot " + wave);
     }
     // A capital encounter is a capital hull and the lane it flies, a fraction of the arena width.
     const std::set<std::string> capitals{"E13", "E14", "E22", "E23", "E24", "E25", "E26"};
@@ -450,6 +450,39 @@ TEST_F(PackagedContentTest, EveryCampaignDesignHasItsArtPosesAndHardpoints) {
     }
 }
 
+// Each wave's expansion slot names a defined expansion hull and a defined model it replaces, in a
+// wave of its chapter that is not the final boss wave (where payloads never burst); every
+// expansion hull has speed (its crossing-leg times divide by it) and the four hardpoints its
+// attacks leave from.
+TEST_F(PackagedContentTest, ExpansionSlotsNameDefinedHullsThatCanFly) {
+    std::set<std::string> missing;
+    std::map<std::string, std::string> wave_chapter;
+    for (const auto& [id, chapter] : data().records("chapters").items()) {
+        for (const Json& wave : json_at(chapter, "waves")) wave_chapter[json_string(wave, "")] = id;
+    }
+    const Json& slots = data().records("enemy_expansion_slots");
+    EXPECT_FALSE(slots.empty());
+    for (const auto& [wave, slot] : slots.items()) {
+        const std::string id = json_string(slot, "id", "");
+        expect_id(missing, "enemies", json_at(slot, "source"), "slot of " + wave);
+        EXPECT_TRUE(json_at(data().entry("enemies", id), "expansion").is_object()) << wave << " " << id;
+        ASSERT_TRUE(wave_chapter.contains(wave)) << wave;
+        const Json& chapter = data().entry("chapters", wave_chapter[wave]);
+        EXPECT_NE(json_string(json_at(chapter, "waves").back(), ""), wave) << "a final boss wave";
+    }
+    for (const auto& [id, enemy] : data().records("enemies").items()) {
+        if (!json_has(enemy, "expansion")) continue;
+        EXPECT_TRUE(json_at(enemy, "expansion").is_object()) << id;
+        EXPECT_GT(json_real(enemy, "speed", 0.0), 0.0) << id;
+        const Json& asset = data().entry("assets", json_string(enemy, "asset", id));
+        for (const char* port : {"muzzle", "port", "starboard", "aft"})
+            EXPECT_TRUE(json_at(json_at(asset, "hardpoints"), port).is_array()) << id << " " << port;
+    }
+    std::string list;
+    for (const std::string& line : missing) list += "\n  " + line;
+    EXPECT_TRUE(missing.empty()) << missing.size() << " missing:" << list;
+}
+
 // The group motion and the guided hulls divide by these: a side entry's time by its speed ratio,
 // a guided route's by its hull's ratio.
 TEST_F(PackagedContentTest, SideEntriesAndGuidedHullsHaveSpeed) {
@@ -561,7 +594,7 @@ TEST_F(PackagedContentTest, EveryEnemyInUseHasPoseData) {
         if (encounter.is_array() && !encounter.empty()) in_use.insert(json_string(encounter[0], ""));
     }
     for (const auto& [wave, slot] : data().records("enemy_expansion_slots").items()) {
-        in_use.insert(json_string(slot, "enemy", ""));
+        in_use.insert(json_string(slot, "id", ""));
     }
     for (const auto& [id, chapter] : data().records("chapters").items()) {
         for (const Json& entry : json_at(chapter, "guided_roster"))

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+#include <string>
+
 #include "enemies/enemy_director.h"
+#include "platform/canvas.h"
 #include "services/flight_data.h"
 #include "services/hull_poses.h"
 #include "shell/enemy_portrait.h"
@@ -57,6 +62,34 @@ TEST(EnemyPortrait, FitsThePreviewToTheBoxAtTheHullsAdjustment) {
         EXPECT_NEAR(shown.position.y + shown.size.y * 0.5f, c.box.size.y * 0.5f, 1e-3);
     }
     EXPECT_DOUBLE_EQ(EnemyDirector::hull_size_adjustment("E01_ice"), 0.8);
+}
+
+TEST(EnemyPortrait, ATurretHullShowsItsTurretAtRest) {
+    ShellBench bench;
+    bench.save({{"prologue_wave", -1}});
+    RecordingMain& main = bench.start();
+    ui::Control& page = main._new_screen("chapters");
+    // Only the turret hull has a part the portrait draws over its image: the barrel along the
+    // heading with a dim tip.
+    for (const std::string id : {"E55", "E01"}) {
+        SCOPED_TRACE(id);
+        EnemyPortrait& portrait = EnemyPortrait::place(*bench.services, page, Rect2(0, 0, 100, 100), id, id);
+        ASSERT_NE(portrait.preview, nullptr);
+        RecordingCanvas canvas;
+        portrait.draw(canvas);
+        const Rect2 shown = portrait.image_rect();
+        std::optional<Vec2> tip;
+        for (const auto& command : canvas.commands()) {
+            if (command.kind == RecordingCanvas::Kind::circle && std::abs(command.radius - 2.0f) < 0.01f) {
+                tip = command.points.front();
+                EXPECT_NEAR(command.colors.front().a, 0.55f, 1e-4f);
+            }
+        }
+        EXPECT_EQ(tip.has_value(), id == "E55");
+        if (tip) {
+            EXPECT_GT(tip->y, shown.center().y - shown.size.y * 0.25f);
+        }
+    }
 }
 
 TEST(EnemyPortrait, AModelWithoutASideHasNoScale) {

@@ -39,5 +39,5 @@ def catalog_debuts(chapters, waves, pools, reinforcements, expansion):
             place(hull, owner[wave_id])
     for wave_id, slot in expansion.get("slots", {}).items():
         if wave_id in owner:
-            place(slot.get("enemy"), owner[wave_id])
+            place(slot.get("id"), owner[wave_id])
     return first
