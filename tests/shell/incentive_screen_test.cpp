@@ -14,7 +14,9 @@
 #include "incentives/screens/task_icon.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/scroll_container.h"
+#include "services/game_locale.h"
 #include "services/pilot_profile.h"
+#include "services/reward_items.h"
 #include "services/save_store.h"
 #include "workshop_test_support.h"
 
@@ -380,6 +382,51 @@ TEST(IncentiveScreenClaims, AFailedWritePaysNothingAndTheSameButtonPaysOnceAfter
         EXPECT_TRUE(view.notice().empty());
         EXPECT_TRUE(bench.disabled(c.button));
         EXPECT_EQ(bench.profile().balance(c.counter), paid);
+    }
+}
+
+// A wheel play's items are credited at once but stay out of the header until their chest; while
+// the play is pending, other actions wait; leaving the route drops it.
+TEST(IncentiveScreenPlay, TheHeaderLeavesOutAPendingPlaysItems) {
+    ScreenBench bench;
+    bench.save({{"prologue_wave", PROLOGUE_COMPLETE}, {"coins", 900}, {"energy_gems", 70}});
+    bench.begin();
+    IncentiveView& view = bench.open("tasks");
+    bench.press("IncentiveCheckIn");
+    bench.press("OpenRewardChest");
+    bench.press("CloseRewardChest");
+    bench.press("IncentiveBack");
+    bench.open("spin");
+    IncentiveView& shown = bench.view();
+    ASSERT_EQ(&shown, &view);
+    shown._action("spin", Json{{"count", 1}, {"revision", -1}});
+    bench.settle();
+    ASSERT_TRUE(view.play_result().is_object()) << view.notice();
+    const Json& items = json_at(view.play_result(), "items");
+    ASSERT_TRUE(items.is_object());
+    ASSERT_FALSE(items.empty());
+    bool some_in_header = false;
+    for (const std::string_view key : RewardItems::HEADER_KEYS) {
+        SCOPED_TRACE(key);
+        const std::int64_t held = json_int(items, key, 0);
+        some_in_header |= held > 0;
+        const std::int64_t shown_amount = std::max<std::int64_t>(0, bench.profile().balance(key) - held);
+        EXPECT_EQ(named<ui::Label>(*bench.game, "ResourceAmount_" + std::string(key)).text(),
+                  RewardItems::count_text(*bench.services->locale, shown_amount));
+    }
+    EXPECT_TRUE(some_in_header) << "a wheel prize pays a header resource";
+    // A second play waits for the first.
+    const Json pending = view.play_result();
+    view._action("spin", Json{{"count", 1}, {"revision", -1}});
+    EXPECT_EQ(view.play_result(), pending);
+    // Leaving the route drops the play; the header shows the balances.
+    bench.press("IncentiveInventory");
+    EXPECT_TRUE(view.play_result().is_null());
+    bench.press("IncentiveBack");
+    for (const std::string_view key : RewardItems::HEADER_KEYS) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(named<ui::Label>(*bench.game, "ResourceAmount_" + std::string(key)).text(),
+                  RewardItems::count_text(*bench.services->locale, bench.profile().balance(key)));
     }
 }
 
