@@ -148,6 +148,13 @@ TEST(IncentiveScreenBack, ReturnsToTheRememberedOffsetThenRunsTheBackAction) {
     bench.settle();
     EXPECT_EQ(bench.chest(), nullptr);
     EXPECT_EQ(bench.game->page(), "incentives");
+    // A dialog open: back only closes it.
+    bench.game->_overlay();
+    ASSERT_TRUE(bench.game->overlay_page.lock());
+    view.back();
+    bench.settle();
+    EXPECT_FALSE(bench.game->overlay_page.lock());
+    EXPECT_EQ(view.route(), "tasks");
     // From the first page: the back action, home.
     view.back();
     bench.settle();
@@ -428,6 +435,43 @@ TEST(IncentiveScreenPlay, TheHeaderLeavesOutAPendingPlaysItems) {
         EXPECT_EQ(named<ui::Label>(*bench.game, "ResourceAmount_" + std::string(key)).text(),
                   RewardItems::count_text(*bench.services->locale, bench.profile().balance(key)));
     }
+}
+
+// A guided task that is not ready starts where it is done: a sortie's briefing (whose back builds
+// the screen again at the same route and history), the training page or the workshop's tab.
+TEST(IncentiveScreenTasks, StartingATaskOpensWhereItIsDone) {
+    struct Case {
+        std::string_view key;
+        std::string_view page;
+    };
+    const Case cases[] = {{"aircraft", "aircraft"}, {"weapon", "workshop"}, {"gear", "workshop"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        ScreenBench bench;
+        bench.save(PAST_PROLOGUE);
+        bench.begin();
+        IncentiveView& view = bench.open("tasks");
+        view._start_game_task(c.key);
+        bench.settle();
+        EXPECT_EQ(bench.game->page(), c.page);
+        if (c.page == "workshop") {
+            EXPECT_EQ(bench.game->workshop_tab, c.key);
+        }
+    }
+    ShellBench bench;
+    bench.save(PAST_PROLOGUE);
+    RecordingMain& main = bench.start();
+    main._show_incentives("boxes");
+    IncentiveView& view = *main.incentive_view;
+    view._route("tasks");
+    view._start_game_task("kills");
+    ASSERT_EQ(main.calls.back(), "_show_briefing:" + main._continue_id());
+    main.show_home();
+    ASSERT_TRUE(main.briefing_back);
+    main.briefing_back();
+    EXPECT_EQ(main.page(), "incentives");
+    EXPECT_EQ(view.route(), "tasks");
+    EXPECT_EQ(view.history(), std::vector<std::string>{"boxes"});
 }
 
 TEST(IncentiveScreenHome, BoxesAreReadyByWhatPaysNowNotByWhatWaits) {
