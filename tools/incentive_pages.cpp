@@ -1,7 +1,7 @@
 // Pictures of the incentives screen in one language and window height, each on a save made for
 // it: home with its ready dots, the boxes with every box pending (weekly medkits, an emblem, no
 // check-in), the task wall with ready, claimed and running tasks, and the reward chest ready,
-// opening, with a receipt of five rows and refused by a failed write.
+// opening 1.2 s in, a receipt of five rows and a chest refused by a failed write.
 //   tool_incentive_pages OUT_DIR LANGUAGE [HEIGHT]    writes OUT_DIR/home.png and so on
 
 #include <cstdio>
@@ -167,7 +167,17 @@ bool pictures(const std::filesystem::path& out, const std::string& language, flo
         ok &= session.shoot(out / "chest_ready.png", 0.5);
         ok &= session.press("OpenRewardChest");
         ok &= session.shoot(out / "chest_opening.png", 1.1);
-        ok &= session.shoot(out / "chest_receipt.png", 3.0);
+        // A receipt of five rows, shown at once without a claim.
+        ok &= session.press("CloseRewardChest");
+        const Json receipt = {{"ok", true},
+                              {"items", Json{{"training_xp", 420},
+                                             {"coins", 1200},
+                                             {"energy_gems", 45},
+                                             {"fragments", 8},
+                                             {"medkits", 1}}}};
+        session.main->_show_reward_chest("补给箱", IncentiveView::chest_accent("weekly"), {}, {},
+                                         session.main->incentive_view->resource_amounts, receipt);
+        ok &= session.shoot(out / "chest_receipt.png", 0.5);
     }
     {
         Session session(scratch / "tasks", language, height, save_with_book(scratch, language, fill_tasks));
