@@ -16,14 +16,6 @@
 namespace tolvane {
 namespace {
 
-template <typename T = ui::Control>
-T& on_page(Main& main, std::string_view name) {
-    auto shown = main.current.lock();
-    T* found = shown ? shown->find_as<T>(name) : nullptr;
-    if (!found) throw std::runtime_error(std::string(name));
-    return *found;
-}
-
 // The first filled polygon of a colour, as drawn.
 const RecordingCanvas::Command* polygon_of(const RecordingCanvas& canvas, Color color) {
     for (const auto& command : canvas.commands())
