@@ -408,6 +408,9 @@ TEST(RewardChestQuiet, NothingAnimatesTheReceiptShowsAtOnceAndCollectingClosesAt
     b.button("OpenRewardChest").pressed.emit();
     EXPECT_EQ(chest.state, Stage::COMPLETE);
     EXPECT_EQ(chest.frame_shown(), 32.0);
+    EXPECT_EQ(chest.atlas_shown(), 32) << "the open frame";
+    ASSERT_TRUE(chest.atlas_drawn().valid()) << "the packaged atlas";
+    EXPECT_EQ(chest.atlas_drawn().region, RewardChest::atlas_region(32));
     EXPECT_EQ(b.bench.cue_count("UI_MECH_PRESS"), 1);
     EXPECT_TRUE(chest.find("RewardItem_coins")->visible());
     b.button("CloseRewardChest").pressed.emit();

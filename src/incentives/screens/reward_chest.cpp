@@ -302,12 +302,21 @@ void RewardChest::build_bay(ui::Control& content) {
     crate.mouse_filter = ui::MouseFilter::ignore;
     crate.set_rect(Rect2(CRATE_REST, Vec2{CRATE_SIDE, CRATE_SIDE}));
     crate.set_pivot(Vec2{CRATE_SIDE, CRATE_SIDE} * 0.5f);
-    crate.on_draw = [this](ui::Control&, Canvas& canvas) { draw_crate(canvas); };
     crate_ = crate.weak();
+    // The atlas frame over the crate's whole size, and its lights and emblem over the frame.
+    auto& frame = crate.add<ui::Control>();
+    frame.set_name("ChestOpeningFrame");
+    frame.mouse_filter = ui::MouseFilter::ignore;
+    frame.fill_parent();
+    frame.on_draw = [this](ui::Control&, Canvas& canvas) { draw_crate_frame(canvas); };
+    auto& crate_lights = crate.add<ui::Control>();
+    crate_lights.set_name("ChestCrateLights");
+    crate_lights.mouse_filter = ui::MouseFilter::ignore;
+    crate_lights.fill_parent();
+    crate_lights.on_draw = [this](ui::Control&, Canvas& canvas) { draw_crate(canvas); };
 
     atlas_ = kit.services.flight_data->packaged_image(ATLAS);
-    atlas_shown_ = 0;
-    atlas_region_ = TextureRegion{atlas_, atlas_region(0)};
+    show_frame(0.0);
 }
 
 void RewardChest::build_effects() {
@@ -374,7 +383,7 @@ void RewardChest::open_chest() {
     set_shown(defer_, false);
     if (quiet) {
         kit.services.audio->play_cue("UI_MECH_PRESS", "reward_crate", 3.0);
-        frame_ = 32.0;
+        show_frame(ATLAS_FRAMES - 1);
         reveal();
         return;
     }
@@ -436,16 +445,11 @@ void RewardChest::step_opening(double t) {
         kit.services.audio->play_cue("UI_MECH_SLIDE", "chest_lid", 4.0);
     }
     charge_ = look.charge;
-    frame_ = look.frame;
+    show_frame(look.frame);
     emblem_ = look.emblem;
     strength_ = look.strength;
     spread_ = look.spread;
     lid_lifted_ = look.lid_lifted;
-    if (const int shown = atlas_frame(frame_); shown != atlas_shown_) {
-        // The region changes only when the whole frame number does.
-        atlas_shown_ = shown;
-        atlas_region_ = TextureRegion{atlas_, atlas_region(shown)};
-    }
     set_shown(screen_light_, strength_ > LIGHT_SHOWN);
     if (auto light = screen_light_.lock(); light && light->visible()) light->queue_redraw();
     queue_redraw();
@@ -845,15 +849,26 @@ void RewardChest::draw_bay_lights(Canvas& canvas) const {
     }
 }
 
-void RewardChest::draw_crate(Canvas& canvas) const {
-    const Rect2 whole(0, 0, CRATE_SIDE, CRATE_SIDE);
+void RewardChest::draw_crate_frame(Canvas& canvas) const {
     if (atlas_region_.valid()) {
-        canvas.draw_region(atlas_region_, whole);
-    } else {
-        // Without the atlas: a plain shut crate in the accent.
-        Armor::shape(canvas, Rect2(28, 60, 160, 120), darkened(accent, 0.55f), accent, 10.0f);
-        canvas.draw_rect(Rect2(28, 100, 160, 4), alpha_of(accent, 0.8));
+        canvas.draw_region(atlas_region_, Rect2(0, 0, CRATE_SIDE, CRATE_SIDE));
+        return;
     }
+    // Without the atlas: a plain shut crate in the accent.
+    Armor::shape(canvas, Rect2(28, 60, 160, 120), darkened(accent, 0.55f), accent, 10.0f);
+    canvas.draw_rect(Rect2(28, 100, 160, 4), alpha_of(accent, 0.8));
+}
+
+void RewardChest::show_frame(double frame) {
+    frame_ = frame;
+    if (const int shown = atlas_frame(frame); shown != atlas_shown_) {
+        // The region changes only when the whole frame number does.
+        atlas_shown_ = shown;
+        atlas_region_ = TextureRegion{atlas_, atlas_region(shown)};
+    }
+}
+
+void RewardChest::draw_crate(Canvas& canvas) const {
     const TextureRef& image = bloom();
     if (!lid_lifted_) {
         const double c = charge_;

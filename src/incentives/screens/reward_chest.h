@@ -106,6 +106,9 @@ class RewardChest final : public ui::Control {
 
     double charge() const { return charge_; }
     double frame_shown() const { return frame_; }
+    // The whole atlas frame drawn now, and its region (invalid without the atlas).
+    int atlas_shown() const { return atlas_shown_; }
+    const TextureRegion& atlas_drawn() const { return atlas_region_; }
     double screen_strength() const { return strength_; }
     double screen_spread() const { return spread_; }
     double emblem_light() const { return emblem_; }
@@ -152,6 +155,8 @@ class RewardChest final : public ui::Control {
     void shake(double p);
     void set_status(const std::string& text, Color tint);
     void draw_bay_lights(Canvas& canvas) const;
+    void show_frame(double frame);
+    void draw_crate_frame(Canvas& canvas) const;
     void draw_crate(Canvas& canvas) const;
     void draw_screen_light(Canvas& canvas) const;
     const TextureRef& bloom() const;
