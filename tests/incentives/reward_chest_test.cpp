@@ -160,6 +160,38 @@ TEST(RewardChestOpening, RunsOnTheClockWithItsStatusStepsAndSeventeenShakes) {
     EXPECT_EQ(b.bench.cue_count("UI_REWARD"), 1);
 }
 
+TEST(RewardChestOpening, TheCrateArrivesThenTheChargeBreathes) {
+    ChestBench b;
+    b.show(PAID);
+    ui::Control* crate = b.chest()->find("MechanicalChest");
+    ASSERT_NE(crate, nullptr);
+    b.mark();
+    struct Case {
+        double at;
+        float y;      // below rest
+        float scale;  // < 0: not checked (the overshoot)
+        double charge;
+    };
+    const Case cases[] = {
+        {0.0, 21, 0.84f, 0.68},    // 21 px low and small
+        {0.24, -11, -1, 0.68},     // risen past rest
+        {0.47, 0, 1, 0.68},        // settled: the breath starts
+        {0.47 + 0.85, 0, 1, 1.0},  // breathed in
+        {0.47 + 1.7, 0, 1, 0.68},  // and out again
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at);
+        b.run_to(c.at);
+        EXPECT_NEAR(crate->position().y - RewardChest::CRATE_REST.y, c.y, 0.6f);
+        EXPECT_FLOAT_EQ(crate->position().x, RewardChest::CRATE_REST.x);
+        if (c.scale > 0) {
+            EXPECT_NEAR(crate->scale().x, c.scale, 1e-3);
+        }
+        EXPECT_NEAR(b.chest()->charge(), c.charge, 2e-3);
+    }
+    EXPECT_EQ(b.bench.cue_count("UI_MECH_SLIDE"), 1);
+}
+
 // Brings a chest to a state: READY, OPENING (0.5 s in), UNAVAILABLE, COMPLETE or COLLECTING.
 void reach(ChestBench& b, Stage stage) {
     b.show(stage == Stage::UNAVAILABLE ? REFUSED : PAID);
