@@ -15,6 +15,7 @@
 #include "incentives/screens/flight_board.h"
 #include "incentives/screens/incentive_guide.h"
 #include "incentives/screens/incentive_view.h"
+#include "incentives/screens/reward_chest.h"
 #include "incentives/screens/reward_scroll_hint.h"
 #include "incentives/screens/stamp.h"
 #include "incentives/screens/task_icon.h"
@@ -251,8 +252,15 @@ bool pictures(const std::filesystem::path& out, const std::string& language, flo
         ok &= session.shoot(out / "chest_ready.png", 0.5);
         ok &= session.press("OpenRewardChest");
         ok &= session.shoot(out / "chest_opening.png", 1.1);
-        // A receipt of five rows, shown at once without a claim.
+        // The opening runs out and "收下" sends the items to their counters; then a receipt of
+        // five rows, shown at once without a claim, its cards unfolded.
+        session.seconds(RewardChest::OPENING_SECONDS + 2.0);
         ok &= session.press("CloseRewardChest");
+        session.seconds(2.0);
+        if (session.main->reward_chest.lock()) {
+            std::fprintf(stderr, "the weekly chest did not close\n");
+            ok = false;
+        }
         const Json receipt = {{"ok", true},
                               {"items", Json{{"training_xp", 420},
                                              {"coins", 1200},
@@ -261,7 +269,7 @@ bool pictures(const std::filesystem::path& out, const std::string& language, flo
                                              {"medkits", 1}}}};
         session.main->_show_reward_chest("补给箱", IncentiveView::chest_accent("weekly"), {}, {},
                                          session.main->incentive_view->resource_amounts, receipt);
-        ok &= session.shoot(out / "chest_receipt.png", 0.5);
+        ok &= session.shoot(out / "chest_receipt.png", 2.0);
     }
     {
         Session session(scratch / "tasks", language, height, save_with_book(scratch, language, fill_tasks));

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "incentives/incentives.h"
 #include "incentives/screens/incentive_view.h"
@@ -45,6 +47,27 @@ struct ScreenBench : WorkshopBench {
         settle();
     }
     RewardChest* chest() const { return dynamic_cast<RewardChest*>(game->reward_chest.lock().get()); }
+    // "开启", then the crate's opening and the receipt's reveal, until "收下" is taken.
+    void open_chest() {
+        press("OpenRewardChest");
+        reveal();
+    }
+    // Runs the frames until the chest shows its receipt or its refusal, for at most five seconds.
+    void reveal() {
+        for (int frame = 0; frame < 300; ++frame) {
+            const RewardChest* shown = chest();
+            if (!shown || shown->state == RewardChest::Stage::COMPLETE ||
+                shown->state == RewardChest::Stage::UNAVAILABLE)
+                return;
+            frames(1);
+        }
+    }
+    // "收下" (or "返回"), then the fold and the flights until the chest has closed, for at most
+    // five seconds.
+    void take_chest() {
+        press("CloseRewardChest");
+        for (int frame = 0; frame < 300 && chest(); ++frame) frames(1);
+    }
     Json saved() const {
         auto state = parse_json(save_text());
         return state ? *state : Json::object();
@@ -209,8 +232,8 @@ TEST(IncentiveScreenBoxes, WithTheLimitUsedMedkitsStillPayButTrainingSupplyWaits
     view._action("claim", Json{{"key", "daily"}}, "每日出击箱");
     bench.settle();
     ASSERT_NE(bench.chest(), nullptr);
-    bench.press("OpenRewardChest");
-    bench.press("CloseRewardChest");
+    bench.open_chest();
+    bench.take_chest();
     EXPECT_TRUE(view.failed());
     EXPECT_EQ(named<ui::Label>(*bench.game, "IncentiveNotice").text(), "今日额度已用完，余量待领");
 }
@@ -326,12 +349,23 @@ TEST(IncentiveScreenScript, CheckingInFromHomePaysOnceAndClearsTheDot) {
     ASSERT_NE(chest, nullptr);
     EXPECT_EQ(chest->title, "每日签到箱");
     EXPECT_EQ(chest->accent, IncentiveView::chest_accent("checkin"));
-    bench.press("OpenRewardChest");
+    bench.open_chest();
     for (const std::string_view item : {"spin_tickets", "dice", "medkits"}) {
         SCOPED_TRACE(item);
         EXPECT_EQ(json_int(json_at(chest->result, "items"), item, 0), 1);
     }
+    // "收下": each item flies from its card to its counter in the header or to the bag.
     bench.press("CloseRewardChest");
+    ASSERT_EQ(bench.chest(), chest);
+    std::vector<std::string> flown;
+    for (const RewardChest::Flight& flight : chest->flights()) {
+        SCOPED_TRACE(flight.key);
+        EXPECT_NE(flight.target.lock(), nullptr);
+        flown.push_back(flight.key);
+    }
+    std::sort(flown.begin(), flown.end());
+    EXPECT_EQ(flown, (std::vector<std::string>{"dice", "medkits", "spin_tickets"}));
+    for (int frame = 0; frame < 300 && bench.chest(); ++frame) bench.frames(1);
     EXPECT_EQ(bench.chest(), nullptr);
     EXPECT_EQ(bench.caption("IncentiveCheckIn"), "已签到");
     EXPECT_TRUE(bench.disabled("IncentiveCheckIn"));
@@ -370,11 +404,14 @@ TEST(IncentiveScreenClaims, OpeningTwiceOrPressingAgainClaimsOnce) {
         named<ui::Button>(*bench.game, c.button).pressed.emit();
         bench.settle();
         EXPECT_EQ(bench.chest(), chest);
+        // "开启" twice: the second press, while the crate opens, claims nothing more.
         bench.press("OpenRewardChest");
         chest->open_chest();
+        bench.reveal();
+        EXPECT_EQ(chest->state, RewardChest::Stage::COMPLETE);
         const std::int64_t paid = json_int(bench.saved(), c.counter, 0);
         EXPECT_GT(paid, before);
-        bench.press("CloseRewardChest");
+        bench.take_chest();
         EXPECT_EQ(json_int(bench.saved(), c.counter, 0), paid);
         EXPECT_TRUE(bench.view().notice().empty());
     }
@@ -391,19 +428,27 @@ TEST(IncentiveScreenClaims, AFailedWritePaysNothingAndTheSameButtonPaysOnceAfter
         const std::int64_t held = bench.profile().balance(c.counter);
         bench.fail_writes();
         bench.press(c.button);
-        bench.press("OpenRewardChest");
+        bench.open_chest();
         ASSERT_NE(bench.chest(), nullptr);
         EXPECT_FALSE(json_bool(bench.chest()->result, "ok", true));
         EXPECT_EQ(json_string(bench.chest()->result, "message", ""), "保存失败，请重试");
-        bench.press("CloseRewardChest");
+        // The refused chest says why and offers only "返回".
+        EXPECT_EQ(bench.chest()->state, RewardChest::Stage::UNAVAILABLE);
+        EXPECT_EQ(named<ui::Label>(*bench.game, "RewardChestStatus").text(), "保存失败，请重试");
+        EXPECT_EQ(bench.caption("CloseRewardChest"), "返回");
+        EXPECT_TRUE(named(*bench.game, "CloseRewardChest").visible());
+        EXPECT_FALSE(named(*bench.game, "OpenRewardChest").visible());
+        EXPECT_FALSE(named(*bench.game, "DeferRewardChest").visible());
+        bench.take_chest();
+        EXPECT_EQ(bench.chest(), nullptr);
         EXPECT_EQ(bench.save_text(), before);
         EXPECT_EQ(bench.profile().balance(c.counter), held);
         EXPECT_EQ(named<ui::Label>(*bench.game, "IncentiveNotice").text(), "保存失败，请重试");
         // The disk recovers: the same button pays, once.
         bench.allow_writes();
         bench.press(c.button);
-        bench.press("OpenRewardChest");
-        bench.press("CloseRewardChest");
+        bench.open_chest();
+        bench.take_chest();
         EXPECT_GT(bench.profile().balance(c.counter), held);
         const std::int64_t paid = bench.profile().balance(c.counter);
         EXPECT_TRUE(view.notice().empty());
@@ -420,8 +465,8 @@ TEST(IncentiveScreenPlay, TheHeaderLeavesOutAPendingPlaysItems) {
     bench.begin();
     IncentiveView& view = bench.open("tasks");
     bench.press("IncentiveCheckIn");
-    bench.press("OpenRewardChest");
-    bench.press("CloseRewardChest");
+    bench.open_chest();
+    bench.take_chest();
     bench.press("IncentiveBack");
     bench.open("spin");
     IncentiveView& shown = bench.view();
