@@ -224,15 +224,16 @@ bool pieces(Session& session, const std::filesystem::path& path) {
     guide.set_rect({1, 1, 318, 60});
     // A list whose claimable buttons lie below its view, with the hint at its foot.
     const float top = 314.0f;
-    ui::VBoxContainer& list = kit._scroller(side, top, height - top - 12.0f, false, 320.0f, 20.0f);
+    // Its height is given for the design frame; a taller window lengthens it to 12 px above the foot.
+    ui::VBoxContainer& list = kit._scroller(side, top, Main::SCREEN.y - top - 12.0f, false, 320.0f, 20.0f);
     auto& hint = side.add<RewardScrollHint>(reduced);
     hint.host = &kit;
     if (auto* area = dynamic_cast<ui::ScrollContainer*>(list.parent())) hint.scroll = area->weak();
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 12; ++i) {
         ui::Control& item = kit._list_row(list, 62);
         kit._text(item, "签到", {14, 0, 150, 62}, 14);
-        ui::Button& claim = kit._button(item, i < 7 ? "已领取" : "领取", {212, 14, 88, 34}, [] {});
-        claim.set_disabled(i < 7);
+        ui::Button& claim = kit._button(item, i < 9 ? "已领取" : "领取", {212, 14, 88, 34}, [] {});
+        claim.set_disabled(i < 9);
         hint.targets.push_back(claim.weak());
     }
     return session.shoot(path, 0.45, 720);
