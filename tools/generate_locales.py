@@ -19,8 +19,8 @@ and the translation; "\\n" stands for a line break and "#" opens a comment line.
   names the enemy catalogue's own models (armoured variants, ground units) the same way, and
   expansion_hull_names.txt the expansion hulls.
 - compact.txt holds the short forms of labels for tight places (any languages, Chinese included),
-  written to compact_labels.json; home.txt and workshop_compact.txt hold those of the home page
-  and of the workshop the same way.
+  written to compact_labels.json; home.txt, workshop_compact.txt and incentive_pieces_compact.txt
+  hold those of the home page, of the workshop and of the dice board the same way.
 - chapters.txt holds the parts the chapter names are made of: the regions, the words after them
   and the pattern of a boss's second phase. A chapter name "近地轨道 · 破晓 1" is the region's
   translation, the word's and the number; "铁砧号·二阶段" fills the boss's name into the pattern.
@@ -44,7 +44,7 @@ ALL_CODES = locale_gate.ALL_CODES
 # The sheets that name enemy models: the campaign's enemies and the catalogue's own models.
 ENEMY_SHEETS = ("enemies.txt", "catalog_names.txt", "expansion_hull_names.txt")
 # The sheets of short forms.
-COMPACT_SHEETS = ("compact.txt", "home.txt", "workshop_compact.txt")
+COMPACT_SHEETS = ("compact.txt", "home.txt", "workshop_compact.txt", "incentive_pieces_compact.txt")
 SPECIAL = {"chapters.txt"} | set(COMPACT_SHEETS) | set(ENEMY_SHEETS)
 
 CHAPTER = re.compile(r"^(.+) · (.+) (\d+)$")

@@ -21,4 +21,18 @@ inline int start_picture_tool(int argc, char** argv, const char* what = "OUT.png
     return 0;
 }
 
+// The same start for a tool with arguments of its own: between `least` and `most` of them after
+// the program's name, described by `usage`.
+inline int start_picture_tool(int argc, char** argv, const char* usage, int least, int most) {
+    if (argc - 1 < least || argc - 1 > most) {
+        std::fprintf(stderr, "usage: %s %s\n", argv[0], usage);
+        return 2;
+    }
+    if (SDL_Init(0) != 0) {
+        std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace tolvane

@@ -1,11 +1,12 @@
 // Draws the workshop and bag art, the brand mark and the story archive's home icon: the item pictures of the
-// bag and wallet (supply fragment, wheel ticket, training experience, the monthly emblem, the energy shard)
-// and the icon and poster of every weapon evolution. Everything is drawn from shapes, so the same build
-// writes the same bytes.
+// bag and wallet (supply fragment, wheel ticket, training experience, the monthly emblem, the energy shard),
+// the icon and poster of every weapon evolution, the supply boxes and the reward chest's opening atlas.
+// Everything is drawn from shapes, so the same build writes the same bytes.
 //   tool_profile_art CONTENT_DIR
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -430,6 +431,82 @@ void draw_story_portraits(Canvas& canvas) {
     }
 }
 
+// ---- Supply boxes (128 x 128) and the chest's opening atlas ----------------------------------
+
+// A mechanical supply crate seen a little from above, `open` 0 (shut) to 1 (lid up and back),
+// on a square of `side` px with its top-left at `at`. The body is dark armour with a band in the
+// box's tint; the lid's clamps slide out first, then the lid rises and tips back over a light
+// that wells up inside.
+void crate(Canvas& canvas, Vec2 at, float side, Color tint, float open) {
+    const float k = side / 256.0f;
+    const auto p = [&](float x, float y) { return Vec2{at.x + x * k, at.y + y * k}; };
+    const Color metal = hex("#26384B");
+    const Color shade = hex("#17222F");
+    const Color edge = hex("#8FA6B8");
+    const float clamps = std::min(1.0f, open * 2.2f);
+    const float lift = std::clamp((open - 0.3f) / 0.7f, 0.0f, 1.0f);
+    // The shadow under the crate and the body's sides.
+    fill(canvas, {p(40, 214), p(216, 214), p(232, 226), p(24, 226)}, shade.with_alpha(0.6f));
+    fill_shaded(canvas, {p(44, 112), p(212, 112), p(204, 214), p(52, 214)}, {metal, metal, shade, shade});
+    stroke(canvas, {p(44, 112), p(212, 112), p(204, 214), p(52, 214)}, edge, 2.0f * k);
+    // The tinted band, its rivets and the emblem plate where the charged mark shows.
+    fill(canvas, {p(48, 148), p(208, 148), p(206, 164), p(50, 164)}, tint.lerp(shade, 0.35f));
+    for (float x = 62; x < 200; x += 22) canvas.draw_circle(p(x, 156), 2.2f * k, edge, 10);
+    fill(canvas, {p(81, 134), p(93, 136), p(106, 151), p(121, 135), p(132, 133), p(106, 174)},
+         tint.lerp(shade, 0.55f));
+    // The light inside, once the lid has moved.
+    if (lift > 0.0f) {
+        glow(canvas, p(128, 112), 70 * k * (0.5f + 0.5f * lift), hex("#FFF1C8"), 0.9f * lift);
+        fill(canvas, {p(52, 104), p(204, 104), p(212, 114), p(44, 114)},
+             hex("#FFE7A8").with_alpha(0.85f * lift));
+    }
+    // The lid: it rises by up to 58 px and its face shortens as it tips back.
+    const float rise = 58.0f * lift;
+    const float depth = 34.0f * (1.0f - 0.75f * lift);
+    const float top = 112.0f - rise - depth;
+    const float bottom = 112.0f - rise;
+    const std::vector<Vec2> lid = {p(38, top), p(218, top), p(224, bottom), p(32, bottom)};
+    fill_shaded(canvas, lid, {metal.lerp(edge, 0.25f), metal.lerp(edge, 0.25f), metal, metal});
+    stroke(canvas, lid, edge, 2.0f * k);
+    fill(canvas,
+         {p(96, top + depth * 0.3f), p(160, top + depth * 0.3f), p(156, top + depth * 0.7f),
+          p(100, top + depth * 0.7f)},
+         tint.with_alpha(0.7f));
+    // The two clamps slide out sideways before the lid moves.
+    for (const float side_sign : {-1.0f, 1.0f}) {
+        const float x = 128.0f + side_sign * (94.0f + 18.0f * clamps);
+        fill(canvas, {p(x - 9, 100), p(x + 9, 100), p(x + 9, 126), p(x - 9, 126)}, shade);
+        stroke(canvas, {p(x - 9, 100), p(x + 9, 100), p(x + 9, 126), p(x - 9, 126)}, tint, 1.5f * k);
+    }
+}
+
+// The opening atlas: 33 frames of 256 px, seven to a row at a pitch of 260 px with a 2 px margin.
+void draw_open_atlas(Canvas& canvas) {
+    const Color tint = hex("#FFB547");
+    for (int i = 0; i < 33; ++i) {
+        const Vec2 at{static_cast<float>((i % 7) * 260 + 2), static_cast<float>((i / 7) * 260 + 2)};
+        canvas.push_clip(Rect2{at, {256, 256}});
+        crate(canvas, at, 256, tint, static_cast<float>(i) / 32.0f);
+        canvas.pop_clip();
+    }
+}
+
+struct BoxLook {
+    const char* id;
+    const char* tint;
+    float open;
+};
+
+const std::vector<BoxLook>& box_looks() {
+    static const std::vector<BoxLook> looks = {
+        {"box_daily_sortie", "#5CC8FF", 0.0f},   {"box_weekly", "#84D5FA", 0.0f},
+        {"box_monthly", "#FFB547", 0.0f},        {"box_intel", "#9F8CFF", 0.0f},
+        {"box_merit", "#F2C14E", 0.0f},          {"box_daily_checkin", "#7EDBB9", 0.0f},
+        {"box_tactics_reward", "#F58A5C", 0.0f},
+    };
+    return looks;
+}
+
 bool write(const std::filesystem::path& path, int width, int height, Color clear,
            const std::function<void(Canvas&)>& draw) {
     OffscreenCanvas offscreen(width, height);
@@ -462,6 +539,14 @@ int main(int argc, char** argv) {
     ok &= write(root / "assets/pickups/item_shard.png", 128, 128, none, draw_shard);
     ok &= write(root / "assets/brand/brand_mark.png", 128, 128, none, draw_brand_mark);
     ok &= write(root / "assets/story/portraits_icon.png", 96, 64, none, draw_story_portraits);
+    ok &=
+        write(root / "assets/incentives/BX_MONTHLY_open_atlas.png", 7 * 260, 5 * 260, none, draw_open_atlas);
+    for (const BoxLook& box : box_looks()) {
+        ok &= write(root / ("assets/incentives/" + std::string(box.id) + ".png"), 128, 128, none,
+                    [&](Canvas& canvas) {
+                        crate(canvas, {0, 0}, 128, hex(box.tint), box.open);
+                    });
+    }
 
     for (const Look& look : looks()) {
         const std::string id = look.id;

@@ -135,6 +135,8 @@ int main(int argc, char** argv) {
              settle(main, 0.5);
              Workshop::open_drone_reward(main, "DR03");
              if (ui::Button* open = button(main, "OpenRewardChest")) open->pressed.emit();
+             // Past the crate's opening, onto the receipt.
+             settle(main, 3.0);
          }},
         {"evolution-locked-price", phone,
          [](Main& main) {

@@ -1,9 +1,6 @@
 #include "incentives/die.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
-#include <vector>
 
 #include "platform/canvas.h"
 
@@ -11,39 +8,23 @@ namespace tolvane {
 
 namespace {
 
-// Pip positions on a 3 x 3 grid (-1, 0, 1) for each face.
-using Pips = std::vector<std::array<int, 2>>;
+constexpr Color THICKNESS = Color::rgba8(0x12, 0x34, 0x65);
+constexpr Color BODY = Color::rgba8(0x23, 0x5C, 0xAE);
+constexpr Color LIT = Color::rgba8(0x38, 0x80, 0xCF);
+constexpr Color PIP_SHADOW = Color::rgba8(0x15, 0x2C, 0x4F);
+constexpr Color PIP = Color::rgba8(0xE7, 0xFA, 0xFF);
 
-const Pips& pips_of(int face) {
-    static const std::array<Pips, 6> faces = {{
-        {{0, 0}},
-        {{-1, -1}, {1, 1}},
-        {{-1, -1}, {0, 0}, {1, 1}},
-        {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}},
-        {{-1, -1}, {1, -1}, {0, 0}, {-1, 1}, {1, 1}},
-        {{-1, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {1, 1}},
-    }};
-    return faces[static_cast<std::size_t>(std::clamp(face, 1, 6) - 1)];
-}
-
-// A rounded square as one outline.
-std::vector<Vec2> rounded_square(Vec2 centre, float half, float radius) {
-    std::vector<Vec2> points;
-    constexpr int STEPS = 5;
-    const float inner = half - radius;
-    const Vec2 corners[] = {{inner, -inner}, {inner, inner}, {-inner, inner}, {-inner, -inner}};
-    for (int corner = 0; corner < 4; ++corner) {
-        const float base = -1.5707964f + 1.5707964f * static_cast<float>(corner);
-        for (int i = 0; i <= STEPS; ++i) {
-            const float angle = base + 1.5707964f * static_cast<float>(i) / STEPS;
-            points.push_back({centre.x + corners[corner].x + std::cos(angle) * radius,
-                              centre.y + corners[corner].y + std::sin(angle) * radius});
-        }
-    }
-    return points;
+void fill(Canvas& canvas, std::span<const Vec2> points, Color color) {
+    const Color colors[] = {color};
+    canvas.draw_polygon(points, colors);
 }
 
 }  // namespace
+
+std::span<const Die::Pip> Die::pips_of(int face) {
+    const Face& shown = PIPS[static_cast<std::size_t>(std::clamp(face, 1, 6) - 1)];
+    return std::span<const Pip>(shown.at.data(), static_cast<std::size_t>(shown.count));
+}
 
 Die::Die() {
     mouse_filter = ui::MouseFilter::ignore;
@@ -55,27 +36,35 @@ void Die::set_face(int face) {
 }
 
 void Die::draw(Canvas& canvas) {
-    draw_face(canvas, Rect2{{0, 0}, size()}, face_, TINT);
+    const float width = 0.9f * std::min(size().x, size().y);
+    if (width <= 0.0f) return;
+    draw_die(canvas, size() * 0.5f, width, face_);
 }
 
-void Die::draw_face(Canvas& canvas, const Rect2& rect, int face, Color tint) {
-    const float side = std::min(rect.size.x, rect.size.y);
-    if (side <= 0.0f) return;
-    const Vec2 centre = rect.center();
-    const float half = side * 0.44f;
-    // A dark body edged in the tint, its top face lit, and pips in the tint.
-    const Color body[] = {Color::rgba8(0x12, 0x24, 0x38)};
-    canvas.draw_polygon(rounded_square(centre, half, side * 0.12f), body);
-    const Color edge[] = {tint};
-    canvas.draw_polyline(rounded_square(centre, half, side * 0.12f), edge, std::max(1.0f, side * 0.05f),
-                         true);
-    const Color face_colour[] = {tint.with_alpha(0.16f)};
-    canvas.draw_polygon(rounded_square(centre, half * 0.78f, side * 0.08f), face_colour);
-    const float step = half * 0.5f;
-    for (const auto& pip : pips_of(face)) {
-        canvas.draw_circle(
-            {centre.x + static_cast<float>(pip[0]) * step, centre.y + static_cast<float>(pip[1]) * step},
-            side * 0.075f, tint, 20);
+std::array<Vec2, 8> Die::outline(Vec2 centre, float width) {
+    const float r = width * 0.5f;
+    const float n = 0.22f * r;
+    return {{centre + Vec2{-r + n, -r}, centre + Vec2{r - n, -r}, centre + Vec2{r, -r + n},
+             centre + Vec2{r, r - n}, centre + Vec2{r - n, r}, centre + Vec2{-r + n, r},
+             centre + Vec2{-r, r - n}, centre + Vec2{-r, -r + n}}};
+}
+
+void Die::draw_die(Canvas& canvas, Vec2 centre, float width, int pips) {
+    const float r = width * 0.5f;
+    const Vec2 depth{0.0f, 0.077f * width};
+    const std::array<Vec2, 8> body = outline(centre, width);
+    fill(canvas, outline(centre + depth, width), THICKNESS);
+    fill(canvas, body, BODY);
+    // The light falls on the upper part, cut by a slanted line across the face.
+    const Vec2 lit[] = {body[0], body[1], body[2], centre + Vec2{r, -0.39f * r}, centre + Vec2{-r, 0.16f * r},
+                        body[7]};
+    fill(canvas, lit, LIT);
+    const Color edge[] = {TINT};
+    canvas.draw_polyline(body, edge, std::clamp(0.05f * width, 0.85f, 2.2f), true);
+    for (const Pip& pip : pips_of(pips)) {
+        const Vec2 at = centre + Vec2{static_cast<float>(pip.x), static_cast<float>(pip.y)} * (0.49f * r);
+        canvas.draw_circle(at + depth * 0.36f, 0.164f * r, PIP_SHADOW);
+        canvas.draw_circle(at, 0.128f * r, PIP);
     }
 }
 

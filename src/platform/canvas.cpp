@@ -368,9 +368,27 @@ void Canvas::send(const TextureRef& texture, std::span<const Vertex> vertices, s
     submit(texture, tinted_vertices_, indices);
 }
 
+void Canvas::push_blend(BlendMode mode) {
+    const BlendMode before = blends_.back();
+    blends_.push_back(mode);
+    if (mode != before) blend_changed();
+}
+
+void Canvas::pop_blend() {
+    if (blends_.size() <= 1) return;
+    const BlendMode before = blends_.back();
+    blends_.pop_back();
+    if (blends_.back() != before) blend_changed();
+}
+
 void Canvas::begin_frame(Color) {
     reset_stats();
     modulates_.assign(1, Color::white());
+    if (blends_.size() > 1) {
+        const BlendMode before = blends_.back();
+        blends_.assign(1, BlendMode::normal);
+        if (before != BlendMode::normal) blend_changed();
+    }
     if (!clips_.empty()) {
         clips_.clear();
         clip_changed();
@@ -381,7 +399,7 @@ void Canvas::end_frame() {}
 
 RecordingCanvas::Command& RecordingCanvas::record(Kind kind) {
     ++stats_.geometry_calls;
-    commands_.push_back(Command{kind, {}, {}, 0.0f, 0.0f, nullptr, {}, {}, 0, clip()});
+    commands_.push_back(Command{kind, {}, {}, 0.0f, 0.0f, nullptr, {}, {}, 0, clip(), blend()});
     return commands_.back();
 }
 

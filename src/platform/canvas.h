@@ -25,6 +25,9 @@ struct Vertex {
     Vec2 uv;  // texture coordinates in 0..1
 };
 
+// How drawn colours meet what is already there: mixed by their alpha, or added to it (lights).
+enum class BlendMode { normal, additive };
+
 struct CanvasStats {
     std::int64_t geometry_calls = 0;  // primitives asked for
     std::int64_t batches = 0;         // triangle batches sent to the backend
@@ -58,6 +61,11 @@ class Canvas {
     std::optional<Rect2> clip() const {
         return clips_.empty() ? std::nullopt : std::optional<Rect2>(clips_.back());
     }
+
+    // The blending of what follows, as a stack; lights and blooms are drawn additively.
+    void push_blend(BlendMode mode);
+    void pop_blend();
+    BlendMode blend() const { return blends_.back(); }
 
     // Antialiasing fringe width in output pixels (0 turns it off).
     void set_fringe(float pixels) { fringe_ = pixels; }
@@ -105,6 +113,8 @@ class Canvas {
                         std::span<const int> indices) = 0;
     // Called after the clip changed; backends that clip apply `clip()` here.
     virtual void clip_changed() {}
+    // Called after the blending changed; backends flush what was drawn the old way.
+    virtual void blend_changed() {}
     // Applies the tint to the vertices, then submits them.
     void send(const TextureRef& texture, std::span<const Vertex> vertices, std::span<const int> indices);
 
@@ -119,6 +129,7 @@ class Canvas {
   private:
     std::vector<Transform2D> transforms_;
     std::vector<Color> modulates_{Color::white()};
+    std::vector<BlendMode> blends_{BlendMode::normal};
     std::vector<Rect2> clips_;
     std::vector<Vertex> tinted_vertices_;
     float fringe_ = 1.0f;
@@ -145,6 +156,7 @@ class RecordingCanvas final : public Canvas {
         std::string text;
         int size = 0;
         std::optional<Rect2> clip;  // the clip in force, in output pixels
+        BlendMode blend = BlendMode::normal;
     };
 
     void draw_line(Vec2 from, Vec2 to, Color color, float width = 1.0f) override;

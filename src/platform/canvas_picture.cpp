@@ -11,7 +11,8 @@ void PictureCanvas::submit(const TextureRef& texture, std::span<const Vertex> ve
                            std::span<const int> indices) {
     if (vertices.empty() || indices.empty()) return;
     // Consecutive triangles of one texture join one batch, as the screen's backend would.
-    if (batches_.empty() || batches_.back().texture != texture) batches_.push_back(Batch{texture, {}, {}});
+    if (batches_.empty() || batches_.back().texture != texture || batches_.back().blend != blend())
+        batches_.push_back(Batch{texture, blend(), {}, {}});
     Batch& batch = batches_.back();
     const int base = static_cast<int>(batch.vertices.size());
     batch.vertices.insert(batch.vertices.end(), vertices.begin(), vertices.end());
@@ -20,7 +21,11 @@ void PictureCanvas::submit(const TextureRef& texture, std::span<const Vertex> ve
 }
 
 void PictureCanvas::replay(Canvas& target) const {
-    for (const Batch& batch : batches_) target.draw_triangles(batch.vertices, batch.indices, batch.texture);
+    for (const Batch& batch : batches_) {
+        target.push_blend(batch.blend);
+        target.draw_triangles(batch.vertices, batch.indices, batch.texture);
+        target.pop_blend();
+    }
 }
 
 std::size_t PictureCanvas::triangle_count() const {

@@ -26,6 +26,7 @@ class PictureCanvas final : public Canvas {
   private:
     struct Batch {
         TextureRef texture;
+        BlendMode blend = BlendMode::normal;
         std::vector<Vertex> vertices;
         std::vector<int> indices;
     };

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 
@@ -122,6 +123,34 @@ bool save_png(const Image& image, const std::filesystem::path& path) {
     // A full disk may only show when the last bytes leave the buffer.
     file.close();
     return !file.fail();
+}
+
+Image radial_gradient_image(int size, Rgba8 colour, std::span<const GradientStop> stops) {
+    Image image(std::max(0, size), std::max(0, size));
+    if (image.empty() || stops.empty()) return image;
+    const double radius = size / 2.0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            // Pixel centres, so the image is symmetric about its middle.
+            const double at = std::hypot(x + 0.5 - radius, y + 0.5 - radius) / radius;
+            double alpha = stops.back().alpha;
+            if (at <= stops.front().offset) {
+                alpha = stops.front().alpha;
+            } else {
+                for (std::size_t i = 1; i < stops.size(); ++i) {
+                    if (at > stops[i].offset) continue;
+                    const double span = stops[i].offset - stops[i - 1].offset;
+                    const double t = span > 0.0 ? (at - stops[i - 1].offset) / span : 1.0;
+                    alpha = stops[i - 1].alpha + (stops[i].alpha - stops[i - 1].alpha) * t;
+                    break;
+                }
+            }
+            const double scaled = std::clamp(alpha, 0.0, 1.0) * colour.a;
+            image.set_pixel(
+                x, y, Rgba8{colour.r, colour.g, colour.b, static_cast<std::uint8_t>(std::lround(scaled))});
+        }
+    }
+    return image;
 }
 
 }  // namespace tolvane

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,17 @@ class Image {
     int height_ = 0;
     std::vector<std::uint8_t> pixels_;
 };
+
+// One stop of a radial gradient: the alpha at a fraction of the radius.
+struct GradientStop {
+    double offset = 0.0;
+    double alpha = 0.0;
+};
+
+// A square image of `size` px in one colour whose alpha runs from the centre to the rim through
+// the stops (sorted by offset; linear between them, the first stop's alpha inside it, the last
+// one's beyond it). Blooms and lights are drawn from these.
+Image radial_gradient_image(int size, Rgba8 colour, std::span<const GradientStop> stops);
 
 // Decodes PNG (and whatever SDL_image reads) from bytes or a file.
 std::optional<Image> decode_image(const std::vector<std::uint8_t>& bytes);

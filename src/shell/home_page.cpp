@@ -223,7 +223,8 @@ void Main::_home_incentive_entries(ui::Control& hero) {
                                    Rect2(0, 0, area.size.x - 12.0f, 0), 11, TEXT, ui::HAlign::center);
         caption.set_name("EntryLabel");
         _center_home_shortcut(button, icon, caption);
-        if (IncentiveView::home_ready(preview, route)) _home_notice_dot(button, "有奖励待领取");
+        if (IncentiveView::home_ready(preview, route, services.profile->highest(), &data()))
+            _home_notice_dot(button, "有奖励待领取");
     }
     // The six icons play one after another for as long as the page lives; with reduced effects
     // they stay still.

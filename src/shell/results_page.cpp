@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "flight/flight.h"
-#include "incentives/screens/next_stage_glow.h"
+#include "incentives/screens/open_glow.h"
 #include "platform/canvas.h"
 #include "platform/ui/controls.h"
 #include "services/audio_director.h"
@@ -264,10 +264,12 @@ void show_result(Main& host, const RunResult& result, bool sound, const std::opt
             armor->edge = GOLD;
         }
         // The gold glow lies over the next button and breathes its armour's fill.
-        auto& glow = onward.add<NextStageGlow>();
+        auto& glow = onward.add<OpenGlow>();
+        glow.set_name("NextStageGlow");
         glow.fill_parent();
         glow.reduced = reduced;
         if (auto* armor = onward.find_as<ArmorSurface>("ArmorSurface", false)) glow.armor = armor->weak();
+        glow.start();
     } else {
         host._button(band, "返回首页", Rect2(40, ACTION_Y, 136, ACTION_HEIGHT), [&host] { host.show_home(); })
             .set_name("ResultHome");

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/canvas.h"
+#include "platform/canvas_picture.h"
+#include "platform/image.h"
 #include "platform/sdl/sdl_canvas.h"
 
 namespace tolvane {
@@ -132,6 +134,68 @@ TEST_F(Offscreen, ShearedTexturedQuadFollowsTheTransform) {
     EXPECT_EQ(image.pixel(5, 2).r, 255);    // top row starts at x 0
     EXPECT_EQ(image.pixel(5, 18).r, 0);     // bottom row moved right of x 5
     EXPECT_EQ(image.pixel(30, 18).r, 255);  // ... and reaches past x 20
+}
+
+// Additive light brightens what lies under it; a normal half-transparent fill mixes with it. The
+// same texture drawn both ways in one frame keeps each batch's own blending.
+TEST_F(Offscreen, AdditiveDrawingAddsToWhatIsUnderneath) {
+    Image grey(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) grey.set_pixel(x, y, Rgba8{100, 100, 100, 255});
+    auto texture = make_texture(std::move(grey), "grey");
+    OffscreenCanvas offscreen(40, 20);
+    ASSERT_TRUE(offscreen.valid());
+    offscreen.begin(Color::black());
+    Canvas& canvas = offscreen.canvas();
+    canvas.draw_rect(Rect2{0, 0, 40, 20}, Color::rgba8(100, 100, 100));
+    canvas.push_blend(BlendMode::additive);
+    EXPECT_EQ(canvas.blend(), BlendMode::additive);
+    canvas.draw_texture(texture, Rect2{0, 0, 20, 20});
+    canvas.pop_blend();
+    EXPECT_EQ(canvas.blend(), BlendMode::normal);
+    canvas.draw_texture(texture, Rect2{20, 0, 20, 20}, Color(1, 1, 1, 0.5f));
+    const Image image = offscreen.finish();
+    EXPECT_NEAR(image.pixel(10, 10).r, 200, 2) << "added";
+    EXPECT_NEAR(image.pixel(30, 10).r, 100, 2) << "mixed grey over grey";
+}
+
+TEST(RadialGradient, FallsThroughItsStopsFromTheCentreToTheRim) {
+    const GradientStop stops[] = {{0.0, 0.95}, {0.36, 0.45}, {1.0, 0.0}};
+    const Image bloom = radial_gradient_image(128, Rgba8{255, 200, 100, 255}, stops);
+    ASSERT_EQ(bloom.width(), 128);
+    ASSERT_EQ(bloom.height(), 128);
+    struct Case {
+        int x, y;
+        double alpha;
+    };
+    // Pixel centres: (64.5 - 64) / 64 of the radius from the middle, and so on.
+    const auto out = [](double dx) { return std::hypot(dx + 0.5, 0.5) / 64.0; };
+    for (const Case& c :
+         {Case{64, 64, 0.95 - 0.5 * out(0) / 0.36}, Case{64 + 20, 64, 0.95 - 0.5 * out(20) / 0.36},
+          Case{64 + 44, 64, 0.45 * (1.0 - (out(44) - 0.36) / 0.64)},
+          Case{127, 64, 0.45 * (1.0 - (out(63) - 0.36) / 0.64)}, Case{0, 0, 0.0}}) {
+        EXPECT_NEAR(bloom.pixel(c.x, c.y).a, c.alpha * 255.0, 1.0) << c.x << "," << c.y;
+        EXPECT_EQ(bloom.pixel(c.x, c.y).g, 200);
+    }
+    // Symmetric about its middle.
+    EXPECT_EQ(bloom.pixel(10, 40), bloom.pixel(117, 87));
+    EXPECT_EQ(bloom.pixel(40, 10), bloom.pixel(10, 40));
+}
+
+TEST(PictureCanvas, KeepsTheBlendingOfEachBatch) {
+    PictureCanvas picture;
+    const Color white[] = {Color::white()};
+    const std::vector<Vec2> square = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+    picture.draw_polygon(square, white);
+    picture.push_blend(BlendMode::additive);
+    picture.draw_polygon(square, white);
+    picture.pop_blend();
+    RecordingCanvas target;
+    picture.replay(target);
+    ASSERT_EQ(target.commands().size(), 2u);
+    EXPECT_EQ(target.commands()[0].blend, BlendMode::normal);
+    EXPECT_EQ(target.commands()[1].blend, BlendMode::additive);
+    EXPECT_EQ(target.blend(), BlendMode::normal) << "the replay leaves the target as it was";
 }
 
 }  // namespace

@@ -365,8 +365,8 @@ TEST(HomeMotion, ReducedEffectsKeepTheIconsStill) {
         // The first 1.7 s belong to the first icon only.
         for (int frame = 0; frame < 100; ++frame) {
             bench.frames(1);
-            boxes_moved += boxes.step() != 0;
-            spin_moved_first += spin.step() != 0;
+            boxes_moved += boxes.phase() != 0.0;
+            spin_moved_first += spin.phase() != 0.0;
             deepest = std::max(deepest, launch.travel);
         }
         EXPECT_EQ(boxes_moved > 0, !reduced);
@@ -375,7 +375,7 @@ TEST(HomeMotion, ReducedEffectsKeepTheIconsStill) {
         int spin_moved = 0;
         for (int frame = 0; frame < 100; ++frame) {
             bench.frames(1);
-            spin_moved += spin.step() != 0;
+            spin_moved += spin.phase() != 0.0;
         }
         EXPECT_EQ(spin_moved > 0, !reduced);
     }

@@ -10,7 +10,7 @@
 
 #include "flight/auto_pilot.h"
 #include "flight/flight.h"
-#include "incentives/screens/next_stage_glow.h"
+#include "incentives/screens/open_glow.h"
 #include "platform/canvas.h"
 #include "platform/canvas_picture.h"
 #include "platform/ui/controls.h"
@@ -565,7 +565,7 @@ TEST(Results, AFailedWriteOffersOnlyTheRetryAndTheRetryPaysOnce) {
     auto* next = named<ui::Button>(main, "ResultNext");
     ASSERT_NE(next, nullptr);
     // The saved win's next button carries the gold glow over its armour.
-    auto* glow = next->find_as<NextStageGlow>("NextStageGlow", false);
+    auto* glow = next->find_as<OpenGlow>("NextStageGlow", false);
     ASSERT_NE(glow, nullptr);
     EXPECT_EQ(glow->size(), next->size());
     EXPECT_NE(glow->armor.lock(), nullptr);

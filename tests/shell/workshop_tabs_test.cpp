@@ -109,10 +109,12 @@ TEST(WorkshopDrones, WithBothSlotsFullAnInstallWaitsAndAClaimGoesToStore) {
     ASSERT_NE(chest, nullptr);
     EXPECT_EQ(chest->title, "僚机补给箱");
     named<ui::Button>(main, "OpenRewardChest").pressed.emit();
+    EXPECT_TRUE(profile.owned("DR04")) << "claimed when the crate opens";
+    bench.frames(180);  // the crate's opening and the receipt
     EXPECT_EQ(text_of(main, "RewardChestStatus"), "僚机已入库");
-    EXPECT_TRUE(profile.owned("DR04"));
     EXPECT_EQ(profile.drones(), (std::array<std::string, 2>{"DR01", "DR02"}));
     named<ui::Button>(main, "CloseRewardChest").pressed.emit();
+    bench.frames(120);  // the fold and the flights
     EXPECT_EQ(main.page(), "workshop");
     EXPECT_EQ(named<ui::Button>(main, "Equipment_DR04").text(), "安装");
 }
@@ -142,11 +144,13 @@ TEST(WorkshopDrones, TheSupplyBoxClaimsOnceAndAFailedClaimChangesNothing) {
     auto& open = named<ui::Button>(main, "OpenRewardChest");
     open.pressed.emit();
     open.pressed.emit();
+    bench.frames(180);
     EXPECT_EQ(text_of(main, "RewardChestStatus"), "已安装到僚机位");
     EXPECT_EQ(profile.drone("left"), "DR01");
     const Json& owned = json_at(profile.state(), "owned");
     EXPECT_EQ(std::count(owned.begin(), owned.end(), Json("DR01")), 1);
     named<ui::Button>(main, "CloseRewardChest").pressed.emit();
+    bench.frames(120);
     EXPECT_EQ(named<ui::Button>(main, "Equipment_DR01").text(), "卸下");
 }
 

@@ -18,12 +18,12 @@ Color with_alpha(Color color, double alpha) {
     return color;
 }
 
+}  // namespace
+
 double smoothstep(double a, double b, double x) {
     const double t = std::clamp((x - a) / (b - a), 0.0, 1.0);
     return t * t * (3.0 - 2.0 * t);
 }
-
-}  // namespace
 
 double breath(double clock) {
     return 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * clock / PERIOD);

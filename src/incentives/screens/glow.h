@@ -23,6 +23,9 @@ inline constexpr double TRAIL_SHARE = 0.23;
 // 0.5 - 0.5 cos(2 pi clock / PERIOD): 0 at clock 0, 1 at half the period.
 double breath(double clock);
 
+// 3u^2 - 2u^3 with u = (x - a) / (b - a) clamped to 0..1: the soft ramps of the reward lights.
+double smoothstep(double a, double b, double x);
+
 // The point at a distance along an open polyline; a distance past the end gives the first point.
 Vec2 point_along(std::span<const Vec2> frame, double distance);
 double length_of(std::span<const Vec2> frame);

@@ -1,23 +1,42 @@
 #pragma once
-// The incentives screen object (check-in, tasks, wheel, dice board, medals, catalogue, bag). The
-// main object keeps one, made with itself as host on first use. Until its pages are built,
-// opening it shows the page's header for the route and remembers the back action.
+// The incentives screen: the one page of the main object on which the player sees and uses the
+// incentive book (boxes and check-in, the task wall, the weekly games, the wheel, the dice board,
+// the catalogue, the medals and the bag). The main object makes one on first use, with itself as
+// host, and keeps it until the app ends.
+//
+// Every render rebuilds the whole page from a fresh read-only snapshot of the book. The screen
+// never changes the book itself: every change is an incentive action sent to the profile, and
+// claims are shown and committed in the reward chest. The frame shared by every page (routes,
+// history, scroll memory, the resource header, the notice line and the day refresh) lives here,
+// with the boxes page and the task wall; the other pages are built by their own files.
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "incentives/merits.h"
+#include "platform/json.h"
+#include "platform/math2d.h"
+#include "services/ui_kit.h"
 
 namespace tolvane {
 
 class Main;
+namespace ui {
+class Button;
+class Control;
+class VBoxContainer;
+}  // namespace ui
 
 class IncentiveView {
   public:
-    // Route -> page title.
+    // Route -> page title; the catalogue detail borrows the catalogue's.
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> PAGE_TITLES = {{
         {"boxes", "时光宝箱"},
         {"tasks", "任务墙"},
@@ -28,29 +47,133 @@ class IncentiveView {
         {"medals", "勋章"},
         {"bag", "背包"},
     }};
-    // The title of a route's page; the default route's for an unknown one.
-    static std::string_view page_title(std::string_view route);
+    // The colour handed to the reward chest for each kind of claim.
+    static constexpr std::array<std::pair<std::string_view, Color>, 9> CHEST_ACCENTS = {{
+        {"daily", Color::rgba8(0x72, 0xDD, 0xE3)},
+        {"checkin", Color::rgba8(0x79, 0xD6, 0xAB)},
+        {"weekly", Color::rgba8(0xB0, 0xAC, 0xF9)},
+        {"monthly", Color::rgba8(0xF6, 0xB9, 0x57)},
+        {"tasks", Color::rgba8(0x82, 0xB9, 0xF1)},
+        {"spin", Color::rgba8(0xFF, 0xA4, 0x7E)},
+        {"tactics", Color::rgba8(0x8E, 0xD8, 0xFF)},
+        {"collection", Color::rgba8(0x79, 0xDC, 0xC2)},
+        {"medal", Color::rgba8(0xFF, 0xD1, 0x74)},
+    }};
+    // The art of each box row.
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> CHEST_ART = {{
+        {"daily", "box_daily_sortie"},
+        {"weekly", "box_weekly"},
+        {"monthly", "box_monthly"},
+        {"collection", "box_intel"},
+    }};
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 3> TASK_PERIOD_TITLES = {{
+        {"daily", "每日任务"},
+        {"weekly", "每周任务"},
+        {"monthly", "每月任务"},
+    }};
+    // The colours of the task cards: the sign-ins, the tasks that pay wheel tickets, the others.
+    static constexpr Color CHECKIN_TINT = Color::rgba8(0x7E, 0xDB, 0xB9);
+    static constexpr Color SPIN_TASK_TINT = Color::rgba8(0xFF, 0xC5, 0x78);
+    static constexpr Color DIE_TINT = Color::rgba8(0x8E, 0xD8, 0xFF);
+    static constexpr std::string_view WRITE_FAILED = "存档暂不可写，请重试";
+    // The list starts under the heading's rule, lower by the notice line when one shows.
+    static constexpr float LIST_TOP = 98.0f;
+    static constexpr float NOTICE_HEIGHT = 20.0f;
+    static constexpr float LIST_BOTTOM = 625.0f;
 
-    // Whether the route's home entry has something to claim in the book preview.
-    static bool home_ready(const IncentiveBook& preview, std::string_view route);
+    // The title of a route's page; the catalogue's for its detail, the default route's for an
+    // unknown one.
+    static std::string_view page_title(std::string_view route);
+    static Color chest_accent(std::string_view kind);
+    // Whether the route's home entry has something to collect in the snapshot.
+    static bool home_ready(const IncentiveBook& book, std::string_view route,
+                           std::int64_t completed_stage = 0, const FlightData* data = nullptr);
+    // A task is ready and not claimed.
+    static bool _unclaimed_task(const Json& task);
+    // A claim of the box would pay something now.
+    static bool _chest_ready(const IncentiveBook& book, std::string_view key);
+    // The tasks of the game kind (`spin` or `tactics`), with those paying both, in the rules' order.
+    static Json _game_task_entries(const IncentiveBook& book, std::string_view kind);
 
     explicit IncentiveView(Main& host) : host_(host) {}
 
-    // Remembers the back action, starts a new history at the route and builds the page
-    // `incentives` with its header.
+    // Shows the screen at a route; the back action runs when the player goes back from the first
+    // page. Resets the route, history, play result, notice and scroll memory.
     void open(std::string_view route, std::function<void()> back_action = {});
-    // The back request on the incentives page: with no overlay or history yet, the back action
-    // (home when none was given).
+    // One step back: the chest, else an overlay, else the previous route or the back action.
     void back();
 
+    // For the pages: forward navigation, a rebuild of the page, the scroll memory.
+    void _route(std::string_view destination);
+    void _render();
+    void _save_scroll();
+    // Performs an incentive action; the chest title serves `claim` only.
+    void _action(std::string_view action, const Json& arguments = Json::object(),
+                 std::string_view chest_title = "");
+    ui::Button& _button(ui::Control& parent, std::string_view caption, const Rect2& dims,
+                        std::function<void()> action, bool primary = false, int px = 16);
+    ui::Control& _icon(ui::Control& parent, std::string_view image, const Rect2& dims);
+    ui::Control& _heading(std::string_view title, std::string_view line = "");
+    std::string _resources(const std::array<std::int64_t, 3>& amounts) const;
+    ui::Control& _reward_row(std::string_view key, std::string_view title, std::string_view detail,
+                             std::int64_t extras);
+    void _task_card(const Json& task, bool guided);
+    void _task_sections(const Json& tasks, const Json& guidance = Json());
+    void _start_game_task(std::string_view key);
+
+    // What the screen holds, read by its pages and tests.
     const std::string& route() const { return route_; }
-    int opened() const { return opened_; }
+    const std::vector<std::string>& history() const { return history_; }
+    const std::string& notice() const { return notice_; }
+    bool failed() const { return failed_; }
+    const IncentiveBook& book() const { return book_; }
+    ui::VBoxContainer* list() const;
+    const std::map<std::string, float>& offsets() const { return offsets_; }
+    const Json& play_result() const { return play_result_; }
+    // The scroll key of the page on screen.
+    std::string scroll_key() const;
+
+    // Kept between openings for the catalogue and medal pages.
+    std::string group = "regular";
+    bool show_weapon_medals = false;
+    std::string inspected;
+    // The row of the task card a wheel or board page points to, or -1.
+    int guided_task_row = -1;
+    ResourceLabels resource_amounts;
+    std::vector<std::weak_ptr<ui::Control>> reward_targets;
 
   private:
+    void _show_route(std::string_view destination);
+    void _reward_header();
+    void _open_claim(std::string_view action, const Json& arguments, std::string_view chest_title);
+    void _claim_closed(const Json& result);
+    void _boxes();
+    void _task_wall();
+    void _day_refresh();
+    void _set_notice(std::string_view text, bool failure);
+    // The pages of the weekly games: the entries of both games, the wheel and the board.
+    void _activities();
+    void _spin();
+    void _board();
+    // The pages of the collections: the catalogue, one catalogued model, the medals and the bag;
+    // the medal tabs above the list return how much lower the list starts.
+    void _catalog();
+    void _catalog_detail();
+    void _medals();
+    void _bag();
+    float _medal_tabs(ui::Control& frame);
+
     Main& host_;
+    std::function<void()> previous_;
     std::string route_;
-    std::function<void()> back_action_;
-    int opened_ = 0;
+    std::vector<std::string> history_;
+    std::string notice_;
+    bool failed_ = false;
+    std::weak_ptr<ui::Control> list_;
+    std::weak_ptr<ui::Control> page_;
+    IncentiveBook book_ = Json::object();
+    Json play_result_;
+    std::map<std::string, float> offsets_;
 };
 
 }  // namespace tolvane

@@ -63,6 +63,7 @@ void SdlCanvas::submit(const TextureRef& texture, std::span<const Vertex> vertic
     if (texture && !sdl_texture) return;
     if (sdl_texture != batch_texture_) flush();
     batch_texture_ = sdl_texture;
+    batch_blend_ = blend();
     const int base = static_cast<int>(batch_vertices_.size());
     for (const auto& v : vertices) {
         batch_vertices_.push_back(
@@ -76,6 +77,10 @@ void SdlCanvas::submit(const TextureRef& texture, std::span<const Vertex> vertic
 
 void SdlCanvas::flush() {
     if (batch_indices_.empty()) return;
+    // Textures are shared by both ways of blending, so each batch sets its own.
+    const SDL_BlendMode mode = batch_blend_ == BlendMode::additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    SDL_SetRenderDrawBlendMode(renderer_, mode);
+    if (batch_texture_) SDL_SetTextureBlendMode(batch_texture_, mode);
     SDL_RenderGeometry(renderer_, batch_texture_, batch_vertices_.data(),
                        static_cast<int>(batch_vertices_.size()), batch_indices_.data(),
                        static_cast<int>(batch_indices_.size()));

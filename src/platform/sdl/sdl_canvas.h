@@ -26,6 +26,7 @@ class SdlCanvas final : public Canvas {
     void submit(const TextureRef& texture, std::span<const Vertex> vertices,
                 std::span<const int> indices) override;
     void clip_changed() override;
+    void blend_changed() override { flush(); }
 
   private:
     struct Uploaded {
@@ -41,6 +42,7 @@ class SdlCanvas final : public Canvas {
     std::vector<SDL_Vertex> batch_vertices_;
     std::vector<int> batch_indices_;
     SDL_Texture* batch_texture_ = nullptr;
+    BlendMode batch_blend_ = BlendMode::normal;
     std::int64_t frames_ = 0;
 };
 
