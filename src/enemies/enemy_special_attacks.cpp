@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <string>
 
@@ -73,12 +74,279 @@ void hurt_player(Flight& flight) {
 
 }  // namespace
 
-// Not built yet: the boss-skill step that comes first; only the hazards act each tick.
+// ---- Final-boss skills ----
+
+namespace {
+
+const Json& boss_progression(const Flight& flight) {
+    return json_at(flight.data().records("encounter_system"), "boss_progression");
+}
+
+std::string chapter_id_of(std::int64_t index) {
+    char id[24];
+    std::snprintf(id, sizeof id, "S%02lld", static_cast<long long>(index));
+    return id;
+}
+
+// The band of skills a chapter uses: the last band that has begun, else the first.
+const Json* band_for(const Json& bands, std::int64_t chapter) {
+    if (!bands.is_array() || bands.empty()) return nullptr;
+    const Json* band = &bands[0];
+    for (const Json& candidate : bands) {
+        if (json_int(candidate, "first_chapter", 0) <= chapter) band = &candidate;
+    }
+    return band;
+}
+
+// The moveset of a band for a chapter, counted on from the band's first chapter; a chapter before
+// it counts back from the end of the list.
+const Json* moveset_for(const Json& band, std::int64_t chapter) {
+    const Json& movesets = json_at(band, "movesets");
+    if (!movesets.is_array() || movesets.empty()) return nullptr;
+    const auto count = static_cast<std::int64_t>(movesets.size());
+    std::int64_t index = (chapter - json_int(band, "first_chapter", 0)) % count;
+    if (index < 0) index += count;
+    return &movesets[static_cast<std::size_t>(index)];
+}
+
+double shot_rate(const Json& record) {
+    const AttackProfile profile = AttackProfile::read(record);
+    if (!profile.active || profile.period <= 0) return 0.0;
+    return _mean_bullets(profile) / static_cast<double>(profile.period);
+}
+
+bool frozen(const Flight& flight, const EnemyRecord& enemy) {
+    return enemy.frozen_until && flight.run_tick < *enemy.frozen_until;
+}
+
+bool is_ship_beam_mode(std::string_view mode) {
+    return std::any_of(SHIP_ANGLES.begin(), SHIP_ANGLES.end(),
+                       [&](const auto& entry) { return entry.first == mode; });
+}
+
+double ship_angle(std::string_view mode) {
+    for (const auto& [known, angle] : SHIP_ANGLES) {
+        if (known == mode) return angle;
+    }
+    return 0.0;
+}
+
+EnemyRef held_ref(const Flight& flight, const EnemyRecord& enemy) {
+    for (const EnemyRef& candidate : flight.enemies) {
+        if (candidate.get() == &enemy) return candidate;
+    }
+    return {};
+}
+
+// One tick of a boss's queued skill: it waits while the boss is frozen, aims when its warning
+// begins and is released when it falls due.
+void advance_boss_skill(Flight& flight, EnemyRecord& enemy) {
+    BossSkill& skill = *enemy.boss_skill;
+    if (frozen(flight, enemy)) {
+        ++skill.warn_at;
+        ++skill.due;
+        if (enemy.special_warning) ++enemy.special_warning->begins;
+        return;
+    }
+    if (flight.tick < skill.warn_at) return;
+    if (!enemy.special_warning) {
+        enemy.special_warning = _aim(flight, enemy, skill.mode, skill.warning);
+        flight._cue("BT_BOSS_WARN");
+    }
+    if (flight.tick < skill.due) return;
+    const SpecialWarning plan = *enemy.special_warning;
+    enemy.special_warning.reset();
+    enemy.boss_skill.reset();
+    _release(flight, enemy, plan);
+}
+
+}  // namespace
+
 void advance(Flight& flight) {
+    if (flight._is_final_boss_wave()) {
+        // A release may add hazards but never enemies; the list is walked by index all the same.
+        for (std::size_t i = 0; i < flight.enemies.size(); ++i) {
+            const EnemyRef enemy = flight.enemies[i];
+            if (enemy->boss_skill && enemy->hp > 0) advance_boss_skill(flight, *enemy);
+        }
+    }
     hurt_player(flight);
 }
 
-void configure_final_boss(Flight& /*flight*/) {}
+double _mean_bullets(const AttackProfile& profile) {
+    const auto bursts = static_cast<double>(profile.bursts);
+    if (profile.cycle_patterns.empty()) return static_cast<double>(profile.count) * bursts;
+    double total = 0.0;
+    for (const std::string& pattern : profile.cycle_patterns) {
+        const auto found = profile.pattern_counts.find(pattern);
+        total += static_cast<double>(found != profile.pattern_counts.end() ? found->second : profile.count);
+    }
+    return total * bursts / static_cast<double>(profile.cycle_patterns.size());
+}
+
+Json _final_boss_attack(const FlightData& data, std::int64_t chapter_index, int phase) {
+    const Json& chapter = data.entry("chapters", chapter_id_of(chapter_index));
+    const std::string boss = json_string(chapter, "boss", "");
+    const std::string attack_id =
+        json_string(data.entry("enemies", boss), phase == 2 ? "attack2" : "attack1", "");
+    if (attack_id.empty()) return Json::object();
+    Json attack = json_at(data.records("attacks"), attack_id);
+    if (!attack.is_object()) attack = Json::object();
+    const Json& waves = json_at(chapter, "waves");
+    if (waves.is_array() && !waves.empty() && waves.back().is_string()) {
+        const Json& last = data.entry("waves", waves.back().get_ref<const std::string&>());
+        const Json& override = json_at(json_at(last, "enemy_attack_overrides"), attack_id);
+        if (override.is_object()) {
+            for (const auto& [key, value] : override.items()) attack[key] = value;
+        }
+    }
+    return attack;
+}
+
+void configure_final_boss(Flight& flight) {
+    if (!flight._is_final_boss_wave()) return;
+    const Json& progression = boss_progression(flight);
+    const std::int64_t chapter = flight.chapter_index();
+    const std::int64_t baseline = json_int(progression, "baseline_chapter", 0);
+    const std::int64_t peak = json_int(progression, "peak_chapter", 0);
+    if (!progression.is_object() || chapter <= baseline) return;
+    const double progress =
+        std::clamp(static_cast<double>(chapter - baseline - 1) /
+                       static_cast<double>(std::max<std::int64_t>(1, peak - baseline - 1)),
+                   0.0, 1.0);
+    const Json* band = band_for(json_at(progression, "skill_bands"), chapter);
+    const Json* moveset = band ? moveset_for(*band, chapter) : nullptr;
+    if (!moveset || !moveset->is_array() || moveset->size() < 2) return;
+
+    const std::string boss = json_string(flight.chapter, "boss", "");
+    const Json& definition = flight.data().entry("enemies", boss);
+    for (int phase = 1; phase <= 2; ++phase) {
+        const std::string attack_id = json_string(definition, phase == 2 ? "attack2" : "attack1", "");
+        if (attack_id.empty() || !flight.enemy_attacks.contains(attack_id)) continue;
+        const double minimum = shot_rate(_final_boss_attack(flight.data(), baseline, phase));
+        const double finale = shot_rate(_final_boss_attack(flight.data(), peak, phase));
+        const double target = minimum + (std::max(minimum, finale) - minimum) * progress;
+        Json attack = flight.enemy_attacks[attack_id];
+        if (!attack.is_object()) continue;
+        // A target of nothing (the data check keeps it away) leaves the period as it is.
+        if (target > 0.0) {
+            const double bullets = _mean_bullets(AttackProfile::read(attack));
+            attack["period"] =
+                std::max<std::int64_t>(1, static_cast<std::int64_t>(std::floor(bullets / target + 0.000001)));
+        }
+        attack["boss_specials"] = (*moveset)[static_cast<std::size_t>(phase - 1)];
+        attack["boss_special_every"] = std::max<std::int64_t>(1, json_int(*band, "every_volleys", 1));
+        flight.enemy_attacks[attack_id] = std::move(attack);
+    }
+}
+
+void queue_boss_skill(Flight& flight, EnemyRecord& enemy, const AttackProfile& profile) {
+    if (profile.boss_specials.empty()) return;
+    const std::int64_t offset = enemy.turn - 2;
+    const std::int64_t every = std::max<std::int64_t>(1, profile.boss_special_every);
+    if (offset < 0 || offset % every != 0) return;
+    const auto length = static_cast<std::int64_t>(profile.boss_specials.size());
+    BossSkill skill;
+    skill.mode = profile.boss_specials[static_cast<std::size_t>((offset / every) % length)];
+    skill.warning = std::max(MIN_WARNING_TICKS, profile.warning);
+    // Eight ticks after the volley's last burst falls due.
+    skill.warn_at = flight.tick + (profile.bursts - 1) * profile.interval + 8;
+    skill.due = skill.warn_at + skill.warning;
+    enemy.boss_skill = std::move(skill);
+}
+
+SpecialWarning _aim(const Flight& flight, const EnemyRecord& enemy, std::string_view mode,
+                    std::int64_t warning) {
+    const Vec2 arena = flight.arena;
+    Vec2 target = flight.player;
+    const Vec2 muzzle = _muzzle(flight, enemy, mode == "beam_long");
+    if (mode == "beam_horizontal") {
+        target.y = std::clamp(target.y - 20.0f, 0.24f * arena.y, std::max(0.24f * arena.y, arena.y - 70.0f));
+    } else if (mode == "beam_vertical") {
+        target.x = std::clamp(target.x - 23.0f, 21.0f, std::max(21.0f, arena.x - 68.0f));
+    } else if (mode == "dash") {
+        const auto edge = static_cast<float>(enemy.body_extent + 9.0);
+        target.x = std::clamp(target.x, edge, std::max(edge, arena.x - edge));
+        target.y = std::clamp(target.y, enemy.pos.y, std::max(enemy.pos.y, 0.74f * arena.y));
+    } else if (mode == "fire" || mode == "poison" || mode == "bomb") {
+        target.x = std::clamp(target.x, 44.0f, std::max(44.0f, arena.x - 44.0f));
+        target.y = std::clamp(target.y, 0.39f * arena.y, std::max(0.39f * arena.y, arena.y - 45.0f));
+    }
+    SpecialWarning plan;
+    plan.mode = std::string(mode);
+    plan.phase = enemy.phase;
+    plan.target = target;
+    const Vec2 toward = target - muzzle;
+    plan.heading = toward.length_squared() > 0.0f ? toward.normalized() : Vec2{0.0f, 1.0f};
+    if (is_ship_beam_mode(mode) && has_capital_beams(enemy)) {
+        plan.heading = down_turned(enemy.pose_yaw.value_or(0.0) + ship_angle(mode));
+    }
+    plan.begins = flight.run_tick;
+    plan.warning_ticks = warning;
+    plan.radius = mode == "beam_short" ? 5.5 : 7.0;
+    return plan;
+}
+
+void _release(Flight& flight, EnemyRecord& enemy, const SpecialWarning& plan) {
+    const std::optional<HazardMode> known = hazard_mode_from(plan.mode);
+    if (plan.mode == "dash") {
+        enemy.dash = DashRecord{enemy.pos, plan.target, flight.tick};
+    } else if (known == HazardMode::fire || known == HazardMode::poison) {
+        const std::vector<Vec2> spots = _zone_spots(flight, *known, plan.target);
+        for (std::size_t i = 0; i < spots.size(); ++i) {
+            _add_zone(flight, *known, spots[i], enemy.attack, static_cast<std::int64_t>(i) * 13);
+        }
+    } else if (known == HazardMode::bomb) {
+        enemy.bomb_dropped_at = flight.run_tick;
+        const std::vector<Vec2> spots = _zone_spots(flight, HazardMode::bomb, plan.target);
+        for (std::size_t i = 0; i < spots.size() && i < 3; ++i) {
+            auto bomb = std::make_shared<EnemyHazard>();
+            bomb->mode = HazardMode::bomb;
+            bomb->origin = _muzzle(flight, enemy, false, static_cast<int>(i) - 1);
+            bomb->target = spots[i];
+            bomb->dropped = flight.run_tick;
+            bomb->begins = flight.run_tick + 19 + 5 * static_cast<std::int64_t>(i);
+            bomb->until = bomb->begins + BOMB_FLASH_TICKS;
+            bomb->radius = BOMB_RADIUS;
+            bomb->damage = enemy.attack;
+            flight.enemy_hazards.push_back(std::move(bomb));
+        }
+    } else if (_is_beam(plan.mode)) {
+        // A beam of a mode the hazards do not name flies as the short aimed beam of the front
+        // muzzle, keeping its own radius.
+        auto beam = std::make_shared<EnemyHazard>();
+        beam->mode = known && _is_beam(*known) ? *known : HazardMode::beam_short;
+        beam->owner = held_ref(flight, enemy);
+        beam->phase = plan.phase;
+        beam->target = plan.target;
+        beam->heading = plan.heading;
+        beam->begins = flight.run_tick;
+        beam->until = flight.run_tick + BEAM_TICKS;
+        beam->warning_ticks = plan.warning_ticks;
+        beam->radius = plan.radius;
+        beam->damage = std::max<std::int64_t>(
+            1, static_cast<std::int64_t>(std::round(static_cast<double>(enemy.attack) * 0.82)));
+        flight.enemy_hazards.push_back(std::move(beam));
+    }
+    flight._cue("BT_ENEMY_FIRE", std::to_string(enemy.serial), -4.0);
+}
+
+Vec2 dash_position(EnemyRecord& enemy, std::int64_t tick) {
+    if (!enemy.dash) return enemy.pos;
+    const DashRecord& dash = *enemy.dash;
+    const auto age = static_cast<double>(tick - dash.tick);
+    if (age >= static_cast<double>(DASH_TICKS + RECOVER_TICKS)) {
+        const Vec2 start = dash.start;
+        enemy.dash.reset();
+        return start;
+    }
+    const double out = smooth_step(0.0, static_cast<double>(DASH_TICKS), age);
+    const double back =
+        smooth_step(static_cast<double>(DASH_TICKS), static_cast<double>(DASH_TICKS + RECOVER_TICKS), age);
+    return dash.start + (dash.target - dash.start) * static_cast<float>(out * (1.0 - back));
+}
+
+// ---- Hazards ----
 
 void resize(Flight& /*flight*/, Vec2 /*scale*/) {}
 
@@ -96,9 +364,6 @@ void delay_capital_volley(EnemyRecord& /*enemy*/) {}
 bool cycle(Flight& /*flight*/, EnemyRecord& /*enemy*/, const AttackProfile& /*profile*/) {
     return false;
 }
-
-// Not built yet: the final bosses' skills.
-void queue_boss_skill(Flight& /*flight*/, EnemyRecord& /*enemy*/, const AttackProfile& /*profile*/) {}
 
 void queue_flagship_beam(Flight& flight, const EnemyRef& enemy, std::string_view port_name, double angle,
                          std::int64_t warm_up, std::int64_t duration) {

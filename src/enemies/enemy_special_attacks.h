@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "flight/flight_records.h"
+#include "platform/json.h"
 #include "platform/math2d.h"
 
 namespace tolvane {
@@ -15,6 +16,7 @@ namespace tolvane {
 class Canvas;
 
 class Flight;
+class FlightData;
 struct EnemyRecord;
 
 namespace EnemySpecialAttacks {
@@ -50,11 +52,38 @@ inline constexpr std::int64_t BOMB_FLASH_TICKS = 28;
 
 bool is_light_gunner(const EnemyRecord& enemy);
 
-// Once per tick: boss skills of the final wave, then the hazard step (hazards that ended leave the
+// ---- Final-boss skills ----
+// The ship-beam directions on CAPITAL_BEAMS hulls: down turned by the hull's yaw plus this angle.
+inline constexpr std::array<std::pair<std::string_view, double>, 4> SHIP_ANGLES{{
+    {"beam_fore", 0.0},
+    {"beam_port", 0.88},
+    {"beam_starboard", -0.88},
+    {"beam_aft", 3.14159265358979323846},
+}};
+// A dash goes out to its target in DASH_TICKS and comes back in RECOVER_TICKS.
+inline constexpr std::int64_t DASH_TICKS = 30;
+inline constexpr std::int64_t RECOVER_TICKS = 40;
+// No special attack is announced for less than this many ticks.
+inline constexpr std::int64_t MIN_WARNING_TICKS = 34;
+
+// Once per tick: boss skills of the final boss wave, then the hazard step (hazards that ended leave the
 // list; a live one that has begun hurts the player it touches).
 void advance(Flight& flight);
 // In the final boss wave above the baseline chapter, sets the chapter boss's period and skills.
 void configure_final_boss(Flight& flight);
+// The attack `attack1` (phase 1) or `attack2` (phase 2) of the boss of the chapter with index
+// `chapter_index`, with that chapter's last-wave override laid over it; empty when unknown.
+Json _final_boss_attack(const FlightData& data, std::int64_t chapter_index, int phase);
+// The bullets one volley of `profile` fires on average over its cycle patterns.
+double _mean_bullets(const AttackProfile& profile);
+// The position of a dashing enemy at wave tick `tick`; the dash ends (and is erased) 70 ticks after
+// its release, back where it began.
+Vec2 dash_position(EnemyRecord& enemy, std::int64_t tick);
+// The frozen plan of an enemy's attack in `mode`, aimed now, announced for `warning` ticks.
+SpecialWarning _aim(const Flight& flight, const EnemyRecord& enemy, std::string_view mode,
+                    std::int64_t warning);
+// Releases a plan of `enemy`: a dash, zones, bombs or a beam, with the enemy fire cue.
+void _release(Flight& flight, EnemyRecord& enemy, const SpecialWarning& plan);
 // Scales hazard and warning targets by the per-axis arena scale.
 void resize(Flight& flight, Vec2 scale);
 // Whether a live hazard that has begun covers the player's collision outlines placed at `point`
@@ -70,7 +99,8 @@ void delay_capital_volley(EnemyRecord& enemy);
 // Runs the capital ship's warning and release and answers true; false for anything but `E14`
 // and attacks without a `capital_mode`, which the ordinary cycle then fires.
 bool cycle(Flight& flight, EnemyRecord& enemy, const AttackProfile& profile);
-// From the third salvo on, every `boss_special_every` salvos, queues the boss's next skill.
+// After the boss's second volley of a phase, and every `boss_special_every` volleys after that,
+// queues its next skill (replacing one still pending).
 void queue_boss_skill(Flight& flight, EnemyRecord& enemy, const AttackProfile& profile);
 
 // A flagship beam of `enemy` from its emitter `port_name`, `angle` from straight down: shown as a
