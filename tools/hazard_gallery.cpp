@@ -3,6 +3,8 @@
 // panels per skill mode (the warning half way through, then the release a few ticks on), then a
 // bomb falling and blasting, zones young and late in their life, a tank's chevrons beside a
 // resistance variant's inlay and resisted hit, and a banded damage area with two bare beams.
+// The capital ship's port beam and the marks are also written at full size (capital-beam-*.png,
+// marks-*.png).
 //   tool_hazard_gallery OUT_DIR
 
 #include <SDL.h>
@@ -126,7 +128,8 @@ struct Sheet {
     }
 };
 
-bool draw_sheet(Flight& flight, bool quiet, const std::string& path) {
+bool draw_sheet(Flight& flight, bool quiet, const std::string& dir) {
+    const std::string suffix = quiet ? "-quiet.png" : "-normal.png";
     Sheet sheet(flight, quiet, static_cast<int>(MODES.size()) * 2 + 6);
     for (const Mode& mode : MODES) {
         clear_field(flight);
@@ -167,6 +170,9 @@ bool draw_sheet(Flight& flight, bool quiet, const std::string& path) {
             owner->pos = owner->pos + (mode.target - owner->pos) * 0.6f;
         }
         if (!sheet.panel()) return false;
+        // The port beam of a capital ship, also at full size.
+        if (mode.name == "beam_port" && !save_flight_picture(flight, quiet, dir + "/capital-beam" + suffix))
+            return false;
     }
     // A bomb half way down and one just after impact.
     clear_field(flight);
@@ -207,6 +213,7 @@ bool draw_sheet(Flight& flight, bool quiet, const std::string& path) {
     flash->extra["color"] = variant->resistance_color;
     flight.fx.push_back(flash);
     if (!sheet.panel()) return false;
+    if (!save_flight_picture(flight, quiet, dir + "/marks" + suffix)) return false;
     // A banded damage area (the boss fleet's mines) beside a plain one, drawn straight on a panel.
     clear_field(flight);
     if (!sheet.panel()) return false;
@@ -225,6 +232,7 @@ bool draw_sheet(Flight& flight, bool quiet, const std::string& path) {
             for (int x = 0; x < sheet.width; ++x)
                 sheet.image.set_pixel(ox + x, oy + y, drawn.pixel(2 * x, 2 * y));
     }
+    const std::string path = dir + (quiet ? "/quiet.png" : "/normal.png");
     if (!save_png(sheet.image, path)) {
         std::fprintf(stderr, "could not write %s\n", path.c_str());
         return false;
@@ -253,8 +261,8 @@ int main(int argc, char** argv) {
     for (int tick = 0; tick < 120 && !run.result(); ++tick) run.step();
     Flight& flight = run.flight();
     const std::string dir = argv[1];
-    if (!draw_sheet(flight, false, dir + "/normal.png")) return 1;
-    if (!draw_sheet(flight, true, dir + "/quiet.png")) return 1;
+    if (!draw_sheet(flight, false, dir)) return 1;
+    if (!draw_sheet(flight, true, dir)) return 1;
     SDL_Quit();
     return 0;
 }
