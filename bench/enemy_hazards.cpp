@@ -118,11 +118,9 @@ void BM_HazardDrawing(benchmark::State& state) {
     f.run_tick += 5;
     NullCanvas canvas;
     for (auto _ : state) {
-        canvas.reset_stats();
         benchmark::DoNotOptimize(EnemySpecialAttacks::draw_hazards(canvas, f, quiet));
     }
-    state.SetLabel(std::to_string(f.enemy_hazards.size()) + " hazards, " + (quiet ? "quiet" : "full") + ", " +
-                   std::to_string(canvas.stats().triangles) + " triangles");
+    state.SetLabel(std::to_string(f.enemy_hazards.size()) + " hazards, " + (quiet ? "quiet" : "full"));
 }
 BENCHMARK(BM_HazardDrawing)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
