@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -99,7 +100,14 @@ struct Sheet {
           quiet(q),
           width(static_cast<int>(f.arena.x) / 2),
           height(static_cast<int>(f.arena.y) / 2),
-          image(COLUMNS * width, ((panels + COLUMNS - 1) / COLUMNS) * height) {}
+          image(COLUMNS * width, ((panels + COLUMNS - 1) / COLUMNS) * height) {
+        // Cells left over after the last panel show plain space.
+        const Color space = FLIGHT_PICTURE_SPACE;
+        const auto channel = [](float c) { return static_cast<std::uint8_t>(std::lround(c * 255.0f)); };
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.set_pixel(x, y, Rgba8{channel(space.r), channel(space.g), channel(space.b), 255});
+    }
 
     bool panel() {
         OffscreenCanvas offscreen(2 * width, 2 * height);
