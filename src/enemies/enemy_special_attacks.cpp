@@ -7,9 +7,16 @@
 #include <string>
 
 #include "bosses/boss_fleet_visuals.h"
+#include "effects/combat_effects.h"
+#include "effects/paint_math.h"
+#include "effects/visual_assets.h"
 #include "enemies/enemy_round_visuals.h"
+#include "enemies/enemy_telegraphs.h"
 #include "enemies/expansion_attacks.h"
 #include "flight/flight.h"
+#include "platform/canvas.h"
+#include "platform/files.h"
+#include "platform/image.h"
 #include "services/flight_data.h"
 #include "services/hull_poses.h"
 
@@ -527,12 +534,310 @@ void on_destroyed(Flight& flight, EnemyRecord& enemy) {
     }
 }
 
-// Not built yet: the looks of these painters.
-bool draw_hazards(Canvas&, const Flight&, bool) {
-    return false;
+// ---- Painters ----
+
+namespace {
+
+constexpr double TAU = 2.0 * std::numbers::pi;
+constexpr int AREA_SEGMENTS = 48;
+
+Color rgb(float r, float g, float b, double opacity) {
+    return Color{r, g, b, static_cast<float>(opacity)};
 }
-bool draw_warning(Canvas&, const Flight&, const EnemyRecord&, std::int64_t, bool) {
-    return false;
+Color hex(std::string_view code, double opacity) {
+    return Color::from_hex(code).with_alpha(static_cast<float>(opacity));
+}
+
+// The beam art, loaded once per attachment of the packaged files; null when it is missing.
+const TextureRef& beam_art(bool cap) {
+    struct Loaded {
+        std::uint64_t attachment = 0;
+        bool tried = false;
+        TextureRef strip;
+        TextureRef cap;
+    };
+    static Loaded loaded;
+    if (loaded.attachment != VisualAssets::attachments()) {
+        loaded = Loaded{};
+        loaded.attachment = VisualAssets::attachments();
+    }
+    if (!loaded.tried) {
+        loaded.tried = true;
+        const auto load = [](std::string_view path) -> TextureRef {
+            const ContentFiles* files = VisualAssets::content();
+            if (!files || !files->exists(path)) return nullptr;
+            std::optional<Image> image = files->load_image(path);
+            return image ? make_texture(std::move(*image), std::string(path)) : nullptr;
+        };
+        loaded.strip = load(BEAM_STRIP);
+        loaded.cap = load(BEAM_CAP);
+    }
+    return cap ? loaded.cap : loaded.strip;
+}
+
+// A quad of the whole texture with corners a (u 0, v 0), b (u 1, v 0), c (u 1, v 1), d (u 0, v 1).
+void add_quad(std::vector<Vertex>& vertices, std::vector<int>& indices, Vec2 a, Vec2 b, Vec2 c, Vec2 d,
+              Color tint) {
+    const int first = static_cast<int>(vertices.size());
+    vertices.push_back({a, tint, {0.0f, 0.0f}});
+    vertices.push_back({b, tint, {1.0f, 0.0f}});
+    vertices.push_back({c, tint, {1.0f, 1.0f}});
+    vertices.push_back({d, tint, {0.0f, 1.0f}});
+    for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(first + k);
+}
+
+// The warning plan of an enemy in the shape of the hazard it becomes; none when it has no plan.
+std::optional<EnemyHazard> warning_plan(const EnemyRecord& enemy) {
+    const Json& w = enemy.special_warning;
+    if (!w.is_object()) return std::nullopt;
+    const std::optional<HazardMode> mode = hazard_mode_from(w.value("mode", std::string()));
+    EnemyHazard plan;
+    if (mode) plan.mode = *mode;
+    const auto point = [&](const char* key, Vec2 fallback) {
+        const Json& p = w.contains(key) ? w.at(key) : Json();
+        if (!p.is_array() || p.size() < 2) return fallback;
+        return Vec2{p[0].get<float>(), p[1].get<float>()};
+    };
+    plan.target = point("target", enemy.pos);
+    plan.heading = point("heading", {0.0f, 1.0f});
+    plan.phase = w.value("phase", enemy.phase);
+    plan.begins = w.value("begins", std::int64_t{0});
+    plan.warning_ticks = w.value("warning_ticks", std::int64_t{0});
+    plan.radius = w.value("radius", 7.0);
+    // A dash is no hazard: it keeps only its target and timing here.
+    if (!mode && w.value("mode", std::string()) != "dash") return std::nullopt;
+    return plan;
+}
+
+void warning_ring(Canvas& canvas, Vec2 centre, double radius, int segments, Color color, float width) {
+    canvas.draw_arc(centre, static_cast<float>(radius), 0.0f, static_cast<float>(TAU), segments, color,
+                    width);
+}
+
+}  // namespace
+
+bool draw_warning(Canvas& canvas, const Flight& flight, const EnemyRecord& enemy, std::int64_t run_tick,
+                  bool /*quiet*/) {
+    const std::optional<EnemyHazard> plan = warning_plan(enemy);
+    if (!plan) return false;
+    const double progress = plan->warning_ticks > 0
+                                ? std::clamp(static_cast<double>(run_tick - plan->begins) /
+                                                 static_cast<double>(plan->warning_ticks),
+                                             0.0, 1.0)
+                                : 1.0;
+    const std::string mode = enemy.special_warning.value("mode", std::string());
+    if (mode == "dash") {
+        EnemyTelegraphs::draw_dot(canvas, enemy.pos);
+        warning_ring(canvas, plan->target, 12.0, 24, rgb(1.0f, 0.28f, 0.26f, 0.28 + 0.34 * progress), 1.4f);
+        return true;
+    }
+    if (_is_beam(plan->mode)) {
+        // A sweeping beam shows where its sweep starts.
+        const auto [from, to] = _beam_path(flight, *plan, &enemy, 0.0);
+        _draw_dots(canvas, from, to, progress);
+        return true;
+    }
+    const std::vector<Vec2> spots = _zone_spots(flight, plan->mode, plan->target);
+    const double radius = plan->mode == HazardMode::bomb     ? 27.0
+                          : plan->mode == HazardMode::poison ? 34.0
+                                                             : 29.0;
+    for (const Vec2 spot : spots) {
+        EnemyTelegraphs::draw_dot(canvas, spot);
+        warning_ring(canvas, spot, radius, 30, rgb(1.0f, 0.31f, 0.26f, 0.13 + 0.24 * progress), 1.3f);
+    }
+    return !spots.empty();
+}
+
+bool draw_hazards(Canvas& canvas, const Flight& flight, bool quiet) {
+    bool drawn = false;
+    const std::int64_t now = flight.run_tick;
+    for (const HazardRef& hazard : flight.enemy_hazards) {
+        if (!_exists(*hazard, now)) continue;
+        const std::int64_t age = now - hazard->begins;
+        drawn = true;
+        if (age < 0) {
+            if (hazard->mode == HazardMode::beam_flagship) {
+                const auto [from, to] = _beam_path(flight, *hazard, hazard->owner.get(), 0.0);
+                const double warm =
+                    hazard->warning_ticks > 0
+                        ? 1.0 + static_cast<double>(age) / static_cast<double>(hazard->warning_ticks)
+                        : 1.0;
+                _draw_dots(canvas, from, to, std::clamp(warm, 0.0, 1.0));
+            } else {
+                EnemyTelegraphs::draw_dot(canvas, hazard->target);
+                if (hazard->mode == HazardMode::bomb) _draw_bomb(canvas, *hazard, now);
+            }
+            continue;
+        }
+        if (_is_beam(hazard->mode)) {
+            const auto [from, to] =
+                _beam_path(flight, *hazard, hazard->owner.get(), _beam_progress(flight, *hazard));
+            _draw_beam(canvas, from, to, hazard->radius, age, quiet);
+        } else if (hazard->mode == HazardMode::bomb) {
+            CombatEffects::missile_blast(canvas, flight.data(), hazard->target, hazard->radius, age,
+                                         BOMB_BLAST_TICKS, quiet);
+            if (age < BOMB_DAMAGE_TICKS) draw_damage_area(canvas, hazard->target, hazard->radius, age, quiet);
+        } else {
+            _draw_zone(canvas, *hazard, age, quiet);
+        }
+    }
+    return drawn;
+}
+
+void _draw_dots(Canvas& canvas, Vec2 from, Vec2 to, double progress) {
+    const double length = (to - from).length();
+    const auto n = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(length / 14.0)));
+    const Color color = rgb(1.0f, 0.32f, 0.26f, 0.29 + 0.39 * progress);
+    for (std::int64_t k = 0; k <= n; ++k) {
+        const float share = static_cast<float>(k) / static_cast<float>(n);
+        canvas.draw_circle(from + (to - from) * share, 1.5f, color);
+    }
+}
+
+void _draw_bomb(Canvas& canvas, const EnemyHazard& bomb, std::int64_t now) {
+    const double flight_ticks = static_cast<double>(bomb.begins - bomb.dropped);
+    const double f = flight_ticks > 0.0
+                         ? std::clamp(static_cast<double>(now - bomb.dropped) / flight_ticks, 0.0, 1.0)
+                         : 1.0;
+    const Vec2 point = bomb.origin + (bomb.target - bomb.origin) * static_cast<float>(f) +
+                       Vec2{0.0f, static_cast<float>(-18.0 * std::sin(std::numbers::pi * f))};
+    const Vec2 line = bomb.target - bomb.origin;
+    const float reach = line.length();
+    const Vec2 axis = reach > 0.0f ? line / reach : Vec2{0.0f, 1.0f};
+    const Vec2 across{axis.y, -axis.x};
+    canvas.draw_line(point - axis * 7.0f, point + axis * 6.0f, hex("#CC402B", 1.0), 7.0f);
+    canvas.draw_line(point - axis * 6.0f - across, point + axis * 6.0f - across, hex("#FFDD79", 1.0), 2.0f);
+}
+
+void _draw_beam(Canvas& canvas, Vec2 from, Vec2 to, double width, std::int64_t age, bool quiet) {
+    const Vec2 line = to - from;
+    const double length = line.length();
+    const auto tiles = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(length / BEAM_TILE)));
+    const double thickness = 5.2 * width;
+    const double opacity = quiet ? 0.92 : 0.91 + 0.09 * std::sin(0.22 * static_cast<double>(age));
+    const Color tint = Color::white().with_alpha(static_cast<float>(opacity));
+    const Vec2 axis = length > 0.0 ? line / static_cast<float>(length) : Vec2{0.0f, 1.0f};
+    const Vec2 across{-axis.y, axis.x};
+    std::vector<Vertex> vertices;
+    std::vector<int> indices;
+    // A beam of length 0 has no body to stretch, only its caps.
+    if (length > 0.0) {
+        const Vec2 half = across * static_cast<float>(thickness / 2.0);
+        for (std::int64_t k = 0; k < tiles; ++k) {
+            const Vec2 a = from + axis * static_cast<float>(length * static_cast<double>(k) / tiles);
+            const Vec2 b = from + axis * static_cast<float>(length * static_cast<double>(k + 1) / tiles);
+            add_quad(vertices, indices, a - half, b - half, b + half, a + half, tint);
+        }
+        if (const TextureRef& strip = beam_art(false)) canvas.draw_triangles(vertices, indices, strip);
+    }
+    vertices.clear();
+    indices.clear();
+    const float side = static_cast<float>(5.5 * width / 2.0);
+    for (const Vec2 end : {from, to}) {
+        const Vec2 u = axis * side, v = across * side;
+        add_quad(vertices, indices, end - u - v, end + u - v, end + u + v, end - u + v, tint);
+    }
+    if (const TextureRef& cap = beam_art(true)) canvas.draw_triangles(vertices, indices, cap);
+}
+
+void _draw_zone(Canvas& canvas, const EnemyHazard& zone, std::int64_t age, bool quiet) {
+    const auto life = static_cast<double>(zone.until - zone.begins);
+    const double fade = 1.0 - 0.42 * smooth_step(std::max(0.0, life - 16.0), life, static_cast<double>(age));
+    const bool poison = zone.mode == HazardMode::poison;
+    const auto side = static_cast<float>((poison ? 2.43 : 2.0) * zone.radius);
+    VisualAssets::draw_effect(canvas, poison ? "enemy_poison_zone" : "fire_zone", zone.target, {side, side},
+                              age, quiet, 0.0, Color::white().with_alpha(static_cast<float>(0.42 * fade)));
+    // The area shows whether or not the art could be drawn.
+    draw_damage_area(canvas, zone.target, zone.radius, age, quiet, fade);
+}
+
+void draw_damage_area(Canvas& canvas, Vec2 centre, double radius, std::int64_t age, bool quiet,
+                      double opacity, double band) {
+    const double clock = quiet ? 0.0 : static_cast<double>(age);
+    double phase = std::fmod(0.047 * centre.x + 0.031 * centre.y, TAU);
+    if (phase < 0.0) phase += TAU;
+    const double pulse = 0.5 + 0.5 * std::sin(TAU * clock / 92.0 + phase);
+    const double outer = radius + band;
+    const double inner = band > 0.0 ? std::max(0.0, radius - band) : 0.0;
+    const Color fill = hex("#F63252", (0.13 + 0.15 * pulse) * opacity);
+    if (inner > 0.0) {
+        canvas.draw_arc(centre, static_cast<float>((inner + outer) / 2.0), 0.0f, static_cast<float>(TAU),
+                        AREA_SEGMENTS, fill, static_cast<float>(outer - inner));
+        canvas.draw_arc(centre, static_cast<float>(inner), 0.0f, static_cast<float>(TAU), AREA_SEGMENTS,
+                        hex("#FF667A", 0.36 * opacity), 1.0f);
+    } else {
+        canvas.draw_circle(centre, static_cast<float>(outer), fill, AREA_SEGMENTS);
+    }
+    canvas.draw_arc(centre, static_cast<float>(outer), 0.0f, static_cast<float>(TAU), AREA_SEGMENTS,
+                    hex("#FF6477", (0.55 + 0.28 * pulse) * opacity), 1.45f);
+    const int arcs = quiet ? 2 : 3;
+    const double wobble = std::min(4.1, 0.13 * outer);
+    std::array<Vec2, 9> points{};
+    for (int a = 0; a < arcs; ++a) {
+        const double start = phase + 0.039 * clock + TAU * a / 3.0;
+        const double span = 0.43 + 0.25 * pulse;
+        for (int p = 0; p < 9; ++p) {
+            const double t = p / 8.0;
+            const double distance =
+                outer + std::sin(2.14 * p + 0.13 * clock + a) * wobble * std::sin(std::numbers::pi * t);
+            points[static_cast<std::size_t>(p)] =
+                centre + PaintMath::dir(start + span * t) * static_cast<float>(distance);
+        }
+        _draw_area_arc(canvas, points, opacity, 1.0);
+    }
+    if (!quiet) _flash_inside_area(canvas, centre, inner, outer, age, opacity);
+}
+
+double _flash_noise(double v) {
+    const double x = std::sin(12.9898 * v) * 43758.5453;
+    const double fraction = x - std::floor(x);
+    return fraction < 0.0 ? fraction + 1.0 : fraction;
+}
+
+void _flash_inside_area(Canvas& canvas, Vec2 centre, double inner, double outer, std::int64_t age,
+                        double opacity) {
+    const double w = outer - inner;
+    const double margin = std::min(2.25, 0.25 * w);
+    const auto seed = static_cast<std::int64_t>(std::round(7.13 * centre.x + 13.87 * centre.y));
+    std::array<Vec2, 8> points{};
+    for (std::int64_t s = 0; s < 2; ++s) {
+        const std::int64_t clock = age + PaintMath::posmod(seed + 11 * s, AREA_FLASH_PERIOD);
+        const std::int64_t slot =
+            clock >= 0 ? clock / AREA_FLASH_PERIOD : -((-clock + AREA_FLASH_PERIOD - 1) / AREA_FLASH_PERIOD);
+        const auto sample = static_cast<double>(seed + 4051 * s + 7919 * slot);
+        const auto duration = 8 + static_cast<std::int64_t>(std::floor(6.0 * _flash_noise(sample)));
+        const std::int64_t elapsed = PaintMath::posmod(clock, AREA_FLASH_PERIOD);
+        if (elapsed >= duration) continue;
+        const double intensity =
+            std::sin(std::numbers::pi * static_cast<double>(elapsed + 1) / static_cast<double>(duration + 1));
+        const double start = TAU * _flash_noise(sample + 1.0);
+        const double sweep = (0.24 + 0.52 * _flash_noise(sample + 2.0)) * (s == 0 ? 1.0 : -1.0);
+        const double r0 = inner + w * (0.21 + 0.31 * _flash_noise(sample + 3.0));
+        const double r1 = inner + w * (0.58 + 0.25 * _flash_noise(sample + 4.0));
+        const double low = inner + margin, high = std::max(low, outer - margin);
+        for (int p = 0; p < 8; ++p) {
+            const double t = p / 7.0;
+            const double jitter = (-1.0 + 2.0 * _flash_noise(sample + 5.0 + p)) * std::min(6.5, 0.19 * w) *
+                                  std::sin(std::numbers::pi * t);
+            const double distance = std::clamp(r0 + (r1 - r0) * t + jitter, low, high);
+            points[static_cast<std::size_t>(p)] =
+                centre + PaintMath::dir(start + sweep * t) * static_cast<float>(distance);
+        }
+        _draw_area_arc(canvas, points, opacity * intensity * 0.9, 0.77);
+    }
+}
+
+void _draw_area_arc(Canvas& canvas, std::span<const Vec2> points, double opacity, double width_factor) {
+    const std::array<std::pair<std::string_view, std::pair<double, double>>, 3> strokes{{
+        {"#A333F1", {0.32, 5.5}},
+        {"#FF407E", {0.92, 2.45}},
+        {"#FDD1FF", {0.8, 0.9}},
+    }};
+    for (const auto& [code, look] : strokes) {
+        const Color color = hex(code, look.first * opacity);
+        canvas.draw_polyline(points, std::span<const Color>(&color, 1),
+                             static_cast<float>(look.second * width_factor));
+    }
 }
 
 }  // namespace tolvane::EnemySpecialAttacks

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -136,12 +137,44 @@ bool _is_beam(std::string_view mode);
 bool _is_beam(HazardMode mode);
 
 // ---- Drawing ----
-// Not built yet: the look of this painter; until it lands it draws nothing and returns false.
-// Every live hazard of the special attacks.
+// The beam body, stretched over each tile of a beam, and its end cap, drawn at both ends.
+inline constexpr std::string_view BEAM_STRIP = "assets/complete/effect_poses/enemy_beam_body.png";
+inline constexpr std::string_view BEAM_CAP = "assets/complete/effect_poses/enemy_beam_cap.png";
+// A beam is cut into tiles of at most this length, each carrying one stretch of the body art.
+inline constexpr double BEAM_TILE = 56.0;
+// Ticks of one spark slot inside a damage area.
+inline constexpr std::int64_t AREA_FLASH_PERIOD = 22;
+// How long a bomb's blast shows.
+inline constexpr std::int64_t BOMB_BLAST_TICKS = 28;
+
+// Every hazard that still lives at the run tick: pending ones as dots (flagship beams as a dotted
+// line that brightens, bombs also their falling body), active ones as their body. Quiet freezes
+// the animations and drops the sparks. True when anything was drawn.
 bool draw_hazards(Canvas& canvas, const Flight& flight, bool quiet);
-// The warning of an enemy's coming special attack.
+// The warning of an enemy's coming special attack, `run_tick` being now. True when drawn.
 bool draw_warning(Canvas& canvas, const Flight& flight, const EnemyRecord& enemy, std::int64_t run_tick,
                   bool quiet);
+// An enemy beam from `from` to `to` of hit width `width`, `age` ticks old: the body art over
+// tiles of at most BEAM_TILE and a cap at both ends. Also drawn by the boss fleet and the prologue.
+void _draw_beam(Canvas& canvas, Vec2 from, Vec2 to, double width, std::int64_t age, bool quiet);
+// The pulsing damage area of `radius` about `centre`; with a band, a ring from radius - band to
+// radius + band instead of a disc. Also drawn by the boss fleet's zones and mines.
+void draw_damage_area(Canvas& canvas, Vec2 centre, double radius, std::int64_t age, bool quiet,
+                      double opacity = 1.0, double band = 0.0);
+// A dotted warning line, brighter as `progress` goes from 0 to 1.
+void _draw_dots(Canvas& canvas, Vec2 from, Vec2 to, double progress);
+// A bomb on its way from its hull to its target at `now`.
+void _draw_bomb(Canvas& canvas, const EnemyHazard& bomb, std::int64_t now);
+// A fire or poison zone `age` ticks after it began: its art and its damage area, dimming at the end.
+void _draw_zone(Canvas& canvas, const EnemyHazard& zone, std::int64_t age, bool quiet);
+// Two short arcs of light inside the band from `inner` to `outer`, a fixed hash of the area's
+// position, the spark and the 22-tick slot: the same on every redraw of a tick.
+void _flash_inside_area(Canvas& canvas, Vec2 centre, double inner, double outer, std::int64_t age,
+                        double opacity);
+// The fractional part (non-negative) of sin(12.9898 v) x 43758.5453.
+double _flash_noise(double v);
+// Three strokes over the same points: a violet glow, a pink line and a pale core.
+void _draw_area_arc(Canvas& canvas, std::span<const Vec2> points, double opacity, double width_factor);
 
 }  // namespace EnemySpecialAttacks
 }  // namespace tolvane
