@@ -146,15 +146,15 @@ bool draw_sheet(Flight& flight, bool quiet, const std::string& dir) {
                           mode.name != "beam_short";
         const EnemyRef owner = add_ship(flight, ship ? "E14" : "E01");
         const std::int64_t now = flight.run_tick;
-        owner->special_warning = Json{{"mode", mode.name},
-                                      {"phase", 1},
-                                      {"target", {mode.target.x, mode.target.y}},
-                                      {"heading", {mode.heading.x, mode.heading.y}},
-                                      {"begins", now - WARNING / 2},
-                                      {"warning_ticks", WARNING},
-                                      {"radius", mode.name == "beam_short" ? 5.5 : 7.0}};
+        owner->special_warning = SpecialWarning{mode.name,
+                                                1,
+                                                mode.target,
+                                                mode.heading,
+                                                now - WARNING / 2,
+                                                WARNING,
+                                                mode.name == "beam_short" ? 5.5 : 7.0};
         if (!sheet.panel()) return false;
-        owner->special_warning = Json();
+        owner->special_warning.reset();
         const std::optional<HazardMode> hazard = hazard_mode_from(mode.name);
         if (hazard && Special::_is_beam(*hazard)) {
             const HazardRef beam =

@@ -588,24 +588,19 @@ void add_quad(std::vector<Vertex>& vertices, std::vector<int>& indices, Vec2 a, 
 
 // The warning plan of an enemy in the shape of the hazard it becomes; none when it has no plan.
 std::optional<EnemyHazard> warning_plan(const EnemyRecord& enemy) {
-    const Json& w = enemy.special_warning;
-    if (!w.is_object()) return std::nullopt;
-    const std::optional<HazardMode> mode = hazard_mode_from(w.value("mode", std::string()));
+    if (!enemy.special_warning) return std::nullopt;
+    const SpecialWarning& w = *enemy.special_warning;
+    const std::optional<HazardMode> mode = hazard_mode_from(w.mode);
+    // A dash is no hazard: it keeps only its target and timing here.
+    if (!mode && w.mode != "dash") return std::nullopt;
     EnemyHazard plan;
     if (mode) plan.mode = *mode;
-    const auto point = [&](const char* key, Vec2 fallback) {
-        const Json& p = w.contains(key) ? w.at(key) : Json();
-        if (!p.is_array() || p.size() < 2) return fallback;
-        return Vec2{p[0].get<float>(), p[1].get<float>()};
-    };
-    plan.target = point("target", enemy.pos);
-    plan.heading = point("heading", {0.0f, 1.0f});
-    plan.phase = w.value("phase", enemy.phase);
-    plan.begins = w.value("begins", std::int64_t{0});
-    plan.warning_ticks = w.value("warning_ticks", std::int64_t{0});
-    plan.radius = w.value("radius", 7.0);
-    // A dash is no hazard: it keeps only its target and timing here.
-    if (!mode && w.value("mode", std::string()) != "dash") return std::nullopt;
+    plan.target = w.target;
+    plan.heading = w.heading;
+    plan.phase = w.phase;
+    plan.begins = w.begins;
+    plan.warning_ticks = w.warning_ticks;
+    plan.radius = w.radius;
     return plan;
 }
 
@@ -625,8 +620,7 @@ bool draw_warning(Canvas& canvas, const Flight& flight, const EnemyRecord& enemy
                                                  static_cast<double>(plan->warning_ticks),
                                              0.0, 1.0)
                                 : 1.0;
-    const std::string mode = enemy.special_warning.value("mode", std::string());
-    if (mode == "dash") {
+    if (enemy.special_warning->mode == "dash") {
         EnemyTelegraphs::draw_dot(canvas, enemy.pos);
         warning_ring(canvas, plan->target, 12.0, 24, rgb(1.0f, 0.28f, 0.26f, 0.28 + 0.34 * progress), 1.4f);
         return true;

@@ -97,13 +97,7 @@ TEST(SpecialAttackPainters, WarningDotsBrightenFromFirstFrameToRelease) {
     PainterBench bench;
     Flight& f = *bench.flight;
     const EnemyRef boss = bench.enemy("E01", {180.0f, 120.0f});
-    boss->special_warning = Json{{"mode", "beam_horizontal"},
-                                 {"target", {0.0, 210.0}},
-                                 {"heading", {0.0, 1.0}},
-                                 {"phase", 1},
-                                 {"begins", 100},
-                                 {"warning_ticks", 40},
-                                 {"radius", 7.0}};
+    boss->special_warning = SpecialWarning{"beam_horizontal", 1, {0.0f, 210.0f}, {0.0f, 1.0f}, 100, 40, 7.0};
     const double length = f.arena.x - 28.0;
     const auto dots = static_cast<std::size_t>(std::ceil(length / 14.0)) + 1;
     struct Row {
@@ -147,8 +141,12 @@ TEST(SpecialAttackPainters, ZoneAndDashWarningsRingTheirSpots) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mode);
-        boss->special_warning =
-            Json{{"mode", row.mode}, {"target", {200.0, 400.0}}, {"begins", 0}, {"warning_ticks", 20}};
+        SpecialWarning plan;
+        plan.mode = row.mode;
+        plan.target = {200.0f, 400.0f};
+        plan.begins = 0;
+        plan.warning_ticks = 20;
+        boss->special_warning = plan;
         RecordingCanvas canvas;
         EXPECT_TRUE(Special::draw_warning(canvas, f, *boss, 10, false));
         const auto rings = of_kind(canvas, Kind::arc);
