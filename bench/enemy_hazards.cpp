@@ -1,6 +1,6 @@
 // Cost of the enemy hazards every tick and of the blink's landing test: the hazard step and
 // `overlaps` over a list of 40 hazards (sweeping and aimed beams, zones and bombs) that the
-// aircraft does not touch, so that every hazard is measured.
+// aircraft does not touch, so that every hazard is measured; and one frame's drawing of them.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +10,7 @@
 #include "enemies/enemy_special_attacks.h"
 #include "flight/flight.h"
 #include "flight/headless_run.h"
+#include "null_canvas.h"
 #include "services/headless_game.h"
 
 namespace {
@@ -105,5 +106,22 @@ void BM_HazardOverlaps(benchmark::State& state) {
     state.SetLabel(std::to_string(f.enemy_hazards.size()) + " hazards, " + (covered ? "covered" : "clear"));
 }
 BENCHMARK(BM_HazardOverlaps)->Unit(benchmark::kNanosecond);
+
+// One frame's geometry for the 40 hazards, with full effects (argument 0) and quiet (1): beams,
+// zone art and damage areas with their sparks, bomb blasts, all built and thrown away.
+void BM_HazardDrawing(benchmark::State& state) {
+    HeadlessGame game(packaged_game());
+    HazardField field(game);
+    Flight& f = field.run.flight();
+    const bool quiet = state.range(0) == 1;
+    // A few ticks in, so the beams have swept and the bombs are blasting.
+    f.run_tick += 5;
+    NullCanvas canvas;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(EnemySpecialAttacks::draw_hazards(canvas, f, quiet));
+    }
+    state.SetLabel(std::to_string(f.enemy_hazards.size()) + " hazards, " + (quiet ? "quiet" : "full"));
+}
+BENCHMARK(BM_HazardDrawing)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -12,7 +12,8 @@
 //   tolvane-sim --chapter S01 --seed 7 --plans
 // opens every wave of the chapter in turn (nothing flies, nothing carries over) and prints one
 // line "plan <wave index> <JSON>" per wave: the wave's arrivals in plan order, each with every key
-// it carries, and its hostile groups by id with all their keys.
+// it carries, its hostile groups by id with all their keys, and under "boss_attacks" the chapter
+// boss's two attacks as the wave's attack table holds them after the opening, by attack id.
 
 #include <csignal>
 #include <cstdio>
@@ -124,6 +125,13 @@ int print_plans(Flight& flight) {
         plan["groups"] = Json::object();
         for (const auto& [id, group] : flight.hostile_groups) {
             if (group) plan["groups"][id] = all_fields_json(*group, false);
+        }
+        plan["boss_attacks"] = Json::object();
+        const Json& boss = flight.data().entry("enemies", json_string(flight.chapter, "boss", ""));
+        for (const char* key : {"attack1", "attack2"}) {
+            const std::string attack_id = json_string(boss, key, "");
+            if (!attack_id.empty() && flight.enemy_attacks.contains(attack_id))
+                plan["boss_attacks"][attack_id] = flight.enemy_attacks[attack_id];
         }
         std::printf("plan %lld %s\n", static_cast<long long>(index), plan.dump().c_str());
     }

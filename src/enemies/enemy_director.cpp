@@ -1,6 +1,7 @@
 #include "enemies/enemy_director.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 
@@ -8,6 +9,7 @@
 #include "enemies/enemy_variants.h"
 
 #include "flight/flight.h"
+#include "platform/canvas.h"
 #include "services/flight_data.h"
 #include "services/hull_poses.h"
 #include "services/pilot_profile.h"
@@ -565,9 +567,21 @@ void refresh_material(Flight& flight, SpawnRequest& request) {
     request.campaign_hull = std::string(design);
 }
 
-// Not built yet: the looks of these painters.
-bool draw_mark(Canvas&, const Flight&, const EnemyRecord&, bool) {
-    return false;
+// ---- Painters ----
+
+bool draw_mark(Canvas& canvas, const Flight& /*flight*/, const EnemyRecord& enemy, bool /*quiet*/) {
+    if (enemy.combat_role == CombatRole::normal) return false;
+    const bool leader = enemy.combat_role == CombatRole::mini || enemy.combat_role == CombatRole::elite;
+    const Color color = Color::from_hex(leader ? "#F3C875" : "#9DD1C7");
+    const float reach = 0.36f * enemy.body_bounds.size.x;
+    // A chevron on either side of the hull, pointing outward.
+    for (const float s : {-1.0f, 1.0f}) {
+        const std::array<Vec2, 3> points{enemy.pos + Vec2{s * reach, -8.0f},
+                                         enemy.pos + Vec2{s * (reach + 4.0f), 0.0f},
+                                         enemy.pos + Vec2{s * reach, 8.0f}};
+        canvas.draw_polyline(points, std::span<const Color>(&color, 1), 1.6f);
+    }
+    return true;
 }
 
 }  // namespace tolvane::EnemyDirector

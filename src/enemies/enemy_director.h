@@ -161,8 +161,8 @@ inline constexpr std::array<std::array<Entrance, 8>, 6> ENTRY_ORDERS = {{
 std::int64_t entry_row(std::int64_t chapter_index, std::int64_t wave_index);
 
 // ---- Drawing ----
-// Not built yet: the look of this painter; until it lands it draws nothing and returns false.
-// The mark of an enemy's combat role, drawn about its position.
+// The chevrons of an enemy's combat role on either side of its hull, drawn about its position:
+// none for "normal", gold for mini bosses and elites, teal for tanks. True when drawn.
 bool draw_mark(Canvas& canvas, const Flight& flight, const EnemyRecord& enemy, bool quiet);
 
 }  // namespace EnemyDirector

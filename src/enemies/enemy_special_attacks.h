@@ -3,11 +3,13 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "flight/flight_records.h"
+#include "platform/json.h"
 #include "platform/math2d.h"
 
 namespace tolvane {
@@ -15,6 +17,7 @@ namespace tolvane {
 class Canvas;
 
 class Flight;
+class FlightData;
 struct EnemyRecord;
 
 namespace EnemySpecialAttacks {
@@ -50,11 +53,38 @@ inline constexpr std::int64_t BOMB_FLASH_TICKS = 28;
 
 bool is_light_gunner(const EnemyRecord& enemy);
 
-// Once per tick: boss skills of the final wave, then the hazard step (hazards that ended leave the
+// ---- Final-boss skills ----
+// The ship-beam directions on CAPITAL_BEAMS hulls: down turned by the hull's yaw plus this angle.
+inline constexpr std::array<std::pair<std::string_view, double>, 4> SHIP_ANGLES{{
+    {"beam_fore", 0.0},
+    {"beam_port", 0.88},
+    {"beam_starboard", -0.88},
+    {"beam_aft", 3.14159265358979323846},
+}};
+// A dash goes out to its target in DASH_TICKS and comes back in RECOVER_TICKS.
+inline constexpr std::int64_t DASH_TICKS = 30;
+inline constexpr std::int64_t RECOVER_TICKS = 40;
+// No special attack is announced for less than this many ticks.
+inline constexpr std::int64_t MIN_WARNING_TICKS = 34;
+
+// Once per tick: boss skills of the final boss wave, then the hazard step (hazards that ended leave the
 // list; a live one that has begun hurts the player it touches).
 void advance(Flight& flight);
 // In the final boss wave above the baseline chapter, sets the chapter boss's period and skills.
 void configure_final_boss(Flight& flight);
+// The attack `attack1` (phase 1) or `attack2` (phase 2) of the boss of the chapter with index
+// `chapter_index`, with that chapter's last-wave override laid over it; empty when unknown.
+Json _final_boss_attack(const FlightData& data, std::int64_t chapter_index, int phase);
+// The bullets one volley of `profile` fires on average over its cycle patterns.
+double _mean_bullets(const AttackProfile& profile);
+// The position of a dashing enemy at wave tick `tick`; the dash ends (and is erased) 70 ticks after
+// its release, back where it began.
+Vec2 dash_position(EnemyRecord& enemy, std::int64_t tick);
+// The frozen plan of an enemy's attack in `mode`, aimed now, announced for `warning` ticks.
+SpecialWarning _aim(const Flight& flight, const EnemyRecord& enemy, std::string_view mode,
+                    std::int64_t warning);
+// Releases a plan of `enemy`: a dash, zones, bombs or a beam, with the enemy fire cue.
+void _release(Flight& flight, EnemyRecord& enemy, const SpecialWarning& plan);
 // Scales hazard and warning targets by the per-axis arena scale.
 void resize(Flight& flight, Vec2 scale);
 // Whether a live hazard that has begun covers the player's collision outlines placed at `point`
@@ -70,7 +100,8 @@ void delay_capital_volley(EnemyRecord& enemy);
 // Runs the capital ship's warning and release and answers true; false for anything but `E14`
 // and attacks without a `capital_mode`, which the ordinary cycle then fires.
 bool cycle(Flight& flight, EnemyRecord& enemy, const AttackProfile& profile);
-// From the third salvo on, every `boss_special_every` salvos, queues the boss's next skill.
+// After the boss's second volley of a phase, and every `boss_special_every` volleys after that,
+// queues its next skill (replacing one still pending).
 void queue_boss_skill(Flight& flight, EnemyRecord& enemy, const AttackProfile& profile);
 
 // A flagship beam of `enemy` from its emitter `port_name`, `angle` from straight down: shown as a
@@ -106,12 +137,44 @@ bool _is_beam(std::string_view mode);
 bool _is_beam(HazardMode mode);
 
 // ---- Drawing ----
-// Not built yet: the look of this painter; until it lands it draws nothing and returns false.
-// Every live hazard of the special attacks.
+// The beam body, stretched over each tile of a beam, and its end cap, drawn at both ends.
+inline constexpr std::string_view BEAM_STRIP = "assets/complete/effect_poses/enemy_beam_body.png";
+inline constexpr std::string_view BEAM_CAP = "assets/complete/effect_poses/enemy_beam_cap.png";
+// A beam is cut into tiles of at most this length, each carrying one stretch of the body art.
+inline constexpr double BEAM_TILE = 56.0;
+// Ticks of one spark slot inside a damage area.
+inline constexpr std::int64_t AREA_FLASH_PERIOD = 22;
+// How long a bomb's blast shows.
+inline constexpr std::int64_t BOMB_BLAST_TICKS = 28;
+
+// Every hazard that still lives at the run tick: pending ones as dots (flagship beams as a dotted
+// line that brightens, bombs also their falling body), active ones as their body. Quiet freezes
+// the animations and drops the sparks. True when anything was drawn.
 bool draw_hazards(Canvas& canvas, const Flight& flight, bool quiet);
-// The warning of an enemy's coming special attack.
+// The warning of an enemy's coming special attack, `run_tick` being now. True when drawn.
 bool draw_warning(Canvas& canvas, const Flight& flight, const EnemyRecord& enemy, std::int64_t run_tick,
                   bool quiet);
+// An enemy beam from `from` to `to` of hit width `width`, `age` ticks old: the body art over
+// tiles of at most BEAM_TILE and a cap at both ends. Also drawn by the boss fleet and the prologue.
+void _draw_beam(Canvas& canvas, Vec2 from, Vec2 to, double width, std::int64_t age, bool quiet);
+// The pulsing damage area of `radius` about `centre`; with a band, a ring from radius - band to
+// radius + band instead of a disc. Also drawn by the boss fleet's zones and mines.
+void draw_damage_area(Canvas& canvas, Vec2 centre, double radius, std::int64_t age, bool quiet,
+                      double opacity = 1.0, double band = 0.0);
+// A dotted warning line, brighter as `progress` goes from 0 to 1.
+void _draw_dots(Canvas& canvas, Vec2 from, Vec2 to, double progress);
+// A bomb on its way from its hull to its target at `now`.
+void _draw_bomb(Canvas& canvas, const EnemyHazard& bomb, std::int64_t now);
+// A fire or poison zone `age` ticks after it began: its art and its damage area, dimming at the end.
+void _draw_zone(Canvas& canvas, const EnemyHazard& zone, std::int64_t age, bool quiet);
+// Two short arcs of light inside the band from `inner` to `outer`, a fixed hash of the area's
+// position, the spark and the 22-tick slot: the same on every redraw of a tick.
+void _flash_inside_area(Canvas& canvas, Vec2 centre, double inner, double outer, std::int64_t age,
+                        double opacity);
+// The fractional part (non-negative) of sin(12.9898 v) x 43758.5453.
+double _flash_noise(double v);
+// Three strokes over the same points: a violet glow, a pink line and a pale core.
+void _draw_area_arc(Canvas& canvas, std::span<const Vec2> points, double opacity, double width_factor);
 
 }  // namespace EnemySpecialAttacks
 }  // namespace tolvane

@@ -1,11 +1,17 @@
 #include "enemies/enemy_variants.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <numbers>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "flight/flight.h"
+#include "platform/canvas.h"
 #include "services/flight_data.h"
+#include "services/hull_poses.h"
 
 namespace tolvane::EnemyVariants {
 
@@ -63,12 +69,53 @@ EnemySpec apply(const Flight& flight, const SpawnRequest& request, const EnemySp
     return variant;
 }
 
-// Not built yet: the looks of these painters.
-bool mark(Canvas&, const Flight&, const EnemyRecord&, bool) {
-    return false;
+// ---- Painters ----
+
+bool mark(Canvas& canvas, const Flight& flight, const EnemyRecord& enemy, bool /*quiet*/) {
+    if (enemy.resistance_variant == 0) return false;
+    const std::string& asset = enemy.asset.empty() ? enemy.id : enemy.asset;
+    const Json& inlay = flight.data().entry("assets", asset).value("resistance_inlay", Json::array());
+    if (!inlay.is_array() || inlay.size() < 3) return false;
+    const Vec2 size =
+        flight.data().sprite_size(asset, {32.0f, 32.0f}) * static_cast<float>(2.0 * enemy.visual_scale);
+    const double roll = enemy.pose_roll.value_or(0.0);
+    const double yaw = enemy.pose_yaw.value_or(0.0);
+    HullPoses& poses = flight.hull_poses();
+    std::vector<Vec2> points;
+    points.reserve(inlay.size());
+    for (const Json& point : inlay) {
+        if (!point.is_array() || point.size() < 2) continue;
+        const Vec2 local{static_cast<float>(json_real(point[0], 0.0)) * size.x,
+                         static_cast<float>(json_real(point[1], 0.0)) * size.y};
+        points.push_back(enemy.pos + poses.project_port(asset, local, size, roll, 0.0, yaw));
+    }
+    if (points.size() < 3) return false;
+    const Color color = Color::from_hex(enemy.resistance_color, Color::white()).with_alpha(0.8f);
+    canvas.draw_polygon(points, std::span<const Color>(&color, 1));
+    return true;
 }
-bool hit(Canvas&, const Flight&, const EffectRecord&, bool) {
-    return false;
+
+bool hit(Canvas& canvas, const Flight& /*flight*/, const EffectRecord& effect, bool quiet) {
+    if (quiet) return false;
+    const double t =
+        static_cast<double>(effect.age) / static_cast<double>(std::max<std::int64_t>(1, effect.limit));
+    const double r = json_real(effect.extra.value("radius", Json()), 0.0) * (1.0 + 0.25 * t);
+    const Color color = Color::from_hex(json_string(effect.extra, "color", "#FFFFFF"), Color::white());
+    const double pi = std::numbers::pi;
+    // The upper part of a ring about the hit, spreading as it fades.
+    canvas.draw_arc(effect.pos, static_cast<float>(r), static_cast<float>(-0.85 * pi),
+                    static_cast<float>(-0.15 * pi), 16,
+                    color.with_alpha(static_cast<float>((1.0 - t) * 0.65)), 1.1f);
+    const Color stroke = color.with_alpha(static_cast<float>((1.0 - t) * 0.7));
+    const Vec2 rise = Vec2{-1.0f, -3.0f} * static_cast<float>(1.0 + t);
+    for (int i = 0; i < 3; ++i) {
+        const double angle = -0.8 * pi + 0.3 * i;
+        const Vec2 start =
+            effect.pos + Vec2{static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))} *
+                             static_cast<float>(r);
+        canvas.draw_line(start, start + rise, stroke, 1.0f);
+    }
+    return true;
 }
 
 }  // namespace tolvane::EnemyVariants

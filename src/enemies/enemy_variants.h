@@ -26,10 +26,11 @@ EnemySpec apply(const Flight& flight, const SpawnRequest& request, const EnemySp
 double largest_resistance(const Json& resistances);
 
 // ---- Drawing ----
-// Not built yet: the look of this painter; until it lands it draws nothing and returns false.
-// The resistance inlay of a variant hull.
+// The resistance inlay of a variant hull: its asset's `resistance_inlay` polygon on the posed hull,
+// in the resistance colour; nothing with fewer than three points. True when drawn.
 bool mark(Canvas& canvas, const Flight& flight, const EnemyRecord& enemy, bool quiet);
-// A hit the variant resisted (an effect entry with `resistance_hit`).
+// A hit the variant resisted (an effect entry with `resistance_hit`): a spreading arc and three
+// rising strokes, fading over the effect's life; nothing when quiet. True when drawn.
 bool hit(Canvas& canvas, const Flight& flight, const EffectRecord& effect, bool quiet);
 
 }  // namespace EnemyVariants

@@ -278,7 +278,7 @@ void Flight::_attack_cycle(const EnemyRef& owner) {
     enemy.warned = false;
     enemy.warning = 0;
     ++enemy.turn;
-    if (enemy.boss && p.boss_specials) EnemySpecialAttacks::queue_boss_skill(*this, enemy, p);
+    if (enemy.boss && !p.boss_specials.empty()) EnemySpecialAttacks::queue_boss_skill(*this, enemy, p);
 }
 
 void Flight::_boss_phase(EnemyRecord& enemy, std::int64_t age) {
@@ -311,8 +311,8 @@ void Flight::_boss_phase(EnemyRecord& enemy, std::int64_t age) {
     enemy.fires = second->active;
     enemy.next_fire = tick + second->first;
     enemy.warned = false;
-    enemy.special_warning = Json();
-    enemy.boss_skill = Json();
+    enemy.special_warning.reset();
+    enemy.boss_skill.reset();
     enemy.warning = 0;
     enemy.gap = -1;
     enemy.turn = 0;

@@ -134,6 +134,8 @@ void Flight::_move_enemies() {
             position = EnemyDirector::position(*this, enemy);
         } else if (enemy.array_unit) {
             position += down(enemy.array_speed * TICK);
+        } else if (enemy.dash) {
+            position = EnemySpecialAttacks::dash_position(enemy, tick);
         } else if (enemy.boss && BossFleetVisuals::has_model(enemy)) {
             // (The prologue's own boss patrol comes before this one; not built yet, so a prologue
             // boss flies like any other.)

@@ -368,7 +368,7 @@ void Painter::warning(const EnemyRecord& enemy, const EnemyLook& look) {
         ExpansionAttacks::draw_warning(canvas, flight, enemy);
     } else if (!enemy.fleet_cycle.is_null()) {
         BossFleetAttacks::draw(canvas, flight, enemy, quiet);
-    } else if (!enemy.special_warning.is_null()) {
+    } else if (enemy.special_warning) {
         EnemySpecialAttacks::draw_warning(canvas, flight, enemy, flight.run_tick, quiet);
     } else if (enemy.warned && enemy.warning > 0) {
         canvas.push_transform(attachment_frame(enemy, look));

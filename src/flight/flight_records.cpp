@@ -185,7 +185,10 @@ AttackProfile AttackProfile::read(const Json& source) {
         for (const auto& [name, count] : counts.items()) p.pattern_counts[name] = json_int(count, 0);
     }
     p.fleet_phase = json_has(r, "fleet_phase") && !json_at(r, "fleet_phase").is_null();
-    p.boss_specials = json_has(r, "boss_specials") && !json_at(r, "boss_specials").is_null();
+    for (const Json& mode : json_at(r, "boss_specials")) {
+        if (mode.is_string()) p.boss_specials.push_back(mode.get<std::string>());
+    }
+    p.boss_special_every = std::max<std::int64_t>(1, json_int(r, "boss_special_every", 1));
     p.capital_mode = json_string(r, "capital_mode", "");
     return p;
 }

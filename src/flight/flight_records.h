@@ -278,7 +278,8 @@ struct AttackProfile {
     std::vector<std::string> cycle_patterns;
     std::map<std::string, std::int64_t> pattern_counts;
     bool fleet_phase = false;
-    bool boss_specials = false;
+    std::vector<std::string> boss_specials;  // a final boss's skill list for this phase
+    std::int64_t boss_special_every = 1;     // volleys between two of its skills
     std::string capital_mode;
 
     // The profile of `record`; an empty or missing record gives an inactive one.
@@ -308,6 +309,7 @@ struct AttackProfile {
         v("pattern_counts", s.pattern_counts);
         v("fleet_phase", s.fleet_phase);
         v("boss_specials", s.boss_specials);
+        v("boss_special_every", s.boss_special_every);
         v("capital_mode", s.capital_mode);
     }
 };
@@ -461,6 +463,60 @@ struct TurretBurst {
 };
 
 // One live enemy or ground unit in `enemies`, with its start values at spawn.
+// ---- Special attacks ----
+// The plan of a coming capital-ship or boss attack, made when its warning first shows and kept
+// unchanged (the aim is frozen) until it is released.
+struct SpecialWarning {
+    std::string mode;                // a skill mode: "beam_..." , "dash", "fire", "poison" or "bomb"
+    std::int64_t phase = 1;          // the enemy's phase when it aimed
+    Vec2 target;                     // the aim, adjusted per mode
+    Vec2 heading{0.0f, 1.0f};        // unit vector from the muzzle toward the target
+    std::int64_t begins = 0;         // run tick the warning first showed
+    std::int64_t warning_ticks = 0;  // length of the warning
+    double radius = 7.0;             // hit radius of the beam it becomes
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("mode", s.mode);
+        v("phase", s.phase);
+        v("target", s.target);
+        v("heading", s.heading);
+        v("begins", s.begins);
+        v("warning_ticks", s.warning_ticks);
+        v("radius", s.radius);
+    }
+};
+
+// One scheduled skill of a final boss.
+struct BossSkill {
+    std::string mode;          // the skill mode
+    std::int64_t warn_at = 0;  // wave tick from which its warning shows
+    std::int64_t due = 0;      // wave tick of its release
+    std::int64_t warning = 0;  // length of the warning in ticks
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("mode", s.mode);
+        v("warn_at", s.warn_at);
+        v("due", s.due);
+        v("warning", s.warning);
+    }
+};
+
+// A boss's dash out to a frozen target and back.
+struct DashRecord {
+    Vec2 start;             // the enemy's position at release
+    Vec2 target;            // the frozen aim
+    std::int64_t tick = 0;  // wave tick of the release
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("start", s.start);
+        v("target", s.target);
+        v("tick", s.tick);
+    }
+};
+
 struct EnemyRecord {
     std::string id;
     std::int64_t serial = 0;
@@ -597,9 +653,12 @@ struct EnemyRecord {
     Json fleet_pose;                                // set by the boss fleet on the hulls it poses
     std::optional<std::int64_t> fleet_phase_at;     // run ticks of a boss-fleet boss's phase switch
     std::optional<std::int64_t> fleet_transform_at;
-    Json fleet_cycle;      // the running boss-fleet salvo cycle; null when none
-    Json special_warning;  // the announced final-boss skill; null when none
-    Json boss_skill;       // the queued final-boss skill; null when none
+    Json fleet_cycle;                               // the running boss-fleet salvo cycle; null when none
+    std::optional<SpecialWarning> special_warning;  // the aimed plan of a coming special attack
+    std::optional<BossSkill> boss_skill;            // the queued final-boss skill
+    std::optional<DashRecord> dash;                 // a final boss's dash under way
+    // Declared for the boss skills: the capital half owns this key.
+    std::optional<std::int64_t> bomb_dropped_at;  // run tick of the hull's latest bomb release
     // The effective attack profile read into numbers (a cache: it is built again when the wave's
     // attack table, the phase or, for a boss, the salvo counter differ from its key).
     std::shared_ptr<const AttackProfile> attack_view;
@@ -751,6 +810,8 @@ struct EnemyRecord {
         v("fleet_cycle", s.fleet_cycle);
         v("special_warning", s.special_warning);
         v("boss_skill", s.boss_skill);
+        v("dash", s.dash);
+        v("bomb_dropped_at", s.bomb_dropped_at);
         v("attack_view", s.attack_view, PRESENTATION);
         v("attack_view_table", s.attack_view_table, PRESENTATION);
         v("attack_view_phase", s.attack_view_phase, PRESENTATION);

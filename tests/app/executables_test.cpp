@@ -229,6 +229,25 @@ TEST_F(ExecutablesTest, PlansPrintOneLinePerWave) {
                 // Every request carries the wave that planned it.
                 EXPECT_EQ(json_int(request, "source_wave", -1), static_cast<std::int64_t>(index));
             }
+            // The chapter boss's two attacks: the final boss of a chapter past the baseline takes
+            // its skills in its own wave only.
+            const Json& boss =
+                json_at(json_at(*content, "enemies"),
+                        json_string(json_at(json_at(*content, "chapters"), chapter), "boss", ""));
+            const Json& attacks = (*plan)["boss_attacks"];
+            EXPECT_EQ(attacks.size(), 2u);
+            const bool final_wave = index + 1 == waves.size();
+            const bool past_baseline =
+                json_int(json_at(json_at(json_at(*content, "encounter_system"), "boss_progression"),
+                                 "baseline_chapter"),
+                         0) < json_int(json_at(json_at(*content, "chapters"), chapter), "index", 0);
+            for (const char* key : {"attack1", "attack2"}) {
+                const Json& attack = json_at(attacks, json_string(boss, key, ""));
+                EXPECT_TRUE(attack.is_object()) << key;
+                EXPECT_EQ(attack.contains("boss_specials"),
+                          final_wave && past_baseline && !attack.contains("fleet_phase"))
+                    << key << " wave " << index;
+            }
             ++index;
         }
         EXPECT_EQ(index, waves.size());

@@ -169,6 +169,10 @@ void walk_groups(Flight& flight, Leaf&& leaf) {
 void fill_every_list(Flight& flight) {
     auto enemy = std::make_shared<EnemyRecord>();
     enemy->serial = 41;
+    // A boss's plan, queued skill and dash, so the walk reaches their fields.
+    enemy->special_warning = SpecialWarning{};
+    enemy->boss_skill = BossSkill{};
+    enemy->dash = DashRecord{};
     flight.enemies.push_back(enemy);
     flight.spawn_plan.push_back(std::make_shared<SpawnRequest>());
     auto salvo = std::make_shared<FireRequest>();
@@ -223,13 +227,13 @@ struct ForgetfulRecord {
 };
 
 TEST(FieldLists, EveryListNamesEveryMember) {
-    expect_complete_lists<FlightMade, FlightRunState, FlightWaveState, FlightOpeningState,
-                          FlightFinalBossState, SpawnRequest, EnemyRecord, HostileGroup, FireRequest,
-                          EnemyHazard, GravityCapture, ProjectileRecord, QueuedPlayerShot, EffectRecord,
-                          PickupRecord, MistParticle, PulseField, RunResult, TelemetrySnapshot, AttackProfile,
-                          CrossingAim, EnemyFireTraits, RoundMotion, ExpansionPath, ExpansionShot,
-                          ExpansionPlan, ExpansionRush, TurretBurst, TrailPoint, CardDetails, PulseTile,
-                          SawGroup, DroneStats, FireLane, RayLock, DebrisShard, DebrisWreck>();
+    expect_complete_lists<
+        FlightMade, FlightRunState, FlightWaveState, FlightOpeningState, FlightFinalBossState, SpawnRequest,
+        EnemyRecord, HostileGroup, FireRequest, EnemyHazard, GravityCapture, ProjectileRecord,
+        QueuedPlayerShot, EffectRecord, PickupRecord, MistParticle, PulseField, RunResult, TelemetrySnapshot,
+        AttackProfile, CrossingAim, EnemyFireTraits, RoundMotion, ExpansionPath, ExpansionShot, ExpansionPlan,
+        ExpansionRush, TurretBurst, TrailPoint, CardDetails, PulseTile, SawGroup, DroneStats, FireLane,
+        RayLock, DebrisShard, DebrisWreck, SpecialWarning, BossSkill, DashRecord>();
 }
 
 TEST(FieldLists, AMemberMissingFromItsListIsCaught) {

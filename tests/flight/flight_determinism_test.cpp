@@ -129,6 +129,11 @@ constexpr Replay REPLAYS[] = {
     {"S33", 7, 36000, true},
     {"S39", 7, 36000, true},
     {"S72", 7, 36000, true},
+    // Final bosses that no fleet encounter takes over, flown to their ends: below the baseline
+    // chapter of the boss progression (S02), at it (S03) and above it, with skills (S05).
+    {"S02", 7, 36000, true},
+    {"S03", 7, 36000, true},
+    {"S05", 7, 36000, true},
     // Flown to their ends with every card offer rerolled once before the pilot chooses.
     {"S01", 7, 36000, true, true},
     {"S02", 7, 36000, true, true},

@@ -186,7 +186,7 @@ TEST_F(DrawingScene, AWarnedHullShowsTheDotsOfItsComingSalvo) {
     EnemyRef warned;
     for (const EnemyRef& enemy : flight.enemies) {
         if (!enemy->boss && !enemy->ground && enemy->fleet_cycle.is_null() &&
-            !enemy->definition.contains("expansion") && enemy->special_warning.is_null() &&
+            !enemy->definition.contains("expansion") && !enemy->special_warning &&
             flight._enemy_entry_age(*enemy) >= Flight::ENEMY_ENTRY_TICKS) {
             warned = enemy;
             break;

@@ -13,6 +13,7 @@
 
 #include "enemies/enemy_director.h"
 #include "enemies/enemy_round_visuals.h"
+#include "enemies/enemy_special_attacks.h"
 #include "enemies/ordinary_enemy_fire.h"
 #include "flight/flight_records.h"
 #include "platform/files.h"
@@ -610,6 +611,78 @@ TEST_F(PackagedContentTest, EveryEnemyInUseHasPoseData) {
             missing += " " + asset + "_P2";
     }
     EXPECT_TRUE(missing.empty()) << "without pose data:" << missing;
+}
+
+// The final bosses' progression: without these the set-up of a final boss has no defined result
+// (its spacing or its rate would divide by zero). Every band spaces its skills at least one volley
+// apart, every moveset is two non-empty lists of skill modes, the baseline boss's two attacks
+// fire and the baseline and peak bosses' attacks have a period. The packaged bands use every skill
+// mode, each phase 2 adds to its phase 1, and baseline and peak are first meetings of a chapter boss
+// that no fleet encounter takes over.
+TEST_F(PackagedContentTest, TheBossProgressionGivesEveryFinalBossADefinedSetUp) {
+    namespace Special = EnemySpecialAttacks;
+    const Json& progression = json_at(data().records("encounter_system"), "boss_progression");
+    ASSERT_TRUE(progression.is_object());
+    const std::set<std::string> named = {"dash", "fire", "poison", "bomb"};
+    std::set<std::string> used;
+    const Json& bands = json_at(progression, "skill_bands");
+    ASSERT_TRUE(bands.is_array() && !bands.empty());
+    for (const Json& band : bands) {
+        const std::string where = "band from " + std::to_string(json_int(band, "first_chapter", -1));
+        EXPECT_GE(json_int(band, "every_volleys", 0), 1) << where;
+        const Json& movesets = json_at(band, "movesets");
+        ASSERT_TRUE(movesets.is_array() && !movesets.empty()) << where;
+        for (const Json& moveset : movesets) {
+            ASSERT_TRUE(moveset.is_array() && moveset.size() == 2) << where << ": " << moveset.dump();
+            std::vector<std::set<std::string>> phases;
+            for (const Json& list : moveset) {
+                ASSERT_TRUE(list.is_array() && !list.empty()) << where << ": " << moveset.dump();
+                std::set<std::string>& modes = phases.emplace_back();
+                for (const Json& mode : list) {
+                    const std::string text = mode.is_string() ? mode.get<std::string>() : "";
+                    EXPECT_TRUE(named.contains(text) || text.starts_with("beam_"))
+                        << where << ": " << mode.dump();
+                    modes.insert(text);
+                    used.insert(text);
+                }
+            }
+            EXPECT_GT(phases[1].size(), phases[0].size()) << where << ": " << moveset.dump();
+            for (const std::string& mode : phases[0])
+                EXPECT_TRUE(phases[1].contains(mode)) << where << " " << mode;
+        }
+    }
+    for (const char* mode :
+         {"beam_horizontal", "beam_vertical", "beam_long", "beam_short", "dash", "fire", "poison", "bomb"}) {
+        EXPECT_TRUE(used.contains(mode)) << mode;
+    }
+
+    const std::int64_t baseline = json_int(progression, "baseline_chapter", -1);
+    const std::int64_t peak = json_int(progression, "peak_chapter", -1);
+    EXPECT_GT(peak, baseline);
+    std::map<std::int64_t, std::string> bosses;  // chapter index -> boss
+    for (const auto& [id, chapter] : data().records("chapters").items())
+        bosses[json_int(chapter, "index", 0)] = json_string(chapter, "boss", "");
+    for (const std::int64_t chapter : {baseline, peak}) {
+        SCOPED_TRACE("chapter " + std::to_string(chapter));
+        ASSERT_TRUE(bosses.contains(chapter));
+        for (const auto& [index, boss] : bosses) {
+            if (index < chapter) {
+                EXPECT_NE(boss, bosses[chapter]) << "met first in chapter " << index;
+            }
+        }
+        char id[8];
+        std::snprintf(id, sizeof id, "S%02lld", static_cast<long long>(chapter));
+        EXPECT_FALSE(json_bool(data().entry("boss_encounters", id), "fleet", true));
+        for (int phase = 1; phase <= 2; ++phase) {
+            const AttackProfile attack =
+                AttackProfile::read(Special::_final_boss_attack(data(), chapter, phase));
+            EXPECT_TRUE(attack.active) << "phase " << phase;
+            EXPECT_GT(json_int(*attack.record, "period", 0), 0) << "phase " << phase;
+            if (chapter == baseline) {
+                EXPECT_GT(Special::_mean_bullets(attack), 0.0) << "phase " << phase;
+            }
+        }
+    }
 }
 
 // The ordinary fire bands rise by first chapter (the budget keeps the last row that applies), and

@@ -287,6 +287,33 @@ FIRE_BANDS = [
 ]
 
 
+# The final bosses that no fleet encounter takes over: up to the baseline chapter they fire as the
+# data define them; from there their bullet rate climbs to the peak chapter's. Both chapters meet
+# their boss for the first time. Each band spaces the skills `every_volleys` volleys apart and
+# gives each chapter a moveset in turn: a phase-1 list and a harder phase-2 list.
+BOSS_PROGRESSION = {
+    "baseline_chapter": 3,
+    "peak_chapter": 9,
+    "skill_bands": [
+        {"first_chapter": 4, "every_volleys": 3, "movesets": [
+            [["beam_horizontal"], ["beam_horizontal", "dash"]],
+            [["fire"], ["fire", "beam_vertical"]],
+            [["beam_short"], ["beam_short", "poison"]],
+        ]},
+        {"first_chapter": 30, "every_volleys": 3, "movesets": [
+            [["beam_vertical", "dash"], ["beam_vertical", "bomb", "dash"]],
+            [["poison", "beam_short"], ["poison", "beam_long", "beam_short"]],
+            [["bomb", "beam_horizontal"], ["bomb", "fire", "beam_horizontal"]],
+        ]},
+        {"first_chapter": 70, "every_volleys": 2, "movesets": [
+            [["beam_long", "fire"], ["beam_long", "dash", "fire"]],
+            [["dash", "bomb"], ["dash", "beam_horizontal", "bomb"]],
+            [["beam_vertical", "poison"], ["beam_vertical", "beam_short", "poison"]],
+        ]},
+    ],
+}
+
+
 def encounter_system():
     """Encounter rules by chapter (the waves' planners read these).
 
@@ -318,6 +345,7 @@ def encounter_system():
              "sway_per_salvo": per_salvo}
             for first, rate, waves, shooters, per_salvo in FIRE_BANDS
         ],
+        "boss_progression": BOSS_PROGRESSION,
     }
 
 
