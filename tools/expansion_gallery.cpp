@@ -15,12 +15,10 @@
 
 #include "enemies/expansion_attacks.h"
 #include "flight/flight.h"
-#include "flight/headless_run.h"
 #include "flight_picture.h"
 #include "platform/image.h"
 #include "platform/sdl/sdl_canvas.h"
 #include "services/flight_data.h"
-#include "services/headless_game.h"
 #include "services/hull_poses.h"
 
 using namespace tolvane;
@@ -202,27 +200,13 @@ bool parts_picture(Flight& flight, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUT_DIR\n", argv[0]);
-        return 2;
-    }
-    if (SDL_Init(0) != 0) {
-        std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
-        return 1;
-    }
-    HeadlessGame::Options setup;
-    setup.content = TOLVANE_CONTENT_DIR;
-    HeadlessGame game(setup);
-    if (!game.ready()) return 1;
-    HeadlessRun run(game.services(), 1);
-    if (!run.begin("S01")) return 1;
-    for (int tick = 0; tick < 240 && !run.result(); ++tick) run.step();
-    Flight& flight = run.flight();
+    StagedFlight stage;
+    if (!stage.start(argc, argv, "OUT_DIR", 240)) return stage.failed;
+    Flight& flight = stage.flight();
     const std::string dir = argv[1];
     for (const std::string& style : STYLES) {
         if (!style_picture(flight, style, dir + "/" + style + ".png")) return 1;
     }
     if (!parts_picture(flight, dir + "/moving-parts.png")) return 1;
-    SDL_Quit();
     return 0;
 }

@@ -18,11 +18,9 @@
 
 #include "enemies/enemy_special_attacks.h"
 #include "flight/flight.h"
-#include "flight/headless_run.h"
 #include "flight_picture.h"
 #include "platform/image.h"
 #include "platform/sdl/sdl_canvas.h"
-#include "services/headless_game.h"
 
 using namespace tolvane;
 
@@ -252,25 +250,11 @@ bool draw_sheet(Flight& flight, bool quiet, const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUT_DIR\n", argv[0]);
-        return 2;
-    }
-    if (SDL_Init(0) != 0) {
-        std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
-        return 1;
-    }
-    HeadlessGame::Options setup;
-    setup.content = TOLVANE_CONTENT_DIR;
-    HeadlessGame game(setup);
-    if (!game.ready()) return 1;
-    HeadlessRun run(game.services(), 1);
-    if (!run.begin("S01")) return 1;
-    for (int tick = 0; tick < 120 && !run.result(); ++tick) run.step();
-    Flight& flight = run.flight();
+    StagedFlight stage;
+    if (!stage.start(argc, argv, "OUT_DIR", 120)) return stage.failed;
+    Flight& flight = stage.flight();
     const std::string dir = argv[1];
     if (!draw_sheet(flight, false, dir)) return 1;
     if (!draw_sheet(flight, true, dir)) return 1;
-    SDL_Quit();
     return 0;
 }

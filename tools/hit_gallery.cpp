@@ -16,11 +16,9 @@
 #include "effects/pickup_visuals.h"
 #include "flight/drone_system.h"
 #include "flight/flight.h"
-#include "flight/headless_run.h"
 #include "flight_picture.h"
 #include "platform/image.h"
 #include "platform/sdl/sdl_canvas.h"
-#include "services/headless_game.h"
 
 using namespace tolvane;
 
@@ -98,22 +96,9 @@ void stage_muzzles(Flight& flight) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUT_PREFIX\n", argv[0]);
-        return 2;
-    }
-    if (SDL_Init(0) != 0) {
-        std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
-        return 1;
-    }
-    HeadlessGame::Options setup;
-    setup.content = TOLVANE_CONTENT_DIR;
-    HeadlessGame game(setup);
-    if (!game.ready()) return 1;
-    HeadlessRun run(game.services(), 1);
-    if (!run.begin("S01")) return 1;
-    for (int tick = 0; tick < 240 && !run.result(); ++tick) run.step();
-    Flight& flight = run.flight();
+    StagedFlight stage;
+    if (!stage.start(argc, argv, "OUT_PREFIX", 240)) return stage.failed;
+    Flight& flight = stage.flight();
     flight.player = {180.0f, 520.0f};
 
     const std::string prefix = argv[1];
@@ -133,6 +118,5 @@ int main(int argc, char** argv) {
                 return 1;
         }
     }
-    SDL_Quit();
     return 0;
 }
