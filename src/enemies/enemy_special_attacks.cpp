@@ -10,9 +10,11 @@
 #include "effects/combat_effects.h"
 #include "effects/paint_math.h"
 #include "effects/visual_assets.h"
+#include "enemies/enemy_muzzles.h"
 #include "enemies/enemy_round_visuals.h"
 #include "enemies/enemy_telegraphs.h"
 #include "enemies/expansion_attacks.h"
+#include "enemies/shot_spacing.h"
 #include "flight/flight.h"
 #include "platform/canvas.h"
 #include "platform/files.h"
@@ -355,20 +357,11 @@ Vec2 dash_position(EnemyRecord& enemy, std::int64_t tick) {
 
 // ---- Hazards ----
 
-void resize(Flight& /*flight*/, Vec2 /*scale*/) {}
-
 bool overlaps(const Flight& flight, Vec2 point) {
     for (const HazardRef& hazard : flight.enemy_hazards) {
         if (flight.run_tick < hazard->begins || !_exists(*hazard, flight.run_tick)) continue;
         if (_intersects(flight, *hazard, point)) return true;
     }
-    return false;
-}
-
-// Not built yet: no capital ship holds a volley.
-void delay_capital_volley(EnemyRecord& /*enemy*/) {}
-// Not built yet: the capital ships' beams; their attacks fire as ordinary salvos until then.
-bool cycle(Flight& /*flight*/, EnemyRecord& /*enemy*/, const AttackProfile& /*profile*/) {
     return false;
 }
 
@@ -512,10 +505,145 @@ bool _is_beam(HazardMode mode) {
     return _is_beam(to_text(mode));
 }
 
+// ---- Capital ships, death effects and the arena resize ----
+
+namespace {
+
+bool fires_cannons(const EnemyRecord& enemy) {
+    return std::find(CAPITAL_CANNONS.begin(), CAPITAL_CANNONS.end(), enemy.id) != CAPITAL_CANNONS.end();
+}
+
+std::int64_t special_warning_ticks(const AttackProfile& profile) {
+    return std::max(MIN_WARNING_TICKS, profile.warning);
+}
+
+// The beam a capital ship fires at its `turn`: the ship cycle, or the bomb drop, or the guard's
+// port and starboard in turn.
+std::string_view capital_beam(const EnemyRecord& enemy, std::string_view capital_mode) {
+    if (capital_mode == "bomb") return "bomb";
+    if (capital_mode == "guard") return enemy.turn % 2 == 0 ? "beam_port" : "beam_starboard";
+    const auto index = static_cast<std::size_t>(((enemy.turn % 4) + 4) % 4);
+    return SHIP_CYCLE[index];
+}
+
+Vec2 scaled_heading(Vec2 heading, Vec2 scale) {
+    const Vec2 stretched{heading.x * scale.x, heading.y * scale.y};
+    const double length = std::hypot(stretched.x, stretched.y);
+    if (length <= 0.0) return heading;
+    return stretched / static_cast<float>(length);
+}
+
+}  // namespace
+
+bool cycle(Flight& flight, EnemyRecord& enemy, const AttackProfile& profile) {
+    if (enemy.id != "E14" && profile.capital_mode.empty()) return false;
+    if (enemy.capital_volley) {
+        _advance_capital_volley(flight, enemy);
+        return true;
+    }
+    const std::string_view mode = capital_beam(enemy, profile.capital_mode);
+    const std::int64_t warning = special_warning_ticks(profile);
+    if (flight.tick < enemy.next_fire - warning) return true;
+    if (!enemy.special_warning) {
+        enemy.special_warning = _aim(flight, enemy, mode, warning);
+        enemy.warned = true;
+        enemy.warning = warning;
+    }
+    if (flight.tick < enemy.next_fire) return true;
+
+    _release(flight, enemy, *enemy.special_warning);
+    // The beam lives BEAM_TICKS; the next warning waits 8 ticks after it.
+    std::int64_t wait = BEAM_TICKS + warning + 8;
+    if (fires_cannons(enemy)) {
+        CapitalVolley volley;
+        volley.due = flight.run_tick + BEAM_TICKS + 8;
+        volley.formation = ((enemy.turn % 3) + 3) % 3;
+        volley.yaw = enemy.pose_yaw.value_or(0.0);
+        volley.deadline = volley.due + CANNON_PATIENCE;
+        enemy.capital_volley = volley;
+        wait += 2 * CANNON_GAP + 8;
+    }
+    enemy.special_warning.reset();
+    enemy.warned = false;
+    enemy.warning = 0;
+    enemy.turn += 1;
+    enemy.next_fire = flight.tick + std::max(profile.period, wait);
+    return true;
+}
+
+void _advance_capital_volley(Flight& flight, EnemyRecord& enemy) {
+    CapitalVolley& volley = *enemy.capital_volley;
+    if (flight.run_tick < volley.due) return;
+    const std::vector<Vec2> ports = EnemyMuzzles::capital_origins(flight, enemy);
+    const double spacing = ShotSpacing::radius(flight, "BP01", flight._enemy_shot_scale(enemy));
+    const std::int64_t cap = clamp_to_int64(flight.data().constant("enemy_bullet_cap", 0.0), 0);
+    bool room = static_cast<std::int64_t>(flight.bullets.size() + ports.size()) <= cap;
+    for (const Vec2 port : ports) {
+        room = room && ShotSpacing::clear_at(flight, port, spacing, 1.25);
+    }
+    if (!room && flight.run_tick < volley.deadline) return;
+    if (room) {
+        Json record = *flight._projectile_record("BP01");
+        record["speed"] = 150;
+        record["factor"] = 820;
+        const auto spec = std::make_shared<const Json>(std::move(record));
+        const auto formation = static_cast<std::size_t>(volley.formation);
+        const auto row = static_cast<std::size_t>(volley.row);
+        for (std::size_t i = 0; i < ports.size(); ++i) {
+            const double degrees = ports.size() == 1 ? SINGLE_CANNON_ROWS[formation][row]
+                                   : i == 0          ? CANNON_ROWS[formation][row]
+                                                     : -CANNON_ROWS[formation][row];
+            const Vec2 direction = down_turned(volley.yaw + degrees * std::numbers::pi / 180.0);
+            const ProjectileRef round =
+                flight._emit_attack_bullet(enemy, "BP01", ports[i], direction, spec, true);
+            // Cannon rounds are drawn as whole projectile sprites, never as short rounds.
+            if (round) round->short_round = false;
+        }
+    }
+    volley.row += 1;
+    if (volley.row >= 3) {
+        enemy.capital_volley.reset();
+        const AttackRef profile = flight._attack_profile(enemy);
+        enemy.next_fire = std::max(enemy.next_fire, flight.tick + special_warning_ticks(*profile) + 8);
+        return;
+    }
+    volley.due = flight.run_tick + CANNON_GAP;
+    volley.deadline = volley.due + CANNON_PATIENCE;
+}
+
+void delay_capital_volley(EnemyRecord& enemy) {
+    if (!enemy.capital_volley) return;
+    enemy.capital_volley->due += 1;
+    enemy.capital_volley->deadline += 1;
+}
+
+void resize(Flight& flight, Vec2 scale) {
+    const auto stretch = [&](Vec2 point) { return Vec2{point.x * scale.x, point.y * scale.y}; };
+    for (const HazardRef& hazard : flight.enemy_hazards) {
+        hazard->target = stretch(hazard->target);
+        hazard->origin = stretch(hazard->origin);
+        hazard->heading = scaled_heading(hazard->heading, scale);
+    }
+    for (const EnemyRef& enemy : flight.enemies) {
+        if (enemy->special_warning) {
+            enemy->special_warning->target = stretch(enemy->special_warning->target);
+            enemy->special_warning->heading = scaled_heading(enemy->special_warning->heading, scale);
+        }
+        // A dash under way keeps its share of the way between the stretched ends.
+        if (enemy->dash) {
+            enemy->dash->start = stretch(enemy->dash->start);
+            enemy->dash->target = stretch(enemy->dash->target);
+        }
+    }
+}
+
 void on_destroyed(Flight& flight, EnemyRecord& enemy) {
     if ((enemy.id != "E16" && enemy.id != "E20") || enemy.array_unit || flight.state != FlightState::flying)
         return;
-    if (enemy.death_pattern == "poison") return;
+    if (enemy.death_pattern == "poison") {
+        _add_zone(flight, HazardMode::poison, enemy.pos, enemy.attack, 0);
+        return;
+    }
     if (flight.ordinary_fire.manages(enemy)) {
         if (!flight.ordinary_fire.reserve(flight.run_tick, 4)) return;
         flight.ordinary_fire.commit(flight.run_tick, 4);

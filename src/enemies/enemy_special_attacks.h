@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <numbers>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -54,17 +55,10 @@ inline constexpr std::int64_t BOMB_FLASH_TICKS = 28;
 bool is_light_gunner(const EnemyRecord& enemy);
 
 // ---- Final-boss skills ----
-// The ship-beam directions on CAPITAL_BEAMS hulls: down turned by the hull's yaw plus this angle.
-inline constexpr std::array<std::pair<std::string_view, double>, 4> SHIP_ANGLES{{
-    {"beam_fore", 0.0},
-    {"beam_port", 0.88},
-    {"beam_starboard", -0.88},
-    {"beam_aft", 3.14159265358979323846},
-}};
 // A dash goes out to its target in DASH_TICKS and comes back in RECOVER_TICKS.
 inline constexpr std::int64_t DASH_TICKS = 30;
 inline constexpr std::int64_t RECOVER_TICKS = 40;
-// No special attack is announced for less than this many ticks.
+// No special attack (a capital ship's or a boss skill) is announced for less than this many ticks.
 inline constexpr std::int64_t MIN_WARNING_TICKS = 34;
 
 // Once per tick: boss skills of the final boss wave, then the hazard step (hazards that ended leave the
@@ -91,15 +85,49 @@ void resize(Flight& flight, Vec2 scale);
 // (the blink's landing test); pending hazards do not count.
 bool overlaps(const Flight& flight, Vec2 point);
 // The death effect of a destroyed E16 or E20 (not an array unit, only while flying): four BP01
-// rounds diagonally outward, within the ordinary fire budget when it manages the hull.
-// Not built yet: the poison zone of a hull whose death pattern is "poison"; it leaves nothing.
+// rounds diagonally outward, within the ordinary fire budget when it manages the hull; a hull whose
+// death pattern is "poison" leaves one poison zone and no rounds.
 void on_destroyed(Flight& flight, EnemyRecord& enemy);
 // Moves a frozen capital ship's pending volley one tick later.
 void delay_capital_volley(EnemyRecord& enemy);
 
-// Runs the capital ship's warning and release and answers true; false for anything but `E14`
-// and attacks without a `capital_mode`, which the ordinary cycle then fires.
+// ---- Capital ships ----
+// A capital ship's beams in order, indexed by its `turn` modulo 4.
+inline constexpr std::array<std::string_view, 4> SHIP_CYCLE{"beam_fore", "beam_port", "beam_starboard",
+                                                            "beam_aft"};
+// The direction of a ship beam on CAPITAL_BEAMS hulls: down turned by the hull's yaw plus this.
+inline constexpr std::array<std::pair<std::string_view, double>, 4> SHIP_ANGLES{{
+    {"beam_fore", 0.0},
+    {"beam_port", 0.88},
+    {"beam_starboard", -0.88},
+    {"beam_aft", std::numbers::pi},
+}};
+// Hulls that follow each beam with a three-row cannon volley.
+inline constexpr std::array<std::string_view, 2> CAPITAL_CANNONS{"E14", "E24"};
+// Run ticks between two cannon rows, and how long a row that finds no room waits before it is skipped.
+inline constexpr std::int64_t CANNON_GAP = 22;
+inline constexpr std::int64_t CANNON_PATIENCE = 18;
+inline constexpr std::array<std::string_view, 3> CANNON_FORMATIONS{"rail", "fan", "cross"};
+// Degrees of rows 1-3 per formation for two-barrel hulls: barrel 0 (on the screen's left at yaw 0)
+// adds the angle, barrel 1 subtracts it.
+inline constexpr std::array<std::array<double, 3>, 3> CANNON_ROWS{{
+    {0.0, 0.0, 0.0},
+    {9.0, 20.0, 32.0},
+    {-18.0, -25.0, -32.0},
+}};
+// Degrees of rows 1-3 per formation for one-barrel hulls.
+inline constexpr std::array<std::array<double, 3>, 3> SINGLE_CANNON_ROWS{{
+    {0.0, 0.0, 0.0},
+    {20.0, 0.0, -20.0},
+    {-26.0, 26.0, -13.0},
+}};
+
+// Runs the capital ship's warning, release and cannon volley and answers true; false for anything
+// but `E14` and attacks without a `capital_mode`, which the ordinary cycle then fires.
 bool cycle(Flight& flight, EnemyRecord& enemy, const AttackProfile& profile);
+// One tick of the ship's cannon volley: the next row fires when it falls due and finds room, or is
+// skipped once its deadline passes; after the third row the volley ends.
+void _advance_capital_volley(Flight& flight, EnemyRecord& enemy);
 // After the boss's second volley of a phase, and every `boss_special_every` volleys after that,
 // queues its next skill (replacing one still pending).
 void queue_boss_skill(Flight& flight, EnemyRecord& enemy, const AttackProfile& profile);

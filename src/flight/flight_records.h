@@ -462,7 +462,24 @@ struct TurretBurst {
     }
 };
 
-// One live enemy or ground unit in `enemies`, with its start values at spawn.
+// A capital ship's three-row cannon volley after its beam; times are run ticks.
+struct CapitalVolley {
+    std::int64_t due = 0;        // the next row falls due
+    std::int64_t row = 0;        // 0 .. 2, the next row
+    std::int64_t formation = 0;  // 0 .. 2: "rail", "fan", "cross"
+    double yaw = 0.0;            // the hull's yaw when the volley was set up; every row uses it
+    std::int64_t deadline = 0;   // a row that finds no room by this tick is skipped
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("due", s.due);
+        v("row", s.row);
+        v("formation", s.formation);
+        v("yaw", s.yaw);
+        v("deadline", s.deadline);
+    }
+};
+
 // ---- Special attacks ----
 // The plan of a coming capital-ship or boss attack, made when its warning first shows and kept
 // unchanged (the aim is frozen) until it is released.
@@ -517,6 +534,7 @@ struct DashRecord {
     }
 };
 
+// One live enemy or ground unit in `enemies`, with its start values at spawn.
 struct EnemyRecord {
     std::string id;
     std::int64_t serial = 0;
@@ -657,8 +675,8 @@ struct EnemyRecord {
     std::optional<SpecialWarning> special_warning;  // the aimed plan of a coming special attack
     std::optional<BossSkill> boss_skill;            // the queued final-boss skill
     std::optional<DashRecord> dash;                 // a final boss's dash under way
-    // Declared for the boss skills: the capital half owns this key.
-    std::optional<std::int64_t> bomb_dropped_at;  // run tick of the hull's latest bomb release
+    std::optional<CapitalVolley> capital_volley;    // a capital ship's cannon volley under way
+    std::optional<std::int64_t> bomb_dropped_at;    // run tick of the hull's latest bomb release
     // The effective attack profile read into numbers (a cache: it is built again when the wave's
     // attack table, the phase or, for a boss, the salvo counter differ from its key).
     std::shared_ptr<const AttackProfile> attack_view;
@@ -811,6 +829,7 @@ struct EnemyRecord {
         v("special_warning", s.special_warning);
         v("boss_skill", s.boss_skill);
         v("dash", s.dash);
+        v("capital_volley", s.capital_volley);
         v("bomb_dropped_at", s.bomb_dropped_at);
         v("attack_view", s.attack_view, PRESENTATION);
         v("attack_view_table", s.attack_view_table, PRESENTATION);

@@ -382,25 +382,43 @@ TEST(EnemyDamage, SmallHullsBurstFourRoundsWhenDestroyed) {
         bool array_unit;
         const char* pattern;
         std::size_t rounds;
+        std::size_t zones = 0;
+        FlightState state = FlightState::flying;
     };
     const Case cases[] = {
         {"E16 bursts", "E16", false, "", 4},
         {"E20 bursts", "E20", false, "", 4},
         {"an array unit does not", "E16", true, "", 0},
-        {"a poison pattern fires no rounds", "E20", false, "poison", 0},
+        {"a poison array unit leaves no zone", "E16", true, "poison", 0},
+        {"a poison pattern fires no rounds and leaves one zone", "E20", false, "poison", 0, 1},
+        {"a poison E16 leaves one zone", "E16", false, "poison", 0, 1},
         {"any other hull does nothing", "E_A", false, "", 0},
+        {"nothing during the victory delay", "E16", false, "", 0, 0, FlightState::victory},
+        {"no zone during the victory delay", "E16", false, "poison", 0, 0, FlightState::victory},
     };
     for (const Case& c : cases) {
         // The enemy-fire tables, whose rounds have a cap to fly under.
         testing::FireBench bench;
         Flight& f = *bench.flight;
         f.bullets.clear();
+        f.enemy_hazards.clear();
         EnemyRecord& e = *bench.enemy(c.model, {180.0f, 200.0f});
         e.hp = 10;
         e.array_unit = c.array_unit;
         e.death_pattern = c.pattern;
+        const std::int64_t reserved = f.ordinary_fire.reserved_shots;
+        f.state = c.state;
         f._hurt_enemy(e, 100, e.pos, "W01");
         ASSERT_EQ(f.bullets.size(), c.rounds) << c.what;
+        EXPECT_EQ(f.ordinary_fire.reserved_shots, reserved) << c.what << ": nothing stays reserved";
+        ASSERT_EQ(f.enemy_hazards.size(), c.zones) << c.what;
+        for (const HazardRef& zone : f.enemy_hazards) {
+            EXPECT_EQ(zone->mode, HazardMode::poison) << c.what;
+            EXPECT_EQ(zone->target, e.pos) << c.what;
+            EXPECT_EQ(zone->begins, f.run_tick) << c.what;
+            EXPECT_EQ(zone->damage, 65) << c.what;
+            EXPECT_FALSE(zone->owner) << c.what;
+        }
         for (const ProjectileRef& round : f.bullets) {
             EXPECT_NEAR(std::fabs(round->dir.x), std::sqrt(0.5f), 1e-5f) << c.what;
             EXPECT_NEAR(std::fabs(round->dir.y), std::sqrt(0.5f), 1e-5f) << c.what;

@@ -181,8 +181,11 @@ def attacks():
     a["A21"] = _attack(60, 160, 5, pattern="LANE_GAP", projectile="BP04", warning=24, show_warning=True)
     a["A22"] = _attack(90, 220, 13, pattern="RING", projectile="BP02", warning=30, show_warning=True)
     a["A23"] = _attack(80, 190, 7, angle=80.0, aim="SNAP_AIM", projectile="BP06", warning=30, show_warning=True)
-    a["A24"] = _attack(80, 200, 6, pattern="LANE_GAP", projectile="BP06", warning=30, show_warning=True)
-    a["A25"] = _attack(80, 180, 15, pattern="RING", projectile="BP08", warning=30, show_warning=True)
+    # The thunder battleship drops bombs from its racks; the abyss flagship guards with side beams.
+    a["A24"] = _attack(80, 200, 6, pattern="LANE_GAP", projectile="BP06", warning=30, show_warning=True,
+                       capital_mode="bomb")
+    a["A25"] = _attack(80, 180, 15, pattern="RING", projectile="BP08", warning=30, show_warning=True,
+                       capital_mode="guard")
     # The light broadside gunboat's wide pair, thrown out along its heading.
     a["A26"] = _attack(50, 130, 2, angle=80.0, projectile="BP01")
     # The lance cruiser's beam, and the light battleship's rolling beam built on it.
