@@ -23,12 +23,12 @@ Json miniboss_attack() {
     Json fleet_phase = Json::object();
     fleet_phase["steps"] = Json::array();
     fleet_phase["warning"] = 36;
-    fleet_phase["period"] = BossSalvoPatterns::MINI_PERIOD;
+    fleet_phase["period"] = Salvos::MINI_PERIOD;
     fleet_phase["mini"] = true;
     Json attack = Json::object();
     attack["fleet_phase"] = std::move(fleet_phase);
-    attack["count"] = BossSalvoPatterns::MINI_ROUNDS;
-    attack["period"] = BossSalvoPatterns::MINI_PERIOD;
+    attack["count"] = Salvos::MINI_ROUNDS;
+    attack["period"] = Salvos::MINI_PERIOD;
     attack["warning"] = 36;
     attack["first"] = 80;
     return attack;

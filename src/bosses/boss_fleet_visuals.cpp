@@ -41,16 +41,6 @@ Vec2 BossFleetVisuals::muzzle(const EnemyRecord& boss, std::string_view /*port_n
 }
 // ---- end of the block declared for EnemySpecialAttacks ----
 
-// Not built yet: turret mounts.
-std::int64_t Mounts::count(const EnemyRecord& /*boss*/) {
-    return 0;
-}
-
-Vec2 Mounts::shown_muzzle(const EnemyRecord& boss, std::int64_t /*mount*/, std::int64_t /*barrel*/,
-                          std::int64_t /*run_tick*/, bool /*quiet*/) {
-    return boss.pos;
-}
-
 }  // namespace tolvane
 
 namespace tolvane::BossFleetVisuals {
@@ -72,3 +62,31 @@ std::string flagship_asset(const EnemyRecord& boss) {
 }
 
 }  // namespace tolvane::Transformations
+
+namespace tolvane::Transformations {
+
+// ---- Declared for Salvos ----
+// Not built yet: the transformation models; until they land no boss has one.
+Json model(std::string_view /*boss_id*/) {
+    return Json::object();
+}
+// Not built yet: the attached parts' poses; until they land every port sits on the hull's centre.
+Transform2D port(const EnemyRecord& boss, std::int64_t /*index*/) {
+    return Transform2D::translation(boss.pos);
+}
+// ---- end of the block declared for Salvos ----
+
+}  // namespace tolvane::Transformations
+
+namespace tolvane::Attachments {
+
+// ---- Declared for Salvos ----
+// Not built yet: attached parts' payloads; until they land none is added and the rounds begin at
+// once.
+std::int64_t append_payload(Flight& /*flight*/, EnemyRecord& /*boss*/, std::vector<SalvoAction>& /*actions*/,
+                            std::int64_t start) {
+    return start;
+}
+// ---- end of the block declared for Salvos ----
+
+}  // namespace tolvane::Attachments

@@ -11,6 +11,7 @@
 #include "platform/math2d.h"
 
 #include <string_view>
+#include "bosses/boss_turret_mounts.h"
 #include "flight/flight_records.h"
 namespace tolvane {
 
@@ -50,15 +51,6 @@ bool draw(Canvas& canvas, const Flight& flight, const EnemyRecord& enemy, Vec2 a
 
 }  // namespace BossFleetVisuals
 
-namespace Mounts {
-
-// The turret mounts of a boss, and the muzzle of one barrel of a mount as drawn.
-std::int64_t count(const EnemyRecord& boss);
-Vec2 shown_muzzle(const EnemyRecord& boss, std::int64_t mount, std::int64_t barrel, std::int64_t run_tick,
-                  bool quiet);
-
-}  // namespace Mounts
-
 namespace Transformations {
 
 // The share of its hit points (percent) at which a transforming boss enters its second phase.
@@ -67,5 +59,23 @@ inline constexpr std::int64_t THRESHOLD = 60;
 // Not built yet: the transformations' own hulls; until they land, the boss's own asset.
 std::string flagship_asset(const EnemyRecord& boss);
 
+// ---- Declared for Salvos ----
+// The transformation model of a boss id (its `attack` and `ports`); empty when none.
+Json model(std::string_view boss_id);
+// The screen transform of port `index` of a transformed boss's attached parts.
+Transform2D port(const EnemyRecord& boss, std::int64_t index);
+// ---- end of the block declared for Salvos ----
+
 }  // namespace Transformations
+
+namespace Attachments {
+
+// ---- Declared for Salvos ----
+// May append an attached part's payload action to a salvo plan's actions from plan age `start`;
+// returns the age at which the plan's rounds may begin.
+std::int64_t append_payload(Flight& flight, EnemyRecord& boss, std::vector<SalvoAction>& actions,
+                            std::int64_t start);
+// ---- end of the block declared for Salvos ----
+
+}  // namespace Attachments
 }  // namespace tolvane

@@ -228,8 +228,7 @@ double fire_pressure(const Flight& flight, const std::vector<SpawnRef>& requests
             const std::string& hull = request->source_enemy.empty() ? request->enemy : request->source_enemy;
             attack = json_string(data.entry("enemies", hull), "attack1", "");
         } else if (!request->mini_boss.empty()) {
-            pressure += static_cast<double>(BossSalvoPatterns::MINI_ROUNDS) /
-                        static_cast<double>(BossSalvoPatterns::MINI_PERIOD);
+            pressure += static_cast<double>(Salvos::MINI_ROUNDS) / static_cast<double>(Salvos::MINI_PERIOD);
             continue;
         } else if (request->combat_role == CombatRole::mini) {
             attack = "A02";

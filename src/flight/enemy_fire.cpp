@@ -375,7 +375,7 @@ std::vector<Vec2> Flight::_enemy_round_ports(const EnemyRecord& enemy) {
     if (!enemy.fleet_pose.is_null()) {
         std::vector<Vec2> points;
         for (std::int64_t mount = 0; mount < Mounts::count(enemy); ++mount) {
-            points.push_back(Mounts::shown_muzzle(enemy, mount, 0, run_tick, reduced_effects));
+            points.push_back(Mounts::shown_muzzle(enemy, mount, 0, run_tick, reduced_effects, &poses_));
         }
         return points;
     }

@@ -534,6 +534,129 @@ struct DashRecord {
     }
 };
 
+// ---- Boss fleet: turret shots and salvo plans ----
+
+// The last shot of one turret mount of a fleet boss; the drawn turret points along it, recoils and
+// swings back to its idle angle.
+struct MountShot {
+    double angle = 0.0;    // radians from straight down to the shot's heading
+    std::int64_t at = -1;  // run tick of the shot
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("angle", s.angle);
+        v("at", s.at);
+    }
+};
+
+// The salvo formations, in the order in which they fill up a boss's list of kinds. A "return"
+// round is aimed just above the bottom edge and comes back from it.
+enum class Formation : std::uint8_t { rail, lanes, fan, cross, ring, return_ };
+std::string_view to_text(Formation kind);
+
+// One round of a salvo plan, locked to a turret barrel when the plan is made.
+struct SalvoRound {
+    Vec2 origin;            // the barrel's muzzle with the turret along `axis`
+    Vec2 axis{0.0f, 1.0f};  // unit heading
+    std::int64_t slot = 0;  // turret mount
+    std::int64_t bore = 0;  // barrel of that mount
+    bool reverse = false;   // comes back from the bottom edge
+    double curve = 0.0;     // signed; 0 flies straight
+    bool heavy = false;     // the larger round
+    std::int64_t at = 0;    // plan age of the shot
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("origin", s.origin);
+        v("axis", s.axis);
+        v("slot", s.slot);
+        v("bore", s.bore);
+        v("reverse", s.reverse);
+        v("curve", s.curve);
+        v("heavy", s.heavy);
+        v("at", s.at);
+    }
+};
+
+// One timed action of a salvo plan that is not a round: a beam, zone or sweep accent, an escort
+// fly-by or an attached part's payload. `step` keeps every key of the encounter step it came from
+// (and the payload's own keys) for the hazards, escorts and payloads that read them.
+struct SalvoAction {
+    std::string kind;                        // "beam", "zone", "sweep", "escort" or a payload kind
+    Vec2 origin;                             // where it starts
+    Vec2 to;                                 // its target
+    std::int64_t at = 0;                     // plan age of its start
+    std::int64_t life = 0;                   // ticks it lasts
+    double radius = 0.0;                     // half width or radius, pixels
+    std::optional<std::int64_t> addon_port;  // the attached part's port that fires it
+    std::int64_t rounds_fired = 0;           // an escort's rounds so far
+    Json step = Json::object();
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("kind", s.kind);
+        v("origin", s.origin);
+        v("to", s.to);
+        v("at", s.at);
+        v("life", s.life);
+        v("radius", s.radius);
+        v("addon_port", s.addon_port);
+        v("rounds_fired", s.rounds_fired);
+        v("step", s.step);
+    }
+};
+
+// The dash at the player that closes a salvo plan.
+struct SalvoDash {
+    Vec2 origin;               // the plan's anchor
+    std::int64_t warn_at = 0;  // plan age: the warning begins and the target is taken
+    std::int64_t at = 0;       // plan age: the dash begins
+    std::int64_t life = 0;     // ticks of the way out
+    double radius = 0.0;       // half width of the warning band, radius of its ring
+    std::optional<Vec2> to;    // the player's position at `warn_at`
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("origin", s.origin);
+        v("warn_at", s.warn_at);
+        v("at", s.at);
+        v("life", s.life);
+        v("radius", s.radius);
+        v("to", s.to);
+    }
+};
+
+// One attack cycle of a fleet boss, planned whole when its warning begins. Ages are run ticks
+// minus `release`; `initial` and `ends` are run ticks.
+struct SalvoPlan {
+    std::int64_t release = 0;                 // run tick of age 0, the attack
+    std::int64_t initial = 0;                 // run tick the plan was made
+    std::int64_t cursor = 0;                  // next round not fired or skipped
+    std::optional<std::int64_t> retry_ticks;  // one-tick delays of the volley at `cursor`
+    Vec2 anchor;                              // the boss position at planning
+    std::vector<SalvoAction> actions;         // accents, escorts, payload
+    std::vector<SalvoRound> shots;            // by non-decreasing `at`; equal `at` is one volley
+    Formation formation = Formation::rail;
+    std::int64_t fire_until = 0;  // age of the last round
+    std::int64_t ends = 0;        // first run tick after the plan
+    std::optional<SalvoDash> dash;
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("release", s.release);
+        v("initial", s.initial);
+        v("cursor", s.cursor);
+        v("retry_ticks", s.retry_ticks);
+        v("anchor", s.anchor);
+        v("actions", s.actions);
+        v("shots", s.shots);
+        v("formation", s.formation);
+        v("fire_until", s.fire_until);
+        v("ends", s.ends);
+        v("dash", s.dash);
+    }
+};
+
 // One live enemy or ground unit in `enemies`, with its start values at spawn.
 struct EnemyRecord {
     std::string id;
@@ -671,7 +794,9 @@ struct EnemyRecord {
     Json fleet_pose;                                // set by the boss fleet on the hulls it poses
     std::optional<std::int64_t> fleet_phase_at;     // run ticks of a boss-fleet boss's phase switch
     std::optional<std::int64_t> fleet_transform_at;
-    Json fleet_cycle;                               // the running boss-fleet salvo cycle; null when none
+    Json fleet_cycle;  // the running boss-fleet salvo cycle; null when none
+    // The last shot of each turret mount, by mount; a mount appears on its first shot.
+    std::map<std::int64_t, MountShot> weapon_mount_states;
     std::optional<SpecialWarning> special_warning;  // the aimed plan of a coming special attack
     std::optional<BossSkill> boss_skill;            // the queued final-boss skill
     std::optional<DashRecord> dash;                 // a final boss's dash under way
@@ -826,6 +951,7 @@ struct EnemyRecord {
         v("fleet_phase_at", s.fleet_phase_at);
         v("fleet_transform_at", s.fleet_transform_at);
         v("fleet_cycle", s.fleet_cycle);
+        v("weapon_mount_states", s.weapon_mount_states);
         v("special_warning", s.special_warning);
         v("boss_skill", s.boss_skill);
         v("dash", s.dash);

@@ -527,8 +527,7 @@ TEST_F(EncounterDirector, FirePressureInBothReadings) {
     guided->guidance_source = "E03";  // A03: 1 / 200
     const SpawnRef unit = add("E02");
     unit->array_unit = true;  // array units do not fire
-    const double mini_salvo =
-        static_cast<double>(BossSalvoPatterns::MINI_ROUNDS) / BossSalvoPatterns::MINI_PERIOD;
+    const double mini_salvo = static_cast<double>(Salvos::MINI_ROUNDS) / Salvos::MINI_PERIOD;
     EXPECT_NEAR(EnemyDirector::fire_pressure(flight, flight.spawn_plan),
                 2.0 / 120.0 + 6.0 / 60.0 + mini_salvo + 1.0 / 200.0, 1e-12);
     // By the planned hulls: E02, E21 (A03), E02 (its source), E30 (A01).

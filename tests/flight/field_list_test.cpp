@@ -173,6 +173,7 @@ void fill_every_list(Flight& flight) {
     enemy->special_warning = SpecialWarning{};
     enemy->boss_skill = BossSkill{};
     enemy->dash = DashRecord{};
+    enemy->weapon_mount_states[0] = MountShot{};  // a turret that has fired
     flight.enemies.push_back(enemy);
     flight.spawn_plan.push_back(std::make_shared<SpawnRequest>());
     auto salvo = std::make_shared<FireRequest>();
@@ -227,13 +228,14 @@ struct ForgetfulRecord {
 };
 
 TEST(FieldLists, EveryListNamesEveryMember) {
-    expect_complete_lists<
-        FlightMade, FlightRunState, FlightWaveState, FlightOpeningState, FlightFinalBossState, SpawnRequest,
-        EnemyRecord, HostileGroup, FireRequest, EnemyHazard, GravityCapture, ProjectileRecord,
-        QueuedPlayerShot, EffectRecord, PickupRecord, MistParticle, PulseField, RunResult, TelemetrySnapshot,
-        AttackProfile, CrossingAim, EnemyFireTraits, RoundMotion, ExpansionPath, ExpansionShot, ExpansionPlan,
-        ExpansionRush, TurretBurst, TrailPoint, CardDetails, PulseTile, SawGroup, DroneStats, FireLane,
-        RayLock, DebrisShard, DebrisWreck, SpecialWarning, BossSkill, DashRecord>();
+    expect_complete_lists<FlightMade, FlightRunState, FlightWaveState, FlightOpeningState,
+                          FlightFinalBossState, SpawnRequest, EnemyRecord, HostileGroup, FireRequest,
+                          EnemyHazard, GravityCapture, ProjectileRecord, QueuedPlayerShot, EffectRecord,
+                          PickupRecord, MistParticle, PulseField, RunResult, TelemetrySnapshot, AttackProfile,
+                          CrossingAim, EnemyFireTraits, RoundMotion, ExpansionPath, ExpansionShot,
+                          ExpansionPlan, ExpansionRush, TurretBurst, TrailPoint, CardDetails, PulseTile,
+                          SawGroup, DroneStats, FireLane, RayLock, DebrisShard, DebrisWreck, SpecialWarning,
+                          BossSkill, DashRecord, MountShot, SalvoRound, SalvoAction, SalvoDash, SalvoPlan>();
 }
 
 TEST(FieldLists, AMemberMissingFromItsListIsCaught) {

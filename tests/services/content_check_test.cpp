@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "bosses/boss_turret_mounts.h"
 #include "enemies/enemy_director.h"
 #include "enemies/enemy_round_visuals.h"
 #include "enemies/enemy_special_attacks.h"
@@ -611,6 +612,20 @@ TEST_F(PackagedContentTest, EveryEnemyInUseHasPoseData) {
             missing += " " + asset + "_P2";
     }
     EXPECT_TRUE(missing.empty()) << "without pose data:" << missing;
+}
+
+// B17's turrets ride the hull modules of their own index (slot i on module i), so its hull model
+// holds a module under each mount.
+TEST_F(PackagedContentTest, B17HasAHullModuleUnderEachTurret) {
+    const Json& models = json_at(data().records("boss_fleet"), "models");
+    if (!models.is_object()) GTEST_SKIP() << "the fleet's hull models are not packaged yet";
+    const Json& b17 = json_at(models, "B17");
+    ASSERT_TRUE(b17.is_object()) << "B17 has no hull model";
+    EnemyRecord boss;
+    boss.id = "B17";
+    const Json& modules = json_at(b17, "modules");
+    ASSERT_TRUE(modules.is_array());
+    EXPECT_GE(static_cast<std::int64_t>(modules.size()), Mounts::count(boss));
 }
 
 // The final bosses' progression: without these the set-up of a final boss has no defined result
