@@ -23,12 +23,14 @@
 // Output is byte-identical on every run: fixed order, no randomness, PNGs without a time chunk.
 //
 //   tool_hull_art [--root DIR] [--only ID,ID] [--sheet OUT.png] [--bodies ID OUT.png]
-//                 [--home-models | --check-home-models]
+//                 [--home-models | --check-home-models | --turret-atlas | --check-turret-atlas]
 // --root defaults to the source tree; --only renders just those hulls and writes nothing but
 // the pictures asked for; --sheet draws a contact sheet of every hull at level and at
 // roll -36 and +36 on flight-like backdrops; --bodies draws one atlas with its bodies over it;
 // --home-models writes the home models alone and renders nothing; --check-home-models compares
-// the committed ones with their export instead (1 when any differs).
+// the committed ones with their export instead (1 when any differs). The boss fleet's turret
+// atlas (tools/turret_atlas.h) is written on every full run; --turret-atlas writes it alone,
+// --check-turret-atlas compares the committed one with its export.
 
 #include <algorithm>
 #include <array>
@@ -50,6 +52,7 @@
 #include "platform/render3d.h"
 #include "pose_table.h"
 #include "shell/home_aircraft.h"
+#include "turret_atlas.h"
 
 using namespace tolvane;
 namespace fs = std::filesystem;
@@ -932,6 +935,7 @@ int main(int argc, char** argv) {
     bool home_only = false;
     bool check_home = false;
     bool stale_home = false;
+    std::optional<bool> turret_atlas_check;  // set: only the turret atlas, written or compared
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--root" && i + 1 < argc) {
@@ -948,14 +952,20 @@ int main(int argc, char** argv) {
             home_only = true;
         } else if (arg == "--check-home-models") {
             home_only = check_home = true;
+        } else if (arg == "--turret-atlas") {
+            turret_atlas_check = false;
+        } else if (arg == "--check-turret-atlas") {
+            turret_atlas_check = true;
         } else {
             std::fprintf(stderr,
                          "usage: %s [--root DIR] [--only ID,ID] [--sheet OUT.png] [--bodies ID OUT.png] "
-                         "[--home-models | --check-home-models]\n",
+                         "[--home-models | --check-home-models | --turret-atlas | --check-turret-atlas]\n",
                          argv[0]);
             return 2;
         }
     }
+
+    if (turret_atlas_check) return turret_art::export_atlas(root, *turret_atlas_check);
 
     // The hand-written models, then the chapter bosses that tools/hulls/boss_models.py writes and
     // the campaign designs of tools/hulls/campaign_models.py.
@@ -1085,6 +1095,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (sheet_path) save_png(contact_sheet(shown, outputs), *sheet_path);
+    if (only.empty() && turret_art::export_atlas(root, false) != 0) return 1;
 
     // The tumbling player shots: their own models, sized by the model (the shots' drawn size).
     const auto projectiles = read_table("tools/hulls/projectiles.json");
