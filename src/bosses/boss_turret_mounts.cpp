@@ -138,12 +138,11 @@ Transform2D turret_frame(const Transform2D& orient, Vec2 heading, Vec2 centre) {
     return frame;
 }
 
-// A mount's pivot on screen for the hull at `centre`.
+// A mount's pivot on screen for the hull at `centre`, at hull scale `scale`.
 Vec2 mount_point(const EnemyRecord& boss, std::int64_t slot, Vec2 local, Vec2 centre, const DeckPose& pose,
-                 const Deck& deck, bool rides_module) {
+                 const Deck& deck, double scale, bool rides_module) {
     if (rides_module && boss.id == MODULE_RIDER) local += module_shift(pose, slot);
-    const Transform2D on_deck =
-        HullPoses::deck_transform(deck.bank, deck.yaw, hull_scale(boss), centre, deck.height);
+    const Transform2D on_deck = HullPoses::deck_transform(deck.bank, deck.yaw, scale, centre, deck.height);
     return on_deck.apply(local);
 }
 
@@ -161,6 +160,35 @@ Vec2 tip_offset(const TurretArt& turret, std::int64_t barrel) {
 
 Json hull_model(const EnemyRecord& boss) {
     return BossFleetVisuals::model(boss.id);
+}
+
+// What every question about a boss's mounts reads once: its pose, deck, deck orientation and scale.
+struct HullFrame {
+    DeckPose pose;
+    Deck deck;
+    Transform2D orient;
+    double scale = 1.0;
+};
+
+HullFrame hull_frame(const EnemyRecord& boss, HullPoses* poses) {
+    HullFrame frame;
+    frame.pose = pose_of(boss);
+    frame.deck = deck_of(boss, frame.pose, poses);
+    frame.orient = orientation(frame.deck);
+    frame.scale = hull_scale(boss);
+    return frame;
+}
+
+Vec2 pivot_on(const HullFrame& hull, const EnemyRecord& boss, std::int64_t slot, const MountPlace& mount) {
+    return mount_point(boss, slot, {static_cast<float>(mount.x), static_cast<float>(mount.y)}, boss.pos,
+                       hull.pose, hull.deck, hull.scale, true);
+}
+
+Vec2 muzzle_on(const HullFrame& hull, const EnemyRecord& boss, std::int64_t slot, const MountPlace& mount,
+               std::int64_t barrel, Vec2 heading) {
+    const TurretArt& turret = art(boss.id, slot);
+    const Transform2D frame = turret_frame(hull.orient, heading, pivot_on(hull, boss, slot, mount));
+    return frame.apply(tip_offset(turret, barrel) * static_cast<float>(art_scale(mount, turret, hull.scale)));
 }
 
 }  // namespace
@@ -197,20 +225,13 @@ std::int64_t barrel_count(const EnemyRecord& boss, std::int64_t slot) {
 Vec2 pivot(const EnemyRecord& boss, std::int64_t slot, HullPoses* poses) {
     const MountPlace* mount = place(boss, slot);
     if (!mount) return boss.pos;
-    const DeckPose pose = pose_of(boss);
-    const Deck deck = deck_of(boss, pose, poses);
-    return mount_point(boss, slot, {static_cast<float>(mount->x), static_cast<float>(mount->y)}, boss.pos,
-                       pose, deck, true);
+    return pivot_on(hull_frame(boss, poses), boss, slot, *mount);
 }
 
 Vec2 muzzle(const EnemyRecord& boss, std::int64_t slot, std::int64_t barrel, Vec2 heading, HullPoses* poses) {
     const MountPlace* mount = place(boss, slot);
     if (!mount) return boss.pos;
-    const TurretArt& turret = art(boss.id, slot);
-    const Deck deck = deck_of(boss, pose_of(boss), poses);
-    const Transform2D frame = turret_frame(orientation(deck), heading, pivot(boss, slot, poses));
-    const double scale = art_scale(*mount, turret, hull_scale(boss));
-    return frame.apply(tip_offset(turret, barrel) * static_cast<float>(scale));
+    return muzzle_on(hull_frame(boss, poses), boss, slot, *mount, barrel, heading);
 }
 
 Vec2 target_heading(const EnemyRecord& boss, std::int64_t slot, std::int64_t barrel, Vec2 target,
@@ -219,15 +240,15 @@ Vec2 target_heading(const EnemyRecord& boss, std::int64_t slot, std::int64_t bar
     const Vec2 down{0.0f, 1.0f};
     if (!mount) return down;
     const TurretArt& turret = art(boss.id, slot);
-    const Transform2D orient = orientation(deck_of(boss, pose_of(boss), poses));
-    const Vec2 delta = orient.inverse().apply_vector(target - pivot(boss, slot, poses));
+    const HullFrame hull = hull_frame(boss, poses);
+    const Vec2 delta = hull.orient.inverse().apply_vector(target - pivot_on(hull, boss, slot, *mount));
     const double distance = delta.length();
     // A target on the pivot gives no direction: the turret aims straight down.
     if (!(distance > 0.0)) return down;
-    const double offset = tip_offset(turret, barrel).x * art_scale(*mount, turret, hull_scale(boss));
+    const double offset = tip_offset(turret, barrel).x * art_scale(*mount, turret, hull.scale);
     // The outer barrels turn so that their own line, not the turret's centre line, meets the target.
     const double correction = std::asin(std::clamp(offset / std::max(1.0, distance), -0.99, 0.99));
-    const Vec2 heading = orient.apply_vector(delta.normalized().rotated(static_cast<float>(correction)));
+    const Vec2 heading = hull.orient.apply_vector(delta.normalized().rotated(static_cast<float>(correction)));
     return heading.normalized();
 }
 
@@ -252,15 +273,23 @@ MountShot last_shot(const EnemyRecord& boss, std::int64_t slot, double idle) {
 
 }  // namespace
 
-double turret_angle(const EnemyRecord& boss, std::int64_t slot, std::int64_t run_tick, bool quiet) {
+namespace {
+
+double angle_at(const EnemyRecord& boss, double yaw, std::int64_t slot, std::int64_t run_tick, bool quiet) {
     const double t = static_cast<double>(run_tick);
-    double idle = pose_of(boss).yaw;
+    double idle = yaw;
     if (!quiet) idle += SWAY * std::sin(SWAY_RATE * t + SWAY_STAGGER * static_cast<double>(slot));
     const MountShot shot = last_shot(boss, slot, idle);
     const double age = t - static_cast<double>(shot.at);
     // The short way round from the firing angle back to idle.
     const double swing = std::remainder(idle - shot.angle, 2.0 * std::numbers::pi);
     return shot.angle + swing * smooth_step(HOLD_TICKS, IDLE_TICKS, age);
+}
+
+}  // namespace
+
+double turret_angle(const EnemyRecord& boss, std::int64_t slot, std::int64_t run_tick, bool quiet) {
+    return angle_at(boss, pose_of(boss).yaw, slot, run_tick, quiet);
 }
 
 double recoil(const EnemyRecord& boss, std::int64_t slot, std::int64_t run_tick, bool quiet) {
@@ -278,8 +307,11 @@ double turbine_angle(std::int64_t run_tick, bool quiet) {
 
 Vec2 shown_muzzle(const EnemyRecord& boss, std::int64_t mount, std::int64_t barrel, std::int64_t run_tick,
                   bool quiet, HullPoses* poses) {
-    const Vec2 heading = heading_of(turret_angle(boss, mount, run_tick, quiet));
-    return muzzle(boss, mount, barrel, heading, poses) -
+    const MountPlace* place_of = place(boss, mount);
+    if (!place_of) return boss.pos;
+    const HullFrame hull = hull_frame(boss, poses);
+    const Vec2 heading = heading_of(angle_at(boss, hull.pose.yaw, mount, run_tick, quiet));
+    return muzzle_on(hull, boss, mount, *place_of, barrel, heading) -
            heading * static_cast<float>(recoil(boss, mount, run_tick, quiet));
 }
 
@@ -292,13 +324,14 @@ void draw(Canvas& canvas, FlightData& data, const EnemyRecord& boss, Vec2 at, st
     if (!atlas) return;
     const Color model_tint = Color::from_hex(json_string(model, "tint", "#FFFFFF"), Color::white());
     const Color metal = Color::white().lerp(model_tint, static_cast<float>(METAL_TINT_SHARE)) * tint;
-    const DeckPose pose = pose_of(boss);
-    const Deck deck = deck_of(boss, pose, poses);
-    const Transform2D orient = orientation(deck);
-    const double scale = hull_scale(boss);
+    const HullFrame hull = hull_frame(boss, poses);
+    const DeckPose& pose = hull.pose;
+    const Deck& deck = hull.deck;
+    const Transform2D& orient = hull.orient;
+    const double scale = hull.scale;
 
     if (boss.id == FLAGSHIP) {
-        const Vec2 core = mount_point(boss, -1, TURBINE_CORE, at, pose, deck, false);
+        const Vec2 core = mount_point(boss, -1, TURBINE_CORE, at, pose, deck, scale, false);
         const float half = static_cast<float>(TURBINE_SIDE * scale * 0.5);
         canvas.push_transform(turret_frame(orient, heading_of(turbine_angle(run_tick, quiet)), core));
         canvas.draw_texture_region(
@@ -311,10 +344,10 @@ void draw(Canvas& canvas, FlightData& data, const EnemyRecord& boss, Vec2 at, st
     for (std::size_t i = 0; i < mounts.size(); ++i) {
         const auto slot = static_cast<std::int64_t>(i);
         const TurretArt& turret = art(boss.id, slot);
-        const Vec2 heading = heading_of(turret_angle(boss, slot, run_tick, quiet));
+        const Vec2 heading = heading_of(angle_at(boss, pose.yaw, slot, run_tick, quiet));
         const Vec2 centre =
             mount_point(boss, slot, {static_cast<float>(mounts[i].x), static_cast<float>(mounts[i].y)}, at,
-                        pose, deck, true) -
+                        pose, deck, scale, true) -
             heading * static_cast<float>(recoil(boss, slot, run_tick, quiet));
         const float s = static_cast<float>(art_scale(mounts[i], turret, scale));
         const Rect2 source(static_cast<float>(turret.x), static_cast<float>(turret.y),
