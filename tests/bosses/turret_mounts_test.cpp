@@ -13,6 +13,7 @@
 #include "bosses/boss_turret_mounts.h"
 #include "flight/flight_records.h"
 #include "platform/canvas.h"
+#include "services/hull_poses.h"
 
 namespace tolvane {
 namespace {
@@ -312,6 +313,48 @@ TEST(TurretMounts, EachTurretIsDrawnOnItsMountPoint) {
             EXPECT_EQ(quad.points, later.commands()[static_cast<std::size_t>(slot) + turbine].points) << slot;
             EXPECT_NE(quad.points, moving.commands()[static_cast<std::size_t>(slot) + turbine].points)
                 << slot;
+        }
+    }
+}
+
+// The deck a mount sits on: other bosses bank by their pose's bank angle over their deck height;
+// the flagship rolls with the hull frame it shows, its deck 0.095 of the art square high.
+TEST(TurretMounts, MountsSitOnTheBankedDeck) {
+    testing::FlightBench bench(testing::FlightBench::packaged_root());
+    HullPoses& poses = bench.flight->hull_poses();
+    struct Case {
+        std::string id;
+        Json pose;
+        bool with_poses;
+    };
+    const std::vector<Case> cases = {
+        {"B05", Json{{"bank_angle", 0.3}, {"deck_z", 12.0}, {"roll", 0.9}, {"yaw", 0.1}}, true},
+        {"B11", Json{{"bank_angle", -0.45}, {"yaw", -0.2}}, false},
+        {"B20", Json{{"roll", 0.5}, {"bank_angle", 0.2}, {"yaw", 0.1}}, true},
+        {"B20", Json{{"roll", -0.35}, {"yaw", 0.0}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const EnemyRecord boss = boss_of(c.id, c.pose);
+        double bank = json_real(c.pose, "bank_angle", 0.0), height = json_real(c.pose, "deck_z", 0.0);
+        if (c.id == "B20") {
+            bank = json_real(c.pose, "roll", 0.0);
+            if (c.with_poses) {
+                const PoseFrame& frame = poses.frame(Transformations::flagship_asset(boss), bank);
+                ASSERT_TRUE(frame.present);
+                bank = frame.roll * PI / 180.0;
+            }
+            height = 256.0 * 0.095;
+        }
+        const Transform2D deck = HullPoses::deck_transform(bank, json_real(c.pose, "yaw", 0.0),
+                                                           Mounts::hull_scale(boss), boss.pos, height);
+        const auto places = Mounts::layout(c.id);
+        for (std::size_t slot = 0; slot < places.size(); ++slot) {
+            const Vec2 expected =
+                deck.apply({static_cast<float>(places[slot].x), static_cast<float>(places[slot].y)});
+            const Vec2 got =
+                Mounts::pivot(boss, static_cast<std::int64_t>(slot), c.with_poses ? &poses : nullptr);
+            EXPECT_NEAR((got - expected).length(), 0.0, 1e-3) << slot;
         }
     }
 }
