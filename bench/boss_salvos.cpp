@@ -56,7 +56,9 @@ EnemyRecord flagship(const Flight& flight, std::int64_t turn) {
     boss.phase = 2;
     boss.turn = turn;
     boss.pos = {flight.arena.x * 0.5f, 170.0f};
-    boss.fleet_pose = Json{{"yaw", 0.05}, {"roll", 0.1}, {"bank_angle", 0.0}};
+    boss.fleet_pose = FleetPose{};
+    boss.fleet_pose->yaw = 0.05;
+    boss.fleet_pose->roll = 0.1;
     return boss;
 }
 

@@ -233,12 +233,18 @@ std::optional<std::int64_t> addon_port(const EnemyRecord& boss, std::string_view
         posmod(boss.turn + index, static_cast<std::int64_t>(order.size())))];
 }
 
-// Where a step starts on the hull: the emitter its `port_name` names.
-// Not built yet: the emitters chosen by a step's `binding` and `port`; until the hull's modules
-// land, the named emitter stands for them.
-Vec2 step_muzzle(const EnemyRecord& boss, const Json& step) {
-    const std::string port_name = json_string(step, "port_name", "");
-    return BossFleetVisuals::muzzle(boss, std::string_view(port_name), boss.fleet_pose);
+// Where a step starts on the hull: the flagship's emitter its `port_name` names, or for the
+// other hulls the module its `binding` chooses, else its hull-fraction `port`.
+Vec2 step_muzzle(const Flight& flight, const EnemyRecord& boss, const Json& step) {
+    BossFleetVisuals::MuzzleStep muzzle;
+    muzzle.port_name = json_string(step, "port_name", "");
+    muzzle.binding = json_int(step, "binding", -1);
+    const Json& port = json_at(step, "port");
+    if (port.is_array() && port.size() >= 2)
+        muzzle.port =
+            Vec2{static_cast<float>(json_real(port[0], 0.0)), static_cast<float>(json_real(port[1], 0.0))};
+    static const FleetPose level;
+    return BossFleetVisuals::muzzle(flight, boss, muzzle, boss.fleet_pose ? *boss.fleet_pose : level);
 }
 
 Vec2 port_position(const EnemyRecord& boss, std::int64_t port) {
@@ -306,7 +312,7 @@ SalvoAction _lock_accent(Flight& flight, const EnemyRecord& boss, const Json& st
     SalvoAction action;
     action.step = step.is_object() ? step : Json::object();
     action.kind = json_string(step, "kind", "");
-    action.origin = step_muzzle(boss, step);
+    action.origin = step_muzzle(flight, boss, step);
     action.to = step_target(flight, step, ACCENT_TARGET);
     action.radius = json_real(step, "radius", ACCENT_RADIUS);
     action.at = at;
@@ -325,7 +331,7 @@ SalvoAction _lock_escort(Flight& flight, const EnemyRecord& boss, const Json& st
     SalvoAction action;
     action.step = step.is_object() ? step : Json::object();
     action.kind = json_string(step, "kind", "escort");
-    action.origin = step_muzzle(boss, step);
+    action.origin = step_muzzle(flight, boss, step);
     action.to = step_target(flight, step, Vec2{});
     action.at = at;
     action.life = json_int(step, "life", 0);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "bosses/boss_fleet_visuals.h"
 #include "flight/flight_records.h"
@@ -68,39 +69,34 @@ double angle_of(Vec2 heading) {
     return std::atan2(-static_cast<double>(heading.x), static_cast<double>(heading.y));
 }
 
-// What the mounts read of the hull's pose.
-// Not built yet: the typed hull pose; until it lands the pose record's keys are read here.
+// What the mounts read of the hull's pose; a boss not yet posed stands level.
 struct DeckPose {
     double yaw = 0.0;
     double roll = 0.0;
     double bank_angle = 0.0;
     double deck_z = 0.0;
-    const Json* parts = nullptr;
+    double side = 0.0;
+    const std::vector<ModulePart>* parts = nullptr;
 };
 
 DeckPose pose_of(const EnemyRecord& boss) {
     DeckPose pose;
-    const Json& record = boss.fleet_pose;
-    if (!record.is_object()) return pose;
-    pose.yaw = json_real(record, "yaw", 0.0);
-    pose.roll = json_real(record, "roll", 0.0);
-    pose.bank_angle = json_real(record, "bank_angle", 0.0);
-    pose.deck_z = json_real(record, "deck_z", 0.0);
-    const Json& parts = json_at(record, "parts");
-    if (parts.is_array()) pose.parts = &parts;
+    if (!boss.fleet_pose) return pose;
+    const FleetPose& record = *boss.fleet_pose;
+    pose.yaw = record.yaw;
+    pose.roll = record.roll;
+    pose.bank_angle = record.bank_angle;
+    pose.deck_z = record.deck_z;
+    pose.side = record.side;
+    pose.parts = &record.parts;
     return pose;
 }
 
 // The shift of hull module `index` in the pose (its slide, before any turn).
 Vec2 module_shift(const DeckPose& pose, std::int64_t index) {
     if (!pose.parts || index < 0 || static_cast<std::size_t>(index) >= pose.parts->size()) return {};
-    const Json& part = (*pose.parts)[static_cast<std::size_t>(index)];
-    if (part.is_array() && part.size() >= 2)
-        return {static_cast<float>(json_real(part[0], 0.0)), static_cast<float>(json_real(part[1], 0.0))};
-    if (part.is_object())
-        return {static_cast<float>(json_real(part, "dx", 0.0)),
-                static_cast<float>(json_real(part, "dy", 0.0))};
-    return {};
+    const ModulePart& part = (*pose.parts)[static_cast<std::size_t>(index)];
+    return {static_cast<float>(part.dx), static_cast<float>(part.dy)};
 }
 
 struct Deck {
@@ -158,8 +154,11 @@ Vec2 tip_offset(const TurretArt& turret, std::int64_t barrel) {
     return turret.tips[static_cast<std::size_t>(index)] - turret.pivot;
 }
 
-Json hull_model(const EnemyRecord& boss) {
-    return BossFleetVisuals::model(boss.id);
+// The hull's scale for the side its pose was made with.
+double scale_of(const EnemyRecord& boss, const DeckPose& pose) {
+    // A hull without a posed side draws its turrets at the art square's own size.
+    const double shown = pose.side > 0.0 ? pose.side : SIDE;
+    return shown * boss.visual_scale / SIDE;
 }
 
 // What every question about a boss's mounts reads once: its pose, deck, deck orientation and scale.
@@ -175,7 +174,7 @@ HullFrame hull_frame(const EnemyRecord& boss, HullPoses* poses) {
     frame.pose = pose_of(boss);
     frame.deck = deck_of(boss, frame.pose, poses);
     frame.orient = orientation(frame.deck);
-    frame.scale = hull_scale(boss);
+    frame.scale = scale_of(boss, frame.pose);
     return frame;
 }
 
@@ -204,10 +203,7 @@ const TurretArt& art(std::string_view boss_id, std::int64_t slot) {
 }
 
 double hull_scale(const EnemyRecord& boss) {
-    const double side = json_real(hull_model(boss), "side", 0.0);
-    // A model without a side draws its turrets at the art square's own size.
-    const double shown = side > 0.0 ? side : SIDE;
-    return shown * boss.visual_scale / SIDE;
+    return scale_of(boss, pose_of(boss));
 }
 
 double art_scale(const MountPlace& mount, const TurretArt& turret, double scale) {
@@ -318,11 +314,12 @@ Vec2 shown_muzzle(const EnemyRecord& boss, std::int64_t mount, std::int64_t barr
 void draw(Canvas& canvas, FlightData& data, const EnemyRecord& boss, Vec2 at, std::int64_t run_tick,
           Color tint, bool quiet, HullPoses* poses) {
     const auto mounts = layout(boss.id);
-    const Json model = hull_model(boss);
-    if (mounts.empty() || !model.is_object() || model.empty()) return;
+    const BossHullModel* model = BossFleetVisuals::model(data, BossFleetVisuals::id_for(boss));
+    if (mounts.empty() || !model) return;
     const TextureRef atlas = data.packaged_image(ATLAS);
     if (!atlas) return;
-    const Color model_tint = Color::from_hex(json_string(model, "tint", "#FFFFFF"), Color::white());
+    const Color model_tint =
+        model->tint.empty() ? Color::white() : Color::from_hex(model->tint, Color::white());
     const Color metal = Color::white().lerp(model_tint, static_cast<float>(METAL_TINT_SHARE)) * tint;
     const HullFrame hull = hull_frame(boss, poses);
     const DeckPose& pose = hull.pose;

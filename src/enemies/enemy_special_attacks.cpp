@@ -441,7 +441,10 @@ std::pair<Vec2, Vec2> _beam_path(const Flight& flight, const EnemyHazard& beam, 
     switch (beam.mode) {
         case HazardMode::beam_flagship: {
             if (!owner) return {beam.target, beam.target};
-            const Vec2 start = BossFleetVisuals::muzzle(*owner, beam.port_name, owner->fleet_pose);
+            const Vec2 start = owner->fleet_pose ? BossFleetVisuals::muzzle(
+                                                       flight, *owner, {beam.port_name, -1, std::nullopt},
+                                                       *owner->fleet_pose)
+                                                 : owner->pos;
             return {start, start + down_turned(beam.angle) * (0.6f * arena.y)};
         }
         case HazardMode::beam_expansion:

@@ -236,8 +236,10 @@ Rect2 Flight::enemy_health_rect(const EnemyRecord& enemy) const {
     const double height = enemy.boss ? 4.0 : 3.0;
     double top = box_top;
     if (enemy.frozen_until && run_tick < *enemy.frozen_until) top -= 5.0 * s;  // above the ice block
-    if (BossFleetVisuals::has_model(enemy)) {
-        // Not built yet: the top of a boss-fleet hull's plumes; the bar sits over its hull.
+    if (BossFleetVisuals::has_model(*this, enemy)) {
+        // The bar sits above the higher of the hull and its longest jets.
+        const double jets = BossFleetVisuals::exhaust_top(*this, enemy);
+        if (std::isfinite(jets)) top = std::min(top, jets * s);
     } else {
         // Enemy hulls face down, so their exhaust plumes stand above them.
         std::string asset = enemy.asset.empty() ? enemy.id : enemy.asset;

@@ -263,7 +263,7 @@ void Flight::_attack_cycle(const EnemyRef& owner) {
         request->heading = enemy.heading;
         request->gap = enemy.gap;
         request->turn = enemy.turn;
-        if (!enemy.fleet_pose.is_null()) request->mounted_until = tick + p.period - 1;
+        if (enemy.fleet_pose.has_value()) request->mounted_until = tick + p.period - 1;
         if (managed) request->reserved_shots = p.count;
         fire_plan.push_back(std::move(request));
     }
@@ -285,7 +285,7 @@ void Flight::_boss_phase(EnemyRecord& enemy, std::int64_t age) {
     if (!enemy.boss || enemy.phase != 1 || !enemy.mini_attack.is_null() ||
         age < traits(enemy).motion_duration)
         return;
-    const bool fleet_model = BossFleetVisuals::has_model(enemy);
+    const bool fleet_model = BossFleetVisuals::has_model(*this, enemy);
     const bool transforming = fleet_model && enemy.fleet_transform_enabled;
     const std::int64_t threshold =
         enemy.fleet_transform_enabled ? Transformations::THRESHOLD : traits(enemy).phase_percent;
@@ -297,6 +297,8 @@ void Flight::_boss_phase(EnemyRecord& enemy, std::int64_t age) {
         enemy.fleet_phase_at = run_tick;
         if (transforming) enemy.fleet_transform_at = run_tick;
         enemy.fleet_cycle = Json();
+        // The hull takes its second-phase pose at once; an opening hull starts opening from here.
+        BossFleetVisuals::update(*this, enemy, enemy.pose_roll.value_or(0.0));
     } else {
         const std::string asset = enemy.id + "_P2";
         const Vec2 size = data_.sprite_size(asset, {32.0f, 32.0f}) * static_cast<float>(ENTITY_DRAW_SCALE);
@@ -372,7 +374,7 @@ void Flight::_fire_crossing_salvo(const EnemyRef& owner, const std::optional<Cro
 }
 
 std::vector<Vec2> Flight::_enemy_round_ports(const EnemyRecord& enemy) {
-    if (!enemy.fleet_pose.is_null()) {
+    if (enemy.fleet_pose.has_value()) {
         std::vector<Vec2> points;
         for (std::int64_t mount = 0; mount < Mounts::count(enemy); ++mount) {
             points.push_back(Mounts::shown_muzzle(enemy, mount, 0, run_tick, reduced_effects, &poses_));
@@ -590,7 +592,7 @@ void Flight::_emit_due_salvos() {
 
         const bool staggered = from_barrels && salvo_size > ports.size() &&
                                EnemyRoundVisuals::uses_short_round(*owner) && !owner->carrier_serial;
-        const bool mounted = !owner->fleet_pose.is_null() && from_barrels;
+        const bool mounted = owner->fleet_pose.has_value() && from_barrels;
         std::vector<std::int64_t> waiting;
         std::int64_t left = 0;
         for (std::size_t i = 0; i < rounds.size(); ++i) {

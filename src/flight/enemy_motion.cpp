@@ -136,7 +136,7 @@ void Flight::_move_enemies() {
             position += down(enemy.array_speed * TICK);
         } else if (enemy.dash) {
             position = EnemySpecialAttacks::dash_position(enemy, tick);
-        } else if (enemy.boss && BossFleetVisuals::has_model(enemy)) {
+        } else if (enemy.boss && BossFleetVisuals::has_model(*this, enemy)) {
             // (The prologue's own boss patrol comes before this one; not built yet, so a prologue
             // boss flies like any other.)
             position = BossFleetAttacks::position(*this, enemy, age);
@@ -303,7 +303,7 @@ void Flight::_update_enemy_pose(EnemyRecord& enemy, Vec2 movement, const std::op
         return;
     }
     const double mx = movement.x;
-    if (enemy.boss && BossFleetVisuals::has_model(enemy)) {
+    if (enemy.boss && BossFleetVisuals::has_model(*this, enemy)) {
         const double yaw = enemy.pose_yaw.value_or(0.0);
         const double goal = -(PI / 12.0) * std::clamp(mx / 1.65, -1.0, 1.0);
         enemy.pose_yaw = yaw + wrap_angle(goal - yaw) * FLEET_YAW_EASE;

@@ -343,7 +343,7 @@ EnemyLook look_of(const Flight& flight, const EnemyRecord& enemy) {
     EnemyLook look;
     look.asset = enemy_asset(enemy);
     look.frozen = enemy.frozen_until && flight.run_tick < *enemy.frozen_until;
-    look.model = BossFleetVisuals::has_model(enemy);
+    look.model = BossFleetVisuals::has_model(flight, enemy);
     std::tie(look.offset, look.hit_scale) = flight._enemy_hit_pose(enemy);
     look.at = enemy.pos + look.offset;
     look.scale = flight._enemy_display_scale(enemy);

@@ -657,6 +657,54 @@ struct SalvoPlan {
     }
 };
 
+// Where one hull module of a fleet boss stands against its rest position: slid by (dx, dy) art
+// units and turned by `angle` radians about its pivot.
+struct ModulePart {
+    double dx = 0.0;
+    double dy = 0.0;
+    double angle = 0.0;
+
+    friend bool operator==(const ModulePart&, const ModulePart&) = default;
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("dx", s.dx);
+        v("dy", s.dy);
+        v("angle", s.angle);
+    }
+};
+
+// The pose of a fleet boss's modular hull on one tick: its attitude, the bank picture it shows,
+// every module's place and how far the hull has opened.
+struct FleetPose {
+    double yaw = 0.0;                       // radians
+    double roll = 0.0;                      // radians
+    std::int64_t bank = 0;                  // -5 .. 5; 0 for the flagship and hulls without bank pictures
+    double bank_angle = 0.0;                // bank x 9 degrees, radians
+    std::vector<ModulePart> parts;          // one per module of the model
+    double opening = 0.0;                   // 0 closed .. 1 open
+    std::int64_t phase = 1;                 // the boss phase the pose was made for
+    double deck_z = 0.0;                    // the deck's height above the roll axis, art units
+    std::optional<double> attack_rotation;  // radians; only a spinning hull has it
+    double side = 0.0;                      // the model's side in pixels at visual scale 1
+
+    friend bool operator==(const FleetPose&, const FleetPose&) = default;
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("yaw", s.yaw);
+        v("roll", s.roll);
+        v("bank", s.bank);
+        v("bank_angle", s.bank_angle);
+        v("parts", s.parts);
+        v("opening", s.opening);
+        v("phase", s.phase);
+        v("deck_z", s.deck_z);
+        v("attack_rotation", s.attack_rotation);
+        v("side", s.side);
+    }
+};
+
 // One live enemy or ground unit in `enemies`, with its start values at spawn.
 struct EnemyRecord {
     std::string id;
@@ -791,7 +839,7 @@ struct EnemyRecord {
     // ---- Enemy fire: attack cycles, the boss's second phase and crossing salvos ----
     std::optional<std::int64_t> phase_started_at;   // wave tick of the switch to phase 2
     std::optional<std::int64_t> crossing_fired_at;  // run tick of the crossing stop last answered
-    Json fleet_pose;                                // set by the boss fleet on the hulls it poses
+    std::optional<FleetPose> fleet_pose;            // set by the boss fleet on the hulls it poses
     std::optional<std::int64_t> fleet_phase_at;     // run ticks of a boss-fleet boss's phase switch
     std::optional<std::int64_t> fleet_transform_at;
     Json fleet_cycle;  // the running boss-fleet salvo cycle; null when none

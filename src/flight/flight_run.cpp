@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bosses/boss_fleet_attacks.h"
+#include "bosses/boss_fleet_visuals.h"
 #include "effects/aircraft_halo.h"
 #include "effects/space_starfield.h"
 #include "effects/visual_assets.h"
@@ -238,6 +239,9 @@ bool Flight::begin(std::string_view id, std::int64_t local_seed, std::string_vie
     // The first draw of a hull loads its atlas, a stall a player sees when the boss first shows;
     // the page switch hides the wait here instead.
     poses_.preload(_run_start_hull_assets());
+    // A fleet boss's layer pictures load here too, so its first frame does not stall.
+    if (const std::string boss = json_string(chapter, "boss", ""); !boss.empty())
+        BossFleetVisuals::preload(data_, boss);
     render_dirty = true;
     if (defer_opening) {
         pause(true);

@@ -245,7 +245,7 @@ double Flight::_enemy_display_scale(const EnemyRecord& enemy) const {
 }
 
 std::pair<Vec2, Vec2> Flight::_enemy_hit_pose(const EnemyRecord& enemy) const {
-    if (enemy.steady_hull || BossFleetVisuals::has_model(enemy)) return {Vec2{}, Vec2{1.0f, 1.0f}};
+    if (enemy.steady_hull || BossFleetVisuals::has_model(*this, enemy)) return {Vec2{}, Vec2{1.0f, 1.0f}};
     return {ImpactFeedback::enemy_offset(enemy, run_tick, reduced_effects),
             ImpactFeedback::enemy_scale(ImpactFeedback::motion_age(enemy, run_tick), reduced_effects)};
 }

@@ -1,5 +1,7 @@
 #include "services/flight_data.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -71,6 +73,8 @@ std::uint64_t content_hash(const BodyOutline& outline) {
 
 FlightData::FlightData(const ContentFiles& content_files, Log& log, RuntimeDiagnostics& diagnostics)
     : files_(content_files), log_(log), diagnostics_(diagnostics) {
+    static std::atomic<std::uint64_t> instances{0};
+    instance_ = ++instances;
     load();
     build_index();
     ui_font_ = Font::load(files_, UI_FONT);

@@ -67,6 +67,13 @@ class FlightData {
     ~FlightData();
     // Where the data's users report missing art too.
     RuntimeDiagnostics& diagnostics() const { return diagnostics_; }
+    // The packaged files and the log the data was read with, for users that load pictures of
+    // their own.
+    const ContentFiles& files() const { return files_; }
+    Log& log() const { return log_; }
+    // A number no other data service of this process shares: caches of what was read from the
+    // tables key on it, so a new service at a freed address never finds the old one's entries.
+    std::uint64_t instance() const { return instance_; }
 
     // Large labels are shortened in the language of `locale` (created after this service).
     void use_locale(const GameLocale* locale) { locale_ = locale; }
@@ -148,6 +155,7 @@ class FlightData {
 
     const ContentFiles& files_;
     Log& log_;
+    std::uint64_t instance_ = 0;
     RuntimeDiagnostics& diagnostics_;
     const GameLocale* locale_ = nullptr;
     Json content_ = Json::object();

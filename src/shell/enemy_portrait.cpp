@@ -32,9 +32,11 @@ EnemyPortrait& EnemyPortrait::place(Services& services, ui::Control& parent, con
     portrait.hull->asset = std::string(asset);
     portrait.hull->definition = portrait.actor["definition"];
     portrait.poses = services.hull_poses.get();
-    portrait.model = BossFleetVisuals::model(asset);
-    if (!portrait.model.empty()) {
-        portrait.actor["fleet_pose"] = BossFleetVisuals::front_pose(portrait.model);
+    portrait.data = services.flight_data.get();
+    portrait.model = BossFleetVisuals::model_record(*services.flight_data, asset);
+    if (const BossHullModel* model = BossFleetVisuals::model(*services.flight_data, asset)) {
+        portrait.hull->fleet_pose = BossFleetVisuals::front_pose(*model);
+        portrait.hull->visual_scale = portrait.visual_scale();
         portrait.actor["visual_scale"] = portrait.visual_scale();
     }
     // A model without a usable side cannot be scaled into the box: the image stands in.
@@ -65,8 +67,15 @@ Rect2 EnemyPortrait::image_rect() const {
 }
 
 void EnemyPortrait::draw(Canvas& canvas) {
-    // Not built yet: the boss fleet's own painter draws a model; until the models land none
-    // exists, and the hull details and hangar doors draw nothing without a flight.
+    // A boss with a model stands in its front pose at the box's centre, still and unlit.
+    if (hull && hull->fleet_pose && data && poses) {
+        hull->visual_scale = visual_scale();
+        hull->pos = size() * 0.5f;
+        canvas.push_clip(Rect2(Vec2(), size()));
+        BossFleetVisuals::draw(canvas, *data, *poses, *hull, hull->pos, 0, Color::white(), 0.0, true);
+        canvas.pop_clip();
+        return;
+    }
     const Rect2 shown = image_rect();
     if (shown.size.x <= 0.0f || shown.size.y <= 0.0f) return;
     canvas.push_clip(Rect2(Vec2(), size()));

@@ -18,6 +18,8 @@ class HullPoses;
 class Services;
 struct EnemyRecord;
 
+class FlightData;
+
 class EnemyPortrait : public ui::Control {
   public:
     // Adds a portrait covering the rectangle to the parent. The enemy id defaults to the asset.
@@ -39,6 +41,8 @@ class EnemyPortrait : public ui::Control {
     // poses they place them with.
     std::shared_ptr<EnemyRecord> hull;
     HullPoses* poses = nullptr;
+    // The game data a boss-fleet model is drawn from.
+    FlightData* data = nullptr;
 
     // The scale a model is drawn at in this box; 0 when the model has no usable side.
     double visual_scale() const;

@@ -48,7 +48,7 @@ class SalvoBench : public ::testing::Test {
         record.phase = phase;
         record.turn = turn;
         record.pos = {180.0f, 170.0f};
-        record.fleet_pose = Json{{"yaw", 0.0}, {"roll", 0.0}, {"bank_angle", 0.0}};
+        record.fleet_pose = FleetPose{};
         return record;
     }
 
@@ -408,7 +408,7 @@ TEST_F(SalvoBench, StandardBlocksUseTheOutermostMounts) {
             << to_text(c.kind) << " " << c.budget;
     // A yawed hull changes which mounts are outermost.
     EnemyRecord turned = boss("B10");
-    turned.fleet_pose["yaw"] = std::numbers::pi / 2.0;
+    turned.fleet_pose->yaw = std::numbers::pi / 2.0;
     const auto ports = Salvos::_standard_block(flight(), turned, Formation::rail, 12).ports;
     std::vector<float> x;
     for (std::int64_t slot = 0; slot < 4; ++slot) x.push_back(Mounts::pivot(turned, slot).x);

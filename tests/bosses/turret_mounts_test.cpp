@@ -20,13 +20,23 @@ namespace {
 
 constexpr double PI = std::numbers::pi;
 
-EnemyRecord boss_of(const std::string& id, Json pose = Json::object()) {
+EnemyRecord boss_of(const std::string& id, FleetPose pose = {}) {
     EnemyRecord boss;
     boss.id = id;
     boss.pos = {180.0f, 200.0f};
     boss.boss = true;
     boss.fleet_pose = std::move(pose);
     return boss;
+}
+
+// A hull pose with the given attitude and deck, every module at rest.
+FleetPose deck_pose(double yaw, double bank_angle = 0.0, double roll = 0.0, double deck_z = 0.0) {
+    FleetPose pose;
+    pose.yaw = yaw;
+    pose.bank_angle = bank_angle;
+    pose.roll = roll;
+    pose.deck_z = deck_z;
+    return pose;
 }
 
 Vec2 heading_of(double angle) {
@@ -83,6 +93,32 @@ TEST(TurretMounts, TheArtIsScaledToTheMountsDrawnWidth) {
     EXPECT_EQ(&Mounts::art("B20", 2), &Mounts::TRIPLE);
     EXPECT_EQ(&Mounts::art("B20", 3), &Mounts::TWIN);
     EXPECT_EQ(&Mounts::art("B01", 0), &Mounts::TWIN);
+}
+
+// The mounts take the hull's size from its pose: the model's side, times the boss's visual scale,
+// over the art square; a hull not yet posed stands at the art square's own size.
+TEST(TurretMounts, TheHullScaleFollowsThePosedSideAndTheVisualScale) {
+    struct Case {
+        double side;
+        double visual_scale;
+        double scale;
+    };
+    const std::vector<Case> cases = {
+        {0.0, 1.0, 1.0}, {320.0, 1.0, 1.25}, {320.0, 0.8, 1.0}, {192.0, 1.5, 1.125}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.side);
+        FleetPose pose;
+        pose.side = c.side;
+        EnemyRecord boss = boss_of("B01", pose);
+        boss.visual_scale = c.visual_scale;
+        EXPECT_NEAR(Mounts::hull_scale(boss), c.scale, 1e-12);
+        EXPECT_NEAR(Mounts::pivot(boss, 0).x, 180.0 - 47.0 * c.scale, 1e-3);
+    }
+    // Posing a hull hands its model's side on.
+    BossHullModel model;
+    model.side = 300.0;
+    EnemyRecord posed = boss_of("B01", BossFleetVisuals::front_pose(model));
+    EXPECT_NEAR(Mounts::hull_scale(posed), 300.0 / 256.0, 1e-12);
 }
 
 TEST(TurretMounts, AMuzzleLiesAtItsBarrelTipAlongTheHeading) {
@@ -142,7 +178,7 @@ TEST(TurretMounts, ATurretHoldsItsShotThenSwingsBackTheShortWay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shot_degrees);
         const double shot = c.shot_degrees * PI / 180.0, idle = c.yaw_degrees * PI / 180.0;
-        EnemyRecord boss = boss_of("B09", Json{{"yaw", idle}});
+        EnemyRecord boss = boss_of("B09", deck_pose(idle));
         Mounts::mark_fired(boss, 2, heading_of(shot), 1000);
         for (std::int64_t age = 0; age <= 5; ++age)
             EXPECT_NEAR(turn_between(Mounts::turret_angle(boss, 2, 1000 + age, true), shot), 0.0, 1e-6)
@@ -159,7 +195,7 @@ TEST(TurretMounts, ATurretHoldsItsShotThenSwingsBackTheShortWay) {
         }
     }
     // A shot at +170 degrees with idle at -170 passes through 180 halfway.
-    EnemyRecord boss = boss_of("B09", Json{{"yaw", -170.0 * PI / 180.0}});
+    EnemyRecord boss = boss_of("B09", deck_pose(-170.0 * PI / 180.0));
     Mounts::mark_fired(boss, 0, heading_of(170.0 * PI / 180.0), 0);
     const double halfway = Mounts::turret_angle(boss, 0, 0, true);
     EXPECT_NEAR(turn_between(halfway, 170.0 * PI / 180.0), 0.0, 1e-6);
@@ -168,7 +204,7 @@ TEST(TurretMounts, ATurretHoldsItsShotThenSwingsBackTheShortWay) {
 }
 
 TEST(TurretMounts, IdleTurretsSwayOutOfStepUnlessQuiet) {
-    const EnemyRecord boss = boss_of("B01", Json{{"yaw", 0.2}});
+    const EnemyRecord boss = boss_of("B01", deck_pose(0.2));
     for (std::int64_t tick : {0, 17, 250}) {
         for (std::int64_t slot = 0; slot < 4; ++slot) {
             EXPECT_NEAR(Mounts::turret_angle(boss, slot, tick, true), 0.2, 1e-12);
@@ -207,18 +243,20 @@ TEST(TurretMounts, TheFlagshipTurbineTurnsOnceIn168Ticks) {
 }
 
 TEST(TurretMounts, OnlyB17MountsRideTheirHullModules) {
-    const Json parts = Json::array({Json::array({5.0, -3.0, 0.2}), Json::array({-4.0, 2.0, 0.0}),
-                                    Json::array({0.0, 6.0, 0.0}), Json::array({1.0, 1.0, 0.0})});
+    const std::vector<ModulePart> parts = {
+        {5.0, -3.0, 0.2}, {-4.0, 2.0, 0.0}, {0.0, 6.0, 0.0}, {1.0, 1.0, 0.0}};
     for (const std::string id : {"B17", "B01"}) {
         SCOPED_TRACE(id);
         const EnemyRecord still = boss_of(id);
-        const EnemyRecord moved = boss_of(id, Json{{"parts", parts}});
+        FleetPose shifted;
+        shifted.parts = parts;
+        const EnemyRecord moved = boss_of(id, shifted);
         const double h = Mounts::hull_scale(still);
         for (std::int64_t slot = 0; slot < 4; ++slot) {
             const Vec2 shift = Mounts::pivot(moved, slot) - Mounts::pivot(still, slot);
             const bool rides = id == "B17";
-            EXPECT_NEAR(shift.x, rides ? json_real(parts[slot][0], 0.0) * h : 0.0, 1e-3) << slot;
-            EXPECT_NEAR(shift.y, rides ? json_real(parts[slot][1], 0.0) * h : 0.0, 1e-3) << slot;
+            EXPECT_NEAR(shift.x, rides ? parts[static_cast<std::size_t>(slot)].dx * h : 0.0, 1e-3) << slot;
+            EXPECT_NEAR(shift.y, rides ? parts[static_cast<std::size_t>(slot)].dy * h : 0.0, 1e-3) << slot;
         }
     }
 }
@@ -238,7 +276,7 @@ TEST(TurretMounts, EachBarrelAimsItsOwnLineThroughTheTarget) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        const EnemyRecord boss = boss_of(c.id, Json{{"yaw", c.yaw}, {"bank_angle", c.bank}});
+        const EnemyRecord boss = boss_of(c.id, deck_pose(c.yaw, c.bank));
         const Vec2 target = Mounts::pivot(boss, c.slot) + c.offset;
         for (std::int64_t barrel = 0; barrel < Mounts::barrel_count(boss, c.slot); ++barrel) {
             const Vec2 heading = Mounts::target_heading(boss, c.slot, barrel, target);
@@ -287,9 +325,9 @@ TEST(TurretMounts, EachTurretIsDrawnOnItsMountPoint) {
     testing::FlightBench bench(testing::FlightBench::packaged_root());
     for (const std::string id : {"B01", "B14", "B17", "B20"}) {
         SCOPED_TRACE(id);
-        if (BossFleetVisuals::model(id).empty())
+        if (!BossFleetVisuals::model(*bench.data, id))
             GTEST_SKIP() << "the fleet's hull models are not packaged yet";
-        const EnemyRecord boss = boss_of(id, Json{{"yaw", 0.25}});
+        const EnemyRecord boss = boss_of(id, deck_pose(0.25));
         RecordingCanvas still, later, moving;
         Mounts::draw(still, *bench.data, boss, boss.pos, 0, Color::white(), true,
                      &bench.flight->hull_poses());
@@ -324,21 +362,21 @@ TEST(TurretMounts, MountsSitOnTheBankedDeck) {
     HullPoses& poses = bench.flight->hull_poses();
     struct Case {
         std::string id;
-        Json pose;
+        FleetPose pose;
         bool with_poses;
     };
     const std::vector<Case> cases = {
-        {"B05", Json{{"bank_angle", 0.3}, {"deck_z", 12.0}, {"roll", 0.9}, {"yaw", 0.1}}, true},
-        {"B11", Json{{"bank_angle", -0.45}, {"yaw", -0.2}}, false},
-        {"B20", Json{{"roll", 0.5}, {"bank_angle", 0.2}, {"yaw", 0.1}}, true},
-        {"B20", Json{{"roll", -0.35}, {"yaw", 0.0}}, false},
+        {"B05", deck_pose(0.1, 0.3, 0.9, 12.0), true},
+        {"B11", deck_pose(-0.2, -0.45), false},
+        {"B20", deck_pose(0.1, 0.2, 0.5), true},
+        {"B20", deck_pose(0.0, 0.0, -0.35), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         const EnemyRecord boss = boss_of(c.id, c.pose);
-        double bank = json_real(c.pose, "bank_angle", 0.0), height = json_real(c.pose, "deck_z", 0.0);
+        double bank = c.pose.bank_angle, height = c.pose.deck_z;
         if (c.id == "B20") {
-            bank = json_real(c.pose, "roll", 0.0);
+            bank = c.pose.roll;
             if (c.with_poses) {
                 const PoseFrame& frame = poses.frame(Transformations::flagship_asset(boss), bank);
                 ASSERT_TRUE(frame.present);
@@ -346,8 +384,8 @@ TEST(TurretMounts, MountsSitOnTheBankedDeck) {
             }
             height = 256.0 * 0.095;
         }
-        const Transform2D deck = HullPoses::deck_transform(bank, json_real(c.pose, "yaw", 0.0),
-                                                           Mounts::hull_scale(boss), boss.pos, height);
+        const Transform2D deck =
+            HullPoses::deck_transform(bank, c.pose.yaw, Mounts::hull_scale(boss), boss.pos, height);
         const auto places = Mounts::layout(c.id);
         for (std::size_t slot = 0; slot < places.size(); ++slot) {
             const Vec2 expected =

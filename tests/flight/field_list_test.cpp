@@ -174,6 +174,8 @@ void fill_every_list(Flight& flight) {
     enemy->boss_skill = BossSkill{};
     enemy->dash = DashRecord{};
     enemy->weapon_mount_states[0] = MountShot{};  // a turret that has fired
+    enemy->fleet_pose = FleetPose{};              // a posed hull with one module
+    enemy->fleet_pose->parts.push_back(ModulePart{});
     flight.enemies.push_back(enemy);
     flight.spawn_plan.push_back(std::make_shared<SpawnRequest>());
     auto salvo = std::make_shared<FireRequest>();
@@ -228,14 +230,14 @@ struct ForgetfulRecord {
 };
 
 TEST(FieldLists, EveryListNamesEveryMember) {
-    expect_complete_lists<FlightMade, FlightRunState, FlightWaveState, FlightOpeningState,
-                          FlightFinalBossState, SpawnRequest, EnemyRecord, HostileGroup, FireRequest,
-                          EnemyHazard, GravityCapture, ProjectileRecord, QueuedPlayerShot, EffectRecord,
-                          PickupRecord, MistParticle, PulseField, RunResult, TelemetrySnapshot, AttackProfile,
-                          CrossingAim, EnemyFireTraits, RoundMotion, ExpansionPath, ExpansionShot,
-                          ExpansionPlan, ExpansionRush, TurretBurst, TrailPoint, CardDetails, PulseTile,
-                          SawGroup, DroneStats, FireLane, RayLock, DebrisShard, DebrisWreck, SpecialWarning,
-                          BossSkill, DashRecord, MountShot, SalvoRound, SalvoAction, SalvoDash, SalvoPlan>();
+    expect_complete_lists<
+        FlightMade, FlightRunState, FlightWaveState, FlightOpeningState, FlightFinalBossState, SpawnRequest,
+        EnemyRecord, HostileGroup, FireRequest, EnemyHazard, GravityCapture, ProjectileRecord,
+        QueuedPlayerShot, EffectRecord, PickupRecord, MistParticle, PulseField, RunResult, TelemetrySnapshot,
+        AttackProfile, CrossingAim, EnemyFireTraits, RoundMotion, ExpansionPath, ExpansionShot, ExpansionPlan,
+        ExpansionRush, TurretBurst, TrailPoint, CardDetails, PulseTile, SawGroup, DroneStats, FireLane,
+        RayLock, DebrisShard, DebrisWreck, SpecialWarning, BossSkill, DashRecord, MountShot, SalvoRound,
+        SalvoAction, SalvoDash, SalvoPlan, ModulePart, FleetPose>();
 }
 
 TEST(FieldLists, AMemberMissingFromItsListIsCaught) {
