@@ -534,6 +534,149 @@ struct DashRecord {
     }
 };
 
+// ---- Declared for BossFleetAttacks: the salvo plan records the salvo planner fills ----
+// One planned round of a fleet boss's salvo plan.
+struct SalvoRound {
+    std::int64_t at = 0;     // plan age of its release
+    Vec2 origin;             // the barrel tip, locked when the plan was made
+    Vec2 axis{0.0f, 1.0f};   // unit heading
+    std::int64_t slot = -1;  // turret mount; below 0: no mount
+    std::int64_t bore = 0;   // barrel of that mount
+    bool reverse = false;    // turns back once at the bottom edge
+    double curve = 0.0;      // signed sideways weave
+    bool heavy = false;      // a larger round
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("at", s.at);
+        v("origin", s.origin);
+        v("axis", s.axis);
+        v("slot", s.slot);
+        v("bore", s.bore);
+        v("reverse", s.reverse);
+        v("curve", s.curve);
+        v("heavy", s.heavy);
+    }
+};
+
+// One timed action of a salvo plan that is not a round: an accent hazard, an escort fly-by or an
+// attached part's payload. `step` keeps the other keys of the encounter step it came from.
+struct SalvoAction {
+    std::string kind;  // "beam", "zone", "sweep", "escort" or a payload kind
+    std::int64_t at = 0;
+    std::int64_t life = 0;
+    double radius = 0.0;
+    Vec2 origin;
+    Vec2 to;
+    std::string element;                       // zones and payloads
+    std::optional<std::int64_t> addon_port;    // the attached part's port that fires it
+    bool payload = false;                      // an attached part's payload
+    std::optional<std::int64_t> travel_ticks;  // a thrown zone's flight
+    std::int64_t rounds = 0;                   // escorts: rounds to fire
+    std::int64_t rounds_fired = 0;             // escorts: rounds fired so far
+    std::int64_t side = 0;                     // escorts: the side it flies in from
+    std::shared_ptr<ProjectileRecord> shell;   // a thrown zone's released shell
+    std::optional<std::int64_t> lands_at;      // run tick the shell lands
+    Json step = Json::object();
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("kind", s.kind);
+        v("at", s.at);
+        v("life", s.life);
+        v("radius", s.radius);
+        v("origin", s.origin);
+        v("to", s.to);
+        v("element", s.element);
+        v("addon_port", s.addon_port);
+        v("payload", s.payload);
+        v("travel_ticks", s.travel_ticks);
+        v("rounds", s.rounds);
+        v("rounds_fired", s.rounds_fired);
+        v("side", s.side);
+        v("shell", s.shell);
+        v("lands_at", s.lands_at);
+        v("step", s.step);
+    }
+};
+
+// A plan's ram at the player and back.
+struct SalvoDash {
+    Vec2 origin;               // the plan's anchor
+    std::int64_t warn_at = 0;  // plan age the warning begins and the target is taken
+    std::int64_t at = 0;       // plan age the ram begins
+    std::int64_t life = 0;     // ticks out
+    double radius = 0.0;       // warning width
+    std::optional<Vec2> to;    // the player's position at `warn_at`
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("origin", s.origin);
+        v("warn_at", s.warn_at);
+        v("at", s.at);
+        v("life", s.life);
+        v("radius", s.radius);
+        v("to", s.to);
+    }
+};
+
+// The running salvo plan of one fleet boss: made when its warning falls due, run tick by tick.
+// Ages inside are plan ages (run tick - `release`); `initial`, `release` and `ends` are run ticks.
+struct SalvoPlan {
+    std::int64_t initial = 0;
+    std::int64_t release = 0;
+    std::int64_t cursor = 0;       // the first shot not yet released or dropped
+    std::int64_t retry_ticks = 0;  // ticks the volley at `cursor` has waited (0: none)
+    Vec2 anchor;
+    std::vector<SalvoAction> actions;
+    std::vector<SalvoRound> shots;
+    std::string formation;
+    std::int64_t fire_until = 0;
+    std::int64_t ends = 0;
+    std::optional<SalvoDash> dash;
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("initial", s.initial);
+        v("release", s.release);
+        v("cursor", s.cursor);
+        v("retry_ticks", s.retry_ticks);
+        v("anchor", s.anchor);
+        v("actions", s.actions);
+        v("shots", s.shots);
+        v("formation", s.formation);
+        v("fire_until", s.fire_until);
+        v("ends", s.ends);
+        v("dash", s.dash);
+    }
+};
+// ---- end of the block declared for BossFleetAttacks ----
+
+// ---- Declared for BossFleetAttacks: the turret mounts' record of their last shot ----
+struct MountState {
+    double angle = 0.0;    // radians from straight down to the last shot's heading
+    std::int64_t at = -1;  // run tick of that shot
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("angle", s.angle);
+        v("at", s.at);
+    }
+};
+// ---- end of the block declared for BossFleetAttacks ----
+
+// ---- Declared for BossFleetAttacks: the unfolded parts of a transformed boss ----
+// Not built yet: the parts and their port frames; a transformed boss holds an empty one.
+struct TransformPose {
+    double progress = 0.0;  // 0 folded .. 1 unfolded
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("progress", s.progress);
+    }
+};
+// ---- end of the block declared for BossFleetAttacks ----
+
 // One live enemy or ground unit in `enemies`, with its start values at spawn.
 struct EnemyRecord {
     std::string id;
@@ -662,6 +805,8 @@ struct EnemyRecord {
     bool regroup = false;                      // flies back to its formation slot after a freeze
     Vec2 ice_impulse;                          // push from ice hits, design units per second
     bool volley_holding = false;               // a boss holding still for its volley
+    std::int64_t volley_hold_tick = -1;        // run tick last counted as held
+    std::int64_t volley_delay = 0;             // ticks held so far, taken out of the patrol clock
     std::int64_t attack_windup = 0;            // ticks until a boss's next attack, for its pose
     std::optional<double> launch_turn;         // a carrier fighter's turn out of its bay, radians
     bool expansion_model = false;              // its definition is an expansion hull
@@ -671,12 +816,16 @@ struct EnemyRecord {
     Json fleet_pose;                                // set by the boss fleet on the hulls it poses
     std::optional<std::int64_t> fleet_phase_at;     // run ticks of a boss-fleet boss's phase switch
     std::optional<std::int64_t> fleet_transform_at;
-    Json fleet_cycle;                               // the running boss-fleet salvo cycle; null when none
+    std::optional<SalvoPlan> fleet_cycle;           // the running boss-fleet salvo plan
     std::optional<SpecialWarning> special_warning;  // the aimed plan of a coming special attack
     std::optional<BossSkill> boss_skill;            // the queued final-boss skill
     std::optional<DashRecord> dash;                 // a final boss's dash under way
     std::optional<CapitalVolley> capital_volley;    // a capital ship's cannon volley under way
     std::optional<std::int64_t> bomb_dropped_at;    // run tick of the hull's latest bomb release
+    // A boss-fleet hull's turrets by mount, each with its last shot, and a transformed boss's
+    // unfolded parts.
+    std::map<std::int64_t, MountState> weapon_mount_states;
+    std::optional<TransformPose> transform_pose;
     // The effective attack profile read into numbers (a cache: it is built again when the wave's
     // attack table, the phase or, for a boss, the salvo counter differ from its key).
     std::shared_ptr<const AttackProfile> attack_view;
@@ -816,6 +965,8 @@ struct EnemyRecord {
         v("regroup", s.regroup);
         v("ice_impulse", s.ice_impulse);
         v("volley_holding", s.volley_holding);
+        v("volley_hold_tick", s.volley_hold_tick);
+        v("volley_delay", s.volley_delay);
         v("attack_windup", s.attack_windup);
         v("launch_turn", s.launch_turn);
         v("expansion_model", s.expansion_model);
@@ -826,6 +977,8 @@ struct EnemyRecord {
         v("fleet_phase_at", s.fleet_phase_at);
         v("fleet_transform_at", s.fleet_transform_at);
         v("fleet_cycle", s.fleet_cycle);
+        v("weapon_mount_states", s.weapon_mount_states);
+        v("transform_pose", s.transform_pose);
         v("special_warning", s.special_warning);
         v("boss_skill", s.boss_skill);
         v("dash", s.dash);

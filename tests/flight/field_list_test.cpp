@@ -173,6 +173,14 @@ void fill_every_list(Flight& flight) {
     enemy->special_warning = SpecialWarning{};
     enemy->boss_skill = BossSkill{};
     enemy->dash = DashRecord{};
+    // A salvo plan with a round, an action and a dash, a turret's last shot and unfolded parts.
+    SalvoPlan plan;
+    plan.shots.push_back({});
+    plan.actions.push_back({});
+    plan.dash = SalvoDash{};
+    enemy->fleet_cycle = plan;
+    enemy->weapon_mount_states[0] = MountState{};
+    enemy->transform_pose = TransformPose{};
     flight.enemies.push_back(enemy);
     flight.spawn_plan.push_back(std::make_shared<SpawnRequest>());
     auto salvo = std::make_shared<FireRequest>();
@@ -233,7 +241,8 @@ TEST(FieldLists, EveryListNamesEveryMember) {
         QueuedPlayerShot, EffectRecord, PickupRecord, MistParticle, PulseField, RunResult, TelemetrySnapshot,
         AttackProfile, CrossingAim, EnemyFireTraits, RoundMotion, ExpansionPath, ExpansionShot, ExpansionPlan,
         ExpansionRush, TurretBurst, TrailPoint, CardDetails, PulseTile, SawGroup, DroneStats, FireLane,
-        RayLock, DebrisShard, DebrisWreck, SpecialWarning, BossSkill, DashRecord>();
+        RayLock, DebrisShard, DebrisWreck, SpecialWarning, BossSkill, DashRecord, SalvoRound, SalvoAction,
+        SalvoDash, SalvoPlan, MountState, TransformPose>();
 }
 
 TEST(FieldLists, AMemberMissingFromItsListIsCaught) {
