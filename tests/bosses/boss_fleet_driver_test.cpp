@@ -324,6 +324,50 @@ TEST(FleetVolleys, EveryReleasedShotLeavesWithTheChaptersRoundSpec) {
     EXPECT_EQ(boss->turn, 1);
 }
 
+// An escort fly-by of 60 ticks and three rounds fires at its ages 12, 25 and 38 (an interval of
+// (60 - 20) div 3); a blocked round is tried again on the next tick, and the later ones keep
+// their ticks.
+TEST(FleetVolleys, AnEscortFiresItsRoundsOnTheirTicksAndRetriesABlockedOne) {
+    struct Row {
+        const char* name;
+        std::int64_t rounds;
+        std::int64_t blocked_age;  // < 0: nothing blocks
+        std::vector<std::int64_t> expected;
+    };
+    const Row rows[] = {
+        {"three rounds", 3, -1, {12, 25, 38}},
+        {"more than its life holds", 9, -1, {12, 22, 32, 42}},
+        {"the second round blocked once", 3, 25, {12, 26, 38}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DriverBench bench;
+        const EnemyRef boss = bench.fleet_boss();
+        Flight& flight = bench.flight();
+        boss->next_fire = flight.tick + 1000;
+        const std::int64_t release = flight.run_tick + 1;
+        SalvoPlan plan = plan_of(release, {{200, {180.0f, 260.0f}}});
+        SalvoAction escort;
+        escort.kind = "escort";
+        escort.at = 0;
+        escort.life = 60;
+        escort.rounds = row.rounds;
+        escort.origin = {40.0f, 120.0f};
+        escort.to = {320.0f, 520.0f};
+        plan.actions.push_back(escort);
+        boss->fleet_cycle = plan;
+        std::vector<std::int64_t> fired;
+        for (int i = 0; i < 70; ++i) {
+            const std::int64_t age = flight.run_tick + 1 - release;
+            bench.fill_bullets(age == row.blocked_age ? CAP : 0);
+            bench.step(*boss);
+            if (!flight.bullets.empty() && flight.bullets.back()->pos.y > 0.0f) fired.push_back(age);
+        }
+        EXPECT_EQ(fired, row.expected);
+        EXPECT_EQ(boss->fleet_cycle->actions[0].rounds_fired, static_cast<std::int64_t>(row.expected.size()));
+    }
+}
+
 // ---- The plan's timeline ----
 
 TEST(FleetTimeline, TheNextWarningWaitsForThePeriodAndForThePatrolAfterThePlan) {
