@@ -190,20 +190,18 @@ void BM_S60Minute(benchmark::State& state) {
 }
 BENCHMARK(BM_S60Minute)->Unit(benchmark::kMillisecond);
 
-// One tick of a final boss wave whose boss no fleet encounter takes over (S05, above the boss
-// progression's baseline: the boss rescaled and given skills). The wave is opened afresh and flown
-// 300 ticks untimed, so the boss is in the field; the aircraft cannot fall. Each stretch of 900
-// timed ticks then starts again from the opening.
-void BM_FinalBossWaveTick(benchmark::State& state) {
+// One tick of a chapter's final boss wave. The wave is opened afresh and flown 300 ticks untimed,
+// so the boss is in the field; the aircraft cannot fall. Each stretch of 900 timed ticks then
+// starts again from the opening.
+void final_boss_wave_tick(benchmark::State& state, const char* chapter) {
     HeadlessGame game(packaged_game());
     HeadlessRun run(game.services(), 7);
     Flight& flight = run.flight();
     std::int64_t flown = 0;
-    std::size_t skills = 0, hazards = 0;
+    std::size_t skills = 0, hazards = 0, plans = 0, bullets = 0;
     const auto reopen = [&] {
-        run.begin("S05");
-        flight.wave_index = static_cast<std::int64_t>(json_at(flight.chapter, "waves").size()) - 1;
-        flight._open_wave();
+        run.begin(chapter);
+        run.open_last_wave();
         flight.player_hp = flight.player_max_hp = 1000000000;
         for (int i = 0; i < 300; ++i) run.step();
         flown = 0;
@@ -217,13 +215,32 @@ void BM_FinalBossWaveTick(benchmark::State& state) {
         }
         run.step();
         ++flown;
-        for (const EnemyRef& enemy : flight.enemies) skills += enemy->boss_skill ? 1 : 0;
+        for (const EnemyRef& enemy : flight.enemies) {
+            skills += enemy->boss_skill ? 1 : 0;
+            plans += enemy->fleet_cycle ? 1 : 0;
+        }
         hazards = std::max(hazards, flight.enemy_hazards.size());
+        bullets = std::max(bullets, flight.bullets.size());
     }
     state.counters["ticks_with_a_queued_skill"] = static_cast<double>(skills);
+    state.counters["ticks_with_a_salvo_plan"] = static_cast<double>(plans);
     state.counters["most_hazards"] = static_cast<double>(hazards);
+    state.counters["most_bullets"] = static_cast<double>(bullets);
+}
+
+// A final boss that no fleet encounter takes over (S05, above the boss progression's baseline:
+// the boss rescaled and given skills).
+void BM_FinalBossWaveTick(benchmark::State& state) {
+    final_boss_wave_tick(state, "S05");
 }
 BENCHMARK(BM_FinalBossWaveTick)->Unit(benchmark::kMicrosecond);
+
+// The heaviest boss-fleet wave: the flagship closing the last chapter, its salvo plans at the
+// fleet's shortest periods. One tick must stay well inside 1 ms.
+void BM_FleetBossWaveTick(benchmark::State& state) {
+    final_boss_wave_tick(state, "S109");
+}
+BENCHMARK(BM_FleetBossWaveTick)->Unit(benchmark::kMicrosecond);
 
 // A crowded field for the collision pass: 60 enemies of square hull, 2000 enemy rounds in the
 // upper field (away from the aircraft) and 300 piercing player shots of no damage, so a pass

@@ -17,7 +17,7 @@ from collections import OrderedDict
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from content import accents, arsenal, assets, campaign, catalog, companions, constants, enemies, hulls, profile, visuals, wave_planning  # noqa: E402
-from content import expansion_attacks  # noqa: E402
+from content import boss_encounters, expansion_attacks  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 DATA = os.path.join(ROOT, "content", "data")
@@ -57,7 +57,7 @@ def build():
         ("pools", campaign.pools()),
         ("formations", campaign.formations()),
         ("maps", campaign.maps()),
-        ("boss_encounters", campaign.boss_encounters(chapters)),
+        ("boss_encounters", boss_encounters.boss_encounters(chapters, waves)),
         ("enemies", enemies.enemies()),
         ("motions", enemies.motions()),
         ("attacks", attack_table),

@@ -75,6 +75,7 @@ DATA_TEXTS = [
 # Nested records whose texts show too: (file, table, list-or-table key, fields).
 DATA_NESTED_TEXTS = [
     ("flight.json", "drone_catalog.drones", "advancements", ["name", "description"]),
+    ("flight.json", "boss_encounters", "phases", ["name"]),
 ]
 # Texts inside one record of each entry: (file, table, record key, fields). The expansion hulls'
 # catalogue hints.

@@ -9,6 +9,9 @@
 // is fixed and the result is never settled, so one seed always prints the same lines. The content
 // is found as the game finds it: --content, else the variable TOLVANE_CONTENT, else content/
 // beside the executable. The exit status is 0 only when every line was written.
+//   tolvane-sim --chapter S01 --seed 7 --wave last
+// flies from the opening of the chapter's final boss wave instead of its first wave (the run is
+// begun as ever, then that wave is opened afresh).
 //   tolvane-sim --chapter S01 --seed 7 --plans
 // opens every wave of the chapter in turn (nothing flies, nothing carries over) and prints one
 // line "plan <wave index> <JSON>" per wave: the wave's arrivals in plan order, each with every key
@@ -47,6 +50,7 @@ struct Options {
     std::optional<std::filesystem::path> content;
     std::int64_t ticks = 36000;
     bool plans = false;
+    bool last_wave = false;  // --wave last
     bool reroll = false;
     bool quiet = false;
 };
@@ -80,6 +84,9 @@ bool parse_options(int argc, char** argv, Options& options) {
             options.user_data = std::filesystem::path(value);
         } else if (arg == "--content") {
             options.content = std::filesystem::path(value);
+        } else if (arg == "--wave") {
+            if (value != "last") return false;
+            options.last_wave = true;
         } else if (arg == "--ticks") {
             const auto ticks = parse_integer_option(value, 0);
             if (!ticks) return false;
@@ -171,6 +178,7 @@ int fly(const Options& options, const std::filesystem::path& content) {
         return 1;
     }
     if (options.plans) return print_plans(run.flight());
+    if (options.last_wave) run.open_last_wave();
     const Flight& flight = run.flight();
     std::int64_t ticks = 0;
     for (; ticks < options.ticks && !run.result(); ++ticks) {
@@ -208,7 +216,7 @@ int main(int argc, char** argv) {
     if (!parse_options(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: tolvane-sim --chapter ID --seed N [--user-data DIR] [--ticks N]"
-                     " [--content DIR] [--plans] [--reroll] [--quiet]\n");
+                     " [--content DIR] [--wave last] [--plans] [--reroll] [--quiet]\n");
         return 2;
     }
     const std::filesystem::path content = find_content_root(options.content);

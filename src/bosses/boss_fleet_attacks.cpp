@@ -1,13 +1,209 @@
 #include "bosses/boss_fleet_attacks.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "bosses/boss_fleet_visuals.h"
+#include "bosses/boss_motion.h"
 #include "bosses/boss_salvo_patterns.h"
+#include "bosses/boss_turret_mounts.h"
+#include "enemies/enemy_special_attacks.h"
+#include "enemies/shot_spacing.h"
+#include "flight/flight.h"
 #include "flight/flight_records.h"
+#include "platform/math2d.h"
+#include "services/flight_data.h"
 
 namespace tolvane::BossFleetAttacks {
 
-// No chapter has a boss-fleet encounter yet, so every final boss is set up by the special attacks.
-Json configure(Flight& /*flight*/) {
-    return Json::object();
+namespace {
+
+// Every boss round is this projectile.
+constexpr std::string_view BOSS_ROUND = "BP01";
+// An escort ship's rounds fly at this speed.
+constexpr double ESCORT_ROUND_SPEED = 142.0;
+// A resized arena restarts a dropped plan's warning this much later.
+constexpr std::int64_t RESIZE_RESTART_TICKS = 24;
+
+std::int64_t posmod(std::int64_t value, std::int64_t by) {
+    const std::int64_t rest = value % by;
+    return rest < 0 ? rest + by : rest;
+}
+
+bool fleet_or_returning(const EnemyRecord& boss) {
+    return boss.fleet_final || !boss.mini_attack.is_null();
+}
+
+bool over_cap(const Flight& flight, std::int64_t adding) {
+    const std::int64_t cap = clamp_to_int64(flight.data().constant("enemy_bullet_cap", 0.0), 0);
+    return static_cast<std::int64_t>(flight.bullets.size()) + adding > cap;
+}
+
+// The spacing radius of a boss round fired by `boss`.
+double spacing_radius(const Flight& flight, const EnemyRecord& boss,
+                      std::string_view projectile = BOSS_ROUND) {
+    return ShotSpacing::radius(flight, projectile, flight._enemy_shot_scale(boss));
+}
+
+// Where a round will be one tick from now.
+Vec2 next_round_center(const Flight& flight, const ProjectileRecord& round) {
+    const RoundMotion& d = round.motion;
+    if (d.kind == RoundMotionKind::throw_fire) {
+        const double life = std::max<double>(1.0, static_cast<double>(d.life_ticks));
+        const double progress = std::min(1.0, static_cast<double>(round.age + 1) / life);
+        const Vec2 from = round.launch_pos.value_or(round.pos);
+        const Vec2 to = round.landing.value_or(round.pos);
+        Vec2 at = from + (to - from) * static_cast<float>(progress);
+        at.y -= static_cast<float>(std::sin(progress * std::numbers::pi) * d.arc_height);
+        return at;
+    }
+    const bool straight_line = d.kind == RoundMotionKind::linear || d.kind == RoundMotionKind::sine ||
+                               d.kind == RoundMotionKind::delay_speed || d.kind == RoundMotionKind::reverse;
+    if (!straight_line || round.expansion_path) return round.pos * 2.0f - round.prior;
+    double rate = d.speed * flight._black_hole_bullet_factor(round);
+    if (d.kind == RoundMotionKind::delay_speed && round.age < d.threshold) rate *= d.parameter * 0.001;
+    if (round.bottom_bounces > 0) rate *= d.bottom_return_speed.value_or(1.0);
+    Vec2 next = round.line + round.dir * static_cast<float>(rate / 60.0);
+    if (d.kind == RoundMotionKind::sine) {
+        next += ShotSpacing::sine_offset(round.dir, d, static_cast<double>(round.age + 1));
+    }
+    return next;
+}
+
+// True when a new round from `origin` along `axis` would not overlap any live bullet on its first
+// tick.
+bool first_frame_clear(const Flight& flight, Vec2 origin, Vec2 axis, const std::shared_ptr<const Json>& spec,
+                       double radius) {
+    ProjectileRecord fresh;
+    fresh.pos = fresh.prior = fresh.line = origin;
+    fresh.dir = axis;
+    fresh.age = 0;
+    fresh.bottom_bounces = 0;
+    replace_spec(fresh, spec);
+    if (spec && json_has(*spec, "addon_landing")) {
+        fresh.launch_pos = origin;
+        const Json& landing = json_at(*spec, "addon_landing");
+        fresh.landing = Vec2{static_cast<float>(json_real(landing, "x", origin.x)),
+                             static_cast<float>(json_real(landing, "y", origin.y))};
+    }
+    const Vec2 first = next_round_center(flight, fresh);
+    for (const ProjectileRef& bullet : flight.bullets) {
+        const double spacing = radius + ShotSpacing::visible_radius(flight, *bullet);
+        const double reach = spacing + 12.0;
+        if (static_cast<double>((bullet->pos - origin).length_squared()) > reach * reach) continue;
+        const Vec2 theirs = next_round_center(flight, *bullet);
+        if (static_cast<double>((first - theirs).length_squared()) < spacing * spacing) return false;
+    }
+    return true;
+}
+
+bool launch_clear(const Flight& flight, Vec2 origin, Vec2 axis, const std::shared_ptr<const Json>& spec,
+                  double radius) {
+    return ShotSpacing::clear_at(flight, origin, radius, BARREL_CLEARANCE) &&
+           first_frame_clear(flight, origin, axis, spec, radius);
+}
+
+// The round spec of one volley shot: the boss round at the chapter's speed, heavy, returning or
+// weaving as the shot asks.
+std::shared_ptr<const Json> round_spec(const Flight& flight, const SalvoRound& shot) {
+    const std::shared_ptr<const Json> base = flight._projectile_record(BOSS_ROUND);
+    Json spec = base ? *base : Json::object();
+    const double index = static_cast<double>(flight.chapter_index());
+    spec["speed"] = 110.0 + std::min(80.0, (index - 1.0) * 0.82);
+    spec["damage_type"] = "physical";
+    if (shot.heavy) spec["radius"] = std::max(json_real(spec, "radius", 0.0), 6.8);
+    if (shot.reverse) {
+        spec["bottom_bounces"] = 1;
+        spec["bottom_return_speed"] = 0.68;
+    }
+    if (std::fabs(shot.curve) > 0.001) {
+        spec["motion"] = "sine";
+        spec["cycle"] = 220;
+        spec["amplitude"] = shot.curve * 82.0;
+    }
+    return std::make_shared<const Json>(std::move(spec));
+}
+
+// A payload or escort round: released only when its origin and first frame are clear.
+ProjectileRef release_special_round(Flight& flight, EnemyRecord& boss, Vec2 origin, Vec2 axis,
+                                    const std::shared_ptr<const Json>& spec) {
+    const double radius = spacing_radius(flight, boss);
+    if (!launch_clear(flight, origin, axis, spec, radius)) return nullptr;
+    return flight._emit_attack_bullet(boss, BOSS_ROUND, origin, axis, spec, true);
+}
+
+Vec2 unit_toward(Vec2 from, Vec2 to) {
+    const Vec2 d = to - from;
+    return d.length_squared() > 0.0f ? d.normalized() : Vec2{0.0f, 1.0f};
+}
+
+// The next round of an escort fly-by at its age, when one is due.
+void escort_round(Flight& flight, EnemyRecord& boss, SalvoAction& escort, std::int64_t age) {
+    const std::int64_t life = escort.life;
+    const std::int64_t rounds =
+        std::clamp<std::int64_t>(escort.rounds, 1, std::max<std::int64_t>(1, (life - 12) / 10));
+    const std::int64_t interval = std::max<std::int64_t>(10, (life - 20) / rounds);
+    if (escort.rounds_fired >= rounds || age < 12 + escort.rounds_fired * interval) return;
+    const Vec2 from = Attachments::escort_muzzle(flight, escort, age);
+    const std::shared_ptr<const Json> base = flight._projectile_record(BOSS_ROUND);
+    Json spec = base ? *base : Json::object();
+    spec["speed"] = ESCORT_ROUND_SPEED;
+    const auto shared = std::make_shared<const Json>(std::move(spec));
+    if (release_special_round(flight, boss, from, unit_toward(escort.origin, escort.to), shared)) {
+        ++escort.rounds_fired;
+    }
+}
+
+// Drops the boss's plan; its next warning starts after the given ticks.
+void restart_after(Flight& flight, EnemyRecord& boss, std::int64_t ticks) {
+    boss.fleet_cycle.reset();
+    const AttackRef profile = flight._attack_profile(boss);
+    boss.next_fire = flight.tick + profile->warning + ticks;
+}
+
+}  // namespace
+
+Json configure(Flight& flight) {
+    if (flight.is_prologue() || !flight._is_final_boss_wave()) return Json::object();
+    const FlightData& data = flight.data();
+    const Json& entry = data.entry("boss_encounters", flight.chapter_id);
+    if (!entry.is_object()) return Json::object();
+    const std::string boss = json_string(entry, "boss", "");
+    if (boss.empty() || boss != json_string(flight.chapter, "boss", "")) return Json::object();
+    const Json& phases = json_at(entry, "phases");
+    if (!phases.is_array() || phases.size() < 2) return Json::object();
+
+    const Json& definition = data.entry("enemies", boss);
+    EnemyRecord probe;
+    probe.id = boss;
+    probe.asset = json_string(definition, "asset", "");
+    for (std::size_t index = 0; index < 2; ++index) {
+        const std::string attack_id = json_string(definition, index == 0 ? "attack1" : "attack2", "");
+        if (attack_id.empty()) continue;
+        const auto phase_number = static_cast<std::int64_t>(index) + 1;
+        Json phase = phases[index].is_object() ? phases[index] : Json::object();
+        const std::int64_t period = Salvos::period(boss, phase, phase_number);
+        phase["period"] = period;
+        const std::int64_t warning = json_int(phase, "warning", 0);
+        const std::int64_t transition = index == 0 ? 0 : BossFleetVisuals::opening_ticks(data, probe);
+        Json& profile = flight.enemy_attacks[attack_id];
+        if (!profile.is_object()) profile = Json::object();
+        profile["fleet_phase"] = std::move(phase);
+        profile["count"] = Salvos::round_count(boss, phase_number);
+        profile["period"] = period;
+        profile["warning"] = warning;
+        profile["first"] = warning + transition + 20;
+    }
+    flight._attack_table_changed();
+
+    Json encounter = entry;
+    Json stats = json_at(entry, "stats").is_object() ? json_at(entry, "stats") : Json::object();
+    stats["hp"] = json_real(stats, "hp", 0.0) * static_cast<double>(FINAL_HEALTH_MULTIPLIER);
+    encounter["stats"] = std::move(stats);
+    encounter["transform_enabled"] = Transformations::eligible(boss, flight.chapter_index());
+    return encounter;
 }
 
 void advance(Flight& /*flight*/) {}
@@ -17,7 +213,24 @@ bool overlaps(const Flight& /*flight*/, Vec2 /*point*/) {
     return false;
 }
 
-void resize(Flight& /*flight*/, Vec2 /*arena_size*/) {}
+void resize(Flight& flight, Vec2 arena_size) {
+    const double ratio = flight.arena.x != 0.0f ? static_cast<double>(arena_size.x / flight.arena.x) : 1.0;
+    for (const EnemyRef& held : flight.enemies) {
+        EnemyRecord& boss = *held;
+        if (!boss.fleet_cycle) continue;
+        SalvoPlan& plan = *boss.fleet_cycle;
+        const bool only_dash = plan.dash && plan.cursor >= static_cast<std::int64_t>(plan.shots.size());
+        if (!only_dash) {
+            restart_after(flight, boss, RESIZE_RESTART_TICKS);
+            continue;
+        }
+        // Only the ram is left: it keeps going, stretched with the screen.
+        auto stretch = [ratio](Vec2& point) { point.x = static_cast<float>(point.x * ratio); };
+        stretch(plan.anchor);
+        stretch(plan.dash->origin);
+        if (plan.dash->to) stretch(*plan.dash->to);
+    }
+}
 
 Json miniboss_attack() {
     Json fleet_phase = Json::object();
@@ -34,36 +247,243 @@ Json miniboss_attack() {
     return attack;
 }
 
-// Not built yet: no boss has a fleet model to patrol with; it holds where it is.
-Vec2 position(Flight& /*flight*/, EnemyRecord& boss, std::int64_t /*age*/) {
-    return boss.pos;
+bool has_pending_rounds(const Flight& flight, const EnemyRecord& boss) {
+    return std::any_of(flight.fire_plan.begin(), flight.fire_plan.end(), [&](const FireRef& request) {
+        return request && request->owner.get() == &boss && request->phase == boss.phase;
+    });
 }
 
-// Not built yet: no fleet cycle to hold.
-void delay(EnemyRecord& /*boss*/) {}
-
-// Not built yet: no fleet cycle charges.
-bool charge_in_progress(const EnemyRecord& /*boss*/, std::int64_t /*run_tick*/) {
-    return false;
+std::int64_t patrol_age(Flight& flight, EnemyRecord& boss, std::int64_t age, bool holding) {
+    boss.volley_holding = holding;
+    if (holding && boss.volley_hold_tick != flight.run_tick) {
+        boss.volley_hold_tick = flight.run_tick;
+        ++boss.volley_delay;
+    }
+    return std::max<std::int64_t>(0, age - boss.volley_delay);
 }
 
-// Not built yet: no fleet attack winds up.
-std::int64_t pose_windup(Flight& /*flight*/, const EnemyRecord& /*boss*/, std::int64_t /*age*/) {
-    return 0;
+Vec2 position(Flight& flight, EnemyRecord& boss, std::int64_t age) {
+    const std::int64_t run_tick = flight.run_tick;
+    bool holding = Transformations::deploying(boss, run_tick) || round_in_progress(boss, run_tick);
+    if (fleet_or_returning(boss)) {
+        if (!round_in_progress(boss, run_tick) &&
+            flight.tick >= boss.next_fire - flight._attack_profile(boss)->warning) {
+            // Its warning has fallen due: the hull levels and holds for the plan `cycle` makes.
+            boss.pose_yaw = 0.0;
+            boss.pose_roll = 0.0;
+            holding = true;
+        }
+    } else if (flight.fleet_encounter.empty() && !holding) {
+        holding = has_pending_rounds(flight, boss) ||
+                  (boss.fires && boss.firing_started && flight.tick >= boss.next_fire);
+    }
+    const std::int64_t clock = patrol_age(flight, boss, age, holding);
+
+    if (holding && boss.fleet_cycle && boss.fleet_cycle->dash) {
+        SalvoPlan& plan = *boss.fleet_cycle;
+        SalvoDash& dash = *plan.dash;
+        const std::int64_t plan_age = run_tick - plan.release;
+        if (plan_age >= dash.warn_at && !dash.to) dash.to = flight.player;
+        if (plan_age >= dash.at) {
+            const auto e = static_cast<double>(plan_age - dash.at);
+            const auto life = static_cast<double>(dash.life);
+            const double reach =
+                smooth_step(0.0, life, e) *
+                (1.0 - smooth_step(life, life + static_cast<double>(Salvos::DASH_RETURN_TICKS), e));
+            const Vec2 to = dash.to.value_or(dash.origin);
+            return dash.origin + (to - dash.origin) * static_cast<float>(reach);
+        }
+    }
+    if (holding) return boss.pos;
+    return Motion::patrol(flight, boss, clock);
 }
 
-// Not built yet: the fleet's salvo cycles (no attack carries a fleet phase yet).
-void cycle(Flight& /*flight*/, EnemyRecord& /*boss*/, const AttackProfile& /*profile*/) {}
-
-bool round_in_progress(const EnemyRecord& boss, std::int64_t /*run_tick*/) {
-    return !boss.fleet_cycle.is_null();
+void delay(EnemyRecord& boss) {
+    if (boss.fleet_phase_at) ++*boss.fleet_phase_at;
+    if (boss.fleet_transform_at) ++*boss.fleet_transform_at;
+    if (boss.fleet_cycle) {
+        ++boss.fleet_cycle->initial;
+        ++boss.fleet_cycle->release;
+        ++boss.fleet_cycle->ends;
+    }
 }
 
-// Not built yet: turret mounts (no hull carries a fleet pose yet).
-ProjectileRef launch_mounted_round(Flight& /*flight*/, EnemyRecord& /*boss*/, std::string_view /*projectile*/,
-                                   const std::shared_ptr<const Json>& /*spec*/, Vec2 /*direction*/,
-                                   std::int64_t /*index*/, std::int64_t /*preferred_mount*/,
-                                   Vec2 /*target*/) {
+bool round_in_progress(const EnemyRecord& boss, std::int64_t run_tick) {
+    return boss.fleet_cycle && run_tick < boss.fleet_cycle->ends;
+}
+
+bool charge_in_progress(const EnemyRecord& boss, std::int64_t run_tick) {
+    if (!round_in_progress(boss, run_tick) || !boss.fleet_cycle->dash) return false;
+    return run_tick - boss.fleet_cycle->release >= boss.fleet_cycle->dash->at;
+}
+
+std::int64_t pose_windup(Flight& flight, const EnemyRecord& boss, std::int64_t age) {
+    constexpr std::int64_t LEAD = Motion::ATTACK_POSE_LEAD;
+    if (flight.is_prologue()) {
+        return has_pending_rounds(flight, boss) ? 0 : flight.prologue->boss_attack_in(age);
+    }
+    const std::int64_t run_tick = flight.run_tick;
+    if (round_in_progress(boss, run_tick)) {
+        const SalvoPlan& plan = *boss.fleet_cycle;
+        const std::int64_t plan_age = run_tick - plan.release;
+        const bool all_released = plan.cursor >= static_cast<std::int64_t>(plan.shots.size());
+        std::int64_t result = LEAD;
+        if (!all_released && plan_age <= plan.fire_until) {
+            result =
+                std::max<std::int64_t>(0, plan.shots[static_cast<std::size_t>(plan.cursor)].at - plan_age);
+        }
+        for (const SalvoAction& action : plan.actions) {
+            if (action.travel_ticks) continue;
+            const std::int64_t starts_in = action.at - plan_age;
+            const std::int64_t duration = action.kind == "beam" || action.kind == "sweep" ? action.life : 1;
+            if (starts_in > -duration) result = std::min(result, std::max<std::int64_t>(0, starts_in));
+        }
+        return result;
+    }
+    if (fleet_or_returning(boss)) return LEAD;
+
+    if (has_pending_rounds(flight, boss)) return 0;
+    std::int64_t result = LEAD;
+    if (boss.fires && boss.firing_started) result = std::min(result, boss.next_fire - flight.tick);
+    if (boss.boss_skill) result = std::min(result, boss.boss_skill->due - flight.tick);
+    for (const HazardRef& hazard : flight.enemy_hazards) {
+        if (!hazard || hazard->owner.get() != &boss || hazard->phase != boss.phase) continue;
+        if (run_tick >= hazard->until) continue;
+        result = std::min(result, hazard->begins - run_tick);
+    }
+    if (boss.dash && flight.tick - boss.dash->tick < EnemySpecialAttacks::DASH_TICKS) result = 0;
+    return std::max<std::int64_t>(0, result);
+}
+
+namespace {
+
+// Holds the volley group at `cursor` back one tick, with everything still to come; the 13th
+// blocked tick in a row drops it.
+void delay_group(EnemyRecord& boss, SalvoPlan& plan, std::size_t group_end) {
+    if (plan.retry_ticks >= GROUP_RETRY_TICKS) {
+        plan.cursor = static_cast<std::int64_t>(group_end);
+        plan.retry_ticks = 0;
+        return;
+    }
+    ++plan.retry_ticks;
+    for (std::size_t i = static_cast<std::size_t>(plan.cursor); i < plan.shots.size(); ++i)
+        ++plan.shots[i].at;
+    ++plan.fire_until;
+    ++plan.ends;
+    ++boss.next_fire;
+    if (plan.dash) {
+        ++plan.dash->warn_at;
+        ++plan.dash->at;
+    }
+}
+
+void release_actions(Flight& flight, EnemyRecord& boss, SalvoPlan& plan, std::int64_t plan_age) {
+    const std::int64_t run_tick = flight.run_tick;
+    for (SalvoAction& action : plan.actions) {
+        const std::int64_t e = plan_age - action.at;
+        if (e == 0 && action.addon_port) Attachments::mark_fired(boss, *action.addon_port, run_tick);
+        if (e < 0) continue;
+        if (action.payload && e == 0) {
+            const std::shared_ptr<const Json> spec = Attachments::payload_spec(flight, action);
+            const ProjectileRef round = release_special_round(flight, boss, action.origin,
+                                                              unit_toward(action.origin, action.to), spec);
+            if (round) {
+                Attachments::bind_payload(action, round, run_tick);
+                if (action.travel_ticks) {
+                    action.shell = round;
+                    action.lands_at = run_tick + *action.travel_ticks;
+                }
+            }
+        } else if (action.kind == "escort" && e < action.life) {
+            escort_round(flight, boss, action, e);
+        }
+    }
+}
+
+void release_volley(Flight& flight, EnemyRecord& boss, SalvoPlan& plan, std::int64_t plan_age) {
+    const auto first = static_cast<std::size_t>(plan.cursor);
+    if (first >= plan.shots.size() || plan.shots[first].at > plan_age) return;
+    std::size_t end = first;
+    while (end < plan.shots.size() && plan.shots[end].at == plan.shots[first].at) ++end;
+    if (over_cap(flight, static_cast<std::int64_t>(end - first))) {
+        delay_group(boss, plan, end);
+        return;
+    }
+    // No round of the group leaves before every round of it is clear.
+    const double radius = spacing_radius(flight, boss);
+    std::vector<std::shared_ptr<const Json>> specs;
+    specs.reserve(end - first);
+    for (std::size_t i = first; i < end; ++i) {
+        const SalvoRound& shot = plan.shots[i];
+        specs.push_back(round_spec(flight, shot));
+        if (!launch_clear(flight, shot.origin, shot.axis, specs.back(), radius)) {
+            delay_group(boss, plan, end);
+            return;
+        }
+    }
+    plan.cursor = static_cast<std::int64_t>(end);
+    plan.retry_ticks = 0;
+    for (std::size_t i = first; i < end; ++i) {
+        const SalvoRound shot = plan.shots[i];
+        flight._emit_attack_bullet(boss, BOSS_ROUND, shot.origin, shot.axis, specs[i - first], true);
+        if (shot.slot >= 0) Mounts::mark_fired(boss, shot.slot, shot.axis, flight.run_tick);
+    }
+}
+
+}  // namespace
+
+void cycle(Flight& flight, EnemyRecord& boss, const AttackProfile& profile) {
+    const std::int64_t run_tick = flight.run_tick, tick = flight.tick;
+    if (Transformations::deploying(boss, run_tick)) return;
+    if (boss.fleet_cycle && run_tick >= boss.fleet_cycle->ends) boss.fleet_cycle.reset();
+    if (!boss.fleet_cycle) {
+        if (tick < boss.next_fire - profile.warning) return;
+        SalvoPlan plan;
+        plan.release = run_tick + std::max<std::int64_t>(1, boss.next_fire - tick);
+        plan.initial = run_tick;
+        plan.cursor = 0;
+        const Json& phase = json_at(*profile.record, "fleet_phase");
+        Salvos::build(flight, boss, phase, plan);
+        // The next warning waits for the period, and for 32 ticks of patrol after this plan.
+        boss.next_fire = std::max(boss.next_fire + profile.period,
+                                  tick + (plan.ends - run_tick) + profile.warning + MOVE_TICKS);
+        boss.fleet_cycle = std::move(plan);
+        flight._cue("BT_BOSS_WARN");
+    }
+    SalvoPlan& plan = *boss.fleet_cycle;
+    const std::int64_t plan_age = run_tick - plan.release;
+    if (plan_age < 0) return;
+    if (plan_age == 0) ++boss.turn;
+    release_actions(flight, boss, plan, plan_age);
+    release_volley(flight, boss, plan, plan_age);
+}
+
+ProjectileRef launch_mounted_round(Flight& flight, EnemyRecord& boss, std::string_view projectile,
+                                   const std::shared_ptr<const Json>& spec, Vec2 direction,
+                                   std::int64_t index, std::int64_t preferred_mount, Vec2 target) {
+    if (over_cap(flight, 1)) return nullptr;
+    const std::int64_t mounts = Mounts::count(boss);
+    if (mounts <= 0) return nullptr;
+    const double radius = spacing_radius(flight, boss, projectile);
+    const bool aimed = std::isfinite(target.x) && std::isfinite(target.y);
+    const std::int64_t run_tick = flight.run_tick;
+    HullPoses* poses = &flight.hull_poses();
+    for (std::int64_t offset = 0; offset < mounts; ++offset) {
+        const std::int64_t mount = posmod(preferred_mount + offset, mounts);
+        if (Mounts::fired_on_tick(boss, mount, run_tick)) continue;
+        const std::int64_t barrels = std::max<std::int64_t>(1, Mounts::barrel_count(boss, mount));
+        for (std::int64_t pipe = 0; pipe < barrels; ++pipe) {
+            const std::int64_t barrel = posmod(index + pipe, barrels);
+            const Vec2 axis = aimed ? Mounts::target_heading(boss, mount, barrel, target, poses) : direction;
+            if (axis.length_squared() <= 0.0f) continue;
+            const Vec2 origin = Mounts::muzzle(boss, mount, barrel, axis, poses);
+            if (!launch_clear(flight, origin, axis, spec, radius)) continue;
+            ProjectileRef fired = flight._emit_attack_bullet(boss, projectile, origin, axis, spec, true);
+            if (!fired) return nullptr;
+            Mounts::mark_fired(boss, mount, axis, run_tick);
+            return fired;
+        }
+    }
     return nullptr;
 }
 

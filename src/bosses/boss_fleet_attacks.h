@@ -20,6 +20,12 @@ namespace BossFleetAttacks {
 
 // The factor on the hit points of a boss-fleet final boss.
 inline constexpr int FINAL_HEALTH_MULTIPLIER = 2;
+// The extra gap kept between a new round and every live bullet at launch.
+inline constexpr double BARREL_CLEARANCE = 1.25;
+// The least patrol time between the end of one salvo plan and the next warning.
+inline constexpr std::int64_t MOVE_TICKS = 32;
+// The most ticks a blocked volley group is delayed before it is dropped.
+inline constexpr std::int64_t GROUP_RETRY_TICKS = 12;
 
 // In the final boss wave of a chapter with a boss-fleet encounter for its boss, rewrites the boss's
 // two attack entries and returns the encounter; otherwise an empty record and no change.
@@ -34,17 +40,22 @@ void resize(Flight& flight, Vec2 arena_size);
 // The attack of a mid-wave boss: a three-round fleet phase every 390 ticks, warned 36 ticks ahead,
 // the first 80 ticks after its entry.
 Json miniboss_attack();
-// The patrol position of a boss with a boss-fleet model at `age`.
+// The position of a boss with a boss-fleet model at `age`: held for a plan, ramming in a dash,
+// else on its patrol.
 Vec2 position(Flight& flight, EnemyRecord& boss, std::int64_t age);
+// The patrol clock: `age` less the ticks the boss has held; counts this tick when `holding`.
+std::int64_t patrol_age(Flight& flight, EnemyRecord& boss, std::int64_t age, bool holding);
+// True while `fire_plan` holds a request of this very boss for its current phase.
+bool has_pending_rounds(const Flight& flight, const EnemyRecord& boss);
 // Moves a frozen boss's phase, transformation and fleet cycle stamps one tick later.
 void delay(EnemyRecord& boss);
-// True during the dash of a boss's running fleet cycle.
+// True during the ram of a boss's running salvo plan.
 bool charge_in_progress(const EnemyRecord& boss, std::int64_t run_tick);
 // Ticks until the boss's next attack action, for its pose.
 std::int64_t pose_windup(Flight& flight, const EnemyRecord& boss, std::int64_t age);
 // Runs a fleet boss's salvo cycle for its attack.
 void cycle(Flight& flight, EnemyRecord& boss, const AttackProfile& profile);
-// True while the boss's fleet cycle has not ended.
+// True while the boss's salvo plan has not ended.
 bool round_in_progress(const EnemyRecord& boss, std::int64_t run_tick);
 // The round fired from the first free barrel of the boss's mounts, or none when no mount could
 // fire this tick or the bullet cap is reached. `target` is infinite for none.

@@ -89,8 +89,7 @@ void add_outline(BodyShapes& out, const Geometry::Outline& shapes, const Transfo
 
 // The boss's salvo plan is under way: its pose and body stay as they are until the plan ends.
 bool plan_running(const Flight& flight, const EnemyRecord& enemy) {
-    if (!enemy.fleet_cycle.is_object() || enemy.fleet_cycle.empty()) return false;
-    return flight.run_tick < json_int(enemy.fleet_cycle, "ends", std::numeric_limits<std::int64_t>::min());
+    return enemy.fleet_cycle && flight.run_tick < enemy.fleet_cycle->ends;
 }
 
 // The shorter way from `from` toward `to`, at most `step` radians.
@@ -652,6 +651,18 @@ Transform2D port(const EnemyRecord& boss, std::int64_t /*index*/) {
 }
 // ---- end of the block declared for Salvos ----
 
+// ---- Declared for BossFleetAttacks ----
+// Not built yet: the transformation models and their unfolding; until they land no boss is
+// eligible or deploying.
+bool eligible(std::string_view /*boss_id*/, std::int64_t /*chapter*/) {
+    return false;
+}
+
+bool deploying(const EnemyRecord& /*boss*/, std::int64_t /*run_tick*/) {
+    return false;
+}
+// ---- end of the block declared for BossFleetAttacks ----
+
 }  // namespace tolvane::Transformations
 
 namespace tolvane::Attachments {
@@ -664,5 +675,21 @@ std::int64_t append_payload(Flight& /*flight*/, EnemyRecord& /*boss*/, std::vect
     return start;
 }
 // ---- end of the block declared for Salvos ----
+
+// ---- Declared for BossFleetAttacks ----
+// Not built yet: the payloads of attached parts; until they land no plan carries one.
+std::shared_ptr<const Json> payload_spec(const Flight& /*flight*/, const SalvoAction& /*action*/) {
+    return std::make_shared<const Json>(Json::object());
+}
+
+void bind_payload(SalvoAction& /*action*/, const ProjectileRef& /*round*/, std::int64_t /*run_tick*/) {}
+
+Vec2 escort_muzzle(const Flight& /*flight*/, const SalvoAction& escort, std::int64_t /*age*/) {
+    return escort.origin;
+}
+
+void mark_fired(EnemyRecord& /*boss*/, std::int64_t /*port*/, std::int64_t /*run_tick*/) {}
+
+// ---- end of the block declared for BossFleetAttacks ----
 
 }  // namespace tolvane::Attachments

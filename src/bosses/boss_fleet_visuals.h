@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -107,6 +108,11 @@ std::vector<Transform2D> _exhaust_frames(const FlightData& data, HullPoses& pose
 // pose.
 double exhaust_top(const Flight& flight, const EnemyRecord& enemy);
 
+// ---- Declared for BossFleetAttacks ----
+// Ticks of the hull opening of the boss's model at its second phase (0 without one).
+std::int64_t opening_ticks(const EnemyRecord& enemy);
+// ---- end of the block declared for BossFleetAttacks ----
+
 // ---- Drawing ----
 // Drops from the picture cache every boss id none of `enemies` has.
 void prepare(const Flight& flight, std::span<const EnemyRecord* const> enemies);
@@ -152,6 +158,15 @@ Json model(std::string_view boss_id);
 Transform2D port(const EnemyRecord& boss, std::int64_t index);
 // ---- end of the block declared for Salvos ----
 
+// ---- Declared for BossFleetAttacks ----
+// Not built yet: the transformation models and the unfolding parts. Until they land no boss is
+// eligible or deploying.
+// True when the boss transforms as the final boss of the chapter numbered `chapter`.
+bool eligible(std::string_view boss_id, std::int64_t chapter);
+// True while the boss's transformation unfolds.
+bool deploying(const EnemyRecord& boss, std::int64_t run_tick);
+// ---- end of the block declared for BossFleetAttacks ----
+
 }  // namespace Transformations
 
 namespace Attachments {
@@ -162,6 +177,18 @@ namespace Attachments {
 std::int64_t append_payload(Flight& flight, EnemyRecord& boss, std::vector<SalvoAction>& actions,
                             std::int64_t start);
 // ---- end of the block declared for Salvos ----
+
+// ---- Declared for BossFleetAttacks ----
+// Not built yet: the payloads of attached parts; until they land no plan carries one.
+// The projectile spec of a payload action's round.
+std::shared_ptr<const Json> payload_spec(const Flight& flight, const SalvoAction& action);
+// Marks a released payload round and, for a thrown zone, records it as the action's shell.
+void bind_payload(SalvoAction& action, const ProjectileRef& round, std::int64_t run_tick);
+// Where an escort ship's rounds leave from at its age.
+Vec2 escort_muzzle(const Flight& flight, const SalvoAction& escort, std::int64_t age);
+// Records an attached part's port as fired at `run_tick`.
+void mark_fired(EnemyRecord& boss, std::int64_t port, std::int64_t run_tick);
+// ---- end of the block declared for BossFleetAttacks ----
 
 }  // namespace Attachments
 }  // namespace tolvane

@@ -315,6 +315,7 @@ SalvoAction _lock_accent(Flight& flight, const EnemyRecord& boss, const Json& st
     action.origin = step_muzzle(flight, boss, step);
     action.to = step_target(flight, step, ACCENT_TARGET);
     action.radius = json_real(step, "radius", ACCENT_RADIUS);
+    action.element = json_string(step, "element", "");
     action.at = at;
     action.life = std::clamp<std::int64_t>(json_int(step, "life", 0), ACCENT_MIN_LIFE, ACCENT_MAX_LIFE);
     if (action.kind == "beam") {
@@ -335,6 +336,8 @@ SalvoAction _lock_escort(Flight& flight, const EnemyRecord& boss, const Json& st
     action.to = step_target(flight, step, Vec2{});
     action.at = at;
     action.life = json_int(step, "life", 0);
+    action.rounds = json_int(step, "rounds", 0);
+    action.side = json_int(step, "side", 0);
     action.rounds_fired = 0;
     action.radius = ESCORT_RADIUS;
     if (const auto port = addon_port(boss, "escort", escort_index, true)) {

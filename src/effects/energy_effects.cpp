@@ -23,8 +23,7 @@ double clamp01(double value) {
     return std::clamp(value, 0.0, 1.0);
 }
 double smoothstep(double from, double to, double x) {
-    const double u = clamp01((x - from) / (to - from));
-    return u * u * (3.0 - 2.0 * u);
+    return smooth_step(from, to, x);
 }
 // A colour moved toward `target` by `k` on all four channels.
 Color toward(Color color, Color target, double k) {

@@ -17,8 +17,7 @@ inline double lerp(double a, double b, double t) {
     return a + (b - a) * t;
 }
 inline double smoothstep(double from, double to, double x) {
-    const double u = clamp01((x - from) / (to - from));
-    return u * u * (3.0 - 2.0 * u);
+    return smooth_step(from, to, x);
 }
 // The remainder of `value` by `by`, in 0 .. by - 1 also for negative values.
 inline std::int64_t posmod(std::int64_t value, std::int64_t by) {

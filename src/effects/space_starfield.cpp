@@ -10,9 +10,8 @@ namespace {
 
 constexpr double kTau = 2.0 * std::numbers::pi;
 
-double smoothstep(double a, double b, double x) {
-    const double u = std::clamp((x - a) / (b - a), 0.0, 1.0);
-    return 3.0 * u * u - 2.0 * u * u * u;
+double smoothstep(double from, double to, double x) {
+    return smooth_step(from, to, x);
 }
 
 }  // namespace

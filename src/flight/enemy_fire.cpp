@@ -293,10 +293,11 @@ void Flight::_boss_phase(EnemyRecord& enemy, std::int64_t age) {
     if (BossFleetAttacks::round_in_progress(enemy, run_tick)) return;
 
     enemy.phase = 2;
+    // The finished salvo plan of phase 1 goes; phase 2 makes its own.
+    enemy.fleet_cycle.reset();
     if (fleet_model) {
         enemy.fleet_phase_at = run_tick;
         if (transforming) enemy.fleet_transform_at = run_tick;
-        enemy.fleet_cycle = Json();
         // The hull takes its second-phase pose at once; an opening hull starts opening from here.
         BossFleetVisuals::update(*this, enemy, enemy.pose_roll.value_or(0.0));
     } else {
@@ -592,7 +593,7 @@ void Flight::_emit_due_salvos() {
 
         const bool staggered = from_barrels && salvo_size > ports.size() &&
                                EnemyRoundVisuals::uses_short_round(*owner) && !owner->carrier_serial;
-        const bool mounted = owner->fleet_pose.has_value() && from_barrels;
+        const bool mounted = owner->fleet_pose.has_value() && Mounts::count(*owner) > 0 && from_barrels;
         std::vector<std::int64_t> waiting;
         std::int64_t left = 0;
         for (std::size_t i = 0; i < rounds.size(); ++i) {

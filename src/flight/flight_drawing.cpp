@@ -366,7 +366,7 @@ void Painter::warning(const EnemyRecord& enemy, const EnemyLook& look) {
     if (enemy.definition.contains("expansion")) {
         EnemyExpansion::draw_entry(canvas, flight, enemy, quiet);
         ExpansionAttacks::draw_warning(canvas, flight, enemy);
-    } else if (!enemy.fleet_cycle.is_null()) {
+    } else if (enemy.fleet_cycle) {
         BossFleetAttacks::draw(canvas, flight, enemy, quiet);
     } else if (enemy.special_warning) {
         EnemySpecialAttacks::draw_warning(canvas, flight, enemy, flight.run_tick, quiet);

@@ -556,14 +556,14 @@ std::string_view to_text(Formation kind);
 
 // One round of a salvo plan, locked to a turret barrel when the plan is made.
 struct SalvoRound {
-    Vec2 origin;            // the barrel's muzzle with the turret along `axis`
-    Vec2 axis{0.0f, 1.0f};  // unit heading
-    std::int64_t slot = 0;  // turret mount
-    std::int64_t bore = 0;  // barrel of that mount
-    bool reverse = false;   // comes back from the bottom edge
-    double curve = 0.0;     // signed; 0 flies straight
-    bool heavy = false;     // the larger round
-    std::int64_t at = 0;    // plan age of the shot
+    Vec2 origin;             // the barrel's muzzle with the turret along `axis`
+    Vec2 axis{0.0f, 1.0f};   // unit heading
+    std::int64_t slot = -1;  // turret mount; below 0: no mount
+    std::int64_t bore = 0;   // barrel of that mount
+    bool reverse = false;    // comes back from the bottom edge
+    double curve = 0.0;      // signed; 0 flies straight
+    bool heavy = false;      // the larger round
+    std::int64_t at = 0;     // plan age of the shot
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
@@ -582,14 +582,21 @@ struct SalvoRound {
 // fly-by or an attached part's payload. `step` keeps every key of the encounter step it came from
 // (and the payload's own keys) for the hazards, escorts and payloads that read them.
 struct SalvoAction {
-    std::string kind;                        // "beam", "zone", "sweep", "escort" or a payload kind
-    Vec2 origin;                             // where it starts
-    Vec2 to;                                 // its target
-    std::int64_t at = 0;                     // plan age of its start
-    std::int64_t life = 0;                   // ticks it lasts
-    double radius = 0.0;                     // half width or radius, pixels
-    std::optional<std::int64_t> addon_port;  // the attached part's port that fires it
-    std::int64_t rounds_fired = 0;           // an escort's rounds so far
+    std::string kind;                          // "beam", "zone", "sweep", "escort" or a payload kind
+    Vec2 origin;                               // where it starts
+    Vec2 to;                                   // its target
+    std::int64_t at = 0;                       // plan age of its start
+    std::int64_t life = 0;                     // ticks it lasts
+    double radius = 0.0;                       // half width or radius, pixels
+    std::optional<std::int64_t> addon_port;    // the attached part's port that fires it
+    std::string element;                       // zones and payloads
+    bool payload = false;                      // an attached part's payload
+    std::optional<std::int64_t> travel_ticks;  // a thrown zone's flight
+    std::int64_t rounds = 0;                   // escorts: rounds to fire
+    std::int64_t rounds_fired = 0;             // escorts: rounds fired so far
+    std::int64_t side = 0;                     // escorts: the side it flies in from
+    std::shared_ptr<ProjectileRecord> shell;   // a thrown zone's released shell
+    std::optional<std::int64_t> lands_at;      // run tick the shell lands
     Json step = Json::object();
 
     template <typename Self, typename V>
@@ -601,7 +608,14 @@ struct SalvoAction {
         v("life", s.life);
         v("radius", s.radius);
         v("addon_port", s.addon_port);
+        v("element", s.element);
+        v("payload", s.payload);
+        v("travel_ticks", s.travel_ticks);
+        v("rounds", s.rounds);
         v("rounds_fired", s.rounds_fired);
+        v("side", s.side);
+        v("shell", s.shell);
+        v("lands_at", s.lands_at);
         v("step", s.step);
     }
 };
@@ -629,13 +643,13 @@ struct SalvoDash {
 // One attack cycle of a fleet boss, planned whole when its warning begins. Ages are run ticks
 // minus `release`; `initial` and `ends` are run ticks.
 struct SalvoPlan {
-    std::int64_t release = 0;                 // run tick of age 0, the attack
-    std::int64_t initial = 0;                 // run tick the plan was made
-    std::int64_t cursor = 0;                  // next round not fired or skipped
-    std::optional<std::int64_t> retry_ticks;  // one-tick delays of the volley at `cursor`
-    Vec2 anchor;                              // the boss position at planning
-    std::vector<SalvoAction> actions;         // accents, escorts, payload
-    std::vector<SalvoRound> shots;            // by non-decreasing `at`; equal `at` is one volley
+    std::int64_t release = 0;          // run tick of age 0, the attack
+    std::int64_t initial = 0;          // run tick the plan was made
+    std::int64_t cursor = 0;           // next round not fired or skipped
+    std::int64_t retry_ticks = 0;      // ticks the volley at `cursor` has waited (0: none)
+    Vec2 anchor;                       // the boss position at planning
+    std::vector<SalvoAction> actions;  // accents, escorts, payload
+    std::vector<SalvoRound> shots;     // by non-decreasing `at`; equal `at` is one volley
     Formation formation = Formation::rail;
     std::int64_t fire_until = 0;  // age of the last round
     std::int64_t ends = 0;        // first run tick after the plan
@@ -704,6 +718,18 @@ struct FleetPose {
         v("side", s.side);
     }
 };
+
+// ---- Declared for BossFleetAttacks: the unfolded parts of a transformed boss ----
+// Not built yet: the parts and their port frames; a transformed boss holds an empty one.
+struct TransformPose {
+    double progress = 0.0;  // 0 folded .. 1 unfolded
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("progress", s.progress);
+    }
+};
+// ---- end of the block declared for BossFleetAttacks ----
 
 // One live enemy or ground unit in `enemies`, with its start values at spawn.
 struct EnemyRecord {
@@ -833,6 +859,8 @@ struct EnemyRecord {
     bool regroup = false;                      // flies back to its formation slot after a freeze
     Vec2 ice_impulse;                          // push from ice hits, design units per second
     bool volley_holding = false;               // a boss holding still for its volley
+    std::int64_t volley_hold_tick = -1;        // run tick last counted as held
+    std::int64_t volley_delay = 0;             // ticks held so far, taken out of the patrol clock
     std::int64_t attack_windup = 0;            // ticks until a boss's next attack, for its pose
     std::optional<double> launch_turn;         // a carrier fighter's turn out of its bay, radians
     bool expansion_model = false;              // its definition is an expansion hull
@@ -842,7 +870,7 @@ struct EnemyRecord {
     std::optional<FleetPose> fleet_pose;            // set by the boss fleet on the hulls it poses
     std::optional<std::int64_t> fleet_phase_at;     // run ticks of a boss-fleet boss's phase switch
     std::optional<std::int64_t> fleet_transform_at;
-    Json fleet_cycle;  // the running boss-fleet salvo cycle; null when none
+    std::optional<SalvoPlan> fleet_cycle;  // the running boss-fleet salvo plan
     // The last shot of each turret mount, by mount; a mount appears on its first shot.
     std::map<std::int64_t, MountShot> weapon_mount_states;
     std::optional<SpecialWarning> special_warning;  // the aimed plan of a coming special attack
@@ -850,6 +878,7 @@ struct EnemyRecord {
     std::optional<DashRecord> dash;                 // a final boss's dash under way
     std::optional<CapitalVolley> capital_volley;    // a capital ship's cannon volley under way
     std::optional<std::int64_t> bomb_dropped_at;    // run tick of the hull's latest bomb release
+    std::optional<TransformPose> transform_pose;    // a transformed boss's unfolded parts
     // The effective attack profile read into numbers (a cache: it is built again when the wave's
     // attack table, the phase or, for a boss, the salvo counter differ from its key).
     std::shared_ptr<const AttackProfile> attack_view;
@@ -989,6 +1018,8 @@ struct EnemyRecord {
         v("regroup", s.regroup);
         v("ice_impulse", s.ice_impulse);
         v("volley_holding", s.volley_holding);
+        v("volley_hold_tick", s.volley_hold_tick);
+        v("volley_delay", s.volley_delay);
         v("attack_windup", s.attack_windup);
         v("launch_turn", s.launch_turn);
         v("expansion_model", s.expansion_model);
@@ -1000,6 +1031,7 @@ struct EnemyRecord {
         v("fleet_transform_at", s.fleet_transform_at);
         v("fleet_cycle", s.fleet_cycle);
         v("weapon_mount_states", s.weapon_mount_states);
+        v("transform_pose", s.transform_pose);
         v("special_warning", s.special_warning);
         v("boss_skill", s.boss_skill);
         v("dash", s.dash);

@@ -21,6 +21,13 @@ bool HeadlessRun::begin(std::string_view chapter) {
     return flight_.begin(chapter, seed_, "sim", true);
 }
 
+void HeadlessRun::open_last_wave() {
+    const Json& waves = json_at(flight_.chapter, "waves");
+    if (!waves.is_array() || waves.empty()) return;
+    flight_.wave_index = static_cast<std::int64_t>(waves.size()) - 1;
+    flight_._open_wave(false, false);
+}
+
 void HeadlessRun::step() {
     pilot_.before_tick(flight_);
     flight_.fixed_step();

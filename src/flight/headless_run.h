@@ -23,6 +23,8 @@ class HeadlessRun {
     // Starts the chapter with the run's seed and its opening offer, as the shell starts a
     // chapter flight; false for an unknown chapter.
     bool begin(std::string_view chapter);
+    // Opens the begun chapter's final boss wave afresh, so the run goes on from its first tick.
+    void open_last_wave();
     // The pilot's inputs, then one fixed step of the flight.
     void step();
     // The run result's 26 keys once `finished` fired.

@@ -51,6 +51,9 @@ class PrologueDriver {
     virtual bool accepts_movement() const = 0;
     // The arena or the safe area changed.
     virtual void layout_changed(Flight& flight) = 0;
+    // Ticks until the prologue's flagship next attacks, for its hull to level out at `age`.
+    // Not built yet: the flagship's own schedule; until it lands it never nears an attack.
+    virtual std::int64_t boss_attack_in(std::int64_t /*age*/) const { return 20; }
     // ---- Black holes ----
     // True while the prologue's carrier must not be caught (until its bays have launched); the
     // gravity pass passes it over. Not built yet: the prologue's carrier; no enemy waits.

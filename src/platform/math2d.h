@@ -129,7 +129,9 @@ struct Transform2D {
 };
 
 // The smooth step S(from, to, x): 3t^2 - 2t^3 with t = (x - from) / (to - from) kept in 0 .. 1.
+// A step of no width is a plain step: 0 below `from`, 1 from it on (never 0 / 0).
 constexpr double smooth_step(double from, double to, double x) {
+    if (to == from) return x < from ? 0.0 : 1.0;
     double t = (x - from) / (to - from);
     t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
     return t * t * (3.0 - 2.0 * t);

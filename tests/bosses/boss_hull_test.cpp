@@ -266,7 +266,8 @@ TEST_F(HullBench, ASalvoPlanFreezesPoseAndBody) {
     ASSERT_TRUE(BossFleetVisuals::update(*flight, enemy, 0.0));
     const FleetPose pose = *enemy.fleet_pose;
     const BodyShapes body = enemy.body;
-    enemy.fleet_cycle = Json{{"ends", flight->run_tick + 10}};
+    enemy.fleet_cycle = SalvoPlan{};
+    enemy.fleet_cycle->ends = flight->run_tick + 10;
     enemy.pose_yaw = 0.2;
     enemy.collision_body.clear();
     EXPECT_TRUE(BossFleetVisuals::update(*flight, enemy, 40 * DEGREE));
@@ -274,7 +275,7 @@ TEST_F(HullBench, ASalvoPlanFreezesPoseAndBody) {
     EXPECT_EQ(enemy.body, body);
     EXPECT_EQ(enemy.collision_body, enemy.body);
     // From the plan's end on the hull moves again.
-    enemy.fleet_cycle = Json{{"ends", flight->run_tick}};
+    enemy.fleet_cycle->ends = flight->run_tick;
     EXPECT_TRUE(BossFleetVisuals::update(*flight, enemy, 40 * DEGREE));
     EXPECT_EQ(enemy.fleet_pose->bank, 4);
 }

@@ -285,6 +285,11 @@ TEST_F(SalvoBench, EscortsStartTogetherAndHoldTheRoundsBack) {
     EXPECT_EQ(plan.actions[1].radius, 7.0);
     EXPECT_EQ(plan.actions[2].rounds_fired, 0);
     EXPECT_EQ(json_int(plan.actions[2].step, "side", 0), 1);
+    // The driver reads an escort's rounds and side from the action itself.
+    EXPECT_EQ(plan.actions[1].rounds, 2);
+    EXPECT_EQ(plan.actions[1].side, -1);
+    EXPECT_EQ(plan.actions[2].rounds, 3);
+    EXPECT_EQ(plan.actions[2].side, 1);
     EXPECT_EQ(plan.shots.front().at, 60 + 70 + 10);
 }
 

@@ -565,12 +565,10 @@ double boss_rounds_per_second(Flight& flight, const std::string& chapter, std::i
     return total / static_cast<double>(turns) * 60.0;
 }
 
-// The bosses' own attacks as the chapters write them. The chapters measured here end with a boss
-// that a fleet encounter takes over; until the fleet's set-up answers for them the final-boss
-// progression would hold them all at its peak rate, so it is left out of this reading.
+// The bosses' attacks as their final boss waves set them up: S01's boss by the special attacks'
+// progression, the later chapters' returning bosses by their fleet encounters.
 TEST(PackagedAttacks, ChapterBossesFireFromAGentleFirstChapterToAFierceLastOne) {
     testing::FlightBench bench(testing::FlightBench::packaged_root());
-    const_cast<Json&>(bench.data->records("encounter_system")).erase("boss_progression");
     const auto boss_rounds_per_second = [&](const std::string& chapter, std::int64_t phase) {
         return tolvane::boss_rounds_per_second(*bench.flight, chapter, phase);
     };

@@ -173,9 +173,17 @@ void fill_every_list(Flight& flight) {
     enemy->special_warning = SpecialWarning{};
     enemy->boss_skill = BossSkill{};
     enemy->dash = DashRecord{};
-    enemy->weapon_mount_states[0] = MountShot{};  // a turret that has fired
-    enemy->fleet_pose = FleetPose{};              // a posed hull with one module
+    // A salvo plan with a round, an action and a dash, a turret's last shot, a posed hull with one
+    // module and unfolded parts.
+    SalvoPlan plan;
+    plan.shots.push_back({});
+    plan.actions.push_back({});
+    plan.dash = SalvoDash{};
+    enemy->fleet_cycle = plan;
+    enemy->weapon_mount_states[0] = MountShot{};
+    enemy->fleet_pose = FleetPose{};
     enemy->fleet_pose->parts.push_back(ModulePart{});
+    enemy->transform_pose = TransformPose{};
     flight.enemies.push_back(enemy);
     flight.spawn_plan.push_back(std::make_shared<SpawnRequest>());
     auto salvo = std::make_shared<FireRequest>();
@@ -237,7 +245,7 @@ TEST(FieldLists, EveryListNamesEveryMember) {
         AttackProfile, CrossingAim, EnemyFireTraits, RoundMotion, ExpansionPath, ExpansionShot, ExpansionPlan,
         ExpansionRush, TurretBurst, TrailPoint, CardDetails, PulseTile, SawGroup, DroneStats, FireLane,
         RayLock, DebrisShard, DebrisWreck, SpecialWarning, BossSkill, DashRecord, MountShot, SalvoRound,
-        SalvoAction, SalvoDash, SalvoPlan, ModulePart, FleetPose>();
+        SalvoAction, SalvoDash, SalvoPlan, ModulePart, FleetPose, TransformPose>();
 }
 
 TEST(FieldLists, AMemberMissingFromItsListIsCaught) {

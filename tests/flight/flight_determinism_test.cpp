@@ -48,7 +48,7 @@ void write_weapon_profile(const std::filesystem::path& folder, const char* rewar
 
 Flown fly_run(const std::string& chapter, std::int64_t seed, std::int64_t ticks,
               std::uint64_t cosmetic_seed = 1, bool reroll = false, bool quiet = false,
-              const char* weapon_reward = nullptr, const char* weapon = nullptr) {
+              const char* weapon_reward = nullptr, const char* weapon = nullptr, bool last_wave = false) {
     HeadlessGame::Options options = packaged_game(cosmetic_seed);
     ScratchFolder profile("determinism_profile");
     if (weapon) {
@@ -65,6 +65,7 @@ Flown fly_run(const std::string& chapter, std::int64_t seed, std::int64_t ticks,
     }
     HeadlessRun run(game.services(), seed, reroll);
     EXPECT_TRUE(run.begin(chapter));
+    if (last_wave) run.open_last_wave();
     Flown flown;
     for (std::int64_t tick = 0; tick <= ticks; ++tick) {
         if (tick % CHECK_EVERY == 0) flown.checkpoints.push_back(digest_parts(run.flight()));
@@ -106,6 +107,7 @@ struct Replay {
     // The profile flies this weapon, given by clearing `weapon_reward`; none: the fresh profile's.
     const char* weapon_reward = nullptr;
     const char* weapon = nullptr;
+    bool last_wave = false;  // flown from the opening of the chapter's final boss wave
 };
 constexpr Replay REPLAYS[] = {
     {"S01", 7, 3600},
@@ -150,6 +152,14 @@ constexpr Replay REPLAYS[] = {
     // Flown with the black holes of W12: their pull, shake and poison, normal and quiet.
     {"S31", 7, 3600, false, false, false, "S30", "W12"},
     {"S31", 7, 3600, false, false, true, "S30", "W12"},
+    // The chapters' final boss waves, as `tolvane-sim --wave last` flies them: boss-fleet
+    // encounters early, in the middle and at the end of the campaign, and a first meeting that
+    // the special attacks set up.
+    {.chapter = "S01", .seed = 7, .ticks = 3600, .last_wave = true},
+    {.chapter = "S37", .seed = 7, .ticks = 3600, .last_wave = true},
+    {.chapter = "S73", .seed = 7, .ticks = 3600, .last_wave = true},
+    {.chapter = "S109", .seed = 7, .ticks = 3600, .last_wave = true},
+    {.chapter = "S03", .seed = 7, .ticks = 3600, .last_wave = true},
 };
 #if defined(__SANITIZE_ADDRESS__)
 constexpr std::int64_t REPLAY_TICK_LIMIT = 1200;
@@ -176,10 +186,10 @@ class Replays : public ::testing::TestWithParam<Replay> {};
 TEST_P(Replays, SameSeedSameRun) {
     const Replay& row = GetParam();
     const std::int64_t ticks = std::min(row.ticks, REPLAY_TICK_LIMIT);
-    const Flown first =
-        fly_run(row.chapter, row.seed, ticks, 1, row.reroll, row.quiet, row.weapon_reward, row.weapon);
-    const Flown second =
-        fly_run(row.chapter, row.seed, ticks, 1, row.reroll, row.quiet, row.weapon_reward, row.weapon);
+    const Flown first = fly_run(row.chapter, row.seed, ticks, 1, row.reroll, row.quiet, row.weapon_reward,
+                                row.weapon, row.last_wave);
+    const Flown second = fly_run(row.chapter, row.seed, ticks, 1, row.reroll, row.quiet, row.weapon_reward,
+                                 row.weapon, row.last_wave);
     // A checkpoint every 300 ticks until the limit or the end of the run.
     ASSERT_EQ(first.checkpoints.size(), static_cast<std::size_t>(first.ticks / CHECK_EVERY + 1))
         << row.chapter;
@@ -221,6 +231,7 @@ INSTANTIATE_TEST_SUITE_P(FlightDeterminism, Replays, ::testing::ValuesIn(REPLAYS
                              if (row.reroll) name += "_rerolled";
                              if (row.quiet) name += "_quiet";
                              if (row.weapon) name += std::string("_") + row.weapon;
+                             if (row.last_wave) name += "_last_wave";
                              return name;
                          });
 

@@ -185,7 +185,7 @@ TEST_F(DrawingScene, AWarnedHullShowsTheDotsOfItsComingSalvo) {
     Flight& flight = run->flight();
     EnemyRef warned;
     for (const EnemyRef& enemy : flight.enemies) {
-        if (!enemy->boss && !enemy->ground && enemy->fleet_cycle.is_null() &&
+        if (!enemy->boss && !enemy->ground && !enemy->fleet_cycle &&
             !enemy->definition.contains("expansion") && !enemy->special_warning &&
             flight._enemy_entry_age(*enemy) >= Flight::ENEMY_ENTRY_TICKS) {
             warned = enemy;

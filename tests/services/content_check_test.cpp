@@ -687,7 +687,8 @@ TEST_F(PackagedContentTest, TheBossProgressionGivesEveryFinalBossADefinedSetUp) 
         }
         char id[8];
         std::snprintf(id, sizeof id, "S%02lld", static_cast<long long>(chapter));
-        EXPECT_FALSE(json_bool(data().entry("boss_encounters", id), "fleet", true));
+        // No fleet encounter takes these chapters' bosses over.
+        EXPECT_TRUE(data().entry("boss_encounters", id).is_null());
         for (int phase = 1; phase <= 2; ++phase) {
             const AttackProfile attack =
                 AttackProfile::read(Special::_final_boss_attack(data(), chapter, phase));
@@ -697,6 +698,65 @@ TEST_F(PackagedContentTest, TheBossProgressionGivesEveryFinalBossADefinedSetUp) 
                 EXPECT_GT(Special::_mean_bullets(attack), 0.0) << "phase " << phase;
             }
         }
+    }
+}
+
+// The boss fleet's encounters: each names its chapter's own boss and holds two phases with a
+// name, a warning and a period; most first meetings keep none, at least two have one, and every
+// return has one. Every boss has two distinct attacks, and every dash runs at least one tick.
+TEST_F(PackagedContentTest, FleetEncountersTakeOverReturnsAndAFewFirstMeetings) {
+    std::map<std::int64_t, std::pair<std::string, std::string>> chapters;  // index -> id, boss
+    for (const auto& [id, chapter] : data().records("chapters").items())
+        chapters[json_int(chapter, "index", 0)] = {id, json_string(chapter, "boss", "")};
+    std::set<std::string> met;
+    std::int64_t first_meetings = 0, first_with_entry = 0;
+    for (const auto& [index, chapter] : chapters) {
+        const auto& [id, boss] = chapter;
+        SCOPED_TRACE(id);
+        const bool first = met.insert(boss).second;
+        const Json& entry = data().entry("boss_encounters", id);
+        if (first) {
+            ++first_meetings;
+            if (!entry.is_null()) ++first_with_entry;
+        } else {
+            EXPECT_TRUE(entry.is_object()) << "a return of " << boss << " without an encounter";
+        }
+        if (entry.is_null()) continue;
+        EXPECT_EQ(json_string(entry, "boss", ""), boss);
+        EXPECT_GT(json_real(json_at(entry, "stats"), "hp", 0.0), 0.0);
+        const Json& phases = json_at(entry, "phases");
+        ASSERT_TRUE(phases.is_array() && phases.size() == 2u);
+        for (const Json& phase : phases) {
+            EXPECT_FALSE(json_string(phase, "name", "").empty());
+            EXPECT_GT(json_int(phase, "warning", 0), 0);
+            EXPECT_GT(json_int(phase, "period", 0), json_int(phase, "warning", 0));
+            for (const Json& step : json_at(phase, "steps")) {
+                if (json_string(step, "kind", "") == "dash") {
+                    EXPECT_GE(json_int(step, "life", 0), 1);
+                }
+            }
+        }
+    }
+    EXPECT_GE(first_with_entry, 2);
+    EXPECT_LT(first_with_entry * 2, first_meetings);
+    for (const auto& [id, enemy] : data().records("enemies").items()) {
+        if (json_string(enemy, "kind", "") != "首领") continue;
+        const std::string first = json_string(enemy, "attack1", ""),
+                          second = json_string(enemy, "attack2", "");
+        EXPECT_FALSE(first.empty()) << id;
+        EXPECT_FALSE(second.empty()) << id;
+        EXPECT_NE(first, second) << id;
+    }
+    // The fleet's placements: one per chapter, in campaign order.
+    const Json& placements = json_at(data().records("boss_fleet"), "placements");
+    ASSERT_TRUE(placements.is_array());
+    ASSERT_EQ(placements.size(), chapters.size());
+    std::size_t k = 0;
+    for (const auto& [index, chapter] : chapters) {
+        EXPECT_EQ(json_int(placements[k], "chapter", 0), index);
+        EXPECT_EQ(json_string(placements[k], "chapter_id", ""), chapter.first);
+        EXPECT_EQ(json_string(placements[k], "boss_id", ""), chapter.second);
+        ++k;
     }
 }
 

@@ -359,17 +359,3 @@ def chapters_and_waves():
 
 def maps():
     return OrderedDict((chapter_id(i), region_of(i)[2]) for i in range(1, CHAPTER_COUNT + 1))
-
-
-def boss_encounters(chapters):
-    """The boss each chapter ends with, its title and the share of hit points of each phase."""
-    table = OrderedDict()
-    for cid, chapter in chapters.items():
-        index = chapter["index"]
-        table[cid] = {
-            "boss": chapter["boss"],
-            "phase_hp_permille": [1000, 500],
-            "intro_ticks": 90,
-            "fleet": index % 10 == 0 or index == CHAPTER_COUNT,
-        }
-    return table

@@ -221,13 +221,15 @@ def enemy_exhaust_ports(asset_tables):
     return table
 
 
+def boss_placements(chapters):
+    """The boss that closes each chapter, one placement per chapter in campaign order."""
+    return [{"chapter": chapter["index"], "chapter_id": cid, "boss_id": chapter["boss"]}
+            for cid, chapter in chapters.items()]
+
+
 def boss_fleet(chapters):
-    """The flagships that close every tenth chapter and the last one."""
-    placements = []
-    for cid, chapter in chapters.items():
-        index = chapter["index"]
-        if index % 10 == 0 or cid == "S109":
-            placements.append({"chapter": index, "chapter_id": cid, "boss_id": chapter["boss"]})
+    """The boss fleet's data: where each boss closes a chapter."""
+    placements = boss_placements(chapters)
     return OrderedDict([("placements", placements), ("final_health_multiplier", 2)])
 
 

@@ -21,8 +21,7 @@ Color with_alpha(Color color, double alpha) {
 }  // namespace
 
 double smoothstep(double a, double b, double x) {
-    const double t = std::clamp((x - a) / (b - a), 0.0, 1.0);
-    return t * t * (3.0 - 2.0 * t);
+    return smooth_step(a, b, x);
 }
 
 double breath(double clock) {
