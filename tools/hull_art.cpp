@@ -991,6 +991,23 @@ void render_flagship_opening(const Json& source, FleetFiles& out) {
                              {"open_shapes", std::move(shapes)}};
 }
 
+// Whether a hull of the pose models is a fleet boss drawn from layers (in either phase): the
+// designs of tools/hulls/fleet.json name it. The flagship keeps its pose pictures.
+bool fleet_layered(const fs::path& root, const std::string& id) {
+    static const std::set<std::string> layered = [&] {
+        std::set<std::string> ids;
+        std::ifstream file(root / "tools/hulls/fleet.json");
+        std::stringstream text;
+        text << file.rdbuf();
+        if (const std::optional<Json> fleet = parse_json(text.str()); fleet && fleet->is_object())
+            for (const auto& [key, source] : fleet->items())
+                if (json_has(source, "design")) ids.insert(key);
+        return ids;
+    }();
+    const std::string base = id.ends_with("_P2") ? id.substr(0, id.size() - 3) : id;
+    return layered.count(base) > 0;
+}
+
 // Renders every fleet layer; writes the pictures and the traced outlines unless `only` names
 // hulls (then it renders those alone and writes nothing). Returns false on a failed write.
 bool render_fleet(const fs::path& root, const std::set<std::string>& only) {
@@ -1266,12 +1283,16 @@ int main(int argc, char** argv) {
         const bool selected = only.empty() || only.count(hull.id) > 0;
         if (!selected) continue;
         Output out = render_hull(hull);
+        // A fleet boss is drawn from its hull layers: it keeps its static image (the catalogue's
+        // and the fallbacks' picture) but no pose atlas.
+        const bool layered = fleet_layered(root, hull.id);
         if (only.empty()) {
             const fs::path atlas_path = root / ("content/" + out.atlas["texture"].get<std::string>());
             const fs::path level_path = root / ("content/" + out.atlas["neutral"].get<std::string>());
             fs::create_directories(atlas_path.parent_path());
             fs::create_directories(level_path.parent_path());
-            if (!save_png(out.atlas_image, atlas_path) || !save_png(out.level, level_path)) {
+            if (layered) fs::remove(atlas_path);
+            if ((!layered && !save_png(out.atlas_image, atlas_path)) || !save_png(out.level, level_path)) {
                 std::fprintf(stderr, "could not write the images of %s\n", hull.id.c_str());
                 return 1;
             }
@@ -1280,7 +1301,7 @@ int main(int argc, char** argv) {
                     out.regions[0].w, out.regions[0].h, out.atlas_image.width(), out.atlas_image.height());
         if (bodies_path && bodies_path->first == hull.id)
             save_png(bodies_sheet(out, hull), bodies_path->second);
-        (hull.expansion ? expansion_table : table).emplace_back(hull.id, out.atlas);
+        if (!layered) (hull.expansion ? expansion_table : table).emplace_back(hull.id, out.atlas);
         if (selected) {
             outputs.push_back(std::move(out));
             shown.push_back(hull);

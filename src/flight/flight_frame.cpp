@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "bosses/boss_fleet_visuals.h"
 #include "flight/flight.h"
 #include "platform/json.h"
 #include "services/flight_data.h"
@@ -63,6 +64,8 @@ std::vector<std::string> Flight::_run_start_hull_assets() const {
         add_once(assets, json_string(change, "asset", boss));
         return assets;
     }
+    // A fleet boss is drawn from its hull layers, which the run start loads on its own.
+    if (BossFleetVisuals::model(data_, boss)) return assets;
     add_once(assets, boss);
     add_once(assets, boss + "_P2");
     return assets;
