@@ -47,7 +47,8 @@ TEST(FlightFrame, AFramePinsThePlayerTheDronesAndEveryAirEnemyOnce) {
          "",
          {enemy("E01"), enemy("E02", 1, false, "E07"), enemy("E01")},
          {"PL01", "E01", "E07"}},
-        {"a boss in its second phase", "", "", {enemy("B05"), enemy("B05", 2)}, {"PL01", "B05", "B05_P2"}},
+        {"a hull in its second phase", "", "", {enemy("E05"), enemy("E05", 2)}, {"PL01", "E05", "E05_P2"}},
+        {"a fleet boss is drawn from its hull layers", "", "", {enemy("B05"), enemy("B05", 2)}, {"PL01"}},
         {"ground units are not posed hulls", "", "", {enemy("G01", 1, true), enemy("E03")}, {"PL01", "E03"}},
         {"the flagship by its transformed asset", "", "", {enemy("B20")}, {"PL01", "B20_P2"}},
     };
