@@ -2,7 +2,9 @@
 // 1) and drawn off-screen by the flight's own redraw at run ticks 60, 600 and 1800, once with full
 // effects and once with reduced effects. Writes OUT_PREFIX-S01-t60-normal.png and so on.
 // A list of weapon ids adds those weapons (rank 3) to the aircraft's at the start of each run.
-//   tool_flight_shots OUT_PREFIX [W03,W04,W08] [--chapters S01,S20,...] [--ticks 60,600,...]
+// With --wave last each chapter's final boss wave is opened afresh once the run has begun, and the
+// ticks count from its first tick.
+//   tool_flight_shots OUT_PREFIX [W03,W04,W08] [--chapters S01,S20,...] [--ticks 60,600,...] [--wave last]
 
 #include <SDL.h>
 
@@ -44,6 +46,7 @@ int main(int argc, char** argv) {
     std::string prefix;
     std::vector<std::string> weapons;
     bool usage = false;
+    bool last_wave = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if ((arg == "--chapters" || arg == "--ticks") && i + 1 < argc) {
@@ -55,6 +58,9 @@ int main(int argc, char** argv) {
                 for (const std::string& tick : list) ticks.push_back(std::strtoll(tick.c_str(), nullptr, 10));
                 std::sort(ticks.begin(), ticks.end());
             }
+        } else if (arg == "--wave" && i + 1 < argc) {
+            last_wave = std::string(argv[++i]) == "last";
+            usage = usage || !last_wave;
         } else if (prefix.empty() && !arg.starts_with("--")) {
             prefix = arg;
         } else if (weapons.empty() && !arg.starts_with("--")) {
@@ -64,8 +70,10 @@ int main(int argc, char** argv) {
         }
     }
     if (usage || prefix.empty() || chapters.empty() || ticks.empty()) {
-        std::fprintf(stderr, "usage: %s OUT_PREFIX [W03,W04] [--chapters S01,S20] [--ticks 60,600,1800]\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s OUT_PREFIX [W03,W04] [--chapters S01,S20] [--ticks 60,600,1800] [--wave last]\n",
+            argv[0]);
         return 2;
     }
     if (SDL_Init(0) != 0) {
@@ -80,6 +88,7 @@ int main(int argc, char** argv) {
         HeadlessRun run(game.services(), 1);
         run.flight().use_prologue_maker(Prologue::maker());
         if (!run.begin(chapter)) return 1;
+        if (last_wave) run.open_last_wave();
         for (const std::string& weapon : weapons) run.flight().weapon_ranks[weapon] = 3;
         std::int64_t tick = 0;
         for (const std::int64_t at : ticks) {

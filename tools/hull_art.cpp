@@ -23,10 +23,11 @@
 // Output is byte-identical on every run: fixed order, no randomness, PNGs without a time chunk.
 //
 //   tool_hull_art [--root DIR] [--only ID,ID] [--sheet OUT.png] [--bodies ID OUT.png]
-//                 [--home-models | --check-home-models | --turret-atlas | --check-turret-atlas]
+//                 [--fleet | --home-models | --check-home-models | --turret-atlas | --check-turret-atlas]
 // --root defaults to the source tree; --only renders just those hulls and writes nothing but
 // the pictures asked for; --sheet draws a contact sheet of every hull at level and at
 // roll -36 and +36 on flight-like backdrops; --bodies draws one atlas with its bodies over it;
+// --fleet renders the fleet bosses' hull layers alone (below, "Fleet hull layers");
 // --home-models writes the home models alone and renders nothing; --check-home-models compares
 // the committed ones with their export instead (1 when any differs). The boss fleet's turret
 // atlas (tools/turret_atlas.h) is written on every full run; --turret-atlas writes it alone,
@@ -333,7 +334,8 @@ Mesh build_mesh(const Json& model, const Frame3& frame) {
             std::fprintf(stderr, "unknown part type '%s'\n", type.c_str());
             continue;
         }
-        mesh.append(piece);
+        // A flipped part is drawn on the other side only (one side of a mirrored pair).
+        mesh.append(json_bool(part, "flip", false) ? mirrored_x(piece) : piece);
         if (mirror) mesh.append(mirrored_x(piece));
     }
     const Mesh hull = mesh;
@@ -835,6 +837,222 @@ bool write_file(const fs::path& path, const std::string& text) {
     return static_cast<bool>(file);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Fleet hull layers
+//
+// The chapter bosses of the fleet are flat hull pictures with module pictures laid over them,
+// each covering the whole art square of 256 units (tools/hulls/fleet.json, written by
+// tools/hulls/boss_models.py). A model fraction f lies at kFleetArt f art units from the centre.
+// The flight draws the square at the model's `side` in design pixels; the pictures carry
+// kFleetPixels picture pixels per design pixel, the density of the boss pose atlases. Written:
+//   content/assets/boss_fleet/<ID>/hull.png, module_<k>.png   the layers
+//   content/assets/boss_fleet/<ID>/banks.png, banks_flash.png the ten bank pictures and their
+//                                                               white silhouettes (banked hulls)
+//   content/assets/boss_fleet/B20/opening.png, opening_flash.png  the flagship's opening sequence
+//   tools/hulls/fleet_layers.json   the outlines traced from them (art units) and the regions,
+//                                   which the content generator joins with the designs
+
+constexpr float kFleetArt = 200.0f;
+constexpr float kFleetSquare = 256.0f;
+constexpr float kFleetPixels = 2.0f;
+constexpr int kBankColumns = 4;
+
+double art_round(double v) {
+    return std::round(v * 100.0) / 100.0 + 0.0;
+}
+
+// The outline pieces of a rendered square picture, in art units of a square of `units` across the
+// whole picture: every traced piece of at least 1 % of the largest (a layer may hold two parts).
+Json traced_outline(const Rendered& frame, int px, float units) {
+    const auto loops = trace_loops(frame.coverage, px, px);
+    double largest = 0.0;
+    for (const Loop& loop : loops) largest = std::max(largest, Geometry::area(loop));
+    Json outline = Json::array();
+    const double scale = units / px;
+    for (const Loop& loop : loops) {
+        if (Geometry::area(loop) < 0.01 * largest || Geometry::area(loop) < 4.0) continue;
+        const Loop simple = simplify(loop, std::max(1.0, px * 0.006));
+        for (const Geometry::Polygon& piece : Geometry::convex_pieces(simple)) {
+            Json polygon = Json::array();
+            for (const Geometry::Point& p : piece)
+                polygon.push_back(
+                    Json::array({art_round((p.x - px * 0.5) * scale), art_round((p.y - px * 0.5) * scale)}));
+            outline.push_back(std::move(polygon));
+        }
+    }
+    return outline;
+}
+
+Image white_silhouette(const Image& image) {
+    Image mask(image.width(), image.height());
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const std::uint8_t a = image.pixel(x, y).a;
+            if (a > 0) mask.set_pixel(x, y, {255, 255, 255, a});
+        }
+    return mask;
+}
+
+HullModel fleet_layer(const std::string& id, const Json& colors, const Json& parts) {
+    HullModel layer;
+    layer.id = id;
+    layer.source = Json::object();
+    layer.source["colors"] = colors;
+    layer.source["parts"] = parts;
+    layer.faces_down = true;
+    layer.mesh = build_mesh(layer.source, Frame3{1.0f, 1.0f});
+    return layer;
+}
+
+Color fleet_rim(const Json& colors) {
+    return Color::from_hex(json_string(colors, "rim", "#0A1018"), Color::black()).with_alpha(0.85f);
+}
+
+struct FleetFiles {
+    std::vector<std::pair<fs::path, Image>> pictures;
+    Json layers = Json::object();
+    std::uintmax_t bytes = 0;
+};
+
+// Renders one boss's layers: the hull, each module, and the bank pictures of a banked hull.
+void render_fleet_boss(const std::string& id, const Json& source, FleetFiles& out) {
+    const Json& design = json_at(source, "design");
+    const Json& colors = json_at(source, "colors");
+    const int px = static_cast<int>(std::lround(real(design, "side", 256.0) * kFleetPixels / 2.0)) * 2;
+    const float ppu = px * kFleetArt / kFleetSquare;
+    const Color rim = fleet_rim(colors);
+    const std::string folder = "assets/boss_fleet/" + id + "/";
+    Json record = Json::object();
+
+    const Rendered hull = render_pose(fleet_layer(id, colors, json_at(source, "hull")), {}, px, px, ppu, rim);
+    out.pictures.emplace_back(folder + "hull.png", hull.image);
+    record["body"] = folder + "hull.png";
+    record["shapes"] = traced_outline(hull, px, kFleetSquare);
+    Json modules = Json::array();
+    int k = 0;
+    for (const Json& parts : json_at(source, "modules")) {
+        const Rendered layer = render_pose(fleet_layer(id, colors, parts), {}, px, px, ppu, rim);
+        const std::string path = folder + "module_" + std::to_string(k++) + ".png";
+        out.pictures.emplace_back(path, layer.image);
+        modules.push_back(Json{{"texture", path}, {"shapes", traced_outline(layer, px, kFleetSquare)}});
+    }
+    record["modules"] = std::move(modules);
+
+    if (json_bool(design, "banks", false)) {
+        // Banks -5 .. -1 and 1 .. 5, 9 degrees of roll each, the hull layer alone (the modules are
+        // laid over it in the flight).
+        const HullModel layer = fleet_layer(id, colors, json_at(source, "hull"));
+        const int rows = (10 + kBankColumns - 1) / kBankColumns;
+        Image atlas(kBankColumns * px, rows * px);
+        Json frames = Json::array();
+        int i = 0;
+        for (int bank = -5; bank <= 5; ++bank) {
+            if (bank == 0) continue;
+            const Rendered frame = render_pose(layer, {9.0f * bank, 0.0f}, px, px, ppu, rim);
+            const PixelRect region{(i % kBankColumns) * px, (i / kBankColumns) * px, px, px};
+            atlas.compose(frame.image, region.x, region.y);
+            frames.push_back(Json{{"bank", bank},
+                                  {"region", Json::array({region.x, region.y, region.w, region.h})},
+                                  {"body", traced_outline(frame, px, kFleetSquare)}});
+            ++i;
+        }
+        out.pictures.emplace_back(folder + "banks_flash.png", white_silhouette(atlas));
+        out.pictures.emplace_back(folder + "banks.png", std::move(atlas));
+        record["bank_texture"] = folder + "banks.png";
+        record["bank_flash"] = folder + "banks_flash.png";
+        record["bank_frames"] = std::move(frames);
+    }
+    out.layers[id] = std::move(record);
+}
+
+// The flagship's opening sequence: its frames in one row, drawn as its pose atlas draws it (the
+// hull's frame across 1 / capture scale of the picture).
+void render_flagship_opening(const Json& source, FleetFiles& out) {
+    const float capture = real(source, "capture_scale", 1.3);
+    const int px =
+        static_cast<int>(std::lround(real(source, "side", 238.0) * capture * kFleetPixels / 2.0)) * 2;
+    const float ppu = px / capture;
+    const Json& frames = json_at(source, "open_frames");
+    Image atlas(static_cast<int>(frames.size()) * px, px);
+    Json regions = Json::array();
+    Json shapes = Json::array();
+    int i = 0;
+    for (const Json& frame : frames) {
+        const Json& colors = json_at(frame, "colors");
+        const Rendered drawn = render_pose(fleet_layer("B20", colors, json_at(frame, "parts")), {}, px, px,
+                                           ppu, fleet_rim(colors));
+        atlas.compose(drawn.image, i * px, 0);
+        regions.push_back(Json::array({i * px, 0, px, px}));
+        shapes.push_back(traced_outline(drawn, px, kFleetSquare));
+        ++i;
+    }
+    out.pictures.emplace_back("assets/boss_fleet/B20/opening_flash.png", white_silhouette(atlas));
+    out.pictures.emplace_back("assets/boss_fleet/B20/opening.png", std::move(atlas));
+    out.layers["B20"] = Json{{"open_texture", "assets/boss_fleet/B20/opening.png"},
+                             {"open_flash", "assets/boss_fleet/B20/opening_flash.png"},
+                             {"open_regions", std::move(regions)},
+                             {"open_shapes", std::move(shapes)}};
+}
+
+// Whether a hull of the pose models is a fleet boss drawn from layers (in either phase): the
+// designs of tools/hulls/fleet.json name it. The flagship keeps its pose pictures.
+bool fleet_layered(const fs::path& root, const std::string& id) {
+    static const std::set<std::string> layered = [&] {
+        std::set<std::string> ids;
+        std::ifstream file(root / "tools/hulls/fleet.json");
+        std::stringstream text;
+        text << file.rdbuf();
+        if (const std::optional<Json> fleet = parse_json(text.str()); fleet && fleet->is_object())
+            for (const auto& [key, source] : fleet->items())
+                if (json_has(source, "design")) ids.insert(key);
+        return ids;
+    }();
+    const std::string base = id.ends_with("_P2") ? id.substr(0, id.size() - 3) : id;
+    return layered.count(base) > 0;
+}
+
+// Renders every fleet layer; writes the pictures and the traced outlines unless `only` names
+// hulls (then it renders those alone and writes nothing). Returns false on a failed write.
+bool render_fleet(const fs::path& root, const std::set<std::string>& only) {
+    std::ifstream file(root / "tools/hulls/fleet.json");
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::optional<Json> fleet = parse_json(text.str());
+    if (!fleet || !fleet->is_object()) {
+        std::fprintf(stderr,
+                     "tools/hulls/fleet.json is missing or invalid: run tools/hulls/boss_models.py\n");
+        return false;
+    }
+    FleetFiles out;
+    for (const auto& [id, source] : fleet->items()) {
+        if (id.rfind("_", 0) == 0 || (!only.empty() && only.count(id) == 0)) continue;
+        if (json_has(source, "open_frames"))
+            render_flagship_opening(source, out);
+        else
+            render_fleet_boss(id, source, out);
+    }
+    if (!only.empty()) return true;
+    for (const auto& [id, record] : out.layers.items())
+        fs::remove_all(root / "content/assets/boss_fleet" / id);
+    for (const auto& [relative, image] : out.pictures) {
+        const fs::path path = root / "content" / relative;
+        fs::create_directories(path.parent_path());
+        if (!save_png(image, path)) {
+            std::fprintf(stderr, "could not write %s\n", path.string().c_str());
+            return false;
+        }
+        out.bytes += fs::file_size(path);
+    }
+    std::string lines = "{\n";
+    std::size_t n = 0;
+    for (const auto& [id, record] : out.layers.items())
+        lines += "  " + Json(id).dump() + ": " + record.dump() + (++n < out.layers.size() ? ",\n" : "\n");
+    lines += "}\n";
+    if (!write_file(root / "tools/hulls/fleet_layers.json", lines)) return false;
+    std::printf("fleet layers: %zu pictures, %ju bytes\n", out.pictures.size(), out.bytes);
+    return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -933,6 +1151,7 @@ int main(int argc, char** argv) {
     std::optional<fs::path> sheet_path;
     std::optional<std::pair<std::string, fs::path>> bodies_path;
     bool home_only = false;
+    bool fleet_only = false;
     bool check_home = false;
     bool stale_home = false;
     std::optional<bool> turret_atlas_check;  // set: only the turret atlas, written or compared
@@ -948,6 +1167,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--bodies" && i + 2 < argc) {
             bodies_path = std::make_pair(std::string(argv[i + 1]), fs::path(argv[i + 2]));
             i += 2;
+        } else if (arg == "--fleet") {
+            fleet_only = true;
         } else if (arg == "--home-models") {
             home_only = true;
         } else if (arg == "--check-home-models") {
@@ -959,7 +1180,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: %s [--root DIR] [--only ID,ID] [--sheet OUT.png] [--bodies ID OUT.png] "
-                         "[--home-models | --check-home-models | --turret-atlas | --check-turret-atlas]\n",
+                         "[--fleet | --home-models | --check-home-models | --turret-atlas | --check-turret-atlas]\n",
                          argv[0]);
             return 2;
         }
@@ -1061,6 +1282,10 @@ int main(int argc, char** argv) {
     }
     if (home_only) return stale_home ? 1 : 0;
 
+    // The fleet bosses' hull layers; --fleet renders them alone.
+    if (!render_fleet(root, only)) return 1;
+    if (fleet_only) return 0;
+
     std::vector<std::pair<std::string, Json>> table, expansion_table;
     std::vector<Output> outputs;
     std::vector<HullModel> shown;
@@ -1068,12 +1293,16 @@ int main(int argc, char** argv) {
         const bool selected = only.empty() || only.count(hull.id) > 0;
         if (!selected) continue;
         Output out = render_hull(hull);
+        // A fleet boss is drawn from its hull layers: it keeps its static image (the catalogue's
+        // and the fallbacks' picture) but no pose atlas.
+        const bool layered = fleet_layered(root, hull.id);
         if (only.empty()) {
             const fs::path atlas_path = root / ("content/" + out.atlas["texture"].get<std::string>());
             const fs::path level_path = root / ("content/" + out.atlas["neutral"].get<std::string>());
             fs::create_directories(atlas_path.parent_path());
             fs::create_directories(level_path.parent_path());
-            if (!save_png(out.atlas_image, atlas_path) || !save_png(out.level, level_path)) {
+            if (layered) fs::remove(atlas_path);
+            if ((!layered && !save_png(out.atlas_image, atlas_path)) || !save_png(out.level, level_path)) {
                 std::fprintf(stderr, "could not write the images of %s\n", hull.id.c_str());
                 return 1;
             }
@@ -1082,7 +1311,7 @@ int main(int argc, char** argv) {
                     out.regions[0].w, out.regions[0].h, out.atlas_image.width(), out.atlas_image.height());
         if (bodies_path && bodies_path->first == hull.id)
             save_png(bodies_sheet(out, hull), bodies_path->second);
-        (hull.expansion ? expansion_table : table).emplace_back(hull.id, out.atlas);
+        if (!layered) (hull.expansion ? expansion_table : table).emplace_back(hull.id, out.atlas);
         if (selected) {
             outputs.push_back(std::move(out));
             shown.push_back(hull);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "bosses/boss_fleet_visuals.h"
+#include "bosses/boss_hull_model.h"
 #include "flight/flight.h"
 #include "platform/json.h"
 #include "services/flight_data.h"
@@ -31,6 +33,9 @@ std::vector<std::string> Flight::_frame_hull_assets() const {
     add_once(assets, player_wing_right);
     for (const auto& enemy : enemies) {
         if (enemy->ground) continue;
+        // A fleet boss other than the flagship is drawn from its hull layers, not from an atlas.
+        const BossHullModel* fleet = BossFleetVisuals::model(data_, BossFleetVisuals::id_for(*enemy));
+        if (fleet && !fleet->flagship) continue;
         std::string asset = enemy->asset.empty() ? enemy->id : enemy->asset;
         if (enemy->id == FLAGSHIP_ID) {
             const Json& change = json_at(data_.records("boss_transformations"), enemy->id);
@@ -63,6 +68,8 @@ std::vector<std::string> Flight::_run_start_hull_assets() const {
         add_once(assets, json_string(change, "asset", boss));
         return assets;
     }
+    // A fleet boss is drawn from its hull layers, which the run start loads on its own.
+    if (BossFleetVisuals::model(data_, boss)) return assets;
     add_once(assets, boss);
     add_once(assets, boss + "_P2");
     return assets;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <numbers>
+#include <set>
 
 #include "bosses/boss_fleet_visuals.h"
 #include "bosses/boss_motion.h"
@@ -613,6 +614,93 @@ TEST(FleetDataCheck, ThePackagedFleetHasNone) {
     const std::optional<Json> fleet = parse_json(content.read_text("data/boss_fleet.json").value_or(""));
     ASSERT_TRUE(fleet);
     EXPECT_EQ(fleet_model_faults(*fleet), std::vector<std::string>{});
+}
+
+// The packaged hull layers: every chapter boss before the flagship has a model; every picture a
+// model names loads, a layer covers the whole art square (so modules line up with the hull), and
+// every bank and opening region lies inside both its picture and its white silhouette.
+TEST(FleetDataCheck, ThePackagedPicturesHoldTheirLayersAndRegions) {
+    ContentFiles content(TOLVANE_CONTENT_DIR);
+    const std::optional<Json> fleet = parse_json(content.read_text("data/boss_fleet.json").value_or(""));
+    ASSERT_TRUE(fleet);
+    const auto picture = [&](const Json& record, const char* key) -> std::optional<Image> {
+        const std::string path = json_string(record, key, "");
+        EXPECT_FALSE(path.empty()) << key;
+        std::optional<Image> image = content.load_image(path);
+        EXPECT_TRUE(image) << path;
+        return image;
+    };
+    const auto square = [](const std::optional<Image>& image) {
+        return image && image->width() == image->height() && image->width() > 0;
+    };
+    const auto holds = [](const std::optional<Image>& image, const Json& region) {
+        return image && region.is_array() && region.size() == 4 && json_int(region[0], -1) >= 0 &&
+               json_int(region[1], -1) >= 0 &&
+               json_int(region[0], 0) + json_int(region[2], 0) <= image->width() &&
+               json_int(region[1], 0) + json_int(region[3], 0) <= image->height();
+    };
+    const Json& models = json_at(*fleet, "models");
+    for (int n = 1; n <= 19; ++n) {
+        const std::string id = (n < 10 ? "B0" : "B") + std::to_string(n);
+        SCOPED_TRACE(id);
+        const Json& model = json_at(models, id);
+        ASSERT_TRUE(model.is_object());
+        EXPECT_TRUE(square(picture(model, "body")));
+        EXPECT_FALSE(json_at(model, "shapes").empty());
+        for (const Json& module : json_at(model, "modules")) {
+            EXPECT_TRUE(square(picture(module, "texture")));
+            EXPECT_FALSE(json_at(module, "shapes").empty());
+        }
+    }
+    for (const auto& [id, bank] : json_at(*fleet, "side_banks").items()) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(models.contains(id));
+        const std::optional<Image> texture = picture(bank, "texture");
+        const std::optional<Image> flash = picture(bank, "flash");
+        for (const Json& frame : json_at(bank, "frames")) {
+            EXPECT_TRUE(holds(texture, json_at(frame, "region")));
+            EXPECT_TRUE(holds(flash, json_at(frame, "region")));
+            EXPECT_FALSE(json_at(frame, "body").empty());
+        }
+    }
+    const Json& flagship = json_at(*fleet, "flagship");
+    const std::optional<Image> opening = picture(flagship, "open_texture");
+    const std::optional<Image> flash = picture(flagship, "open_flash");
+    for (const Json& region : json_at(flagship, "open_regions")) {
+        EXPECT_TRUE(holds(opening, region));
+        EXPECT_TRUE(holds(flash, region));
+    }
+    EXPECT_TRUE(json_at(json_at(flagship, "sockets"), "fore").is_object());
+    EXPECT_TRUE(json_at(json_at(flagship, "sockets"), "main").is_object());
+    EXPECT_TRUE(json_at(*fleet, "poses").empty());
+}
+
+// The fleet's models carry every kind of motion the hull knows: bank pictures on some models
+// only, a spinning hull, each module curve, a rotor, nozzles on modules, sockets by phase, both
+// ways of timing the opening, and B16's bays.
+TEST(FleetDataCheck, ThePackagedModelsUseEveryKindOfMotion) {
+    ContentFiles content(TOLVANE_CONTENT_DIR);
+    const std::optional<Json> fleet = parse_json(content.read_text("data/boss_fleet.json").value_or(""));
+    ASSERT_TRUE(fleet);
+    std::set<std::string> seen;
+    const Json& models = json_at(*fleet, "models");
+    for (const auto& [id, model] : models.items()) {
+        for (const Json& module : json_at(model, "modules"))
+            seen.insert("curve " + json_string(module, "curve", ""));
+        for (const Json& joint : json_at(json_at(model, "joints"), "parts"))
+            seen.insert("mode " + json_string(joint, "mode", ""));
+        for (const char* key : {"hull_spin_ticks", "exhaust_modules", "open_ticks"})
+            if (json_has(model, key)) seen.insert(key);
+        if (json_has(json_at(model, "joints"), "phase_sockets")) seen.insert("phase_sockets");
+        if (json_has(json_at(model, "opening"), "transition_ticks")) seen.insert("transition_ticks");
+    }
+    for (const char* kind : {"curve spin", "curve index", "curve sine", "mode rotor", "hull_spin_ticks",
+                             "exhaust_modules", "open_ticks", "phase_sockets", "transition_ticks"})
+        EXPECT_EQ(seen.count(kind), 1u) << kind;
+    const std::size_t banked = json_at(*fleet, "side_banks").size();
+    EXPECT_GT(banked, 0u);
+    EXPECT_LT(banked, models.size());
+    EXPECT_FALSE(json_at(json_at(models, "B16"), "modules").empty());
 }
 
 // ---- Patrol ----

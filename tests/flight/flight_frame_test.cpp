@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "bosses/boss_fleet_visuals.h"
+#include "bosses/boss_hull_model.h"
 #include "effects/space_starfield.h"
 #include "flight/flight.h"
 #include "flight/flight_digest.h"
@@ -45,7 +47,8 @@ TEST(FlightFrame, AFramePinsThePlayerTheDronesAndEveryAirEnemyOnce) {
          "",
          {enemy("E01"), enemy("E02", 1, false, "E07"), enemy("E01")},
          {"PL01", "E01", "E07"}},
-        {"a boss in its second phase", "", "", {enemy("B05"), enemy("B05", 2)}, {"PL01", "B05", "B05_P2"}},
+        {"a hull in its second phase", "", "", {enemy("E05"), enemy("E05", 2)}, {"PL01", "E05", "E05_P2"}},
+        {"a fleet boss is drawn from its hull layers", "", "", {enemy("B05"), enemy("B05", 2)}, {"PL01"}},
         {"ground units are not posed hulls", "", "", {enemy("G01", 1, true), enemy("E03")}, {"PL01", "E03"}},
         {"the flagship by its transformed asset", "", "", {enemy("B20")}, {"PL01", "B20_P2"}},
     };
@@ -64,15 +67,15 @@ TEST(FlightFrame, PinnedAtlasesSurviveAFrameOfManyOtherHulls) {
     HullPoses& poses = *bench.poses;
     RecordingCanvas canvas;
     flight.aircraft_id = "PL01";
-    flight.enemies = {enemy("B05")};
+    flight.enemies = {enemy("E13")};
     flight._pin_frame_atlases();
     poses.draw(canvas, "PL01", {100, 100}, {60, 60});
-    poses.draw(canvas, "B05", {100, 100}, {60, 60});
+    poses.draw(canvas, "E13", {100, 100}, {60, 60});
     // Eight other hulls drawn in the same frame: the cache overflows, but never at the cost of
     // the two the frame pinned, although they are the least recently requested.
     for (int i = 1; i <= 8; ++i) poses.draw(canvas, "E0" + std::to_string(i), {100, 100}, {40, 40});
     EXPECT_TRUE(poses.atlas_cached("PL01"));
-    EXPECT_TRUE(poses.atlas_cached("B05"));
+    EXPECT_TRUE(poses.atlas_cached("E13"));
     EXPECT_LE(poses.cached_atlases(), HullPoses::ATLAS_CACHE);
 }
 
@@ -102,14 +105,17 @@ TEST(FlightFrame, TheFlightIsRedrawnOncePerChangeAndOnlyAfterOne) {
 }
 
 TEST(FlightFrame, TheRunStartLoadsThePlayerAndTheChapterBossInBothPhases) {
+    // A fleet boss with hull layers has its pictures loaded instead of pose atlases; the flagship
+    // keeps its pose pictures.
     struct Case {
         const char* chapter;
         std::vector<std::string> held;
+        const char* layered;  // the boss whose hull layers the run start loads, or null
     };
     const std::vector<Case> cases = {
-        {"S01", {"PL01", "B01", "B01_P2"}},
-        {"S20", {"PL01", "B10", "B10_P2"}},
-        {"S109", {"PL01", "B20_P2"}},
+        {"S01", {"PL01"}, "B01"},
+        {"S20", {"PL01"}, "B10"},
+        {"S109", {"PL01", "B20_P2"}, nullptr},
     };
     for (const Case& c : cases) {
         testing::FlightBench bench(testing::FlightBench::packaged_root());
@@ -117,8 +123,19 @@ TEST(FlightFrame, TheRunStartLoadsThePlayerAndTheChapterBossInBothPhases) {
         Flight& flight = *bench.flight;
         HullPoses& poses = *bench.poses;
         EXPECT_EQ(poses.cached_atlases(), 0u) << c.chapter;
+        BossFleetVisuals::hull_textures().clear();
         ASSERT_TRUE(flight.begin(c.chapter, 7, "receipt")) << c.chapter;
         EXPECT_EQ(flight._run_start_hull_assets(), c.held) << c.chapter;
+        if (c.layered) {
+            const BossHullModel* model = BossFleetVisuals::model(*bench.data, c.layered);
+            ASSERT_NE(model, nullptr) << c.chapter;
+            const auto& loaded = BossFleetVisuals::hull_textures()[c.layered];
+            for (const std::string& path : BossFleetVisuals::pictures(*model)) {
+                const auto found = loaded.find(path);
+                ASSERT_NE(found, loaded.end()) << c.chapter << " " << path;
+                EXPECT_NE(found->second, nullptr) << c.chapter << " " << path;
+            }
+        }
         for (const std::string& id : c.held) {
             EXPECT_TRUE(poses.atlas_cached(id)) << c.chapter << " " << id;
             EXPECT_TRUE(poses.atlas_held(id)) << c.chapter << " " << id;

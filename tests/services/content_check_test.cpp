@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "bosses/boss_fleet_visuals.h"
 #include "bosses/boss_turret_mounts.h"
 #include "enemies/enemy_director.h"
 #include "enemies/enemy_round_visuals.h"
@@ -607,6 +608,8 @@ TEST_F(PackagedContentTest, EveryEnemyInUseHasPoseData) {
     for (const std::string& id : in_use) {
         const Json& enemy = data().entry("enemies", id);
         const std::string asset = json_string(enemy, "asset", id);
+        // A fleet boss is drawn from its hull model's layers and needs no pose data.
+        if (BossFleetVisuals::model(data(), asset)) continue;
         if (!poses.has(asset)) missing += " " + asset;
         if (json_string(enemy, "kind", "") == "首领" && !poses.has(asset + "_P2"))
             missing += " " + asset + "_P2";

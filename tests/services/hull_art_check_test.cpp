@@ -8,6 +8,7 @@
 #include <fstream>
 #include <numbers>
 
+#include "bosses/boss_fleet_visuals.h"
 #include "platform/files.h"
 #include "platform/image.h"
 #include "platform/log.h"
@@ -48,6 +49,9 @@ class PackagedHullsTest : public ::testing::Test {
 TEST_F(PackagedHullsTest, EveryChapterHullHasACompleteAtlas) {
     std::vector<std::string> hulls = {"PL01", "PL02", "PL03", "PL04", "PL05", "PL06"};
     for (const auto& [id, enemy] : data_->records("enemies").items()) {
+        // A fleet boss is drawn from its hull layers, not from an atlas (its pictures are checked
+        // with the fleet's data).
+        if (BossFleetVisuals::model(*data_, id)) continue;
         hulls.push_back(id);
         // A chapter boss changes its hull in its second phase.
         if (json_string(enemy, "kind", "") == "首领") hulls.push_back(id + "_P2");
@@ -96,7 +100,7 @@ TEST_F(PackagedHullsTest, HardpointsLandOnTheRenderedSilhouette) {
                           {"PL01", "left_wing", -24.0},
                           {"E04", "left_gun", 30.0},
                           {"E04", "cannon", -18.0},
-                          {"B03_P2", "left_battery", 24.0}};
+                          {"B20_P2", "left_battery", 24.0}};
     for (const Case& item : cases) {
         SCOPED_TRACE(std::string(item.asset) + " " + item.port);
         const Json& record = data_->entry("assets", item.asset);

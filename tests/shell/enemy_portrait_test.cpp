@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "bosses/boss_fleet_visuals.h"
+#include "bosses/boss_hull_model.h"
 #include "enemies/enemy_director.h"
 #include "platform/canvas.h"
 #include "services/flight_data.h"
@@ -28,10 +30,11 @@ TEST(EnemyPortrait, FitsThePreviewToTheBoxAtTheHullsAdjustment) {
         std::string enemy;
         Rect2 box;
         bool shown;
+        bool modelled = false;  // a fleet boss stands in its hull model's front pose instead
     };
     const Case cases[] = {
         {"E01", "", Rect2(10, 10, 60, 60), true},         {"E02", "", Rect2(0, 0, 90, 40), true},
-        {"E01", "E02", Rect2(0, 0, 40, 90), true},        {"B01", "", Rect2(0, 0, 120, 120), true},
+        {"E01", "E02", Rect2(0, 0, 40, 90), true},        {"B01", "", Rect2(0, 0, 120, 90), false, true},
         {"NO_SUCH_HULL", "", Rect2(0, 0, 50, 50), false},
     };
     for (const Case& c : cases) {
@@ -47,6 +50,14 @@ TEST(EnemyPortrait, FitsThePreviewToTheBoxAtTheHullsAdjustment) {
         EXPECT_EQ(portrait.actor["definition"].empty(),
                   !bench.services->flight_data->entry("enemies", id).is_object());
         const Rect2 shown = portrait.image_rect();
+        EXPECT_EQ(portrait.hull->fleet_pose.has_value(), c.modelled);
+        if (c.modelled) {
+            // The model's side fits the box's shorter side.
+            const BossHullModel* model = BossFleetVisuals::model(*bench.services->flight_data, c.asset);
+            ASSERT_NE(model, nullptr);
+            EXPECT_DOUBLE_EQ(portrait.actor["visual_scale"].get<double>(),
+                             std::min(c.box.size.x, c.box.size.y) / model->side);
+        }
         if (!c.shown) {
             EXPECT_EQ(portrait.preview, nullptr);
             EXPECT_EQ(shown.size, Vec2());

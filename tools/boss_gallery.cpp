@@ -1,0 +1,159 @@
+// Pictures of the fleet bosses' modular hulls, drawn off-screen with the game's own hull painter.
+//   tool_boss_gallery OUT_DIR
+// OUT_DIR/<ID>.png, one per fleet boss: the top row shows it at front pose in phase 1 closed,
+// phase 2 closed, half open and open, turrets on, then phase 1 and phase 2 open with their
+// collision outlines over them; the bottom row its banks -5 .. -1 and 1 .. 5 with the bank's body
+// and the module outlines (a hull without bank pictures stays level there). The flagship's row
+// shows its opening sequence, then its closed pose. Every cell has the hull at the size the flight draws it.
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "bosses/boss_fleet_visuals.h"
+#include "bosses/boss_hull_model.h"
+#include "picture_tool.h"
+#include "platform/image.h"
+#include "platform/sdl/sdl_canvas.h"
+#include "services/flight_data.h"
+#include "services/headless_game.h"
+#include "services/hull_poses.h"
+
+using namespace tolvane;
+
+namespace {
+
+constexpr int COLUMNS = 10;
+const Color SPACE = Color::from_hex("#0C1524");
+const Color OUTLINE = Color::from_hex("#7CFF8A");
+const Color MODULE_OUTLINE = Color::from_hex("#FFD84A");
+constexpr double DEGREE = std::numbers::pi / 180.0;
+
+struct Cell {
+    std::int64_t phase = 1;
+    double opening = 0.0;
+    std::int64_t bank = 0;
+    bool outlines = false;
+};
+
+// The art point p of a hull posed with `pose`, drawn at `at` with side h: the deck transform with
+// the module's own place (module < 0 for the hull).
+Vec2 placed(const BossHullModel& model, const FleetPose& pose, int module, ArtPoint p, Vec2 at, double h) {
+    double x = p.x, y = p.y;
+    if (module >= 0) {
+        const HullModule& m = model.modules[static_cast<std::size_t>(module)];
+        const ModulePart& part = pose.parts[static_cast<std::size_t>(module)];
+        const double c = std::cos(part.angle), s = std::sin(part.angle);
+        const double rx = x - m.pivot.x, ry = y - m.pivot.y;
+        x = m.pivot.x + part.dx + rx * c - ry * s;
+        y = m.pivot.y + part.dy + rx * s + ry * c;
+    }
+    const double k = h / 256.0;
+    return {static_cast<float>(at.x +
+                               (pose.deck_z * std::sin(pose.bank_angle) + x * std::cos(pose.bank_angle)) * k),
+            static_cast<float>(at.y + y * k)};
+}
+
+void outline(Canvas& canvas, const Geometry::Outline& shapes, Color color, auto&& place) {
+    for (const Geometry::Polygon& polygon : shapes)
+        for (std::size_t i = 0; i < polygon.size(); ++i) {
+            const Geometry::Point& a = polygon[i];
+            const Geometry::Point& b = polygon[(i + 1) % polygon.size()];
+            canvas.draw_line(place(ArtPoint{a.x, a.y}), place(ArtPoint{b.x, b.y}), color, 1.0f);
+        }
+}
+
+bool boss_sheet(FlightData& data, HullPoses& poses, const std::string& id,
+                const std::filesystem::path& path) {
+    const BossHullModel* model = BossFleetVisuals::model(data, id);
+    if (!model) return false;
+    std::vector<Cell> cells = {{1, 0.0}, {2, 0.0}, {2, 0.5}, {2, 1.0}, {1, 0.0, 0, true}, {2, 1.0, 0, true}};
+    if (model->flagship) {
+        cells = {};
+        const int frames = static_cast<int>(model->open_regions.size());
+        for (int k = 0; k < frames; ++k) cells.push_back({2, k / std::max(1.0, frames - 1.0)});
+        cells.push_back({1, 0.0, 0, true});
+    }
+    if (!model->flagship) {
+        while (cells.size() < COLUMNS) cells.push_back({-1});
+        for (int bank = -5; bank <= 5; ++bank)
+            if (bank != 0) cells.push_back({1, 0.0, bank, true});
+    }
+    // The flagship's opening pictures cover more than its side.
+    const float cell =
+        static_cast<float>(std::ceil(model->side * std::max(1.1, model->capture_scale * 1.05)));
+    const int rows = static_cast<int>((cells.size() + COLUMNS - 1) / COLUMNS);
+    OffscreenCanvas offscreen(static_cast<int>(COLUMNS * cell), static_cast<int>(rows * cell));
+    if (!offscreen.valid()) return false;
+    offscreen.begin(SPACE);
+    Canvas& canvas = offscreen.canvas();
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const Cell& c = cells[i];
+        if (c.phase < 0) continue;
+        const Vec2 at{(static_cast<float>(i % COLUMNS) + 0.5f) * cell,
+                      (static_cast<float>(i / COLUMNS) + 0.5f) * cell};
+        EnemyRecord enemy;
+        enemy.id = id;
+        enemy.asset = id;
+        enemy.boss = true;
+        enemy.pos = at;
+        enemy.phase = c.phase;
+        FleetPose pose = BossFleetVisuals::front_pose(*model, c.phase, 0.0, c.opening);
+        const bool banked = model->banks && c.bank != 0;
+        if (banked) {
+            pose.bank = c.bank;
+            pose.bank_angle = c.bank * 9.0 * DEGREE;
+            pose.roll = pose.bank_angle;
+            pose.deck_z = model->banks->deck_height * 256.0;
+        }
+        enemy.fleet_pose = pose;
+        BossFleetVisuals::draw(canvas, data, poses, enemy, at, 0, Color::white(), 0.0, true);
+        canvas.set_transform(Transform2D::identity());
+        if (!c.outlines || model->flagship) continue;
+        const double h = model->side;
+        if (banked) {
+            const BankFrame& frame =
+                model->banks->frames[static_cast<std::size_t>(c.bank < 0 ? c.bank + 5 : c.bank + 4)];
+            outline(canvas, frame.body, OUTLINE, [&](ArtPoint p) {
+                return Vec2{static_cast<float>(at.x + p.x * h / 256.0),
+                            static_cast<float>(at.y + p.y * h / 256.0)};
+            });
+        } else {
+            outline(canvas, model->shapes, OUTLINE,
+                    [&](ArtPoint p) { return placed(*model, pose, -1, p, at, h); });
+        }
+        for (std::size_t m = 0; m < model->modules.size(); ++m)
+            outline(canvas, model->modules[m].shapes, MODULE_OUTLINE,
+                    [&](ArtPoint p) { return placed(*model, pose, static_cast<int>(m), p, at, h); });
+    }
+    if (!save_png(offscreen.finish(), path)) return false;
+    std::printf("%s\n", path.string().c_str());
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const int status = start_picture_tool(argc, argv, "OUT_DIR")) return status;
+    HeadlessGame::Options setup;
+    setup.content = TOLVANE_CONTENT_DIR;
+    HeadlessGame game(setup);
+    if (!game.ready()) return 1;
+    const std::filesystem::path out = argv[1];
+    std::filesystem::create_directories(out);
+    FlightData& data = *game.services().flight_data;
+    HullPoses& poses = *game.services().hull_poses;
+    bool made = true;
+    for (int n = 1; n <= 20; ++n) {
+        char id[8];
+        std::snprintf(id, sizeof id, "B%02d", n);
+        made = boss_sheet(data, poses, id, out / (std::string(id) + ".png")) && made;
+    }
+    SDL_Quit();
+    return made ? 0 : 1;
+}
