@@ -539,9 +539,19 @@ TEST(IncentiveGamesRules, PanelsCloseButtonsAndFocus) {
         EXPECT_EQ(close.focus_previous.lock().get(), &close);
         EXPECT_EQ(named<ui::Label>(*bench.game, "GameRulesTitle").text(), title);
         int rows = 0;
-        for (const auto& child : panel.children())
+        std::vector<std::string> lines;
+        for (const auto& child : panel.children()) {
             if (child->name().ends_with("_prize")) ++rows;
+            if (auto* line = dynamic_cast<ui::Label*>(child.get()); line && child->name() == "GameRulesText")
+                lines.push_back(line->text());
+        }
         EXPECT_EQ(rows, c.rows);
+        // The rule's two lines, each on its own line.
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0] + "\n" + lines[1],
+                  std::string(c.route) == "spin"
+                      ? "每抽消耗 1 张券，奖格抽完重开。\n转盘券和奖格每周一刷新。"
+                      : "每掷消耗 1 个骰子，获得落点奖励。\n停在骰子格可再获得 1 个骰子。");
         // A second request while it is open does nothing.
         bench.view()._show_game_rules(c.route);
         bench.settle();
@@ -665,6 +675,12 @@ TEST(IncentiveGamesBoard, AFiveRollBalanceOverTheDieTileLosesOneAndGainsOne) {
         std::vector<std::string> changes = seen;
         if (!changes.empty() && changes.front() == "骰子 ×5") changes.erase(changes.begin());
         EXPECT_EQ(changes, expected);
+        // The die tile's roll spent one and won one: the end balance is the won dice.
+        std::int64_t won = 0;
+        for (const Json& play : plays) won += json_int(json_at(json_at(play, "roll"), "items"), "dice", 0);
+        EXPECT_GE(won, 1);
+        EXPECT_EQ(last, "骰子 ×" + std::to_string(5 - 5 + won));
+        EXPECT_EQ(balance, won);
     }
     EXPECT_TRUE(found) << "no seed lands a five-roll on the die tile";
 }

@@ -639,9 +639,16 @@ void IncentiveView::_show_game_rules(std::string_view kind) {
         UiKit::INK, UiKit::EDGE);
     panel.set_name("GameRulesPanel");
     kit._text(panel, game.rules_title, Rect2(18, 16, RULES_WIDTH - 36, 28), 18).set_name("GameRulesTitle");
-    ui::Label& text = kit._text(panel, game.rules_text, Rect2(18, 48, RULES_WIDTH - 36, 42), 12, UiKit::MUTED,
-                                ui::HAlign::left, true);
-    text.set_name("GameRulesText");
+    // One translated text of two lines, each shown on its own line and fitted to the width.
+    const std::string rules = kit.services.locale->text(game.rules_text);
+    std::size_t from = 0;
+    for (int line = 0; from <= rules.size() && line < 2; ++line) {
+        const std::size_t end = std::min(rules.find('\n', from), rules.size());
+        kit._text(panel, rules.substr(from, end - from),
+                  Rect2(18, 50 + 20.0f * static_cast<float>(line), RULES_WIDTH - 36, 20), 12, UiKit::MUTED)
+            .set_name("GameRulesText");
+        from = end + 1;
+    }
     if (wheel) {
         _spin_rule_rows(panel);
     } else {
