@@ -239,6 +239,47 @@ bool pieces(Session& session, const std::filesystem::path& path) {
     return session.shoot(path, 0.45, 720);
 }
 
+// The weekly games: a wheel mid-cycle (three prizes and the retry drawn, the last draw lit), the
+// board with its footer, the activities page, both rules dialogs, a wheel caught mid-turn and the
+// receipt of five draws.
+void fill_games(Json& book, const std::string& day) {
+    book["checked_days"][day] = true;
+    book["spin_tickets"] = 6;
+    book["spin_results"] = Json::array({0, 5, 3});
+    book["spin_retry_used"] = true;
+    book["weekly_spins"] = 3;
+    book["last_spin"] =
+        Json{{"slot", 3}, {"items", Json{{"fragments", 6}}}, {"week", json_int(book, "week", 0)}};
+    Json roll = board_roll(5, 4, "die");
+    roll["items"] = Json{{"dice", 1}};
+    book["board"] = Json{{"dice", 0}, {"position", 9}, {"rolls", 4}, {"last_roll", roll}};
+}
+
+bool game_pictures(const std::filesystem::path& out, const std::filesystem::path& scratch,
+                   const std::string& language, float height) {
+    bool ok = true;
+    Session session(scratch / "games", language, height, save_with_book(scratch, language, fill_games));
+    session.main->_show_incentives("activities");
+    ok &= session.shoot(out / "activities.png");
+    session.main->_show_incentives("spin");
+    ok &= session.shoot(out / "spin.png");
+    ok &= session.press("GameRules_spin");
+    ok &= session.shoot(out / "spin_rules.png", 0.5);
+    ok &= session.press("CloseGameRules");
+    session.main->_show_incentives("tactics");
+    ok &= session.shoot(out / "tactics.png");
+    ok &= session.press("GameRules_tactics");
+    ok &= session.shoot(out / "tactics_rules.png", 0.5);
+    ok &= session.press("CloseGameRules");
+    session.main->_show_incentives("spin");
+    session.seconds(0.5);
+    ok &= session.press("ConfirmIncentiveSpinFive");
+    ok &= session.shoot(out / "spin_turning.png", 0.3);
+    // Five draws of 0.65 s with four pauses of 0.2 s, then the receipt unfolds.
+    ok &= session.shoot(out / "play_receipt.png", 5 * 0.65 + 4 * 0.2 + 2.0);
+    return ok;
+}
+
 bool pictures(const std::filesystem::path& out, const std::string& language, float height) {
     const std::filesystem::path scratch = out / "scratch";
     bool ok = true;
@@ -287,6 +328,7 @@ bool pictures(const std::filesystem::path& out, const std::string& language, flo
         ok &= session.press("OpenRewardChest");
         ok &= session.shoot(out / "chest_refused.png");
     }
+    ok &= game_pictures(out, scratch, language, height);
     {
         Session session(scratch / "pieces", language, height, past_prologue());
         ok &= pieces(session, out / "pieces.png");

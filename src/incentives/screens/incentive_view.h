@@ -27,6 +27,9 @@
 
 namespace tolvane {
 
+class EnergyWheel;
+class FlightBoard;
+class GameLocale;
 class Main;
 namespace ui {
 class Button;
@@ -133,6 +136,23 @@ class IncentiveView {
     // The scroll key of the page on screen.
     std::string scroll_key() const;
 
+    // ---- The weekly games' pages: the activities, the wheel and the board
+    // The play texts: "%s +%d" per rewarded key in the labels' order, joined by " · "; the
+    // compact form uses the labels' short forms.
+    static std::string _play_reward_text(const GameLocale& locale, const Json& items, bool compact = false);
+    // The outcome of one wheel draw: the retry's line, else the slot's label and its prize.
+    static std::string _spin_result(const GameLocale& locale, const Json& outcome);
+    // A chance in percent with one decimal, halves away from zero, a trailing ".0" dropped.
+    static std::string _chance_text(double percent);
+    // The task the page points to: only with no stock and no play pending; the first ready one,
+    // else the first that is not a sign-in, else none.
+    static Json _game_task_to_guide(const IncentiveBook& book, std::string_view kind, bool pending,
+                                    const GameLocale* locale = nullptr);
+    // The end of a play's animation: the receipt chest, or a render when it paid nothing.
+    void _play_landed(std::string_view kind);
+    // The rules dialog of the page's game.
+    void _show_game_rules(std::string_view kind);
+
     // Kept between openings for the catalogue and medal pages.
     std::string group = "regular";
     bool show_weapon_medals = false;
@@ -162,6 +182,19 @@ class IncentiveView {
     void _medals();
     void _bag();
     float _medal_tabs(ui::Control& frame);
+
+    // Pieces of the weekly games' pages.
+    void _activity_row(std::string_view kind);
+    void _play_controls(ui::Control& row, float top, std::string_view action, std::int64_t stock,
+                        std::int64_t revision = -1);
+    void _game_task_link(ui::Control& row, const Rect2& rect, const Json& guidance, std::string_view kind);
+    void _jump_to_game_tasks();
+    ui::Button& _game_rules_button(ui::Control& row, const Rect2& rect, std::string_view kind);
+    void _spin_rule_rows(ui::Control& panel);
+    void _board_rule_rows(ui::Control& panel);
+    void _game_tasks(std::string_view kind, const Json& guidance);
+    void _animate_wheel(EnergyWheel& wheel, const Json& draws, std::int64_t tickets);
+    void _animate_board(FlightBoard& board, const Json& rolls, std::int64_t dice);
 
     Main& host_;
     std::function<void()> previous_;
