@@ -193,7 +193,7 @@ Color LightRig::shade(Color albedo, float roughness, bool metal, Vec3 normal, Ve
     // A satin sheen: the highlight widens and dims as the surface gets rougher.
     const float shininess = 2.0f / (rough * rough);
     const float sheen = (1.0f - rough) * (metal ? 1.1f : 0.35f);
-    const float diffuse_share = metal ? 0.55f : 1.0f;
+    const float diffuse_share = metal ? 0.3f : 1.0f;
     float r = albedo.r * ambient.r * ambient_energy, g = albedo.g * ambient.g * ambient_energy,
           b = albedo.b * ambient.b * ambient_energy;
     for (const DirectionalLight& light : lights) {

@@ -10,6 +10,7 @@
 
 #include "incentives/merits.h"
 #include "platform/files.h"
+#include "platform/font.h"
 #include "platform/gltf.h"
 #include "platform/host.h"
 #include "platform/scratch_folder.h"
@@ -586,6 +587,41 @@ TEST(PackagedMedals, TheGlyphAtlasHoldsTwelveCellsWithGlyphsInTheirBoxes) {
         EXPECT_GT(inside, 10) << "glyph " << MedalPreview::GLYPHS[i];
         EXPECT_EQ(outside, 0) << "glyph " << MedalPreview::GLYPHS[i];
     }
+}
+
+}  // namespace
+}  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+TEST_F(MedalFolder, TheEngravedTextIsTheFontAtFortyLaidOnTheAnchorInItsColour) {
+    const ContentFiles packaged(TOLVANE_CONTENT_DIR);
+    const auto font = Font::load(packaged, "assets/fonts/GameFont");
+    ASSERT_TRUE(font);
+    write_model(write_glb(test_model({})));
+    auto shown = std::make_shared<MedalPreview>(files, host, nullptr, font);
+    shown->set_size({284.0f, 254.0f});
+    ASSERT_TRUE(shown->show_medal(STEM, 0, "未达标", true));
+    const MedalViewport* target = shown->viewport();
+    ASSERT_EQ(target->engraving, MedalViewport::Engraving::label);
+    const TextureRef run = font->render("未达标", MedalPreview::LABEL_SIZE);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(target->engraving_image.width(), run->width());
+    EXPECT_FLOAT_EQ(target->engraving_size.x, run->width() * 0.0048f);
+    EXPECT_FLOAT_EQ(target->engraving_size.y, run->height() * 0.0048f);
+    // Every covered pixel is in the label colour, with the run's own coverage.
+    int covered = 0;
+    for (int y = 0; y < run->height(); ++y) {
+        for (int x = 0; x < run->width(); ++x) {
+            const Rgba8 p = target->engraving_image.pixel(x, y);
+            EXPECT_EQ(p.a, run->image().pixel(x, y).a);
+            if (p.a == 0) continue;
+            ++covered;
+            EXPECT_EQ((Rgba8{p.r, p.g, p.b, 0}), (Rgba8{0x32, 0x22, 0x1A, 0}));
+        }
+    }
+    EXPECT_GT(covered, 100);
 }
 
 }  // namespace

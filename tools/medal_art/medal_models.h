@@ -37,6 +37,7 @@ inline constexpr float SQUASH = 1.0f / MedalPreview::ASSEMBLY_STRETCH;
 inline constexpr float FRONT_Z = 0.09f;
 inline constexpr float BACK_Z = -0.09f;
 inline constexpr float PLATE_DEPTH = 0.022f;
+inline constexpr float BACK_RECESS = 0.02f;
 inline constexpr float PLATE_CENTRE_Y = -0.08f;  // after the stretch
 inline constexpr float TURN_LENGTH = 4.0f;       // seconds as modelled; the preview plays it in 6
 
@@ -101,12 +102,24 @@ struct MeshBuilder {
             quad(material, {a.x, a.y, z0}, {b.x, b.y, z0}, {b.x, b.y, z1}, {a.x, a.y, z1});
         }
     }
-    // The ring between two outlines of the same count at z, facing +z.
-    void ring(int material, const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, float z) {
+    // The ring between two outlines of the same count at z, facing +z (or -z).
+    void ring(int material, const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, float z,
+              bool front = true) {
         for (std::size_t i = 0; i < outer.size(); ++i) {
             const std::size_t j = (i + 1) % outer.size();
-            quad(material, {inner[i].x, inner[i].y, z}, {outer[i].x, outer[i].y, z},
-                 {outer[j].x, outer[j].y, z}, {inner[j].x, inner[j].y, z});
+            const Vec3 a{inner[i].x, inner[i].y, z}, b{outer[i].x, outer[i].y, z},
+                c{outer[j].x, outer[j].y, z}, d{inner[j].x, inner[j].y, z};
+            if (front)
+                quad(material, a, b, c, d);
+            else
+                quad(material, d, c, b, a);
+        }
+    }
+    // The walls of a recess of an outline from z0 to z1, facing in.
+    void recess(int material, const std::vector<Vec2>& outline, float z0, float z1) {
+        for (std::size_t i = 0; i < outline.size(); ++i) {
+            const Vec2 a = outline[(i + 1) % outline.size()], b = outline[i];
+            quad(material, {a.x, a.y, z0}, {b.x, b.y, z0}, {b.x, b.y, z1}, {a.x, a.y, z1});
         }
     }
 };
@@ -170,14 +183,14 @@ inline Scene3D medal_model(std::string_view track, int grade) {
     const auto rim_in = ellipse(0.84f, 0.84f * SQUASH, segments);
     body.wall(TRIM, outer, BACK_Z, FRONT_Z);
     body.ring(TRIM, outer, rim_in, FRONT_Z);
-    body.cap(BACK, outer, BACK_Z, false);
-    // The face lies a little below the rim.
+    // The face and the back lie a little below the rim on each side.
     const float face_z = FRONT_Z - 0.025f;
-    for (std::size_t i = 0; i < rim_in.size(); ++i) {
-        const Vec2 a = rim_in[(i + 1) % rim_in.size()], b = rim_in[i];
-        body.quad(TRIM, {a.x, a.y, face_z}, {b.x, b.y, face_z}, {b.x, b.y, FRONT_Z}, {a.x, a.y, FRONT_Z});
-    }
+    const float back_z = BACK_Z + BACK_RECESS;
+    body.recess(TRIM, rim_in, face_z, FRONT_Z);
     body.cap(FACE, rim_in, face_z, true);
+    body.ring(TRIM, outer, rim_in, BACK_Z, false);
+    body.recess(TRIM, rim_in, BACK_Z, back_z);
+    body.cap(BACK, rim_in, back_z, false);
     const Emblem emblem = emblem_of(track, grade);
     const auto star_outline = star(emblem.points, 0.7f, 0.7f * emblem.inner, SQUASH);
     const float star_top = face_z + 0.06f;
@@ -196,7 +209,7 @@ inline Scene3D medal_model(std::string_view track, int grade) {
     // The plate on the back, where the date is engraved.
     MeshBuilder plate;
     const auto plate_outline = rounded_rect(1.16f, 0.46f * SQUASH, 0.06f, {0.0f, PLATE_CENTRE_Y * SQUASH});
-    plate.wall(PLATE, plate_outline, BACK_Z - PLATE_DEPTH, BACK_Z);
+    plate.wall(PLATE, plate_outline, BACK_Z - PLATE_DEPTH, BACK_Z + BACK_RECESS);
     plate.cap(PLATE, plate_outline, BACK_Z - PLATE_DEPTH, false);
     plate.mesh.name = "EngravingPlate";
 
