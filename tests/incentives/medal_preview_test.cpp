@@ -372,14 +372,35 @@ TEST_F(MedalFolder, AnUnusableModelLeavesTheFinishedFlatImageAndNothingElse) {
     }
 }
 
-TEST_F(MedalFolder, AUsableModelRendersAtOnePointFourTimesTheControl) {
+TEST_F(MedalFolder, TheTargetIsOnePointFourTimesTheControlCutToWholeUnits) {
+    write_model(write_glb(test_model({})));
+    struct Case {
+        Vec2 size;
+        Vec2 minimum;
+        int width, height;
+    };
+    const Case cases[] = {
+        {{284, 254}, {}, 397, 355},
+        {{100, 50}, {}, 140, 70},
+        {{101, 33}, {}, 141, 46},
+        // Before the dialog's layout ran, its minimum size.
+        {{}, {284, 254}, 397, 355},
+    };
+    for (const Case& c : cases) {
+        auto shown = preview(c.size.x, c.size.y);
+        shown->set_custom_minimum_size(c.minimum);
+        ASSERT_TRUE(shown->show_medal(STEM, 1704067200, "", true)) << c.width;
+        EXPECT_EQ(shown->viewport()->target_width(), c.width);
+        EXPECT_EQ(shown->viewport()->target_height(), c.height);
+    }
+}
+
+TEST_F(MedalFolder, AUsableModelRendersTurningInItsTarget) {
     write_model(write_glb(test_model({})));
     auto shown = preview(284.0f, 254.0f);
     ASSERT_TRUE(shown->show_medal(STEM, 1704067200, "未达标", false));
     MedalViewport* target = shown->viewport();
     ASSERT_NE(target, nullptr);
-    EXPECT_EQ(target->target_width(), 397);
-    EXPECT_EQ(target->target_height(), 355);
     EXPECT_EQ(target->picture()->width(), 397);
     EXPECT_EQ(target->picture()->height(), 355);
     // The view now shows the render, not the finished flat image.

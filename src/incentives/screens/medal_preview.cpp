@@ -418,8 +418,11 @@ bool MedalPreview::show_medal(std::string_view stem, std::int64_t earned_at, std
     if (!scene || scene->roots.empty()) return false;
     if (scene->animations.empty() || !scene->find_animation(TURN)) return false;
 
-    const int width = static_cast<int>(std::floor(this->width() * TARGET_SCALE));
-    const int height = static_cast<int>(std::floor(this->height() * TARGET_SCALE));
+    // A dialog may ask before its layout has run: the control's minimum size stands in then.
+    const Vec2 size{std::max(this->width(), custom_minimum_size().x),
+                    std::max(this->height(), custom_minimum_size().y)};
+    const int width = static_cast<int>(std::floor(size.x * TARGET_SCALE));
+    const int height = static_cast<int>(std::floor(size.y * TARGET_SCALE));
     auto target = std::make_shared<MedalViewport>(width, height);
     target->set_name("MedalViewport");
     target->scene = std::move(*scene);
