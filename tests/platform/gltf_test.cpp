@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -238,6 +239,51 @@ TEST(Gltf, ASceneThatListsNoNodeHasNoRoot) {
     ASSERT_TRUE(read.has_value());
     EXPECT_TRUE(read->roots.empty());
     EXPECT_EQ(read->find_node("Body"), -1);
+}
+
+// Whatever the reader hands back can be walked without a check of its own.
+void expect_consistent(const Scene3D& scene) {
+    const int nodes = static_cast<int>(scene.nodes.size());
+    for (int root : scene.roots) ASSERT_TRUE(root >= 0 && root < nodes);
+    for (const SceneNode& node : scene.nodes) {
+        for (int child : node.children) ASSERT_TRUE(child >= 0 && child < nodes);
+        ASSERT_LT(node.mesh, static_cast<int>(scene.meshes.size()));
+    }
+    for (const SceneMesh& mesh : scene.meshes) {
+        for (const SceneSurface& surface : mesh.surfaces) {
+            ASSERT_LT(surface.material, static_cast<int>(scene.materials.size()));
+            for (std::uint32_t i : surface.indices) ASSERT_LT(i, surface.positions.size());
+        }
+    }
+    for (const SceneAnimation& animation : scene.animations) {
+        for (const SceneTrack& track : animation.tracks) {
+            ASSERT_TRUE(track.node >= 0 && track.node < nodes);
+            ASSERT_EQ(track.times.size(), track.values.size());
+        }
+    }
+}
+
+TEST(Gltf, DamagedBytesAnywhereGiveNothingOrAWholeScene) {
+    const auto good = write_glb(sample_scene());
+    for (std::uint32_t seed : {1u, 2u, 3u, 4u}) {
+        std::mt19937 random(seed);
+        int read = 0;
+        for (int round = 0; round < 500; ++round) {
+            auto bytes = good;
+            const int flips = 1 + static_cast<int>(random() % 4);
+            for (int f = 0; f < flips; ++f)
+                bytes[random() % bytes.size()] = static_cast<std::uint8_t>(random());
+            const auto scene = read_glb(bytes);
+            if (!scene) continue;
+            ++read;
+            expect_consistent(*scene);
+            Scene3D posed = *scene;
+            for (const SceneAnimation& animation : scene->animations) posed.pose(animation, 0.7f);
+            (void)mesh_bounds(posed, posed.world_transforms());
+        }
+        // Most single bytes land in numbers and names: some damaged files still read.
+        EXPECT_GT(read, 0) << seed;
+    }
 }
 
 }  // namespace
