@@ -4,6 +4,7 @@
 // its back with the date engraved on its plate (medal_dialog_back).
 //   tool_medal_preview_shots OUT_DIR LANGUAGE [HEIGHT]
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -76,16 +77,18 @@ bool pictures(const std::filesystem::path& out, const std::string& language, flo
     const GameLocale& locale = *services.locale;
     const std::shared_ptr<Font> font = services.flight_data->ui_font();
 
+    const Merits::Track& track = *std::find_if(Merits::TRACKS.begin(), Merits::TRACKS.end(),
+                                               [](const Merits::Track& t) { return t.key == "weapon_W01"; });
     ui::UiTree tree({360.0f, height});
     auto& root = tree.root();
     const float top = height * 0.5f - 200.0f;
     auto& card = root.add<ui::Panel>(ui::PanelStyle::flat(CARD, EDGE, 1.0f, 14.0f));
     card.set_rect({{24.0f, top}, {312.0f, 400.0f}});
-    label(card, font, locale.text(Merits::TRACKS[11].name), {{0.0f, 16.0f}, {312.0f, 28.0f}}, 20);
+    label(card, font, locale.text(track.name), {{0.0f, 16.0f}, {312.0f, 28.0f}}, 20);
     auto preview = std::make_shared<MedalPreview>(content, host, &locale, font);
     preview->set_rect({{14.0f, 56.0f}, {284.0f, 254.0f}});
     card.add_child(preview);
-    const std::string stem = MedalPreview::asset_stem(Merits::TRACKS[11].key, 2);
+    const std::string stem = MedalPreview::asset_stem(track.key, 2);
     if (!preview->show_medal(stem, EARNED_AT, "", false)) {
         std::fprintf(stderr, "the medal %s did not show in 3D\n", stem.c_str());
         return false;

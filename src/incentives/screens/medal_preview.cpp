@@ -48,6 +48,13 @@ std::uint32_t colour_key(Color c) {
            byte_of(c.a);
 }
 
+// A material's name as the refinish table writes it: lower case, blanks as underscores.
+std::string finish_key(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) c = c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
 std::int64_t floor_div(std::int64_t a, std::int64_t b) {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
 }
@@ -196,8 +203,7 @@ std::array<std::string, 2> MedalPreview::local_date_lines(const Host& host, std:
 }
 
 std::optional<SurfaceLook> MedalPreview::_metal_finish(const SceneMaterial& material, Color m) {
-    std::string name = material.name;
-    for (char& c : name) c = c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string name = finish_key(material.name);
     const Color b = material.albedo;
     auto row = [&](Color target, float t, float roughness) {
         return SurfaceLook{b.lerp(target, t), roughness, true};
@@ -310,10 +316,8 @@ void MedalPreview::_finish_model(MedalViewport& viewport, Color metal) const {
                 if (!found->second) continue;
                 const std::pair<int, int> key{mesh, static_cast<int>(s)};
                 viewport.overrides[key] = *found->second;
-                const std::string& name = scene.materials[material].name;
-                std::string lowered = name;
-                for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                if (!lowered.starts_with("engraving_satin_")) viewport.metal_overrides.insert(key);
+                if (!finish_key(scene.materials[material].name).starts_with("engraving_satin_"))
+                    viewport.metal_overrides.insert(key);
             }
         }
     }
