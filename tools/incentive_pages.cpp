@@ -3,7 +3,8 @@
 // check-in), the task wall with ready, claimed and running tasks, and the reward chest ready,
 // opening 1.2 s in, a receipt of five rows and a chest refused by a failed write; and a sheet of
 // the screen's pieces two screens wide: the dice board at rest and in the middle of a roll, the
-// flat dice, the task icons, the stamps, a guided row and a scroll hint at the foot of a list.
+// flat dice, the task icons, the stamps, a guided row and a scroll hint at the foot of a list; and
+// the collections: the catalogue, a model's detail, both medal tabs, a medal's dialog and the bag.
 //   tool_incentive_pages OUT_DIR LANGUAGE [HEIGHT]    writes OUT_DIR/home.png and so on
 
 #include <cstdio>
@@ -239,6 +240,46 @@ bool pieces(Session& session, const std::filesystem::path& path) {
     return session.shoot(path, 0.45, 720);
 }
 
+// A pilot some way into the campaign: five regular models met, medals reached on several tracks
+// (some claimed), this month's emblem waiting and last month's claimed, the collection box filled.
+void fill_collections(Json& book, const std::string&) {
+    const auto seen = [](std::int64_t chapter, std::int64_t kills) {
+        return Json{{"chapter", chapter}, {"kills", kills}, {"asset", ""}};
+    };
+    book["known"] = {{"E01", seen(1, 420)}, {"E02", seen(1, 260)}, {"E03", seen(2, 95)},
+                     {"E05", seen(3, 41)},  {"E15", seen(5, 12)},  {"E10", seen(2, 30)}};
+    book["counts"] = {{"regular", 3400}, {"elite", 45}, {"heavy", 12},        {"clears", 6},
+                      {"boss", 3},       {"no_hit", 1}, {"weapon_W01", 3200}, {"weapon_W03", 420}};
+    const std::int64_t month = json_int(book, "month", 0);
+    const std::int64_t last = month % 100 == 1 ? month - 100 + 11 : month - 1;
+    book["unclaimed_emblems"] = Json::array({month});
+    book["emblems"] = Json::array({last});
+    book["pending"]["collection"] = Json::array({80, 260, 12});
+}
+
+// The collection pages: the catalogue and a model's detail, both medal tabs (the career one with
+// its emblems), a medal's dialog with the flat medal, and the bag.
+bool collection_pictures(const std::filesystem::path& out, const std::filesystem::path& scratch,
+                         const std::string& language, float height) {
+    bool ok = true;
+    Session session(scratch / "collections", language, height,
+                    save_with_book(scratch, language, fill_collections));
+    session.main->_show_incentives("catalog");
+    ok &= session.shoot(out / "catalog.png");
+    ok &= session.press("CatalogStamp_E01");
+    ok &= session.shoot(out / "catalog_detail.png");
+    session.main->_show_incentives("medals");
+    ok &= session.shoot(out / "medals_career.png");
+    ok &= session.press("MedalStamp_regular_1");
+    ok &= session.shoot(out / "medal_dialog_flat.png");
+    ok &= session.press("CloseMedalDetail");
+    ok &= session.press("WeaponMedalsTab");
+    ok &= session.shoot(out / "medals_weapons.png");
+    session.main->_show_incentives("bag");
+    ok &= session.shoot(out / "bag.png");
+    return ok;
+}
+
 bool pictures(const std::filesystem::path& out, const std::string& language, float height) {
     const std::filesystem::path scratch = out / "scratch";
     bool ok = true;
@@ -291,6 +332,7 @@ bool pictures(const std::filesystem::path& out, const std::string& language, flo
         Session session(scratch / "pieces", language, height, past_prologue());
         ok &= pieces(session, out / "pieces.png");
     }
+    ok &= collection_pictures(out, scratch, language, height);
     std::filesystem::remove_all(scratch);
     return ok;
 }
