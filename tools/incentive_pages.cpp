@@ -13,6 +13,7 @@
 #include <string>
 
 #include "incentives/die.h"
+#include "incentives/merits.h"
 #include "incentives/screens/flight_board.h"
 #include "incentives/screens/incentive_guide.h"
 #include "incentives/screens/incentive_view.h"
@@ -31,6 +32,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/scroll_container.h"
 #include "services/pilot_profile.h"
+#include "services/progression.h"
 #include "services/save_store.h"
 #include "services/services.h"
 #include "shell/main.h"
@@ -240,21 +242,40 @@ bool pieces(Session& session, const std::filesystem::path& path) {
     return session.shoot(path, 0.45, 720);
 }
 
-// A pilot some way into the campaign: five regular models met, medals reached on several tracks
-// (some claimed), this month's emblem waiting and last month's claimed, the collection box filled.
-void fill_collections(Json& book, const std::string&) {
+// A pilot some way into the campaign: six models met, medals reached on several tracks, this
+// month's emblem waiting and last month's claimed, the collection box filled. The sightings and the
+// medal records are made by the rules, as runs and the next opening would.
+Json collection_save(const std::filesystem::path& scratch, const std::string& language) {
+    Session maker(scratch / "maker", language, 640.0f, past_prologue());
+    Json book = maker.services->profile->incentive_status();
     const auto seen = [](std::int64_t chapter, std::int64_t kills) {
         return Json{{"chapter", chapter}, {"kills", kills}, {"asset", ""}};
     };
-    book["known"] = {{"E01", seen(1, 420)}, {"E02", seen(1, 260)}, {"E03", seen(2, 95)},
-                     {"E05", seen(3, 41)},  {"E15", seen(5, 12)},  {"E10", seen(2, 30)}};
-    book["counts"] = {{"regular", 3400}, {"elite", 45}, {"heavy", 12},        {"clears", 6},
-                      {"boss", 3},       {"no_hit", 1}, {"weapon_W01", 3200}, {"weapon_W03", 420}};
+    Merits::add_discoveries(book, Json{{"E01", seen(1, 420)},
+                                       {"E02", seen(1, 260)},
+                                       {"E03", seen(2, 95)},
+                                       {"E05", seen(3, 41)},
+                                       {"E15", seen(5, 12)},
+                                       {"E10", seen(2, 30)}});
+    book["counts"] = {{"regular", 3400}, {"elite", 45},        {"heavy", 12},
+                      {"boss", 3},       {"weapon_W01", 3200}, {"weapon_W03", 420}};
     const std::int64_t month = json_int(book, "month", 0);
     const std::int64_t last = month % 100 == 1 ? month - 100 + 11 : month - 1;
     book["unclaimed_emblems"] = Json::array({month});
     book["emblems"] = Json::array({last});
     book["pending"]["collection"] = Json::array({80, 260, 12});
+    const FlightData& data = maker.main->data();
+    const std::int64_t highest = maker.services->profile->highest();
+    Merits::refresh(book, past_prologue(), data, Progression::reward_cap(data, highest),
+                    maker.clock.unix_seconds());
+    // The first regular medal is claimed already.
+    book["awards"]["medal:regular:0"]["direct_paid"] = true;
+    book["awards"]["medal:regular:0"]["basis_stage"] = highest;
+    book["awards"]["medal:regular:0"]["amount"] =
+        Merits::medal_reward(Progression::reward_cap(data, highest), 0);
+    Json save = past_prologue();
+    save["incentives"] = book;
+    return save;
 }
 
 // The collection pages: the catalogue and a model's detail, both medal tabs (the career one with
@@ -262,8 +283,7 @@ void fill_collections(Json& book, const std::string&) {
 bool collection_pictures(const std::filesystem::path& out, const std::filesystem::path& scratch,
                          const std::string& language, float height) {
     bool ok = true;
-    Session session(scratch / "collections", language, height,
-                    save_with_book(scratch, language, fill_collections));
+    Session session(scratch / "collections", language, height, collection_save(scratch, language));
     session.main->_show_incentives("catalog");
     ok &= session.shoot(out / "catalog.png");
     ok &= session.press("CatalogStamp_E01");

@@ -84,6 +84,19 @@ TEST(CollectionsCatalog, KnownModelsBeyondTheListShowAfterItButAreNotCounted) {
     EXPECT_TRUE(bench.disabled("CatalogStamp_E03"));
     EXPECT_EQ(named<ui::Button>(*bench.game, "CatalogStamp_E03").tooltip, "未发现");
     EXPECT_NE(named<ui::Button>(*bench.game, "CatalogStamp_E01").tooltip.find(" · E01"), std::string::npos);
+    // The pointer lights an enabled stamp's card and leaves a disabled one's alone.
+    for (const auto& [name, lit] :
+         {std::pair{"CatalogStamp_E01", true}, std::pair{"CatalogStamp_E03", false}}) {
+        ui::Button& stamp = named<ui::Button>(*bench.game, name);
+        Stamp* card = stamp.find_as<Stamp>("StampCard");
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->unlocked, lit);
+        EXPECT_EQ(stamp.cursor, lit ? ui::CursorShape::pointing_hand : ui::CursorShape::arrow);
+        stamp.mouse_entered.emit();
+        EXPECT_EQ(card->highlighted(), lit) << name;
+        stamp.mouse_exited.emit();
+        EXPECT_FALSE(card->highlighted());
+    }
     bench.press("CatalogStamp_E02");
     EXPECT_EQ(bench.view().route(), "catalog_detail");
     EXPECT_EQ(bench.view().inspected, "E02");

@@ -297,9 +297,13 @@ void IncentiveView::_catalog_detail() {
               locale.format_text("首遇第 %d 关  ·  击毁 %d 架", {chapter, json_int(sighting, "kills", 0)}),
               Rect2(12, 10, ROW_WIDTH - 24.0f, 20), 13)
         .set_name("CatalogDetailRecord");
-    kit._text(notes, Merits::tactics_for(data, locale, inspected, chapter),
-              Rect2(12, 36, ROW_WIDTH - 24.0f, 92), 12, UiKit::MUTED, ui::HAlign::left, true)
-        .set_name("CatalogDetailTactics");
+    ui::Label& tactics =
+        kit._text(notes, Merits::tactics_for(data, locale, inspected, chapter),
+                  Rect2(12, 36, ROW_WIDTH - 24.0f, 92), 12, UiKit::MUTED, ui::HAlign::left, true);
+    tactics.set_name("CatalogDetailTactics");
+    // The whole note, from the top of its box.
+    tactics.set_max_lines_visible(0);
+    tactics.set_v_align(ui::VAlign::top);
 
     if (const auto offer = _direct_offer("model:" + inspected)) {
         ui::Control& reward = kit._list_row(*list(), 92.0f);
