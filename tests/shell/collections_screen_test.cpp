@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "incentive_screen_bench.h"
+#include "incentives/incentives.h"
 #include "incentives/merits.h"
 #include "incentives/screens/incentive_view.h"
 #include "incentives/screens/medal_preview.h"
@@ -133,30 +134,54 @@ TEST(CollectionsCatalog, TheSeriesButtonFollowsItsRecord) {
     }
 }
 
-// A complete series with an empty collection pool is queued: the chest pays nothing and says so,
-// the button reads "待补发", and asking again pays nothing either.
-TEST(CollectionsCatalog, ClaimingACompleteSeriesQueuesWhatThePoolCannotFund) {
-    Json known = Json::object();
-    for (const auto id : Merits::ELITE_IDS) known[std::string(id)] = sighting(1);
-    CollectionsBench bench(Json{{"known", known}}, 3);
-    bench.open("catalog");
-    bench.press("CatalogTab_elite");
-    ASSERT_EQ(bench.caption("SeriesRecord"), "系列情报箱");
-    ASSERT_FALSE(bench.disabled("SeriesRecord"));
-    const std::int64_t coins = bench.profile().balance("coins");
-    bench.press("SeriesRecord");
-    bench.open_chest();
-    ASSERT_NE(bench.chest(), nullptr);
-    EXPECT_EQ(json_string(bench.chest()->result, "message", ""), "已登记，常驻补给待发");
-    bench.take_chest();
-    const Json record = json_at(json_at(json_at(bench.saved(), "incentives"), "awards"), "series:elite");
-    EXPECT_TRUE(json_bool(record, "queued", false));
-    EXPECT_GT(json_int(record, "amount", 0), 0);
-    EXPECT_EQ(bench.caption("SeriesRecord"), "待补发");
-    EXPECT_TRUE(bench.disabled("SeriesRecord"));
-    EXPECT_EQ(bench.profile().balance("coins"), coins);
-    bench.profile().incentive_action("record", Json{{"id", "series:elite"}});
-    EXPECT_EQ(bench.profile().balance("coins"), coins);
+// A complete series is queued on the collection pool and pays what the pool funds: with an empty
+// pool nothing (the chest says it is registered, the button reads "待补发"), with a full one the
+// whole award ("已登记"); asking again pays nothing more.
+TEST(CollectionsCatalog, ClaimingACompleteSeriesPaysWhatThePoolFunds) {
+    struct Case {
+        const char* what;
+        std::int64_t pool;  // whole units of each resource in the collection pool
+        std::string_view caption;
+    };
+    const Case cases[] = {{"an empty pool", 0, "待补发"}, {"a full pool", 100000, "已登记"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json known = Json::object();
+        for (const auto id : Merits::ELITE_IDS) known[std::string(id)] = sighting(1);
+        const std::int64_t value = c.pool * Incentives::SCALE;
+        CollectionsBench bench(
+            Json{{"known", known}, {"pools", {{"collection", {{"value", {value, value, value}}}}}}}, 3);
+        bench.open("catalog");
+        bench.press("CatalogTab_elite");
+        ASSERT_EQ(bench.caption("SeriesRecord"), "系列情报箱");
+        ASSERT_FALSE(bench.disabled("SeriesRecord"));
+        const std::int64_t coins = bench.profile().balance("coins");
+        bench.press("SeriesRecord");
+        bench.open_chest();
+        ASSERT_NE(bench.chest(), nullptr);
+        const Json result = bench.chest()->result;
+        EXPECT_TRUE(json_bool(result, "ok", false));
+        bench.take_chest();
+        const Json record = json_at(json_at(json_at(bench.saved(), "incentives"), "awards"), "series:elite");
+        EXPECT_TRUE(json_bool(record, "queued", false));
+        const std::int64_t amount = json_int(record, "amount", 0);
+        EXPECT_GT(amount, 0);
+        const std::int64_t funded = json_int(json_at(record, "funded")[1], 0);
+        EXPECT_EQ(funded, c.pool > 0 ? amount : 0);
+        EXPECT_EQ(bench.caption("SeriesRecord"), c.caption);
+        EXPECT_TRUE(bench.disabled("SeriesRecord"));
+        // What the chest paid is what the pool funded, and it reached the wallet.
+        const std::int64_t paid = json_int(json_at(result, "items"), "coins", 0);
+        EXPECT_EQ(bench.profile().balance("coins"), coins + paid);
+        if (c.pool == 0) {
+            EXPECT_EQ(paid, 0);
+            EXPECT_EQ(json_string(result, "message", ""), "已登记，常驻补给待发");
+        } else {
+            EXPECT_EQ(paid, funded);
+        }
+        bench.profile().incentive_action("record", Json{{"id", "series:elite"}});
+        EXPECT_EQ(bench.profile().balance("coins"), coins + paid);
+    }
 }
 
 TEST(CollectionsCatalog, EveryGroupAndMedalTabKeepsItsOwnOffset) {
