@@ -16,6 +16,7 @@
 #include "incentives/screens/medal_preview.h"
 #include "incentives/screens/stamp.h"
 #include "platform/ui/ui_tree.h"
+#include "services/drone_catalog.h"
 #include "services/progression.h"
 #include "services/save_store.h"
 
@@ -47,8 +48,9 @@ Json collection_book(const Json& changes, const Json& state) {
 
 // A bench on a save holding that book, with `cleared` chapters won.
 struct CollectionsBench : ScreenBench {
-    explicit CollectionsBench(const Json& changes, int cleared = 0) {
+    explicit CollectionsBench(const Json& changes, int cleared = 0, const Json& saved = Json::object()) {
         Json state = PAST_PROLOGUE;
+        for (auto it = saved.begin(); it != saved.end(); ++it) state[it.key()] = it.value();
         if (cleared > 0) state["cleared"] = cleared_chapter_ids(cleared);
         state["incentives"] = collection_book(changes, state);
         save(state);
@@ -340,19 +342,28 @@ TEST(CollectionsMedals, TheFlatDialogAppendsTheDateAndGivesTheFocusBack) {
 // ---- The bag -----------------------------------------------------------------------------------
 
 TEST(CollectionsBag, TheEmblemSectionShowsOnlyWithAnEmblemOrADrone) {
+    std::string drone;
+    {
+        CollectionsBench maker(Json::object());
+        const Json& drones = DroneSystem::drones(maker.game->data());
+        ASSERT_FALSE(drones.empty());
+        drone = drones.begin().key();
+    }
     struct Case {
         const char* what;
         Json changes;
-        bool section;
+        Json saved;
+        std::vector<std::string> extra;  // the cards of the last section
     };
     const Case cases[] = {
-        {"nothing more", Json::object(), false},
-        {"an unclaimed emblem", Json{{"unclaimed_emblems", {202601}}}, false},
-        {"a claimed emblem", Json{{"emblems", {202601}}}, true},
+        {"nothing more", Json::object(), Json::object(), {}},
+        {"an unclaimed emblem", Json{{"unclaimed_emblems", {202601}}}, Json::object(), {}},
+        {"a claimed emblem", Json{{"emblems", {202601}}}, Json::object(), {"emblems"}},
+        {"a drone", Json::object(), Json{{"owned", {drone}}}, {drone}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CollectionsBench bench(c.changes);
+        CollectionsBench bench(c.changes, 0, c.saved);
         bench.open("bag");
         std::vector<std::string> titles;
         for (int i = 0; i < bench.view().list()->child_count(); ++i) {
@@ -361,9 +372,12 @@ TEST(CollectionsBag, TheEmblemSectionShowsOnlyWithAnEmblemOrADrone) {
             titles.push_back(row.find_as<ui::Label>("HeadingTitle")->text());
         }
         std::vector<std::string> expected = {"道具与碎片", "玩法道具", "资源"};
-        if (c.section) expected.push_back("徽记与僚机");
+        if (!c.extra.empty()) expected.push_back("徽记与僚机");
         EXPECT_EQ(titles, expected);
-        EXPECT_EQ(maybe(*bench.game, "BagCard_emblems") != nullptr, c.section);
+        for (const std::string& key : c.extra)
+            EXPECT_NE(maybe(*bench.game, "BagCard_" + key), nullptr) << key;
+        EXPECT_EQ(maybe(*bench.game, "BagCard_emblems") != nullptr,
+                  !c.extra.empty() && c.extra[0] == "emblems");
         EXPECT_NE(maybe(*bench.game, "BagCard_training_xp"), nullptr);
     }
 }
