@@ -191,10 +191,8 @@ void IncentiveView::_medal_stamp(ui::Control& row, const Merits::Track& track, s
     stamp.tooltip = locale.format_text("查看%s", GameLocale::Value{detail_title});
     stamp.accessible_name = GameLocale::fill_pattern("%s · %s", {detail_title, shown_status});
 
-    const TextureRef flat = kit.packaged_image(stem + ".png");
     ui::Control& picture = kit._icon(stamp, stem + ".png", Rect2(14, 8, MEDAL_STAMP_WIDTH - 28.0f, 72),
-                                     unlocked ? Color::white() : LOCKED_TINT,
-                                     MedalPreview::thumbnail_finish(stem)->finished(flat));
+                                     unlocked ? Color::white() : LOCKED_TINT, _medal_picture(stem));
     picture.set_name("MedalPicture");
     picture.mouse_filter = ui::MouseFilter::ignore;
     kit._text(stamp, title, Rect2(4, 86, MEDAL_STAMP_WIDTH - 8.0f, 34), 11,
@@ -213,6 +211,17 @@ void IncentiveView::_medal_stamp(ui::Control& row, const Merits::Track& track, s
         kit._text(row, status, below, 12, UiKit::MUTED, ui::HAlign::center)
             .set_name("MedalStatus_" + std::string(track.key) + "_" + tier_text);
     }
+}
+
+TextureRef IncentiveView::_medal_picture(const std::string& stem) {
+    auto found = medal_pictures_.find(stem);
+    if (found == medal_pictures_.end()) {
+        const TextureRef flat = host_.packaged_image(stem + ".png");
+        found = medal_pictures_
+                    .emplace(stem, flat ? MedalPreview::thumbnail_finish(stem)->finished(flat) : nullptr)
+                    .first;
+    }
+    return found->second;
 }
 
 // ---- The monthly emblems ---------------------------------------------------------------------
@@ -249,7 +258,7 @@ void IncentiveView::_monthly_medals() {
     }
 
     const std::string stem = MedalPreview::asset_stem("monthly", 0);
-    const TextureRef flat = MedalPreview::thumbnail_finish(stem)->finished(kit.packaged_image(stem + ".png"));
+    const TextureRef flat = _medal_picture(stem);
     const Json& stamps = json_at(book_, "emblem_earned_at");
     const std::int64_t target = Incentives::MONTH_TARGETS.back();
     ui::Control* row = nullptr;

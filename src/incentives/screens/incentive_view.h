@@ -24,6 +24,7 @@
 #include "incentives/merits.h"
 #include "platform/json.h"
 #include "platform/math2d.h"
+#include "platform/texture.h"
 #include "services/ui_kit.h"
 
 namespace tolvane {
@@ -201,6 +202,8 @@ class IncentiveView {
     void _medal_stamp(ui::Control& row, const Merits::Track& track, std::size_t tier, std::int64_t cap,
                       std::int64_t count);
     void _monthly_medals();
+    // The flat picture of a medal stem with its thumbnail finish, decoded and finished once.
+    TextureRef _medal_picture(const std::string& stem);
 
     Main& host_;
     std::function<void()> previous_;
@@ -213,6 +216,8 @@ class IncentiveView {
     IncentiveBook book_ = Json::object();
     Json play_result_;
     std::map<std::string, float> offsets_;
+    // A drawing cache: the finished flat medal pictures by stem (every medal page shows dozens).
+    std::map<std::string, TextureRef> medal_pictures_;
     // The control that had the focus when the medal dialog opened.
     std::weak_ptr<ui::Control> medal_focus_;
 };
