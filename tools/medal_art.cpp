@@ -5,7 +5,10 @@
 //                                what the tool draws now
 // Output is byte-identical on every run.
 //
-// The 3D medals and the date glyph atlas come from tools/medal_art/medal_models.h.
+// The flat medals (one picture per tier of every track) come from tools/medal_art/flat_medals.h,
+// the 3D medals and the date glyph atlas from tools/medal_art/medal_models.h.
+
+#include <SDL.h>
 
 #include <cstdio>
 #include <cstring>
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "medal_art/flat_medals.h"
 #include "medal_art/medal_models.h"
 
 using namespace tolvane;
@@ -35,9 +39,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path folder = argv[argc - 1];
+    if (SDL_Init(0) != 0) return 1;
+    auto files = medal_art::model_files();
+    for (auto& flat : FlatMedals::files()) files.push_back(std::move(flat));
     int failures = 0;
-    for (const auto& [name, bytes] : medal_art::model_files()) {
+    for (const auto& [name, bytes] : files) {
         const std::filesystem::path path = folder / name;
+        if (bytes.empty()) {
+            std::fprintf(stderr, "cannot draw %s\n", name.c_str());
+            ++failures;
+            continue;
+        }
         if (check) {
             if (read_all(path) != bytes) {
                 std::fprintf(stderr, "%s differs from what the medal art tool draws\n",
@@ -53,5 +65,6 @@ int main(int argc, char** argv) {
             ++failures;
         }
     }
+    SDL_Quit();
     return failures == 0 ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,6 +24,7 @@
 #include "incentives/merits.h"
 #include "platform/json.h"
 #include "platform/math2d.h"
+#include "platform/texture.h"
 #include "services/ui_kit.h"
 
 namespace tolvane {
@@ -78,6 +80,18 @@ class IncentiveView {
     static constexpr Color CHECKIN_TINT = Color::rgba8(0x7E, 0xDB, 0xB9);
     static constexpr Color SPIN_TASK_TINT = Color::rgba8(0xFF, 0xC5, 0x78);
     static constexpr Color DIE_TINT = Color::rgba8(0x8E, 0xD8, 0xFF);
+    // The captions of the catalogue's group tabs, in the order of its groups.
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> GROUP_TABS = {{
+        {"regular", "常规"},
+        {"elite", "精英"},
+        {"heavy", "重装"},
+        {"ground", "地面"},
+        {"boss", "首领"},
+    }};
+    // Bronze, silver and gold medals: their names and their colours.
+    static constexpr std::array<std::string_view, 3> TIER_NAMES = {"铜章", "银章", "金章"};
+    static constexpr std::array<Color, 3> TIER_COLORS = {
+        Color::rgba8(0xE1, 0xA1, 0x7A), Color::rgba8(0xB0, 0xCB, 0xED), Color::rgba8(0xFF, 0xD1, 0x74)};
     static constexpr std::string_view WRITE_FAILED = "存档暂不可写，请重试";
     // The list starts under the heading's rule, lower by the notice line when one shows.
     static constexpr float LIST_TOP = 98.0f;
@@ -123,6 +137,28 @@ class IncentiveView {
     void _task_card(const Json& task, bool guided);
     void _task_sections(const Json& tasks, const Json& guidance = Json());
     void _start_game_task(std::string_view key);
+
+    // The collections: navigation between the catalogue's groups, the medal tabs and one model.
+    void _choose_group(std::string_view group_id);
+    void _select_medal_tab(bool weapons);
+    void _inspect(std::string_view model);
+    // What a direct reward would pay now against the highest cleared chapter.
+    std::optional<Merits::AwardOffer> _direct_offer(std::string_view award_id) const;
+    // A perforated stamp button of the collections; the pointer lights an enabled one.
+    ui::Button& _stamp(ui::Control& parent, const Rect2& dims, Color color, bool unlocked, bool enabled,
+                       std::function<void()> action);
+    // The gold claim button of a medal or the monthly emblems.
+    ui::Button& _medal_claim(ui::Control& parent, std::string_view caption, const Rect2& dims,
+                             std::function<void()> action);
+    // The button of a series record of the catalogue.
+    ui::Button& _record_button(ui::Control& parent, std::string_view award_id, const Rect2& dims,
+                               std::string_view title, int px);
+    std::string _record_status(std::string_view award_id, std::string_view title) const;
+    // The dialog of one medal: its preview, progress, status, earned time and reward.
+    void _show_medal_detail(std::string_view stem, std::string_view title, std::string_view progress,
+                            std::string_view status, std::int64_t earned_at, std::string_view reward = "");
+    ui::Control& _catalog_portrait(ui::Control& parent, std::string_view model, const Json& sighting,
+                                   const Rect2& dims);
 
     // What the screen holds, read by its pages and tests.
     const std::string& route() const { return route_; }
@@ -181,7 +217,13 @@ class IncentiveView {
     void _catalog_detail();
     void _medals();
     void _bag();
-    float _medal_tabs(ui::Control& frame);
+    float _medal_tabs(ui::Control& frame, float top);
+    void _catalog_stamp(ui::Control& row, std::string_view model, int column);
+    void _medal_stamp(ui::Control& row, const Merits::Track& track, std::size_t tier, std::int64_t cap,
+                      std::int64_t count);
+    void _monthly_medals();
+    // The flat picture of a medal stem with its thumbnail finish, decoded and finished once.
+    TextureRef _medal_picture(const std::string& stem);
 
     // Pieces of the weekly games' pages.
     void _activity_row(std::string_view kind);
@@ -207,6 +249,10 @@ class IncentiveView {
     IncentiveBook book_ = Json::object();
     Json play_result_;
     std::map<std::string, float> offsets_;
+    // A drawing cache: the finished flat medal pictures by stem (every medal page shows dozens).
+    std::map<std::string, TextureRef> medal_pictures_;
+    // The control that had the focus when the medal dialog opened.
+    std::weak_ptr<ui::Control> medal_focus_;
 };
 
 }  // namespace tolvane
