@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <SDL.h>
+
 #include <memory>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "flight/flight.h"
 #include "flight/headless_run.h"
 #include "null_canvas.h"
+#include "platform/sdl/sdl_canvas.h"
 #include "services/headless_game.h"
 
 namespace {
@@ -118,7 +121,20 @@ void BM_HazardDrawing(benchmark::State& state) {
     f.run_tick += 5;
     NullCanvas canvas;
     for (auto _ : state) {
+        canvas.reset_stats();
         benchmark::DoNotOptimize(EnemySpecialAttacks::draw_hazards(canvas, f, quiet));
+    }
+    state.counters["geometry_calls"] = static_cast<double>(canvas.stats().geometry_calls);
+    // The batches the SDL canvas sends for the same frame: untextured dots, arcs and strokes that
+    // follow each other join one batch, so only the art (beams, zones, blasts) splits them.
+    SDL_Init(0);
+    OffscreenCanvas surface(360, 640);
+    if (surface.valid()) {
+        surface.begin(Color::black());
+        surface.canvas().reset_stats();
+        EnemySpecialAttacks::draw_hazards(surface.canvas(), f, quiet);
+        surface.canvas().end_frame();
+        state.counters["sdl_batches"] = static_cast<double>(surface.canvas().stats().batches);
     }
     state.SetLabel(std::to_string(f.enemy_hazards.size()) + " hazards, " + (quiet ? "quiet" : "full"));
 }

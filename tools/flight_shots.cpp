@@ -4,7 +4,12 @@
 // A list of weapon ids adds those weapons (rank 3) to the aircraft's at the start of each run.
 // With --wave last each chapter's final boss wave is opened afresh once the run has begun, and the
 // ticks count from its first tick.
-//   tool_flight_shots OUT_PREFIX [W03,W04,W08] [--chapters S01,S20,...] [--ticks 60,600,...] [--wave last]
+// `--when` waits, from each listed tick, for a moment worth a picture (up to 3000 ticks more):
+// "capital" a capital ship's beam burning, "cannon" its volley after two cannon rows, "skill" a
+// final boss's skill warning, "release" a final boss's skill released (a dash, a beam or zones
+// burning); the file keeps the listed tick.
+//   tool_flight_shots OUT_PREFIX [W03,W04,W08] [--chapters S01,S20,...] [--ticks 60,600,...]
+//                     [--wave last] [--when capital|cannon|skill|release]
 
 #include <SDL.h>
 
@@ -38,6 +43,35 @@ std::vector<std::string> items(const std::string& list) {
     return out;
 }
 
+bool beam_burning(const Flight& flight, const EnemyRecord& owner) {
+    return std::any_of(flight.enemy_hazards.begin(), flight.enemy_hazards.end(),
+                       [&](const HazardRef& hazard) {
+                           return hazard->owner.get() == &owner && hazard->begins + 20 <= flight.run_tick &&
+                                  flight.run_tick < hazard->until;
+                       });
+}
+
+bool zone_burning(const Flight& flight) {
+    return std::any_of(flight.enemy_hazards.begin(), flight.enemy_hazards.end(),
+                       [&](const HazardRef& hazard) {
+                           return !hazard->owner && hazard->begins + 10 <= flight.run_tick &&
+                                  flight.run_tick < hazard->until;
+                       });
+}
+
+// True when the flight shows what `when` waits for (always for an empty `when`).
+bool worth_a_picture(const Flight& flight, const std::string& when) {
+    if (when.empty()) return true;
+    return std::any_of(flight.enemies.begin(), flight.enemies.end(), [&](const EnemyRef& enemy) {
+        if (when == "capital") return !enemy->boss && beam_burning(flight, *enemy);
+        if (when == "cannon") return enemy->capital_volley && enemy->capital_volley->row == 2;
+        if (when == "skill") return enemy->boss_skill && enemy->special_warning;
+        if (when == "release")
+            return enemy->boss && (enemy->dash || beam_burning(flight, *enemy) || zone_burning(flight));
+        return false;
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,11 +79,15 @@ int main(int argc, char** argv) {
     std::vector<std::int64_t> ticks = {60, 600, 1800};
     std::string prefix;
     std::vector<std::string> weapons;
+    std::string when;
     bool usage = false;
     bool last_wave = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "--chapters" || arg == "--ticks") && i + 1 < argc) {
+        if (arg == "--when" && i + 1 < argc) {
+            when = argv[++i];
+            if (when != "capital" && when != "cannon" && when != "skill" && when != "release") usage = true;
+        } else if ((arg == "--chapters" || arg == "--ticks") && i + 1 < argc) {
             const std::vector<std::string> list = items(argv[++i]);
             if (arg == "--chapters") {
                 chapters = list;
@@ -70,10 +108,10 @@ int main(int argc, char** argv) {
         }
     }
     if (usage || prefix.empty() || chapters.empty() || ticks.empty()) {
-        std::fprintf(
-            stderr,
-            "usage: %s OUT_PREFIX [W03,W04] [--chapters S01,S20] [--ticks 60,600,1800] [--wave last]\n",
-            argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s OUT_PREFIX [W03,W04] [--chapters S01,S20] [--ticks 60,600,1800] "
+                     "[--wave last] [--when capital|cannon|skill|release]\n",
+                     argv[0]);
         return 2;
     }
     if (SDL_Init(0) != 0) {
@@ -96,10 +134,18 @@ int main(int argc, char** argv) {
                 run.step();
                 ++tick;
             }
+            for (std::int64_t waited = 0;
+                 waited < 3000 && !run.result() && !worth_a_picture(run.flight(), when); ++waited) {
+                run.step();
+                ++tick;
+            }
             for (bool quiet : {false, true}) {
                 const std::string path = prefix + "-" + chapter + "-t" + std::to_string(at) +
                                          (quiet ? "-quiet" : "-normal") + ".png";
                 if (!save_flight_picture(run.flight(), quiet, path)) return 1;
+                if (!when.empty())
+                    std::printf("%s: run tick %lld\n", path.c_str(),
+                                static_cast<long long>(run.flight().run_tick));
             }
         }
     }

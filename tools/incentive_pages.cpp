@@ -3,7 +3,10 @@
 // check-in), the task wall with ready, claimed and running tasks, and the reward chest ready,
 // opening 1.2 s in, a receipt of five rows and a chest refused by a failed write; and a sheet of
 // the screen's pieces two screens wide: the dice board at rest and in the middle of a roll, the
-// flat dice, the task icons, the stamps, a guided row and a scroll hint at the foot of a list.
+// flat dice, the task icons, the stamps, a guided row and a scroll hint at the foot of a list; and
+// the weekly games: activities, the wheel at rest, turning and with its rules, the board with its
+// rules and a receipt of five plays; the collections: the catalogue, a model's detail, both medal
+// tabs, a medal's dialog with its 3D medal front and back and with the flat medal, and the bag.
 //   tool_incentive_pages OUT_DIR LANGUAGE [HEIGHT]    writes OUT_DIR/home.png and so on
 
 #include <cstdio>
@@ -12,6 +15,7 @@
 #include <string>
 
 #include "incentives/die.h"
+#include "incentives/merits.h"
 #include "incentives/screens/flight_board.h"
 #include "incentives/screens/incentive_guide.h"
 #include "incentives/screens/incentive_view.h"
@@ -30,6 +34,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/scroll_container.h"
 #include "services/pilot_profile.h"
+#include "services/progression.h"
 #include "services/save_store.h"
 #include "services/services.h"
 #include "shell/main.h"
@@ -59,8 +64,9 @@ class ToolWindow final : public MainWindow {
 
 // One game on a fake clock over a user-data folder holding the save.
 struct Session {
-    Session(const std::filesystem::path& user, const std::string& language, float height, const Json& save)
-        : content(TOLVANE_CONTENT_DIR), user_data(user), window(height), height(height) {
+    Session(const std::filesystem::path& user, const std::string& language, float height, const Json& save,
+            const std::filesystem::path& content_root = TOLVANE_CONTENT_DIR)
+        : content(content_root), user_data(user), window(height), height(height) {
         log.set_stderr_enabled(false);
         host.info().locale = language;
         std::filesystem::remove_all(user);
@@ -239,6 +245,138 @@ bool pieces(Session& session, const std::filesystem::path& path) {
     return session.shoot(path, 0.45, 720);
 }
 
+// The weekly games: a wheel mid-cycle (three prizes and the retry drawn, the last draw lit), the
+// board with its footer, the activities page, both rules dialogs, a wheel caught mid-turn and the
+// receipt of five draws.
+void fill_games(Json& book, const std::string& day) {
+    book["checked_days"][day] = true;
+    book["spin_tickets"] = 6;
+    book["spin_results"] = Json::array({0, 5, 3});
+    book["spin_retry_used"] = true;
+    book["weekly_spins"] = 3;
+    book["last_spin"] =
+        Json{{"slot", 3}, {"items", Json{{"fragments", 6}}}, {"week", json_int(book, "week", 0)}};
+    Json roll = board_roll(5, 4, "die");
+    roll["items"] = Json{{"dice", 1}};
+    book["board"] = Json{{"dice", 0}, {"position", 9}, {"rolls", 4}, {"last_roll", roll}};
+}
+
+bool game_pictures(const std::filesystem::path& out, const std::filesystem::path& scratch,
+                   const std::string& language, float height) {
+    bool ok = true;
+    Session session(scratch / "games", language, height, save_with_book(scratch, language, fill_games));
+    session.main->_show_incentives("activities");
+    ok &= session.shoot(out / "activities.png");
+    session.main->_show_incentives("spin");
+    ok &= session.shoot(out / "spin.png");
+    ok &= session.press("GameRules_spin");
+    ok &= session.shoot(out / "spin_rules.png", 0.5);
+    ok &= session.press("CloseGameRules");
+    session.main->_show_incentives("tactics");
+    ok &= session.shoot(out / "tactics.png");
+    ok &= session.press("GameRules_tactics");
+    ok &= session.shoot(out / "tactics_rules.png", 0.5);
+    ok &= session.press("CloseGameRules");
+    session.main->_show_incentives("spin");
+    session.seconds(0.5);
+    ok &= session.press("ConfirmIncentiveSpinFive");
+    ok &= session.shoot(out / "spin_turning.png", 0.3);
+    // Five draws of 0.65 s with four pauses of 0.2 s, then the receipt unfolds.
+    ok &= session.shoot(out / "play_receipt.png", 5 * 0.65 + 4 * 0.2 + 2.0);
+    return ok;
+}
+
+// A copy of the content folder made of links, whose medals folder lacks the 3D models.
+bool mirror_without_models(const std::filesystem::path& from, const std::filesystem::path& to) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::remove_all(to, error);
+    const fs::path medals = fs::path("assets/incentives/medals");
+    // Only the folders on the way to the medals are copied; everything else is linked whole.
+    const auto mirror = [&](const auto& self, const fs::path& relative) -> bool {
+        fs::create_directories(to / relative, error);
+        for (const fs::directory_entry& entry : fs::directory_iterator(from / relative, error)) {
+            const fs::path inner = relative / entry.path().filename();
+            const std::string text = inner.generic_string();
+            if (entry.is_directory() && medals.generic_string().starts_with(text)) {
+                if (!self(self, inner)) return false;
+            } else if (!(relative == medals && entry.path().extension() == ".glb")) {
+                fs::create_symlink(fs::absolute(entry.path()), to / inner, error);
+                if (error) return false;
+            }
+        }
+        return !error;
+    };
+    return mirror(mirror, {});
+}
+
+// A pilot some way into the campaign: six models met, medals reached on several tracks, this
+// month's emblem waiting and last month's claimed, the collection box filled. The sightings and the
+// medal records are made by the rules, as runs and the next opening would.
+Json collection_save(const std::filesystem::path& scratch, const std::string& language) {
+    Session maker(scratch / "maker", language, 640.0f, past_prologue());
+    Json book = maker.services->profile->incentive_status();
+    const auto seen = [](std::int64_t chapter, std::int64_t kills) {
+        return Json{{"chapter", chapter}, {"kills", kills}, {"asset", ""}};
+    };
+    Merits::add_discoveries(book, Json{{"E01", seen(1, 420)},
+                                       {"E02", seen(1, 260)},
+                                       {"E03", seen(2, 95)},
+                                       {"E05", seen(3, 41)},
+                                       {"E15", seen(5, 12)},
+                                       {"E10", seen(2, 30)}});
+    book["counts"] = {{"regular", 3400}, {"elite", 45},        {"heavy", 12},
+                      {"boss", 3},       {"weapon_W01", 3200}, {"weapon_W03", 420}};
+    const std::int64_t month = json_int(book, "month", 0);
+    const std::int64_t last = month % 100 == 1 ? month - 100 + 11 : month - 1;
+    book["unclaimed_emblems"] = Json::array({month});
+    book["emblems"] = Json::array({last});
+    book["pending"]["collection"] = Json::array({80, 260, 12});
+    const FlightData& data = maker.main->data();
+    const std::int64_t highest = maker.services->profile->highest();
+    Merits::refresh(book, past_prologue(), data, Progression::reward_cap(data, highest),
+                    maker.clock.unix_seconds());
+    // The first regular medal is claimed already.
+    book["awards"]["medal:regular:0"]["direct_paid"] = true;
+    book["awards"]["medal:regular:0"]["basis_stage"] = highest;
+    book["awards"]["medal:regular:0"]["amount"] =
+        Merits::medal_reward(Progression::reward_cap(data, highest), 0);
+    Json save = past_prologue();
+    save["incentives"] = book;
+    return save;
+}
+
+// The collection pages: the catalogue and a model's detail, both medal tabs (the career one with
+// its emblems), a medal's dialog with the flat medal, and the bag.
+bool collection_pictures(const std::filesystem::path& out, const std::filesystem::path& scratch,
+                         const std::string& language, float height) {
+    bool ok = true;
+    Session session(scratch / "collections", language, height, collection_save(scratch, language));
+    session.main->_show_incentives("catalog");
+    ok &= session.shoot(out / "catalog.png");
+    ok &= session.press("CatalogStamp_E01");
+    ok &= session.shoot(out / "catalog_detail.png");
+    session.main->_show_incentives("medals");
+    ok &= session.shoot(out / "medals_career.png");
+    ok &= session.press("MedalStamp_regular_1");
+    ok &= session.shoot(out / "medal_dialog_3d.png", 0.5);
+    ok &= session.press("FlipMedal");
+    ok &= session.shoot(out / "medal_dialog_back.png", 1.5);
+    ok &= session.press("CloseMedalDetail");
+    ok &= session.press("WeaponMedalsTab");
+    ok &= session.shoot(out / "medals_weapons.png");
+    session.main->_show_incentives("bag");
+    ok &= session.shoot(out / "bag.png");
+    // The same dialog where the medal's model cannot be read: the flat medal in its metal.
+    const std::filesystem::path flat_content = scratch / "content_without_models";
+    ok &= mirror_without_models(TOLVANE_CONTENT_DIR, flat_content);
+    Session flat(scratch / "flat", language, height, collection_save(scratch, language), flat_content);
+    flat.main->_show_incentives("medals");
+    ok &= flat.press("MedalStamp_regular_1");
+    ok &= flat.shoot(out / "medal_dialog_flat.png");
+    return ok;
+}
+
 bool pictures(const std::filesystem::path& out, const std::string& language, float height) {
     const std::filesystem::path scratch = out / "scratch";
     bool ok = true;
@@ -287,10 +425,12 @@ bool pictures(const std::filesystem::path& out, const std::string& language, flo
         ok &= session.press("OpenRewardChest");
         ok &= session.shoot(out / "chest_refused.png");
     }
+    ok &= game_pictures(out, scratch, language, height);
     {
         Session session(scratch / "pieces", language, height, past_prologue());
         ok &= pieces(session, out / "pieces.png");
     }
+    ok &= collection_pictures(out, scratch, language, height);
     std::filesystem::remove_all(scratch);
     return ok;
 }

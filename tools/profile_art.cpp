@@ -1,7 +1,7 @@
 // Draws the workshop and bag art, the brand mark and the story archive's home icon: the item pictures of the
 // bag and wallet (supply fragment, wheel ticket, training experience, the monthly emblem, the energy shard),
-// the icon and poster of every weapon evolution, the supply boxes and the reward chest's opening atlas.
-// Everything is drawn from shapes, so the same build writes the same bytes.
+// the activities page's prize wheel, the icon and poster of every weapon evolution, the supply boxes and the
+// reward chest's opening atlas. Everything is drawn from shapes, so the same build writes the same bytes.
 //   tool_profile_art CONTENT_DIR
 
 #include <SDL.h>
@@ -117,6 +117,48 @@ void draw_ticket(Canvas& canvas) {
     canvas.draw_circle(w, 4, hex("#7A3A0C"), 16);
     fill(canvas, {{-10, -26}, {-5, -16}, {-15, -16}}, hex("#FFFFFF"));
     canvas.pop_transform();
+}
+
+void draw_roulette_disc(Canvas& canvas) {
+    // The activities page's picture of the prize wheel: nine slots in the wheel's rose colours
+    // round a turning hub, on a sixteen-sided plate, under its pointer, in a soft rose glow.
+    const Vec2 c{128, 132};
+    glow(canvas, c, 124, hex("#F53868"), 0.4f);
+    fill(canvas, regular(c, 112, 16, PI / 16), hex("#321E27"));
+    stroke(canvas, regular(c, 112, 16, PI / 16), hex("#8B5864"), 2.5f);
+    fill(canvas, regular(c, 104, 16, PI / 16), hex("#351722"));
+    stroke(canvas, regular(c, 104, 16, PI / 16), hex("#AF5164"), 2.0f);
+    // The slots in their display order, clockwise from the pointer.
+    const char* slots[] = {"#EC5A59", "#FFB9B2", "#FF676C", "#FFADA7", "#FFA8A0",
+                           "#F53868", "#FF9A96", "#D94651", "#FFA09A"};
+    const float step = 2.0f * PI / 9.0f;
+    for (int d = 0; d < 9; ++d) {
+        const float a0 = -PI / 2 + static_cast<float>(d) * step + 0.03f;
+        const float a1 = a0 + step - 0.06f;
+        std::vector<Vec2> wedge;
+        for (int i = 0; i <= 8; ++i)
+            wedge.push_back(polar(c, 95, a0 + (a1 - a0) * static_cast<float>(i) / 8.0f));
+        for (int i = 8; i >= 0; --i)
+            wedge.push_back(polar(c, 26, a0 + (a1 - a0) * static_cast<float>(i) / 8.0f));
+        const Color tint = hex(slots[d]);
+        fill(canvas, wedge, tint.lerp(hex("#000000"), 0.45f));
+        stroke(canvas, wedge, tint.with_alpha(0.85f), 2.0f);
+        std::vector<Vec2> rim;
+        for (int i = 0; i <= 8; ++i)
+            rim.push_back(polar(c, 89, a0 + 0.05f + (a1 - a0 - 0.1f) * static_cast<float>(i) / 8.0f));
+        stroke(canvas, rim, tint, 3.0f, false);
+        canvas.draw_circle(polar(c, 62, (a0 + a1) / 2), 7.0f, tint.lerp(hex("#FFFFFF"), 0.35f), 20);
+    }
+    fill(canvas, regular(c, 24, 10, 0.2f), hex("#482832"));
+    stroke(canvas, regular(c, 24, 10, 0.2f), hex("#F1A0AA"), 2.0f);
+    fill(canvas, regular(c, 12, 6), hex("#FC869B"));
+    canvas.draw_circle(c, 4, hex("#FFF4F2"), 16);
+    const Vec2 m{128, 26};
+    const std::vector<Vec2> pointer = {m + Vec2{-18, -12}, m + Vec2{18, -12}, m + Vec2{12, 4},
+                                       m + Vec2{0, 20}, m + Vec2{-12, 4}};
+    fill(canvas, pointer, hex("#641A30"));
+    stroke(canvas, pointer, hex("#FFB5D4"), 2.5f);
+    fill(canvas, {m + Vec2{-7, -5}, m + Vec2{7, -5}, m + Vec2{0, 11}}, hex("#FFF4F3"));
 }
 
 void draw_training(Canvas& canvas) {
@@ -535,6 +577,7 @@ int main(int argc, char** argv) {
     ok &= write(root / "assets/incentives/upgrade_fragment.png", 128, 128, none, draw_fragment);
     ok &= write(root / "assets/incentives/ticket_spin.png", 128, 128, none, draw_ticket);
     ok &= write(root / "assets/incentives/training_xp.png", 128, 128, none, draw_training);
+    ok &= write(root / "assets/incentives/roulette_disc.png", 256, 256, none, draw_roulette_disc);
     ok &= write(root / "assets/incentives/medals/M_monthly_gold.png", 128, 128, none, draw_emblem);
     ok &= write(root / "assets/pickups/item_shard.png", 128, 128, none, draw_shard);
     ok &= write(root / "assets/brand/brand_mark.png", 128, 128, none, draw_brand_mark);

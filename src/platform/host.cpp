@@ -1,6 +1,7 @@
 #include "platform/host.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include <SDL.h>
 
@@ -34,6 +35,36 @@ std::string Host::app_version() const {
 }
 bool Host::diagnostics_enabled() const {
     return json_bool(setting("diagnostics/enabled"), false);
+}
+
+namespace {
+
+// Days from 1970-01-01 to a civil date of the proleptic Gregorian calendar.
+std::int64_t days_from_civil(std::int64_t y, int m, int d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yoe = y - era * 400;
+    const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+std::int64_t minutes_of(const std::tm& t) {
+    return (days_from_civil(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday) * 24 + t.tm_hour) * 60 + t.tm_min;
+}
+
+}  // namespace
+
+int Host::time_zone_offset_minutes() const {
+    if (time_zone_offset_) return *time_zone_offset_;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{}, utc{};
+#if defined(_WIN32)
+    if (localtime_s(&local, &now) != 0 || gmtime_s(&utc, &now) != 0) return 0;
+#else
+    if (!localtime_r(&now, &local) || !gmtime_r(&now, &utc)) return 0;
+#endif
+    return static_cast<int>(minutes_of(local) - minutes_of(utc));
 }
 
 Json Host::engine_version() const {

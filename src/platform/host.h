@@ -108,6 +108,11 @@ class Host {
     std::int64_t vibrations() const { return vibrations_; }
     std::pair<int, double> last_vibration() const { return last_vibration_; }
 
+    // The device's time-zone offset from UTC in minutes (east of Greenwich positive), as the
+    // system tells it now; a set offset (tests, ports) answers instead.
+    int time_zone_offset_minutes() const;
+    void set_time_zone_offset_minutes(std::optional<int> minutes) { time_zone_offset_ = minutes; }
+
     virtual NativeSaveDialog* save_dialog() { return nullptr; }
     // The plug-in of that name, when the host offers one (a port's own, or a stand-in).
     virtual PlatformPlugin* plugin(std::string_view name);
@@ -133,6 +138,7 @@ class Host {
     Json setting_overrides_ = Json::object();
     std::map<std::string, PlatformPlugin*, std::less<>> plugins_;
     std::int64_t vibrations_ = 0;
+    std::optional<int> time_zone_offset_;
     std::pair<int, double> last_vibration_{0, 0.0};
 };
 

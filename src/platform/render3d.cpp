@@ -8,6 +8,7 @@
 #include <numeric>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "platform/canvas.h"
 
@@ -151,8 +152,30 @@ Image rasterize(std::span<const ScreenTriangle> triangles, int width, int height
         const int y0 = std::max(0, static_cast<int>(std::floor(min_y - 0.5f)));
         const int y1 = std::min(sh - 1, static_cast<int>(std::ceil(max_y - 0.5f)));
         const float inv_area = 1.0f / area;
+        const Vec2 e0 = p[2] - p[1], e1 = p[0] - p[2];
         for (int y = y0; y <= y1; ++y) {
-            for (int x = x0; x <= x1; ++x) {
+            // Along the row each weight is linear in x: keep to the span where none is negative
+            // (widened by a sample, the test below still decides each one), so a long thin
+            // triangle costs its own samples rather than its whole bounding box.
+            const float sy = static_cast<float>(y) + 0.5f;
+            const float a0 = -e0.y * inv_area, b0 = (e0.x * (sy - p[1].y) + e0.y * p[1].x) * inv_area;
+            const float a1 = -e1.y * inv_area, b1 = (e1.x * (sy - p[2].y) + e1.y * p[2].x) * inv_area;
+            const float a2 = -a0 - a1, b2 = 1.0f - b0 - b1;
+            float lo = static_cast<float>(x0), hi = static_cast<float>(x1);
+            bool empty = false;
+            for (const auto& [a, b] : {std::pair{a0, b0}, std::pair{a1, b1}, std::pair{a2, b2}}) {
+                // The weight at sample x is a * (x + 0.5) + b.
+                if (a > 0.0f)
+                    lo = std::max(lo, -b / a - 0.5f - 1.0f);
+                else if (a < 0.0f)
+                    hi = std::min(hi, -b / a - 0.5f + 1.0f);
+                else if (b < -1e-6f)
+                    empty = true;
+            }
+            if (empty || !(lo <= hi)) continue;
+            const int row_x0 = std::max(x0, static_cast<int>(std::floor(lo)));
+            const int row_x1 = std::min(x1, static_cast<int>(std::ceil(hi)));
+            for (int x = row_x0; x <= row_x1; ++x) {
                 const Vec2 s{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
                 // Barycentric weights, signed so that they are all >= 0 inside for either winding.
                 const float w0 = (p[2] - p[1]).cross(s - p[1]) * inv_area;

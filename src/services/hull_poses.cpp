@@ -145,9 +145,18 @@ bool HullPoses::ensure_loaded() {
     return !table_.empty();
 }
 
+std::string_view HullPoses::pose_id(std::string_view asset_id) {
+    if (!ensure_loaded() || table_.contains(asset_id)) return asset_id;
+    // A hull without poses of its own (a resistance variant) flies in its family's poses.
+    const Json& family = json_at(flight_data_.entry("assets", asset_id), "pose_family");
+    if (family.is_string() && table_.contains(family.get_ref<const std::string&>()))
+        return family.get_ref<const std::string&>();
+    return asset_id;
+}
+
 HullPoses::Entry* HullPoses::entry(std::string_view asset_id) {
     if (!ensure_loaded()) return nullptr;
-    const auto it = table_.find(asset_id);
+    const auto it = table_.find(pose_id(asset_id));
     return it == table_.end() ? nullptr : &it->second;
 }
 
@@ -388,6 +397,7 @@ bool HullPoses::evict_oldest_unpinned() {
 }
 
 TextureRef HullPoses::atlas(std::string_view asset_id) {
+    asset_id = pose_id(asset_id);
     const Entry* found = entry(asset_id);
     if (!found) return nullptr;
     const std::uint64_t stamp = ++use_counter_;
@@ -415,7 +425,7 @@ TextureRef HullPoses::atlas(std::string_view asset_id) {
 
 void HullPoses::prepare_draw(std::span<const std::string> assets) {
     pinned_.clear();
-    for (const std::string& id : assets) pinned_.insert(id);
+    for (const std::string& id : assets) pinned_.insert(std::string(pose_id(id)));
     std::size_t kept = pinned_.size();
     for (const std::string& id : held_) kept += pinned_.contains(id) ? 0 : 1;
     const std::size_t limit = std::max(ATLAS_CACHE, kept);
@@ -426,7 +436,8 @@ void HullPoses::prepare_draw(std::span<const std::string> assets) {
 std::size_t HullPoses::preload(std::span<const std::string> assets) {
     held_.clear();
     std::size_t loaded = 0;
-    for (const std::string& id : assets) {
+    for (const std::string& asset : assets) {
+        const std::string id(pose_id(asset));
         if (!entry(id)) continue;
         const bool was_cached = atlases_.contains(id);
         // Held before loading, so that loading the next one never evicts it.
@@ -494,7 +505,7 @@ void HullPoses::draw(Canvas& canvas, std::string_view asset_id, Vec2 at, Vec2 si
     if (!chosen.present) return;
     TextureRef image = atlas(asset_id);
     // The hull shows now: from here on the frame's pinning keeps it.
-    if (const auto held = held_.find(asset_id); held != held_.end()) held_.erase(held);
+    if (const auto held = held_.find(pose_id(asset_id)); held != held_.end()) held_.erase(held);
     Rect2 source;
     Vec2 drawn;
     std::string path;

@@ -189,6 +189,9 @@ class HullPoses {
     };
 
     bool ensure_loaded();
+    // The id whose poses `asset_id` is drawn in: its own, or its `pose_family` when only the
+    // family has poses.
+    std::string_view pose_id(std::string_view asset_id);
     Entry* entry(std::string_view asset_id);
     static const PoseFrame& choose(std::string_view asset_id, const PoseAtlas& atlas, double roll,
                                    double pitch);

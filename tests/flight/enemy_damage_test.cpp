@@ -427,5 +427,35 @@ TEST(EnemyDamage, SmallHullsBurstFourRoundsWhenDestroyed) {
     }
 }
 
+// Under a chapter's fire budget the four rounds of a death burst go out together or not at all.
+TEST(EnemyDamage, ABurstTheFireBudgetRefusesIsDroppedWhole) {
+    struct Case {
+        const char* what;
+        std::int64_t already_fired;
+        std::size_t rounds;
+    };
+    const Case cases[] = {
+        {"room for four", 2, 4},
+        {"one round short of room", 3, 0},
+    };
+    for (const Case& c : cases) {
+        testing::FireBench bench("C25");  // a band of 6 rounds a second
+        Flight& f = *bench.flight;
+        f.bullets.clear();
+        EnemyRecord& e = *bench.enemy("E16", {180.0f, 200.0f});
+        ASSERT_TRUE(f.ordinary_fire.manages(e));
+        ASSERT_TRUE(f.ordinary_fire.reserve(f.run_tick, c.already_fired));
+        f.ordinary_fire.commit(f.run_tick, c.already_fired);
+        e.hp = 10;
+        f._hurt_enemy(e, 100, e.pos, "W01");
+        EXPECT_EQ(f.bullets.size(), c.rounds) << c.what;
+        EXPECT_EQ(f.ordinary_fire.reserved_shots, 0) << c.what;
+        // A refused burst leaves the window as it was; a fired one counts all four.
+        ASSERT_TRUE(f.ordinary_fire.reserve(f.run_tick, 0));
+        EXPECT_EQ(f.ordinary_fire.shots_in_window(), c.already_fired + static_cast<std::int64_t>(c.rounds))
+            << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace tolvane

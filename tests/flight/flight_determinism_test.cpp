@@ -136,10 +136,9 @@ constexpr Replay REPLAYS[] = {
     {"S02", 7, 36000, true},
     {"S03", 7, 36000, true},
     {"S05", 7, 36000, true},
-    // Capital ships, flown to their ends: the lance cruiser's beams and cannon volleys (S32) and
-    // the abyss flagship's guard beams (S24).
-    {"S32", 7, 36000, true},
-    {"S24", 7, 36000, true},
+    // A capital ship, flown to the end: the pilot of seed 1 reaches S24's second wave, where the
+    // lance cruiser fires its warned beams and three-row cannon volleys.
+    {"S24", 1, 36000, true},
     // Flown to their ends with every card offer rerolled once before the pilot chooses.
     {"S01", 7, 36000, true, true},
     {"S02", 7, 36000, true, true},

@@ -483,6 +483,27 @@ TEST_F(HullPosesTest, DrawingPlacesTheFrameWithTintAndFlash) {
     EXPECT_TRUE(canvas.commands().empty());
 }
 
+// A resistance variant has no poses of its own: it flies in its family's, sharing their atlas.
+TEST_F(HullPosesTest, AVariantWithoutPosesOfItsOwnDrawsItsFamilysPoses) {
+    const Json assets = {
+        {"E01", {{"path", "enemies/e01.png"}}},
+        {"E01_R1", {{"path", "enemies/e01.png"}, {"pose_family", "E01"}}},
+        {"E09_R1", {{"path", "enemies/e09.png"}, {"pose_family", "E09"}}},  // a family without poses
+    };
+    write_file("data/flight.json", dump_json(Json{{"assets", assets}}));
+    write_image("assets/poses/E01.png", 260, 20);
+    HullPoses& hulls = poses();
+    EXPECT_TRUE(hulls.has("E01_R1"));
+    EXPECT_FALSE(hulls.has("E09_R1"));
+    RecordingCanvas canvas;
+    hulls.draw(canvas, "E01", {100, 50}, {40, 40}, 31 * kDegree);
+    hulls.draw(canvas, "E01_R1", {100, 50}, {40, 40}, 31 * kDegree);
+    hulls.draw(canvas, "E09_R1", {100, 50}, {40, 40}, 31 * kDegree);
+    ASSERT_EQ(canvas.commands().size(), 2u);
+    EXPECT_EQ(canvas.commands()[1].source, canvas.commands()[0].source);
+    EXPECT_EQ(canvas.commands()[1].texture, canvas.commands()[0].texture);  // one atlas for both
+}
+
 TEST_F(HullPosesTest, AMissingAtlasWarnsOnceAndDrawsTheStaticImage) {
     write_image("assets/aircraft/pl01.png", 10, 12);
     HullPoses& hulls = poses();

@@ -265,7 +265,7 @@ void IncentiveView::_render() {
         line.set_name("IncentiveNotice");
         top += NOTICE_HEIGHT;
     }
-    if (route_ == "medals") top += _medal_tabs(frame);
+    if (route_ == "medals") top += _medal_tabs(frame, top);
 
     ui::VBoxContainer& list = kit._scroller(frame, top, LIST_BOTTOM - top);
     list.set_name("IncentiveList");

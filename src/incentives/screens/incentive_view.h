@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,10 +24,14 @@
 #include "incentives/merits.h"
 #include "platform/json.h"
 #include "platform/math2d.h"
+#include "platform/texture.h"
 #include "services/ui_kit.h"
 
 namespace tolvane {
 
+class EnergyWheel;
+class FlightBoard;
+class GameLocale;
 class Main;
 namespace ui {
 class Button;
@@ -75,6 +80,18 @@ class IncentiveView {
     static constexpr Color CHECKIN_TINT = Color::rgba8(0x7E, 0xDB, 0xB9);
     static constexpr Color SPIN_TASK_TINT = Color::rgba8(0xFF, 0xC5, 0x78);
     static constexpr Color DIE_TINT = Color::rgba8(0x8E, 0xD8, 0xFF);
+    // The captions of the catalogue's group tabs, in the order of its groups.
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> GROUP_TABS = {{
+        {"regular", "常规"},
+        {"elite", "精英"},
+        {"heavy", "重装"},
+        {"ground", "地面"},
+        {"boss", "首领"},
+    }};
+    // Bronze, silver and gold medals: their names and their colours.
+    static constexpr std::array<std::string_view, 3> TIER_NAMES = {"铜章", "银章", "金章"};
+    static constexpr std::array<Color, 3> TIER_COLORS = {
+        Color::rgba8(0xE1, 0xA1, 0x7A), Color::rgba8(0xB0, 0xCB, 0xED), Color::rgba8(0xFF, 0xD1, 0x74)};
     static constexpr std::string_view WRITE_FAILED = "存档暂不可写，请重试";
     // The list starts under the heading's rule, lower by the notice line when one shows.
     static constexpr float LIST_TOP = 98.0f;
@@ -121,6 +138,28 @@ class IncentiveView {
     void _task_sections(const Json& tasks, const Json& guidance = Json());
     void _start_game_task(std::string_view key);
 
+    // The collections: navigation between the catalogue's groups, the medal tabs and one model.
+    void _choose_group(std::string_view group_id);
+    void _select_medal_tab(bool weapons);
+    void _inspect(std::string_view model);
+    // What a direct reward would pay now against the highest cleared chapter.
+    std::optional<Merits::AwardOffer> _direct_offer(std::string_view award_id) const;
+    // A perforated stamp button of the collections; the pointer lights an enabled one.
+    ui::Button& _stamp(ui::Control& parent, const Rect2& dims, Color color, bool unlocked, bool enabled,
+                       std::function<void()> action);
+    // The gold claim button of a medal or the monthly emblems.
+    ui::Button& _medal_claim(ui::Control& parent, std::string_view caption, const Rect2& dims,
+                             std::function<void()> action);
+    // The button of a series record of the catalogue.
+    ui::Button& _record_button(ui::Control& parent, std::string_view award_id, const Rect2& dims,
+                               std::string_view title, int px);
+    std::string _record_status(std::string_view award_id, std::string_view title) const;
+    // The dialog of one medal: its preview, progress, status, earned time and reward.
+    void _show_medal_detail(std::string_view stem, std::string_view title, std::string_view progress,
+                            std::string_view status, std::int64_t earned_at, std::string_view reward = "");
+    ui::Control& _catalog_portrait(ui::Control& parent, std::string_view model, const Json& sighting,
+                                   const Rect2& dims);
+
     // What the screen holds, read by its pages and tests.
     const std::string& route() const { return route_; }
     const std::vector<std::string>& history() const { return history_; }
@@ -132,6 +171,23 @@ class IncentiveView {
     const Json& play_result() const { return play_result_; }
     // The scroll key of the page on screen.
     std::string scroll_key() const;
+
+    // ---- The weekly games' pages: the activities, the wheel and the board
+    // The play texts: "%s +%d" per rewarded key in the labels' order, joined by " · "; the
+    // compact form uses the labels' short forms.
+    static std::string _play_reward_text(const GameLocale& locale, const Json& items, bool compact = false);
+    // The outcome of one wheel draw: the retry's line, else the slot's label and its prize.
+    static std::string _spin_result(const GameLocale& locale, const Json& outcome);
+    // A chance in percent with one decimal, halves away from zero, a trailing ".0" dropped.
+    static std::string _chance_text(double percent);
+    // The task the page points to: only with no stock and no play pending; the first ready one,
+    // else the first that is not a sign-in, else none.
+    static Json _game_task_to_guide(const IncentiveBook& book, std::string_view kind, bool pending,
+                                    const GameLocale* locale = nullptr);
+    // The end of a play's animation: the receipt chest, or a render when it paid nothing.
+    void _play_landed(std::string_view kind);
+    // The rules dialog of the page's game.
+    void _show_game_rules(std::string_view kind);
 
     // Kept between openings for the catalogue and medal pages.
     std::string group = "regular";
@@ -161,7 +217,26 @@ class IncentiveView {
     void _catalog_detail();
     void _medals();
     void _bag();
-    float _medal_tabs(ui::Control& frame);
+    float _medal_tabs(ui::Control& frame, float top);
+    void _catalog_stamp(ui::Control& row, std::string_view model, int column);
+    void _medal_stamp(ui::Control& row, const Merits::Track& track, std::size_t tier, std::int64_t cap,
+                      std::int64_t count);
+    void _monthly_medals();
+    // The flat picture of a medal stem with its thumbnail finish, decoded and finished once.
+    TextureRef _medal_picture(const std::string& stem);
+
+    // Pieces of the weekly games' pages.
+    void _activity_row(std::string_view kind);
+    void _play_controls(ui::Control& row, float top, std::string_view action, std::int64_t stock,
+                        std::int64_t revision = -1);
+    void _game_task_link(ui::Control& row, const Rect2& rect, const Json& guidance, std::string_view kind);
+    void _jump_to_game_tasks();
+    ui::Button& _game_rules_button(ui::Control& row, const Rect2& rect, std::string_view kind);
+    void _spin_rule_rows(ui::Control& panel);
+    void _board_rule_rows(ui::Control& panel);
+    void _game_tasks(std::string_view kind, const Json& guidance);
+    void _animate_wheel(EnergyWheel& wheel, const Json& draws, std::int64_t tickets);
+    void _animate_board(FlightBoard& board, const Json& rolls, std::int64_t dice);
 
     Main& host_;
     std::function<void()> previous_;
@@ -174,6 +249,10 @@ class IncentiveView {
     IncentiveBook book_ = Json::object();
     Json play_result_;
     std::map<std::string, float> offsets_;
+    // A drawing cache: the finished flat medal pictures by stem (every medal page shows dozens).
+    std::map<std::string, TextureRef> medal_pictures_;
+    // The control that had the focus when the medal dialog opened.
+    std::weak_ptr<ui::Control> medal_focus_;
 };
 
 }  // namespace tolvane
