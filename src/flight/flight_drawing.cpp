@@ -428,11 +428,10 @@ void Painter::air_enemy(const EnemyRecord& enemy) {
                              flight.run_tick, false, quiet, enemy.serial, look.frozen);
         poses.draw(canvas, look.asset, look.at, look.size, roll, 0.0, yaw, tint, white);
     }
-    FleetDetails::draw(canvas, flight, enemy, look.at, look.size, quiet);
+    FleetDetails::draw(canvas, poses, flight.data(), enemy, look.at, look.size, flight.run_tick, quiet);
     if (enemy.definition.contains("expansion"))
         ExpansionAttacks::draw_parts(canvas, poses, &flight, enemy, look.at, look.size);
-    if (EnemyCarrier::is_carrier(enemy))
-        EnemyCarrier::draw_hangars(canvas, flight, enemy, look.at, look.scale, quiet);
+    if (EnemyCarrier::is_carrier(enemy)) EnemyCarrier::draw_hangars(canvas, poses, enemy, look.at, look.size);
 
     canvas.push_transform(attachment_frame(enemy, look));
     EnemyDirector::draw_mark(canvas, flight, enemy, quiet);

@@ -664,6 +664,8 @@ struct EnemyRecord {
     bool volley_holding = false;               // a boss holding still for its volley
     std::int64_t attack_windup = 0;            // ticks until a boss's next attack, for its pose
     std::optional<double> launch_turn;         // a carrier fighter's turn out of its bay, radians
+    std::int64_t carrier_phase = 0;            // a carrier's place in its sortie cycle (eligible ticks)
+    std::int64_t carrier_blocked = 0;          // bit i: bay i stays shut this cycle, no fighter could go
     bool expansion_model = false;              // its definition is an expansion hull
     // ---- Enemy fire: attack cycles, the boss's second phase and crossing salvos ----
     std::optional<std::int64_t> phase_started_at;   // wave tick of the switch to phase 2
@@ -818,6 +820,8 @@ struct EnemyRecord {
         v("volley_holding", s.volley_holding);
         v("attack_windup", s.attack_windup);
         v("launch_turn", s.launch_turn);
+        v("carrier_phase", s.carrier_phase);
+        v("carrier_blocked", s.carrier_blocked);
         v("expansion_model", s.expansion_model);
         // ---- Enemy fire ----
         v("phase_started_at", s.phase_started_at);

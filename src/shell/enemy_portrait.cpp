@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "bosses/boss_fleet_visuals.h"
+#include "enemies/enemy_carrier.h"
 #include "enemies/enemy_director.h"
 #include "enemies/expansion_attacks.h"
+#include "enemies/fleet_details.h"
 #include "flight/flight_records.h"
 #include "platform/canvas.h"
 #include "services/flight_data.h"
@@ -32,6 +34,7 @@ EnemyPortrait& EnemyPortrait::place(Services& services, ui::Control& parent, con
     portrait.hull->asset = std::string(asset);
     portrait.hull->definition = portrait.actor["definition"];
     portrait.poses = services.hull_poses.get();
+    portrait.data = services.flight_data.get();
     portrait.model = BossFleetVisuals::model(asset);
     if (!portrait.model.empty()) {
         portrait.actor["fleet_pose"] = BossFleetVisuals::front_pose(portrait.model);
@@ -66,15 +69,20 @@ Rect2 EnemyPortrait::image_rect() const {
 
 void EnemyPortrait::draw(Canvas& canvas) {
     // Not built yet: the boss fleet's own painter draws a model; until the models land none
-    // exists, and the hull details and hangar doors draw nothing without a flight.
+    // exists.
     const Rect2 shown = image_rect();
     if (shown.size.x <= 0.0f || shown.size.y <= 0.0f) return;
     canvas.push_clip(Rect2(Vec2(), size()));
     canvas.draw_texture(preview, shown);
     // The moving parts of an expansion hull stand still: the turret along the heading, the
     // covers closed, the lamp off.
-    if (hull && poses)
+    if (hull && poses) {
         ExpansionAttacks::draw_parts(canvas, *poses, nullptr, *hull, shown.center(), shown.size);
+        // Lamps steady, rotors still, racks shut and, before any sortie, the hangars closed.
+        if (data) FleetDetails::draw(canvas, *poses, *data, *hull, shown.center(), shown.size, 0, true);
+        if (EnemyCarrier::is_carrier(*hull))
+            EnemyCarrier::draw_hangars(canvas, *poses, *hull, shown.center(), shown.size);
+    }
     canvas.pop_clip();
 }
 

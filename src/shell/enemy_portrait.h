@@ -14,6 +14,7 @@
 
 namespace tolvane {
 
+class FlightData;
 class HullPoses;
 class Services;
 struct EnemyRecord;
@@ -39,6 +40,7 @@ class EnemyPortrait : public ui::Control {
     // poses they place them with.
     std::shared_ptr<EnemyRecord> hull;
     HullPoses* poses = nullptr;
+    const FlightData* data = nullptr;
 
     // The scale a model is drawn at in this box; 0 when the model has no usable side.
     double visual_scale() const;

@@ -138,6 +138,8 @@ constexpr Replay REPLAYS[] = {
     // the abyss flagship's guard beams (S24).
     {"S32", 7, 36000, true},
     {"S24", 7, 36000, true},
+    // Carriers, flown to its end: the fortress carrier launching bay after bay (S14).
+    {"S14", 7, 36000, true},
     // Flown to their ends with every card offer rerolled once before the pilot chooses.
     {"S01", 7, 36000, true, true},
     {"S02", 7, 36000, true, true},
