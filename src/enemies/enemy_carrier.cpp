@@ -20,12 +20,6 @@ namespace tolvane::EnemyCarrier {
 
 namespace {
 
-// The smooth step of x between two edges.
-double smooth(double low, double high, double x) {
-    const double t = std::clamp((x - low) / (high - low), 0.0, 1.0);
-    return t * t * (3.0 - 2.0 * t);
-}
-
 std::string asset_of(const EnemyRecord& enemy) {
     return enemy.asset.empty() ? enemy.id : enemy.asset;
 }
@@ -227,8 +221,8 @@ void advance(Flight& flight) {
 
 Vec2 move_child(EnemyRecord& fighter, std::int64_t age, double tick_length) {
     const double a = static_cast<double>(age);
-    const double release = smooth(15.0, 46.0, a);
-    const double turn = release * (1.0 - smooth(48.0, 84.0, a));
+    const double release = smooth_step(15.0, 46.0, a);
+    const double turn = release * (1.0 - smooth_step(48.0, 84.0, a));
     const double yaw = fighter.launch_yaw.value_or(0.0) + fighter.launch_turn.value_or(0.0) * turn;
     fighter.pose_yaw = yaw;
     const double speed = 70.0 + (fighter.speed - 70.0) * release;
@@ -271,9 +265,9 @@ void draw_hangars(Canvas& canvas, HullPoses& poses, const EnemyRecord& carrier, 
     const Color edge = Color::from_hex("#D3DBD9");
     for (std::int64_t bay = 0; bay < bays; ++bay) {
         const double local = static_cast<double>(carrier.carrier_phase - (batch ? 0 : STAGGER_TICKS * bay));
-        double open = smooth(0.0, static_cast<double>(OPEN_TICKS), local) *
-                      (1.0 - smooth(static_cast<double>(OPEN_TICKS),
-                                    static_cast<double>(OPEN_TICKS + CLOSE_TICKS), local));
+        double open = smooth_step(0.0, static_cast<double>(OPEN_TICKS), local) *
+                      (1.0 - smooth_step(static_cast<double>(OPEN_TICKS),
+                                         static_cast<double>(OPEN_TICKS + CLOSE_TICKS), local));
         if (bit_set(carrier.carrier_blocked, bay)) open = 0.0;
         const Vec2 point = _port(poses, carrier, bay, centre, size, bank, yaw);
         canvas.draw_circle(point, 0.043f * width, GLOW.with_alpha(static_cast<float>(0.18 * open)));

@@ -16,11 +16,6 @@ namespace tolvane::FleetDetails {
 
 namespace {
 
-double smooth(double low, double high, double x) {
-    const double t = std::clamp((x - low) / (high - low), 0.0, 1.0);
-    return t * t * (3.0 - 2.0 * t);
-}
-
 std::string asset_of(const EnemyRecord& enemy) {
     return enemy.asset.empty() ? enemy.id : enemy.asset;
 }
@@ -46,9 +41,9 @@ Vec2 _point(HullPoses& poses, const EnemyRecord& enemy, Vec2 fraction, Vec2 cent
 
 double rack_opening(const EnemyRecord& enemy, std::int64_t tick) {
     if (enemy.special_warning && enemy.special_warning->mode == "bomb")
-        return smooth(0.0, 14.0, static_cast<double>(tick - enemy.special_warning->begins));
+        return smooth_step(0.0, 14.0, static_cast<double>(tick - enemy.special_warning->begins));
     if (enemy.bomb_dropped_at)
-        return 1.0 - smooth(8.0, 25.0, static_cast<double>(tick - *enemy.bomb_dropped_at));
+        return 1.0 - smooth_step(8.0, 25.0, static_cast<double>(tick - *enemy.bomb_dropped_at));
     return 0.0;
 }
 
@@ -112,7 +107,7 @@ void draw(Canvas& canvas, HullPoses& poses, const FlightData& data, const EnemyR
         const double cycle =
             static_cast<double>(positive_mod(stamp + 17 * static_cast<std::int64_t>(k), 72)) / 72.0;
         // A flash at the start of every 72-tick cycle that fades within a quarter of it.
-        const double pulse = quiet ? 0.38 : 0.28 + 0.72 * (1.0 - smooth(0.1, 0.26, cycle));
+        const double pulse = quiet ? 0.38 : 0.28 + 0.72 * (1.0 - smooth_step(0.1, 0.26, cycle));
         const Vec2 at = _point(poses, enemy, lamps[k], centre, size);
         canvas.draw_circle(at, 2.1f * r, color.with_alpha(static_cast<float>(0.2 * pulse)));
         canvas.draw_circle(at, r, core.with_alpha(static_cast<float>(pulse)));

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "enemies/desert_battlefield.h"
 #include "enemies/desert_ground_units.h"
 #include "flight/flight.h"
 #include "flight/prologue_driver.h"

@@ -26,6 +26,7 @@
 #include "effects/space_starfield.h"
 #include "effects/visual_assets.h"
 #include "effects/weapon_visuals.h"
+#include "enemies/desert_battlefield.h"
 #include "enemies/desert_ground_units.h"
 #include "enemies/enemy_carrier.h"
 #include "enemies/enemy_depth.h"
@@ -747,6 +748,8 @@ void Flight::redraw(Canvas& canvas, const std::function<void(DrawLayer)>& on_lay
         space_stars->draw(canvas);
     else
         canvas.draw_rect({{0.0f, 0.0f}, arena}, BACKDROP);
+    // The desert chapter's map lies behind the flight in place of the stars.
+    if (desert_ground && desert_ground->visible()) desert_ground->draw(canvas);
 
     layer(DrawLayer::fire_zones);
     painter.player_shots_in(RoundMotionKind::fire_zone, true);

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "flight/flight.h"
+
+#include "enemies/desert_battlefield.h"
 #include "platform/json.h"
 #include "services/flight_data.h"
 #include "services/hull_poses.h"
@@ -48,6 +50,8 @@ void Flight::_pin_frame_atlases() const {
 }
 
 bool Flight::process_frame() {
+    // The desert map behind the flight asks for its own redraws as it scrolls.
+    if (desert_ground && desert_ground->take_redraw_request()) render_dirty = true;
     if (!render_dirty) return false;
     render_dirty = false;
     return true;
