@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "flight/flight_digest.h"
 #include "flight/headless_run.h"
 #include "platform/canvas.h"
+#include "platform/scratch_folder.h"
 #include "services/flight_data.h"
 #include "services/headless_game.h"
 
@@ -463,6 +467,36 @@ TEST(FleetDetails, RotorsTurnInFlightAndStandStillWhenQuiet) {
         };
         EXPECT_EQ(blades_at(0, true), blades_at(40, true)) << c.asset;
         EXPECT_NE(blades_at(0, false), blades_at(40, false)) << c.asset;
+    }
+}
+
+TEST(FleetDetails, NoRotorShowsOnAHullBankedPastAbout79Point6Degrees) {
+    // A content folder of our own whose E24 frames bank up to 82 degrees: the pose chosen for a
+    // roll, not the roll itself, decides how far the hull's upright axis has turned away.
+    ScratchFolder folder("rotor-poses");
+    std::filesystem::create_directories(folder.path() / "data");
+    Json poses = Json::array();
+    for (int slot = 0; slot < 13; ++slot) {
+        const double degrees = slot == 12 ? 82.0 : slot == 11 ? 78.0 : slot == 0 ? -82.0 : (slot - 6) * 6.0;
+        poses.push_back(Json{{"roll", degrees}, {"pitch", 0.0}});
+    }
+    std::ofstream(folder.path() / "data" / "hull_poses.json") << Json{{"E24", {{"poses", poses}}}}.dump();
+    std::ofstream(folder.path() / "data" / "flight.json")
+        << Json{{"assets", {{"E24", {{"color", "#FF7AD0"}}}}}}.dump();
+    FlightBench b(folder.path().string());
+    struct Case {
+        double roll_degrees;  // of the hull
+        bool drawn;
+    };
+    // 30 picks the 78-degree frame (cos 0.208), 36 the 82-degree one (cos 0.139).
+    for (const Case c : {Case{0.0, true}, Case{30.0, true}, Case{36.0, false}, Case{-36.0, false}}) {
+        EnemyRecord hull;
+        hull.id = hull.asset = "E24";
+        hull.pose_roll = c.roll_degrees * std::numbers::pi / 180.0;
+        RecordingCanvas canvas;
+        FleetDetails::_rotor(canvas, *b.poses, hull, Color::white(), {50.0f, 50.0f}, {100.0f, 100.0f}, 0.0,
+                             0.126, 3);
+        EXPECT_EQ(canvas.count(RecordingCanvas::Kind::polygon), c.drawn ? 3u : 0u) << c.roll_degrees;
     }
 }
 
