@@ -30,7 +30,8 @@ Vec2 down_turned(double yaw) {
 }
 
 bool bit_set(std::int64_t bits, std::int64_t bay) {
-    return ((bits >> bay) & 1) != 0;
+    // The bit set holds the first 62 bays; a hull lists a handful.
+    return bay >= 0 && bay < 62 && ((bits >> bay) & 1) != 0;
 }
 
 // A carrier takes part on a tick only when it is alive, in the field of its own accord and
@@ -46,7 +47,10 @@ bool eligible(const Flight& flight, const EnemyRecord& enemy) {
 void advance_batch(Flight& flight, EnemyRecord& carrier) {
     const auto n = static_cast<std::int64_t>(_bays(carrier).size());
     const std::int64_t phase = carrier.carrier_phase;
-    if (phase == 0) carrier.carrier_blocked = _can_deploy(flight, carrier.serial, n) ? 0 : (1 << n) - 1;
+    if (phase == 0)
+        carrier.carrier_blocked = _can_deploy(flight, carrier.serial, n)
+                                      ? 0
+                                      : (std::int64_t{1} << std::min<std::int64_t>(n, 62)) - 1;
     if (phase == OPEN_TICKS && carrier.carrier_blocked == 0 && _can_deploy(flight, carrier.serial, n)) {
         for (std::int64_t bay = 0; bay < n; ++bay) _deploy(flight, carrier, bay, true, n);
     }
