@@ -18,6 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from content import accents, arsenal, assets, campaign, catalog, companions, constants, enemies, hulls, profile, visuals, wave_planning  # noqa: E402
 from content import expansion_attacks  # noqa: E402
+from content import desert_ground  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 DATA = os.path.join(ROOT, "content", "data")
@@ -100,6 +101,7 @@ def build():
         ("data/enemy_catalog_debuts.json",
          catalog.catalog_debuts(chapters, waves, flight["pools"], reinforcements, expansion)),
         ("data/weapon_accents_r4.json", accents.weapon_accents()),
+        ("data/desert_ground.json", desert_ground.desert_ground()),
     ])
 
 
