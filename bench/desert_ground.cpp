@@ -35,8 +35,8 @@ std::size_t units_in_play(const Flight& flight) {
     return count;
 }
 
-// One tick of the desert chapter, after 600 untimed ticks; each stretch of 1800 timed ticks
-// starts again from the opening.
+// One tick of the desert chapter, after 600 untimed ticks; each stretch of 6000 timed ticks
+// starts again from the opening, so convoys and the rocket truck's waves are in it.
 void BM_DesertTick(benchmark::State& state) {
     HeadlessGame game(packaged_game());
     HeadlessRun run(game.services(), 7);
@@ -44,7 +44,7 @@ void BM_DesertTick(benchmark::State& state) {
     std::size_t most_units = 0;
     fly_desert(run, 600);
     for (auto _ : state) {
-        if (flown >= 1800 || run.result()) {
+        if (flown >= 6000 || run.result()) {
             state.PauseTiming();
             fly_desert(run, 600);
             flown = 0;
@@ -58,11 +58,22 @@ void BM_DesertTick(benchmark::State& state) {
 }
 BENCHMARK(BM_DesertTick)->Unit(benchmark::kMicrosecond);
 
-// One redraw of the flight over the desert, the map and every ground unit of the wave in it.
+// One redraw of the flight over the desert at the tick of the first 8000 that has the most ground
+// units in play: the map's tunnels and every unit of the wave.
 void BM_DesertFrame(benchmark::State& state) {
     HeadlessGame game(packaged_game());
     HeadlessRun run(game.services(), 7);
-    fly_desert(run, 1500);
+    int busiest = 0;
+    std::size_t most = 0;
+    fly_desert(run, 0);
+    for (int i = 1; i <= 8000 && !run.result(); ++i) {
+        run.step();
+        if (units_in_play(run.flight()) > most) {
+            most = units_in_play(run.flight());
+            busiest = i;
+        }
+    }
+    fly_desert(run, busiest);
     NullCanvas canvas;
     for (auto _ : state) run.flight().redraw(canvas);
     state.counters["ground_units"] = static_cast<double>(units_in_play(run.flight()));
