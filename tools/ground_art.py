@@ -79,7 +79,7 @@ def turret(name):
         svg.add('<g transform="rotate(%s %s %s)">' % (angle, x, 96))
         barrel(svg, x, y, max(length, 30), 9 if name != "GB04_turret" else 10)
         svg.add("</g>")
-    radius = {"GB01": 28, "GB02": 32, "GB03": 34, "GB04_turret": 30, "GV03_turret": 24}[name]
+    radius = {"GB01": 38, "GB02": 42, "GB03": 44, "GB04_turret": 42, "GV03_turret": 34}[name]
     round_turret(svg, radius, HULL if name.startswith("GV") else CONCRETE)
     if name == "GB04_turret":
         svg.rect(80, 100, 32, 14, HULL_DARK, corner=3)
