@@ -757,12 +757,10 @@ void Flight::redraw(Canvas& canvas, const std::function<void(DrawLayer)>& on_lay
     layer(DrawLayer::desert_ground);
     if (chapter_id == DESERT_CHAPTER_ID && desert_units) {
         desert_units->draw_tunnels(canvas, *this, desert_ground.get());
-        for (const EnemyRecord* unit : painter.depth) {
-            if (!unit->ground || unit->hp <= 0 || unit->returning) continue;
-            // Until the ground painter lands, a unit shows as its own sprite.
-            if (!desert_units->draw_unit(canvas, *this, *unit, run_tick, reduced_effects))
-                draw_sprite(canvas, enemy_asset(*unit), unit->pos,
-                            _enemy_sprite_size(enemy_asset(*unit), unit->visual_scale));
+        // Every unit of the open wave that is alive and on the field, those still in their tunnel too.
+        for (const EnemyRef& unit : desert_units->actors()) {
+            if (unit->hp <= 0 || unit->returning) continue;
+            desert_units->draw_unit(canvas, *this, *unit, run_tick, reduced_effects);
         }
     }
 

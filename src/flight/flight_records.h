@@ -644,6 +644,20 @@ struct EnemyRecord {
     std::optional<std::int64_t> expansion_cover_closed;  // wave tick a "cover" plan ended
     bool ground = false;                                 // a desert ground unit
     bool emerging = false;                               // a ground unit still coming out of its tunnel
+    // ---- Desert ground units ----
+    Vec2 ground_anchor;                                 // a stationary unit's map point (tile pixels)
+    std::int64_t convoy_index = -1;                     // its convoy, -1 for a stationary unit
+    double car_start = 0.0;                             // a vehicle's road distance at convoy travel 0
+    std::int64_t ground_segment = 0;                    // the map segment it stands on
+    double ground_scale = 1.0;                          // arena width / 360
+    double ground_angle = 0.0;                          // the body's heading, radians from straight up
+    double turret_angle = 0.0;                          // the turret's aim, radians from straight up
+    std::int64_t ground_phase = 0;                      // the fire-cycle tick, 0 .. period - 1
+    std::int64_t ground_aim_ticks = 0;                  // ticks the cycle has waited at the lock tick
+    std::int64_t ground_last_fire = -9;                 // run tick + 1 of its last shot
+    std::map<std::int64_t, std::int64_t> ground_shots;  // port number -> run tick + 1 of its last shot
+    std::set<std::int64_t> ground_rockets;              // the rocket truck's loaded tubes (0, 1, 2)
+    // ---- end of desert ground units ----
     std::optional<Vec2> freeze_anchor;
 
     // ---- Motion, freezes and poses ----
@@ -804,6 +818,18 @@ struct EnemyRecord {
         v("expansion_cover_closed", s.expansion_cover_closed);
         v("ground", s.ground);
         v("emerging", s.emerging);
+        v("ground_anchor", s.ground_anchor);
+        v("convoy_index", s.convoy_index);
+        v("car_start", s.car_start);
+        v("ground_segment", s.ground_segment);
+        v("ground_scale", s.ground_scale);
+        v("ground_angle", s.ground_angle);
+        v("turret_angle", s.turret_angle);
+        v("ground_phase", s.ground_phase);
+        v("ground_aim_ticks", s.ground_aim_ticks);
+        v("ground_last_fire", s.ground_last_fire);
+        v("ground_shots", s.ground_shots);
+        v("ground_rockets", s.ground_rockets);
         v("freeze_anchor", s.freeze_anchor);
         // Motion, freezes and poses.
         v("prior_pos", s.prior_pos);

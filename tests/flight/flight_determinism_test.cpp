@@ -152,6 +152,10 @@ constexpr Replay REPLAYS[] = {
     // Flown with the black holes of W12: their pull, shake and poison, normal and quiet.
     {"S31", 7, 3600, false, false, false, "S30", "W12"},
     {"S31", 7, 3600, false, false, true, "S30", "W12"},
+    // The desert chapter over its map with its ground units, normal and quiet, and to its end.
+    {"S10", 7, 3600},
+    {"S10", 7, 3600, false, false, true},
+    {"S10", 7, 36000, true},
 };
 #if defined(__SANITIZE_ADDRESS__)
 constexpr std::int64_t REPLAY_TICK_LIMIT = 1200;
