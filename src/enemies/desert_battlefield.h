@@ -33,8 +33,9 @@ class DesertBattlefield {
     static constexpr double SEGMENTS_PER_TICK = 1.26 / 1080.0;
     // The darkening at the top and bottom edges.
     static constexpr Color EDGE_SHADE{0.03f, 0.06f, 0.1f, 0.78f};
-    // The sand laid beneath the tiles.
-    static constexpr Color GROUND = Color::rgba8(0xC4, 0xA2, 0x6E);
+    // The sand laid beneath the tiles, the colour of the tiles' own top and bottom rows, so the
+    // hairline a renderer may leave where two tiles (or two pieces of one) meet does not show.
+    static constexpr Color GROUND = Color::rgba8(0xB7, 0x96, 0x65);
 
     // Tiles are read from `content`; without one (or without the images) the map stays hidden.
     explicit DesertBattlefield(const ContentFiles* content = nullptr) : content_(content) {}
