@@ -73,10 +73,13 @@ void BM_DesertFrame(benchmark::State& state) {
             busiest = i;
         }
     }
-    fly_desert(run, busiest);
+    // A fresh run flies the same flight again up to that tick.
+    HeadlessRun again(game.services(), 7);
+    fly_desert(again, busiest);
     NullCanvas canvas;
-    for (auto _ : state) run.flight().redraw(canvas);
-    state.counters["ground_units"] = static_cast<double>(units_in_play(run.flight()));
+    for (auto _ : state) again.flight().redraw(canvas);
+    state.counters["ground_units"] = static_cast<double>(units_in_play(again.flight()));
+    state.counters["most_seen"] = static_cast<double>(most);
 }
 BENCHMARK(BM_DesertFrame)->Unit(benchmark::kMicrosecond);
 
