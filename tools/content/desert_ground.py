@@ -1,13 +1,13 @@
-"""The desert chapter's ground file, data/desert_ground.json: the map's ports, tunnels and roads,
-and the ground units' waves and part geometry.
+"""The ground units' keys of the desert chapter's ground file, data/desert_ground.json: the
+units' waves and part geometry.
 
-The map keys (`ports`, `portals`, `paths`) and the unit keys (`waves`, `parts`) come from their own
-functions; the file joins them in the order the game lists them.
+The map's keys of the same file (`ports`, `portals`, `paths`) come from content/desert_map.py;
+tools/generate_content.py joins the two, the map's keys first. A wave's `route` names a road of
+the map's `paths` (the wave's tile when it names none).
 """
 
 from collections import OrderedDict
 
-TILE_W, TILE_H = 724, 2172
 PIVOT = 96
 
 
