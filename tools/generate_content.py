@@ -19,6 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from content import accents, arsenal, assets, campaign, catalog, companions, constants, enemies, hulls, profile, visuals, wave_planning  # noqa: E402
 from content import boss_encounters, expansion_attacks  # noqa: E402
 from content import fleet_models  # noqa: E402
+from content import desert_ground, desert_map  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 DATA = os.path.join(ROOT, "content", "data")
@@ -101,7 +102,16 @@ def build():
         ("data/enemy_catalog_debuts.json",
          catalog.catalog_debuts(chapters, waves, flight["pools"], reinforcements, expansion)),
         ("data/weapon_accents_r4.json", accents.weapon_accents()),
+        ("data/desert_ground.json", desert_ground_file()),
     ])
+
+
+def desert_ground_file():
+    """data/desert_ground.json: the map's keys and the ground units' keys, each from its module."""
+    table = OrderedDict()
+    table.update(desert_map.map_keys())
+    table.update(desert_ground.unit_keys())
+    return table
 
 
 def encode(value):

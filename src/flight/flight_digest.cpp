@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "enemies/desert_battlefield.h"
 #include "enemies/desert_ground_units.h"
 #include "flight/flight.h"
 #include "flight/prologue_driver.h"
@@ -249,6 +250,8 @@ std::vector<DigestPart> digest_parts(const Flight& flight) {
             if constexpr (is_simulation<decltype(marks)...>) writer.field(std::string(name), field);
         });
     });
+    // The desert ground units in full: those returning or still in their tunnel are in no other list.
+    if (flight.desert_units) writer.field("desert_units.actors", flight.desert_units->actors());
     return parts;
 }
 

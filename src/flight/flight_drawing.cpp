@@ -26,6 +26,7 @@
 #include "effects/space_starfield.h"
 #include "effects/visual_assets.h"
 #include "effects/weapon_visuals.h"
+#include "enemies/desert_battlefield.h"
 #include "enemies/desert_ground_units.h"
 #include "enemies/enemy_carrier.h"
 #include "enemies/enemy_depth.h"
@@ -428,11 +429,10 @@ void Painter::air_enemy(const EnemyRecord& enemy) {
                              flight.run_tick, false, quiet, enemy.serial, look.frozen);
         poses.draw(canvas, look.asset, look.at, look.size, roll, 0.0, yaw, tint, white);
     }
-    FleetDetails::draw(canvas, flight, enemy, look.at, look.size, quiet);
+    FleetDetails::draw(canvas, poses, flight.data(), enemy, look.at, look.size, flight.run_tick, quiet);
     if (enemy.definition.contains("expansion"))
         ExpansionAttacks::draw_parts(canvas, poses, &flight, enemy, look.at, look.size);
-    if (EnemyCarrier::is_carrier(enemy))
-        EnemyCarrier::draw_hangars(canvas, flight, enemy, look.at, look.scale, quiet);
+    if (EnemyCarrier::is_carrier(enemy)) EnemyCarrier::draw_hangars(canvas, poses, enemy, look.at, look.size);
 
     canvas.push_transform(attachment_frame(enemy, look));
     EnemyDirector::draw_mark(canvas, flight, enemy, quiet);
@@ -748,6 +748,8 @@ void Flight::redraw(Canvas& canvas, const std::function<void(DrawLayer)>& on_lay
         space_stars->draw(canvas);
     else
         canvas.draw_rect({{0.0f, 0.0f}, arena}, BACKDROP);
+    // The desert chapter's map lies behind the flight in place of the stars.
+    if (desert_ground && desert_ground->visible()) desert_ground->draw(canvas);
 
     layer(DrawLayer::fire_zones);
     painter.player_shots_in(RoundMotionKind::fire_zone, true);
@@ -755,12 +757,10 @@ void Flight::redraw(Canvas& canvas, const std::function<void(DrawLayer)>& on_lay
     layer(DrawLayer::desert_ground);
     if (chapter_id == DESERT_CHAPTER_ID && desert_units) {
         desert_units->draw_tunnels(canvas, *this, desert_ground.get());
-        for (const EnemyRecord* unit : painter.depth) {
-            if (!unit->ground || unit->hp <= 0 || unit->returning) continue;
-            // Until the ground painter lands, a unit shows as its own sprite.
-            if (!desert_units->draw_unit(canvas, *this, *unit, run_tick, reduced_effects))
-                draw_sprite(canvas, enemy_asset(*unit), unit->pos,
-                            _enemy_sprite_size(enemy_asset(*unit), unit->visual_scale));
+        // Every unit of the open wave that is alive and on the field, those still in their tunnel too.
+        for (const EnemyRef& unit : desert_units->actors()) {
+            if (unit->hp <= 0 || unit->returning) continue;
+            desert_units->draw_unit(canvas, *this, *unit, run_tick, reduced_effects);
         }
     }
 

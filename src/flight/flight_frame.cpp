@@ -7,6 +7,8 @@
 #include "bosses/boss_fleet_visuals.h"
 #include "bosses/boss_hull_model.h"
 #include "flight/flight.h"
+
+#include "enemies/desert_battlefield.h"
 #include "platform/json.h"
 #include "services/flight_data.h"
 #include "services/hull_poses.h"
@@ -53,6 +55,8 @@ void Flight::_pin_frame_atlases() const {
 }
 
 bool Flight::process_frame() {
+    // The desert map behind the flight asks for its own redraws as it scrolls.
+    if (desert_ground && desert_ground->take_redraw_request()) render_dirty = true;
     if (!render_dirty) return false;
     render_dirty = false;
     return true;

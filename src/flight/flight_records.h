@@ -841,6 +841,20 @@ struct EnemyRecord {
     std::optional<std::int64_t> expansion_cover_closed;  // wave tick a "cover" plan ended
     bool ground = false;                                 // a desert ground unit
     bool emerging = false;                               // a ground unit still coming out of its tunnel
+    // ---- Desert ground units ----
+    Vec2 ground_anchor;                                 // a stationary unit's map point (tile pixels)
+    std::int64_t convoy_index = -1;                     // its convoy, -1 for a stationary unit
+    double car_start = 0.0;                             // a vehicle's road distance at convoy travel 0
+    std::int64_t ground_segment = 0;                    // the map segment it stands on
+    double ground_scale = 1.0;                          // arena width / 360
+    double ground_angle = 0.0;                          // the body's heading, radians from straight up
+    double turret_angle = 0.0;                          // the turret's aim, radians from straight up
+    std::int64_t ground_phase = 0;                      // the fire-cycle tick, 0 .. period - 1
+    std::int64_t ground_aim_ticks = 0;                  // ticks the cycle has waited at the lock tick
+    std::int64_t ground_last_fire = -9;                 // run tick + 1 of its last shot
+    std::map<std::int64_t, std::int64_t> ground_shots;  // port number -> run tick + 1 of its last shot
+    std::set<std::int64_t> ground_rockets;              // the rocket truck's loaded tubes (0, 1, 2)
+    // ---- end of desert ground units ----
     std::optional<Vec2> freeze_anchor;
 
     // ---- Motion, freezes and poses ----
@@ -863,6 +877,8 @@ struct EnemyRecord {
     std::int64_t volley_delay = 0;             // ticks held so far, taken out of the patrol clock
     std::int64_t attack_windup = 0;            // ticks until a boss's next attack, for its pose
     std::optional<double> launch_turn;         // a carrier fighter's turn out of its bay, radians
+    std::int64_t carrier_phase = 0;            // a carrier's place in its sortie cycle (eligible ticks)
+    std::int64_t carrier_blocked = 0;          // bit i: bay i stays shut this cycle, no fighter could go
     bool expansion_model = false;              // its definition is an expansion hull
     // ---- Enemy fire: attack cycles, the boss's second phase and crossing salvos ----
     std::optional<std::int64_t> phase_started_at;   // wave tick of the switch to phase 2
@@ -1004,6 +1020,18 @@ struct EnemyRecord {
         v("expansion_cover_closed", s.expansion_cover_closed);
         v("ground", s.ground);
         v("emerging", s.emerging);
+        v("ground_anchor", s.ground_anchor);
+        v("convoy_index", s.convoy_index);
+        v("car_start", s.car_start);
+        v("ground_segment", s.ground_segment);
+        v("ground_scale", s.ground_scale);
+        v("ground_angle", s.ground_angle);
+        v("turret_angle", s.turret_angle);
+        v("ground_phase", s.ground_phase);
+        v("ground_aim_ticks", s.ground_aim_ticks);
+        v("ground_last_fire", s.ground_last_fire);
+        v("ground_shots", s.ground_shots);
+        v("ground_rockets", s.ground_rockets);
         v("freeze_anchor", s.freeze_anchor);
         // Motion, freezes and poses.
         v("prior_pos", s.prior_pos);
@@ -1022,6 +1050,8 @@ struct EnemyRecord {
         v("volley_delay", s.volley_delay);
         v("attack_windup", s.attack_windup);
         v("launch_turn", s.launch_turn);
+        v("carrier_phase", s.carrier_phase);
+        v("carrier_blocked", s.carrier_blocked);
         v("expansion_model", s.expansion_model);
         // ---- Enemy fire ----
         v("phase_started_at", s.phase_started_at);

@@ -278,10 +278,13 @@ void Flight::_ensure_battlefield() {
         space_stars->set_size(arena);
         // Drawn behind the flight's own drawing for as long as the flight lives.
         space_stars->enter_screen();
-        desert_ground = std::make_unique<DesertBattlefield>();
-        desert_ground->configure(false, arena);
         player_halo = std::make_unique<HaloNode>();
         player_halo->hide();
+    }
+    // The desert map, hidden until the desert chapter shows it.
+    if (!desert_ground) {
+        desert_ground = std::make_unique<DesertBattlefield>(&content_);
+        desert_ground->configure(false, arena);
     }
     space_stars->quiet = reduced_effects;
     space_stars->auto_advance = false;

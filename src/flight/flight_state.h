@@ -69,7 +69,7 @@ struct FlightMade {
         v("collision_candidates", s.collision_candidates, PRESENTATION);
         v("render_dirty", s.render_dirty, PRESENTATION);
         v("space_stars", s.space_stars, PRESENTATION);
-        v("desert_ground", s.desert_ground, PRESENTATION);
+        v("desert_ground", s.desert_ground);
         v("player_halo", s.player_halo, PRESENTATION);
     }
 };

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "bosses/boss_fleet_visuals.h"
+#include "enemies/enemy_carrier.h"
 #include "enemies/enemy_director.h"
 #include "enemies/expansion_attacks.h"
+#include "enemies/fleet_details.h"
 #include "flight/flight_records.h"
 #include "platform/canvas.h"
 #include "services/flight_data.h"
@@ -82,8 +84,13 @@ void EnemyPortrait::draw(Canvas& canvas) {
     canvas.draw_texture(preview, shown);
     // The moving parts of an expansion hull stand still: the turret along the heading, the
     // covers closed, the lamp off.
-    if (hull && poses)
+    if (hull && poses) {
         ExpansionAttacks::draw_parts(canvas, *poses, nullptr, *hull, shown.center(), shown.size);
+        // Lamps steady, rotors still, racks shut and, before any sortie, the hangars closed.
+        if (data) FleetDetails::draw(canvas, *poses, *data, *hull, shown.center(), shown.size, 0, true);
+        if (EnemyCarrier::is_carrier(*hull))
+            EnemyCarrier::draw_hangars(canvas, *poses, *hull, shown.center(), shown.size);
+    }
     canvas.pop_clip();
 }
 

@@ -14,6 +14,7 @@
 
 namespace tolvane {
 
+class FlightData;
 class HullPoses;
 class Services;
 struct EnemyRecord;

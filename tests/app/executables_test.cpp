@@ -182,7 +182,7 @@ TEST_F(ExecutablesTest, AGoodCommandLineRuns) {
 // Two runs of one chapter and seed print the same lines, with effects normal and with --quiet;
 // the quiet profile shows in the digest (reduced effects are part of the flight's state).
 TEST_F(ExecutablesTest, NormalAndQuietRunsEachPrintTheSameLinesTwice) {
-    for (const std::string chapter : {"S01", "S20"}) {
+    for (const std::string chapter : {"S01", "S20", "S10"}) {
         std::string lines[2];
         for (const bool quiet : {false, true}) {
             std::vector<std::string> args = {SIM, "--chapter", chapter, "--seed", "7", "--ticks", "600"};
@@ -197,6 +197,17 @@ TEST_F(ExecutablesTest, NormalAndQuietRunsEachPrintTheSameLinesTwice) {
         }
         EXPECT_NE(lines[0], lines[1]) << chapter;
     }
+}
+
+// The desert chapter flies over its map with ground units: ten seconds in, ground targets remain.
+TEST_F(ExecutablesTest, TheDesertChapterReportsGroundTargets) {
+    const Finished sim = run({SIM, "--chapter", "S10", "--seed", "7", "--ticks", "600"});
+    ASSERT_EQ(sim.exit_code, 0) << sim.err;
+    const std::string last = sim.out.substr(sim.out.rfind('\n', sim.out.size() - 2) + 1);
+    const std::optional<Json> result = parse_json(last);
+    ASSERT_TRUE(result && result->is_object()) << last;
+    EXPECT_EQ(result->value("finished", true), false) << last;
+    EXPECT_EQ(result->at("snapshot").value("ground_targets", false), true) << last;
 }
 
 // The plans of a chapter: one line per wave in wave order, each a record of the wave's requests

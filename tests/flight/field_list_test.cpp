@@ -245,7 +245,7 @@ TEST(FieldLists, EveryListNamesEveryMember) {
         AttackProfile, CrossingAim, EnemyFireTraits, RoundMotion, ExpansionPath, ExpansionShot, ExpansionPlan,
         ExpansionRush, TurretBurst, TrailPoint, CardDetails, PulseTile, SawGroup, DroneStats, FireLane,
         RayLock, DebrisShard, DebrisWreck, SpecialWarning, BossSkill, DashRecord, MountShot, SalvoRound,
-        SalvoAction, SalvoDash, SalvoPlan, ModulePart, FleetPose, TransformPose>();
+        SalvoAction, SalvoDash, SalvoPlan, ModulePart, FleetPose, TransformPose, GroundBunker, GroundConvoy>();
 }
 
 TEST(FieldLists, AMemberMissingFromItsListIsCaught) {
@@ -299,6 +299,40 @@ TEST(FieldLists, TheDigestReadsThePlayersFire) {
                     field.starts_with(std::string(name) + "[");
         EXPECT_TRUE(found) << name;
     }
+}
+
+// The desert chapter's map and ground units are part of the run: every ground unit with its
+// ground keys (those returning or still in their tunnel too), each convoy and the map's scroll.
+TEST(FieldLists, TheDigestReadsTheDesertGroundAndItsUnits) {
+    FlightBench bench(FlightBench::packaged_root());
+    Flight& flight = *bench.flight;
+    ASSERT_TRUE(flight.begin("S10", 7, "receipt"));
+    ASSERT_TRUE(flight.desert_units);
+    flight.desert_units->open_wave(2);
+    for (int i = 0; i < 9000 && flight.desert_units->convoys().empty(); ++i) {
+        ++flight.run_tick;
+        flight.desert_units->advance(flight, *flight.desert_ground);
+    }
+    ASSERT_FALSE(flight.desert_units->convoys().empty());
+    std::set<std::string> fields;
+    for (const DigestPart& part : digest_parts(flight)) fields.insert(part.field);
+    for (const char* key : {"id", "serial", "pos", "turret_angle", "ground_phase", "returning", "emerging"}) {
+        const std::string name = "desert_units.actors[0]." + std::string(key);
+        EXPECT_TRUE(fields.count(name)) << name;
+    }
+    EXPECT_TRUE(fields.count("desert_units"));
+    EXPECT_TRUE(fields.count("desert_ground"));
+    // A vehicle still in its tunnel is in no other list, yet a change to it shows.
+    const EnemyRef inside = flight.desert_units->convoys().front().members.back();
+    ASSERT_TRUE(inside->emerging);
+    const std::uint64_t before = flight_digest(flight);
+    inside->turret_angle += 0.5;
+    const std::uint64_t turned = flight_digest(flight);
+    EXPECT_NE(turned, before);
+    // The convoy's travel and the map's scroll are read too.
+    flight.desert_units->advance(flight, *flight.desert_ground);
+    const std::uint64_t moved = flight_digest(flight);
+    EXPECT_NE(moved, turned);
 }
 
 // The digest parts of the groups a run start or a wave opening resets.

@@ -139,6 +139,8 @@ constexpr Replay REPLAYS[] = {
     // A capital ship, flown to the end: the pilot of seed 1 reaches S24's second wave, where the
     // lance cruiser fires its warned beams and three-row cannon volleys.
     {"S24", 1, 36000, true},
+    // Carriers, flown to its end: the fortress carrier launching bay after bay (S14).
+    {"S14", 7, 36000, true},
     // Flown to their ends with every card offer rerolled once before the pilot chooses.
     {"S01", 7, 36000, true, true},
     {"S02", 7, 36000, true, true},
@@ -159,6 +161,10 @@ constexpr Replay REPLAYS[] = {
     {.chapter = "S73", .seed = 7, .ticks = 3600, .last_wave = true},
     {.chapter = "S109", .seed = 7, .ticks = 3600, .last_wave = true},
     {.chapter = "S03", .seed = 7, .ticks = 3600, .last_wave = true},
+    // The desert chapter over its map with its ground units, normal and quiet, and to its end.
+    {"S10", 7, 3600},
+    {"S10", 7, 3600, false, false, true},
+    {"S10", 7, 36000, true},
 };
 #if defined(__SANITIZE_ADDRESS__)
 constexpr std::int64_t REPLAY_TICK_LIMIT = 1200;

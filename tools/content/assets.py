@@ -40,6 +40,14 @@ def _extent(radius):
     return [side, side]
 
 
+# The lamp colour of the fleet hulls whose position lamps are drawn over the hull: the glow of
+# each hull's model (tools/hulls/models.json), so the lamps match the hull's own lights.
+FLEET_LAMP_COLORS = {
+    "E17": "#FF7A30", "E18": "#8CFF5A", "E19": "#FFA03C", "E20": "#FF8A40", "E21": "#FF5A50",
+    "E22": "#FF9A40", "E23": "#FF7040", "E24": "#FF7AD0", "E25": "#FFD84A", "E26": "#FF3A50",
+}
+
+
 def enemy_assets():
     table = OrderedDict()
     for eid, name, _kind, tier, radius, *_ in HULLS:
@@ -53,6 +61,8 @@ def enemy_assets():
             "body_polygons": SHAPES[shape],
             "body_stroke_margin": 1.5,
         }
+        if eid in FLEET_LAMP_COLORS:
+            table[eid]["color"] = FLEET_LAMP_COLORS[eid]
     for bid, name, *_ in BOSSES:
         radius = 58 if bid == "B20" else 46
         for suffix in ("", "_P2"):

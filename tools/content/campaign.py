@@ -44,6 +44,8 @@ ROSTER_STEPS = [
 ]
 ELITES = ["E06", "E11", "E12", "E20", "E21"]
 CAPITALS = ["E13", "E14", "E22", "E23", "E24", "E25", "E26"]
+# Ordinary waves carry a carrier from this chapter on.
+CARRIER_FIRST_CHAPTER = 14
 
 # The weapon a first clear of a chapter hands out.
 WEAPON_REWARDS = {2: "W03", 3: "W04", 5: "W06", 7: "W05", 9: "W11", 12: "W07", 15: "W08", 19: "W09",
@@ -265,6 +267,14 @@ def _wave_events(index, number, count, hulls):
             events.append({"id": "W%d_G%d" % (number, g + 1), "enemy": enemy, "formation": formation,
                            "count": len(formations()[formation]["xs"]), "at": at})
         at += 150 - min(60, index // 2)
+    # A carrier holds the middle of the wave and sends out its fighters: the fortress carrier bay
+    # after bay in the second wave, and from chapter 21 on the deck carrier, all bays at once, in
+    # the seventh (carriers launch only in ordinary waves, never in the mid-boss wave).
+    carrier = {2: "E13", 7: "E22" if index >= 21 else None}.get(number)
+    if index >= CARRIER_FIRST_CHAPTER and carrier and number != midboss_number(index, count):
+        events.append({"id": "W%d_CARRIER" % number, "enemy": carrier, "formation": "F_CENTER", "count": 1,
+                       "at": at, "experience_count": 4})
+        at += 90
     if index >= 10 and number % 2 == 1:
         elite = ELITES[(index + number) % len(ELITES)]
         events.append({"id": "W%d_ELITE" % number, "enemy": elite, "formation": "F_CENTER", "count": 1,

@@ -83,8 +83,11 @@ def enemies():
         if attack2:
             entry["attack2"] = attack2
         if eid == "E22":
-            # Carrier decks, left to right, as fractions of the hull width.
-            entry["hangars"] = [-0.32, -0.12, 0.12, 0.32]
+            # Carrier bays, left to right, as [x, y] fractions of the hull's drawn size (y toward
+            # the nose). From chapter 21 all four launch together once every `sortie_ticks`; the
+            # cycle must be longer than the 18 ticks a bay takes to open.
+            entry["hangars"] = [[-0.32, 0.16], [-0.12, 0.26], [0.12, 0.26], [0.32, 0.16]]
+            entry["sortie_ticks"] = 150
         table[eid] = entry
     for bid, name, hp, attack, phase, attack1, attack2 in BOSSES:
         table[bid] = {
