@@ -380,10 +380,11 @@ void IncentiveView::_show_medal_detail(std::string_view stem, std::string_view t
     focus_at_end_of_frame(kit, kit.overlay_page, "CloseMedalDetail");
 
     // When the dialog goes away the control that had the focus takes it back, if still shown.
+    // The handler keeps what it needs by value: the dialog can also go when the game closes,
+    // after this view is gone.
     if (auto page = kit.overlay_page.lock()) {
-        page->tree_exiting.connect([this] {
-            const std::weak_ptr<ui::Control> remembered = medal_focus_;
-            host_.tree.call_at_end_of_frame([remembered] {
+        page->tree_exiting.connect([remembered = medal_focus_, tree = &kit.tree] {
+            tree->call_at_end_of_frame([remembered] {
                 auto control = remembered.lock();
                 if (control && control->is_inside_tree() && control->is_visible_in_tree())
                     control->grab_focus();
