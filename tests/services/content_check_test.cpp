@@ -706,13 +706,15 @@ TEST_F(PackagedContentTest, TheBossProgressionGivesEveryFinalBossADefinedSetUp) 
 
 // The boss fleet's encounters: each names its chapter's own boss and holds two phases with a
 // name, a warning and a period; most first meetings keep none, at least two have one, and every
-// return has one. Every boss has two distinct attacks, and every dash runs at least one tick.
+// return has one; their hit points only grow along the campaign. Every boss has two distinct
+// attacks of its own, and every dash runs at least one tick.
 TEST_F(PackagedContentTest, FleetEncountersTakeOverReturnsAndAFewFirstMeetings) {
     std::map<std::int64_t, std::pair<std::string, std::string>> chapters;  // index -> id, boss
     for (const auto& [id, chapter] : data().records("chapters").items())
         chapters[json_int(chapter, "index", 0)] = {id, json_string(chapter, "boss", "")};
     std::set<std::string> met;
     std::int64_t first_meetings = 0, first_with_entry = 0;
+    double previous_hp = 0.0;
     for (const auto& [index, chapter] : chapters) {
         const auto& [id, boss] = chapter;
         SCOPED_TRACE(id);
@@ -726,7 +728,11 @@ TEST_F(PackagedContentTest, FleetEncountersTakeOverReturnsAndAFewFirstMeetings) 
         }
         if (entry.is_null()) continue;
         EXPECT_EQ(json_string(entry, "boss", ""), boss);
-        EXPECT_GT(json_real(json_at(entry, "stats"), "hp", 0.0), 0.0);
+        const double hp = json_real(json_at(entry, "stats"), "hp", 0.0);
+        EXPECT_GT(hp, 0.0);
+        // Whichever boss comes back, an encounter is never weaker than the one before it.
+        EXPECT_GE(hp, previous_hp);
+        previous_hp = hp;
         const Json& phases = json_at(entry, "phases");
         ASSERT_TRUE(phases.is_array() && phases.size() == 2u);
         for (const Json& phase : phases) {

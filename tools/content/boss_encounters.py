@@ -55,19 +55,23 @@ def _period(index, phase):
 
 
 def _hp(boss_hp, index, wave):
-    """The boss's hit points in data units: its own, grown as the chapter grows every hull."""
+    """The boss's hit points in data units: the given base, grown as the chapter grows every hull."""
     return round_to(boss_hp * hp_factor(index) / 1000.0 * wave.get("hp_factor", 1000) / 1000.0, 2)
 
 
 def boss_encounters(chapters, waves):
     hp_of = {bid: hp for bid, _name, hp, *_ in BOSSES}
     seen = set()
+    # A boss that comes back fights at the strength of the strongest boss met so far, so that the
+    # encounters only grow along the campaign, whichever boss returns.
+    strongest = 0.0
     table = OrderedDict()
     for cid, chapter in chapters.items():
         index = chapter["index"]
         boss = chapter["boss"]
         first_meeting = boss not in seen
         seen.add(boss)
+        strongest = max(strongest, hp_of[boss])
         if first_meeting and index not in FLEET_FIRST_MEETINGS:
             continue
         final_wave = waves[chapter["waves"][-1]]
@@ -82,7 +86,7 @@ def boss_encounters(chapters, waves):
             ]))
         table[cid] = OrderedDict([
             ("boss", boss),
-            ("stats", OrderedDict([("hp", _hp(hp_of[boss], index, final_wave))])),
+            ("stats", OrderedDict([("hp", _hp(strongest, index, final_wave))])),
             ("phases", phases),
         ])
     return table
