@@ -229,7 +229,7 @@ STAGES["S87"] = stage(
 
 STAGES["S88"] = stage(
     brief=_t("要塞内部的风洞让弹道全都偏了。风暴就藏在风眼里。",
-             "The wind tunnels inside the fortress bend every shot. The Storm hides in their eye.",
+             "The wind tunnels inside the fortress bend every shot. The Tempest hides in their eye.",
              "要塞內部的風洞讓彈道全都偏了。風暴就藏在風眼裡。",
              "要塞内部の風洞が弾道をすべて曲げる。嵐はその目に潜んでいる。",
              "요새 내부의 풍동이 모든 탄도를 휘게 한다. 폭풍은 그 눈 속에 숨어 있다.",
@@ -294,7 +294,7 @@ STAGES["S88"] = stage(
 
 STAGES["S89"] = stage(
     brief=_t("要塞的审判大厅：审判号在这里宣判过无数舰队的命运。今天轮到它。",
-             "The fortress's hall of judgement: the Judgement has passed sentence on countless fleets here. Today it is its turn.",
+             "The fortress's hall of judgement: the Judgment has passed sentence on countless fleets here. Today it is its turn.",
              "要塞的審判大廳：審判號在這裡宣判過無數艦隊的命運。今天輪到它。",
              "要塞の審判の間。審判はここで数多の艦隊に判決を下してきた。今日はその番だ。",
              "요새의 심판의 전당. 심판호는 이곳에서 수많은 함대의 운명을 선고했다. 오늘은 그 차례다.",
@@ -624,7 +624,7 @@ STAGES["S93"] = stage(
 
 STAGES["S94"] = stage(
     brief=_t("要塞的主炮平台由雷霆号守卫。它一开火，整座要塞都在震。",
-             "The Thunder guards the fortress's main gun platform. When it fires, the whole fortress shakes.",
+             "The Thunderer guards the fortress's main gun platform. When it fires, the whole fortress shakes.",
              "要塞的主砲平台由雷霆號守衛。它一開火，整座要塞都在震。",
              "要塞の主砲台は雷霆が守る。撃てば要塞全体が揺れる。",
              "요새의 주포대는 뇌정호가 지킨다. 그것이 쏘면 요새 전체가 흔들린다.",
@@ -653,7 +653,7 @@ STAGES["S94"] = stage(
              ]),
     ],
     boss=[
-        page(_t("雷霆怒涛", "Thunder's Fury", "雷霆怒濤", "雷霆の怒涛", "뇌정의 노도", "La furia del Trueno",
+        page(_t("雷霆怒涛", "The Thunderer's Fury", "雷霆怒濤", "雷霆の怒涛", "뇌정의 노도", "La furia del Trueno",
                 "A fúria do Trovão", "La fureur du Tonnerre", "Die Wut des Donners", "Ярость Грома"),
              art="boss_b05.png",
              dialogue=[
@@ -755,7 +755,7 @@ STAGES["S95"] = stage(
 
 STAGES["S96"] = stage(
     brief=_t("要塞的最后一座塔被毒雾笼罩。毒牙号在雾中等待，它是星门前的最后一道关卡。",
-             "The fortress's last tower is wrapped in toxic fog. The Venom Fang waits inside it, the last barrier before the gate.",
+             "The fortress's last tower is wrapped in toxic fog. Venomfang waits inside it, the last barrier before the gate.",
              "要塞的最後一座塔被毒霧籠罩。毒牙號在霧中等待，它是星門前的最後一道關卡。",
              "要塞最後の塔は毒霧に包まれている。毒牙が霧の中で待つ。ゲート前の最後の関門だ。",
              "요새의 마지막 탑이 독안개에 싸여 있다. 독아호가 안개 속에서 기다린다. 성문 앞 마지막 관문이다.",

@@ -806,7 +806,7 @@ STAGES["S107"] = stage(
 
 STAGES["S108"] = stage(
     brief=_t("最后一道防线：风暴在旗舰前方掀起扇形弹幕。穿过它，终点就在眼前。",
-             "The last line: the Storm throws fans of fire before the flagship. Get through, and the end is in sight.",
+             "The last line: the Tempest throws fans of fire before the flagship. Get through, and the end is in sight.",
              "最後一道防線：風暴在旗艦前方掀起扇形彈幕。穿過它，終點就在眼前。",
              "最後の防衛線。嵐が旗艦の前に扇状の弾幕を張る。抜ければ終わりが見える。",
              "마지막 방어선. 폭풍이 기함 앞에 부채꼴 탄막을 펼친다. 뚫으면 끝이 보인다.",
@@ -836,7 +836,7 @@ STAGES["S108"] = stage(
              ]),
     ],
     boss=[
-        page(_t("风暴最后的扇幕", "The Storm's Last Curtain", "風暴最後的扇幕", "嵐の最後の扇幕", "폭풍의 마지막 장막",
+        page(_t("风暴最后的扇幕", "The Tempest's Last Curtain", "風暴最後的扇幕", "嵐の最後の扇幕", "폭풍의 마지막 장막",
                 "La última cortina de la tormenta", "A última cortina da tempestade", "Le dernier rideau de la tempête",
                 "Der letzte Vorhang des Sturms", "Последний занавес бури"),
              art="boss_b02.png",
