@@ -7,17 +7,24 @@
 // `--when` waits, from each listed tick, for a moment worth a picture (up to 3000 ticks more):
 // "capital" a capital ship's beam burning, "cannon" its volley after two cannon rows, "skill" a
 // final boss's skill warning, "release" a final boss's skill released (a dash, a beam or zones
-// burning); the file keeps the listed tick.
+// burning); the file keeps the listed tick. The moments of a chapter's final boss: "entry" its
+// glide in, "warning" the warning before a salvo plan (or a skill), "volley" a volley just out of
+// its turret barrels, "patrol" patrolling between attacks, "opening" its hull half open.
+// `--phase 2` brings the final boss to its phase switch once it is in the field, so the flight
+// turns it to its second phase itself.
 //   tool_flight_shots OUT_PREFIX [W03,W04,W08] [--chapters S01,S20,...] [--ticks 60,600,...]
-//                     [--wave last] [--when capital|cannon|skill|release]
+//                     [--wave last] [--phase 2]
+//                     [--when capital|cannon|skill|release|entry|warning|volley|patrol|opening]
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "flight/flight.h"
@@ -59,9 +66,43 @@ bool zone_burning(const Flight& flight) {
                        });
 }
 
+constexpr std::array<std::string_view, 9> MOMENTS = {"capital", "cannon", "skill",  "release", "entry",
+                                                     "warning", "volley", "patrol", "opening"};
+
+// The last shot of any of the boss's turret mounts, in run ticks (-1 before the first).
+std::int64_t last_mount_shot(const EnemyRecord& boss) {
+    std::int64_t last = -1;
+    for (const auto& [slot, shot] : boss.weapon_mount_states) last = std::max(last, shot.at);
+    return last;
+}
+
+// The moments of the chapter's final boss.
+bool final_boss_moment(const Flight& flight, const EnemyRecord& boss, const std::string& when) {
+    const std::int64_t now = flight.run_tick;
+    if (when == "entry") return boss.appearance_at && now - *boss.appearance_at >= 24 && !boss.firing_started;
+    if (when == "warning") {
+        if (boss.fleet_cycle)
+            return now < boss.fleet_cycle->release &&
+                   2 * (now - boss.fleet_cycle->initial) >=
+                       boss.fleet_cycle->release - boss.fleet_cycle->initial;
+        return boss.special_warning.has_value() || (boss.warned && boss.warning > 0);
+    }
+    if (when == "volley") return last_mount_shot(boss) >= now - 3 && !flight.bullets.empty();
+    if (when == "patrol")
+        return boss.firing_started && !boss.fleet_cycle && !boss.special_warning && !boss.dash &&
+               !boss.warned && last_mount_shot(boss) < now - 40 && boss.attack_windup > 30;
+    if (when == "opening")
+        return boss.phase == 2 && boss.fleet_pose && boss.fleet_pose->opening >= 0.4 &&
+               boss.fleet_pose->opening <= 0.7;
+    return false;
+}
+
 // True when the flight shows what `when` waits for (always for an empty `when`).
-bool worth_a_picture(const Flight& flight, const std::string& when) {
+bool worth_a_picture(HeadlessRun& run, const std::string& when) {
     if (when.empty()) return true;
+    const Flight& flight = run.flight();
+    if (const EnemyRecord* boss = run.final_boss(); boss && final_boss_moment(flight, *boss, when))
+        return true;
     return std::any_of(flight.enemies.begin(), flight.enemies.end(), [&](const EnemyRef& enemy) {
         if (when == "capital") return !enemy->boss && beam_burning(flight, *enemy);
         if (when == "cannon") return enemy->capital_volley && enemy->capital_volley->row == 2;
@@ -82,11 +123,12 @@ int main(int argc, char** argv) {
     std::string when;
     bool usage = false;
     bool last_wave = false;
+    bool second_phase = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--when" && i + 1 < argc) {
             when = argv[++i];
-            if (when != "capital" && when != "cannon" && when != "skill" && when != "release") usage = true;
+            if (std::find(MOMENTS.begin(), MOMENTS.end(), when) == MOMENTS.end()) usage = true;
         } else if ((arg == "--chapters" || arg == "--ticks") && i + 1 < argc) {
             const std::vector<std::string> list = items(argv[++i]);
             if (arg == "--chapters") {
@@ -96,6 +138,9 @@ int main(int argc, char** argv) {
                 for (const std::string& tick : list) ticks.push_back(std::strtoll(tick.c_str(), nullptr, 10));
                 std::sort(ticks.begin(), ticks.end());
             }
+        } else if (arg == "--phase" && i + 1 < argc) {
+            second_phase = std::string(argv[++i]) == "2";
+            usage = usage || !second_phase;
         } else if (arg == "--wave" && i + 1 < argc) {
             last_wave = std::string(argv[++i]) == "last";
             usage = usage || !last_wave;
@@ -110,7 +155,8 @@ int main(int argc, char** argv) {
     if (usage || prefix.empty() || chapters.empty() || ticks.empty()) {
         std::fprintf(stderr,
                      "usage: %s OUT_PREFIX [W03,W04] [--chapters S01,S20] [--ticks 60,600,1800] "
-                     "[--wave last] [--when capital|cannon|skill|release]\n",
+                     "[--wave last] [--phase 2] "
+                     "[--when capital|cannon|skill|release|entry|warning|volley|patrol|opening]\n",
                      argv[0]);
         return 2;
     }
@@ -129,16 +175,17 @@ int main(int argc, char** argv) {
         if (last_wave) run.open_last_wave();
         for (const std::string& weapon : weapons) run.flight().weapon_ranks[weapon] = 3;
         std::int64_t tick = 0;
+        bool switched = false;
+        const auto step = [&] {
+            if (second_phase && !switched) switched = run.bring_final_boss_to_phase_switch();
+            run.step();
+            ++tick;
+        };
         for (const std::int64_t at : ticks) {
-            while (tick < at && !run.result()) {
-                run.step();
-                ++tick;
-            }
-            for (std::int64_t waited = 0;
-                 waited < 3000 && !run.result() && !worth_a_picture(run.flight(), when); ++waited) {
-                run.step();
-                ++tick;
-            }
+            while (tick < at && !run.result()) step();
+            for (std::int64_t waited = 0; waited < 3000 && !run.result() && !worth_a_picture(run, when);
+                 ++waited)
+                step();
             for (bool quiet : {false, true}) {
                 const std::string path = prefix + "-" + chapter + "-t" + std::to_string(at) +
                                          (quiet ? "-quiet" : "-normal") + ".png";
