@@ -158,9 +158,9 @@ std::unique_ptr<FleetFight> busiest_moment(HeadlessGame& game, const char* chapt
     return fight;
 }
 
-// One frame of the busiest moment drawn again and again on `canvas`: its geometry calls, and the
-// batches (draw calls) a canvas that sends them reports.
-void fight_frames(benchmark::State& state, FleetFight& fight, Canvas& canvas) {
+// One frame of the busiest moment drawn again and again on `canvas`: its geometry calls, and, for a
+// canvas that sends batches to a renderer, its draw calls.
+void fight_frames(benchmark::State& state, FleetFight& fight, Canvas& canvas, bool sends_batches) {
     Flight& flight = fight.run->flight();
     for (auto _ : state) {
         canvas.begin_frame(Color::black());
@@ -168,7 +168,7 @@ void fight_frames(benchmark::State& state, FleetFight& fight, Canvas& canvas) {
         canvas.end_frame();
     }
     state.counters["geometry_calls"] = static_cast<double>(canvas.stats().geometry_calls);
-    state.counters["draw_calls"] = static_cast<double>(canvas.stats().batches);
+    if (sends_batches) state.counters["draw_calls"] = static_cast<double>(canvas.stats().batches);
     state.SetLabel(fight.label());
 }
 
@@ -181,7 +181,7 @@ void BM_FleetFightGeometry(benchmark::State& state, const char* chapter, std::in
         return;
     }
     NullCanvas canvas;
-    fight_frames(state, *fight, canvas);
+    fight_frames(state, *fight, canvas, false);
 }
 BENCHMARK_CAPTURE(BM_FleetFightGeometry, S109_phase2, "S109", 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FleetFightGeometry, S73_phase2, "S73", 2)->Unit(benchmark::kMicrosecond);
@@ -197,7 +197,7 @@ void BM_FleetFightOffscreen(benchmark::State& state, const char* chapter, std::i
         state.SkipWithError(fight->staged ? "no off-screen renderer" : fight->label().c_str());
         return;
     }
-    fight_frames(state, *fight, offscreen.canvas());
+    fight_frames(state, *fight, offscreen.canvas(), true);
 }
 BENCHMARK_CAPTURE(BM_FleetFightOffscreen, S109_phase2, "S109", 2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FleetFightOffscreen, S73_phase2, "S73", 2)->Unit(benchmark::kMillisecond);
