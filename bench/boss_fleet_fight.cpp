@@ -162,6 +162,11 @@ std::unique_ptr<FleetFight> busiest_moment(HeadlessGame& game, const char* chapt
 // canvas that sends batches to a renderer, its draw calls.
 void fight_frames(benchmark::State& state, FleetFight& fight, Canvas& canvas, bool sends_batches) {
     Flight& flight = fight.run->flight();
+    // The first frame loads the hulls' pictures, which a fight has loaded long before its busiest
+    // moment; it is drawn untimed.
+    canvas.begin_frame(Color::black());
+    flight.redraw(canvas);
+    canvas.end_frame();
     for (auto _ : state) {
         canvas.begin_frame(Color::black());
         flight.redraw(canvas);
