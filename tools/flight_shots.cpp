@@ -1,23 +1,32 @@
 // Screenshots of flights as the player sees them: S01 and S20 flown by the automatic pilot (seed
-// 1) and drawn off-screen by the flight's own redraw at run ticks 60, 600 and 1800, once with full
-// effects and once with reduced effects. Writes OUT_PREFIX-S01-t60-normal.png and so on.
+// 1) and drawn off-screen by the flight's own redraw at run ticks 60, 600 and 1800, in one run with
+// full effects and in another with reduced effects. Writes OUT_PREFIX-S01-t60-normal.png and so on.
 // A list of weapon ids adds those weapons (rank 3) to the aircraft's at the start of each run.
 // With --wave last each chapter's final boss wave is opened afresh once the run has begun, and the
 // ticks count from its first tick.
 // `--when` waits, from each listed tick, for a moment worth a picture (up to 3000 ticks more):
 // "capital" a capital ship's beam burning, "cannon" its volley after two cannon rows, "skill" a
 // final boss's skill warning, "release" a final boss's skill released (a dash, a beam or zones
-// burning); the file keeps the listed tick.
+// burning); the file keeps the listed tick. The moments of a chapter's final boss: "entry" its
+// glide in (its centre 80 below the top), "warning" the warning before a salvo plan (or a
+// skill), "volley" a volley just out of its turret barrels, "patrol" patrolling between attacks
+// (24 ticks after a shot at the soonest), "opening" its hull half open; while the tool waits for
+// one the aircraft cannot fall.
+// `--phase 2` brings the final boss to its phase switch once it is in the field, so the flight
+// turns it to its second phase itself.
 //   tool_flight_shots OUT_PREFIX [W03,W04,W08] [--chapters S01,S20,...] [--ticks 60,600,...]
-//                     [--wave last] [--when capital|cannon|skill|release]
+//                     [--wave last] [--phase 2]
+//                     [--when capital|cannon|skill|release|entry|warning|volley|patrol|opening]
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "flight/flight.h"
@@ -59,9 +68,44 @@ bool zone_burning(const Flight& flight) {
                        });
 }
 
+// The moments `--when` waits for; those from "entry" on are the final boss's.
+constexpr std::array<std::string_view, 9> MOMENTS = {"capital", "cannon", "skill",  "release", "entry",
+                                                     "warning", "volley", "patrol", "opening"};
+
+// The last shot of any of the boss's turret mounts, in run ticks (-1 before the first).
+std::int64_t last_mount_shot(const EnemyRecord& boss) {
+    std::int64_t last = -1;
+    for (const auto& [slot, shot] : boss.weapon_mount_states) last = std::max(last, shot.at);
+    return last;
+}
+
+// The moments of the chapter's final boss.
+bool final_boss_moment(const Flight& flight, const EnemyRecord& boss, const std::string& when) {
+    const std::int64_t now = flight.run_tick;
+    if (when == "entry") return boss.pos.y >= 80.0f && !boss.firing_started;
+    if (when == "warning") {
+        if (boss.fleet_cycle)
+            return now < boss.fleet_cycle->release &&
+                   2 * (now - boss.fleet_cycle->initial) >=
+                       boss.fleet_cycle->release - boss.fleet_cycle->initial;
+        return boss.special_warning.has_value() || (boss.warned && boss.warning > 0);
+    }
+    if (when == "volley") return last_mount_shot(boss) >= now - 3 && !flight.bullets.empty();
+    if (when == "patrol")
+        return boss.firing_started && !boss.fleet_cycle && !boss.special_warning && !boss.dash &&
+               !boss.warned && last_mount_shot(boss) >= 0 && last_mount_shot(boss) <= now - 24;
+    if (when == "opening")
+        return boss.phase == 2 && boss.fleet_pose && boss.fleet_pose->opening >= 0.4 &&
+               boss.fleet_pose->opening <= 0.7;
+    return false;
+}
+
 // True when the flight shows what `when` waits for (always for an empty `when`).
-bool worth_a_picture(const Flight& flight, const std::string& when) {
+bool worth_a_picture(HeadlessRun& run, const std::string& when) {
     if (when.empty()) return true;
+    const Flight& flight = run.flight();
+    if (const EnemyRecord* boss = run.final_boss(); boss && final_boss_moment(flight, *boss, when))
+        return true;
     return std::any_of(flight.enemies.begin(), flight.enemies.end(), [&](const EnemyRef& enemy) {
         if (when == "capital") return !enemy->boss && beam_burning(flight, *enemy);
         if (when == "cannon") return enemy->capital_volley && enemy->capital_volley->row == 2;
@@ -82,11 +126,12 @@ int main(int argc, char** argv) {
     std::string when;
     bool usage = false;
     bool last_wave = false;
+    bool second_phase = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--when" && i + 1 < argc) {
             when = argv[++i];
-            if (when != "capital" && when != "cannon" && when != "skill" && when != "release") usage = true;
+            if (std::find(MOMENTS.begin(), MOMENTS.end(), when) == MOMENTS.end()) usage = true;
         } else if ((arg == "--chapters" || arg == "--ticks") && i + 1 < argc) {
             const std::vector<std::string> list = items(argv[++i]);
             if (arg == "--chapters") {
@@ -96,6 +141,9 @@ int main(int argc, char** argv) {
                 for (const std::string& tick : list) ticks.push_back(std::strtoll(tick.c_str(), nullptr, 10));
                 std::sort(ticks.begin(), ticks.end());
             }
+        } else if (arg == "--phase" && i + 1 < argc) {
+            second_phase = std::string(argv[++i]) == "2";
+            usage = usage || !second_phase;
         } else if (arg == "--wave" && i + 1 < argc) {
             last_wave = std::string(argv[++i]) == "last";
             usage = usage || !last_wave;
@@ -110,10 +158,13 @@ int main(int argc, char** argv) {
     if (usage || prefix.empty() || chapters.empty() || ticks.empty()) {
         std::fprintf(stderr,
                      "usage: %s OUT_PREFIX [W03,W04] [--chapters S01,S20] [--ticks 60,600,1800] "
-                     "[--wave last] [--when capital|cannon|skill|release]\n",
+                     "[--wave last] [--phase 2] "
+                     "[--when capital|cannon|skill|release|entry|warning|volley|patrol|opening]\n",
                      argv[0]);
         return 2;
     }
+    const bool boss_fight =
+        second_phase || std::find(MOMENTS.begin() + 4, MOMENTS.end(), when) != MOMENTS.end();
     if (SDL_Init(0) != 0) {
         std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
         return 1;
@@ -123,29 +174,40 @@ int main(int argc, char** argv) {
     HeadlessGame game(setup);
     if (!game.ready()) return 1;
     for (const std::string& chapter : chapters) {
-        HeadlessRun run(game.services(), 1);
-        run.flight().use_prologue_maker(Prologue::maker());
-        if (!run.begin(chapter)) return 1;
-        if (last_wave) run.open_last_wave();
-        for (const std::string& weapon : weapons) run.flight().weapon_ranks[weapon] = 3;
-        std::int64_t tick = 0;
-        for (const std::int64_t at : ticks) {
-            while (tick < at && !run.result()) {
+        // Each setting flies its own run, as the game flies with it: reduced effects also still
+        // the hulls' poses, which the flight works out every tick.
+        for (bool quiet : {false, true}) {
+            if (game.services().profile->has_reduced_effects() != quiet)
+                game.services().profile->toggle_effects();
+            HeadlessRun run(game.services(), 1);
+            run.flight().use_prologue_maker(Prologue::maker());
+            if (!run.begin(chapter)) return 1;
+            if (last_wave) run.open_last_wave();
+            for (const std::string& weapon : weapons) run.flight().weapon_ranks[weapon] = 3;
+            std::int64_t tick = 0;
+            bool switched = false;
+            const auto step = [&] {
+                if (second_phase && !switched) switched = run.bring_final_boss_to_phase_switch();
+                // The final boss's moments wait as long as they need: the aircraft is healed before
+                // every tick, so no downed aircraft ends the fight first.
+                if (boss_fight) run.flight().player_hp = run.flight().player_max_hp;
                 run.step();
                 ++tick;
-            }
-            for (std::int64_t waited = 0;
-                 waited < 3000 && !run.result() && !worth_a_picture(run.flight(), when); ++waited) {
-                run.step();
-                ++tick;
-            }
-            for (bool quiet : {false, true}) {
+            };
+            for (const std::int64_t at : ticks) {
+                while (tick < at && !run.result()) step();
+                for (std::int64_t waited = 0; waited < 3000 && !run.result() && !worth_a_picture(run, when);
+                     ++waited)
+                    step();
                 const std::string path = prefix + "-" + chapter + "-t" + std::to_string(at) +
                                          (quiet ? "-quiet" : "-normal") + ".png";
                 if (!save_flight_picture(run.flight(), quiet, path)) return 1;
-                if (!when.empty())
-                    std::printf("%s: run tick %lld\n", path.c_str(),
-                                static_cast<long long>(run.flight().run_tick));
+                if (when.empty()) continue;
+                std::printf("%s: run tick %lld", path.c_str(), static_cast<long long>(run.flight().run_tick));
+                if (const EnemyRecord* boss = run.final_boss())
+                    std::printf(", %s phase %lld at (%.0f, %.0f)", boss->id.c_str(),
+                                static_cast<long long>(boss->phase), boss->pos.x, boss->pos.y);
+                std::printf("\n");
             }
         }
     }

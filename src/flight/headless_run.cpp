@@ -1,5 +1,9 @@
 #include "flight/headless_run.h"
 
+#include <algorithm>
+#include <string>
+
+#include "bosses/boss_fleet_visuals.h"
 #include "services/services.h"
 
 namespace tolvane {
@@ -26,6 +30,27 @@ void HeadlessRun::open_last_wave() {
     if (!waves.is_array() || waves.empty()) return;
     flight_.wave_index = static_cast<std::int64_t>(waves.size()) - 1;
     flight_._open_wave(false, false);
+}
+
+EnemyRecord* HeadlessRun::final_boss() {
+    const std::string boss = json_string(flight_.chapter, "boss", "");
+    for (const EnemyRef& enemy : flight_.enemies) {
+        if (enemy->boss && enemy->id == boss && enemy->mini_attack.is_null() && enemy->hp > 0)
+            return enemy.get();
+    }
+    return nullptr;
+}
+
+bool HeadlessRun::bring_final_boss_to_phase_switch() {
+    EnemyRecord* boss = final_boss();
+    if (!boss || boss->phase != 1) return false;
+    const std::int64_t percent = boss->fleet_transform_enabled
+                                     ? Transformations::THRESHOLD
+                                     : json_int(boss->definition, "phase_percent", 0);
+    const std::int64_t switch_hp = boss->max_hp * percent / 100;
+    if (switch_hp < 1) return false;
+    boss->hp = std::min(boss->hp, switch_hp);
+    return true;
 }
 
 void HeadlessRun::step() {

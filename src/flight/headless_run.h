@@ -25,6 +25,13 @@ class HeadlessRun {
     bool begin(std::string_view chapter);
     // Opens the begun chapter's final boss wave afresh, so the run goes on from its first tick.
     void open_last_wave();
+    // The chapter's own boss in the field (not a returning one), or null.
+    EnemyRecord* final_boss();
+    // Takes the final boss's hit points down to the share at which it changes phase, so the
+    // flight's own phase check turns it to its second phase as soon as it may: the pictures and
+    // benchmarks of second-phase fights start this way. False while no final boss in its first
+    // phase is in the field, or when its second phase cannot be reached.
+    bool bring_final_boss_to_phase_switch();
     // The pilot's inputs, then one fixed step of the flight.
     void step();
     // The run result's 26 keys once `finished` fired.

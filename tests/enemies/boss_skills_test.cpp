@@ -18,6 +18,7 @@ namespace tolvane {
 namespace {
 
 namespace Special = EnemySpecialAttacks;
+using testing::EmptiedFlightBench;
 using testing::FlightBench;
 
 // ---- The set-up of the final boss, over a small data table written for each case ----
@@ -219,16 +220,10 @@ TEST(FinalBossSetUp, MeanBulletsAverageTheCyclePatterns) {
 
 // ---- The skills in a packaged flight's final boss wave ----
 
-struct SkillBench : FlightBench {
-    SkillBench() : FlightBench(packaged_root()) {
-        EXPECT_TRUE(flight->begin("S01", 7, "r"));
+// The emptied S01 flight in its last wave, with a sturdy aircraft.
+struct SkillBench : EmptiedFlightBench {
+    SkillBench() {
         Flight& f = *flight;
-        f.enemies.clear();
-        f.spawn_plan.clear();
-        f.fire_plan.clear();
-        f.bullets.clear();
-        f.enemy_hazards.clear();
-        f.arena = Flight::ARENA;
         f.player_hp = f.player_max_hp = 1000000;
         // The chapter's last wave, ending with its boss.
         f.wave_index = static_cast<std::int64_t>(json_at(f.chapter, "waves").size()) - 1;
@@ -236,16 +231,11 @@ struct SkillBench : FlightBench {
         EXPECT_TRUE(f._is_final_boss_wave());
     }
 
+    // The chapter's boss B01 at `pos`.
     EnemyRef boss(Vec2 pos) {
-        auto e = std::make_shared<EnemyRecord>();
-        e->id = e->asset = "B01";
+        EnemyRef e = add_hull("B01", pos);
         e->boss = true;
-        e->serial = ++flight->serial;
-        e->pos = e->start = pos;
-        e->hp = e->max_hp = 1000;
-        e->attack = 100;
         e->body_extent = 40.0;
-        flight->enemies.push_back(e);
         return e;
     }
 
@@ -421,8 +411,7 @@ TEST(BossSkills, EachReleaseLeavesItsOwnHazards) {
         {"beam_sideways", 1, {0}, false}, {"dash", 0, {}, true},
     };
     for (const Row& row : rows) {
-        f.enemies.clear();
-        f.enemy_hazards.clear();
+        bench.empty_field();
         const EnemyRef boss = bench.boss({180.0f, 150.0f});
         f.player = {180.0f, 480.0f};
         const SpecialWarning plan = Special::_aim(f, *boss, row.mode, 34);

@@ -18,35 +18,18 @@ namespace tolvane {
 namespace {
 
 namespace Special = EnemySpecialAttacks;
-using testing::FlightBench;
+using testing::EmptiedFlightBench;
 
-// A packaged S01 flight emptied of its wave, the aircraft at (180, 500).
-struct CapitalBench : FlightBench {
-    CapitalBench() : FlightBench(packaged_root()) {
-        EXPECT_TRUE(flight->begin("S01", 7, "r"));
-        Flight& f = *flight;
-        f.enemies.clear();
-        f.spawn_plan.clear();
-        f.fire_plan.clear();
-        f.bullets.clear();
-        f.enemy_hazards.clear();
-        f.player = {180.0f, 500.0f};
-        f.arena = Flight::ARENA;
-    }
+// The emptied S01 flight with the aircraft at (180, 500).
+struct CapitalBench : EmptiedFlightBench {
+    CapitalBench() { flight->player = {180.0f, 500.0f}; }
 
     // A hull of model `id` at (180, 160), ready to fire at wave tick 1000.
     EnemyRecord& ship(const std::string& id) {
-        auto e = std::make_shared<EnemyRecord>();
-        e->id = id;
-        e->asset = id;
-        e->serial = ++flight->serial;
-        e->pos = e->start = {180.0f, 160.0f};
-        e->hp = e->max_hp = 1000;
-        e->attack = 100;
-        e->fires = true;
-        e->next_fire = 1000;
-        flight->enemies.push_back(e);
-        return *e;
+        EnemyRecord& e = *add_hull(id, {180.0f, 160.0f});
+        e.fires = true;
+        e.next_fire = 1000;
+        return e;
     }
 
     static AttackProfile profile(const std::string& capital_mode, std::int64_t period, std::int64_t warning) {

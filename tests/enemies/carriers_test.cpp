@@ -27,18 +27,13 @@ namespace tolvane {
 namespace {
 
 namespace Carrier = EnemyCarrier;
+using testing::EmptiedFlightBench;
 using testing::FlightBench;
 
-// A packaged S01 flight emptied of its wave, flying an ordinary wave.
-struct CarrierBench : FlightBench {
-    CarrierBench() : FlightBench(packaged_root()) {
-        EXPECT_TRUE(flight->begin("S01", 7, "r"));
+// The emptied S01 flight, flying an ordinary wave.
+struct CarrierBench : EmptiedFlightBench {
+    CarrierBench() {
         Flight& f = *flight;
-        f.enemies.clear();
-        f.spawn_plan.clear();
-        f.fire_plan.clear();
-        f.bullets.clear();
-        f.arena = Flight::ARENA;
         f.state = FlightState::flying;
         f.player_hp = 100;
         f.wave_clear_pending = false;
@@ -47,12 +42,7 @@ struct CarrierBench : FlightBench {
 
     // A carrier of hull `id` at (180, 200) whose definition is the packaged one with `changes`.
     EnemyRecord& carrier(const std::string& id = "E13", const Json& changes = Json::object()) {
-        auto e = std::make_shared<EnemyRecord>();
-        e->id = id;
-        e->asset = id;
-        e->serial = ++flight->serial;
-        e->pos = e->start = {180.0f, 200.0f};
-        e->hp = e->max_hp = 1000;
+        EnemyRef e = add_hull(id, {180.0f, 200.0f});
         e->source_wave = flight->wave_index;
         e->definition = data->entry("enemies", id);
         for (const auto& [key, value] : changes.items()) {
@@ -62,7 +52,6 @@ struct CarrierBench : FlightBench {
                 e->definition[key] = value;
         }
         e->body_bounds = Rect2{{-30.0f, -30.0f}, {60.0f, 60.0f}};
-        flight->enemies.push_back(e);
         return *e;
     }
 

@@ -21,45 +21,26 @@ namespace tolvane {
 namespace {
 
 namespace Hazards = EnemySpecialAttacks;
-using testing::FlightBench;
+using testing::EmptiedFlightBench;
 
-// A packaged S01 flight emptied of its wave, with a sturdy aircraft at (180, 500) and no hazards.
-struct HazardBench : FlightBench {
-    HazardBench() : FlightBench(packaged_root()) {
-        EXPECT_TRUE(flight->begin("S01", 7, "r"));
+// The emptied S01 flight with a sturdy aircraft at (180, 500).
+struct HazardBench : EmptiedFlightBench {
+    HazardBench() {
         clear();
         EXPECT_FALSE(flight->_player_collision_shapes().empty());
         EXPECT_GT(flight->player_body_extent, 0.0);
     }
 
-    // Back to the emptied field, for the next row of a table.
+    // Back to the emptied field and the unhurt aircraft, for the next row of a table.
     void clear() {
+        empty_field();
         Flight& f = *flight;
-        f.enemies.clear();
-        f.spawn_plan.clear();
-        f.fire_plan.clear();
-        f.bullets.clear();
-        f.enemy_hazards.clear();
         f.player = {180.0f, 500.0f};
         f.player_hp = f.player_max_hp = 1000000;
         f.defense_bonus = 0.0;
         f.player_resistances = Json::object();
         f.contact_until = 0;
         f.hurt_events = 0;
-        f.arena = Flight::ARENA;
-    }
-
-    // A hull of model `id` at `pos` with 1000 hit points and attack 100.
-    EnemyRef enemy(const std::string& id, Vec2 pos) {
-        auto e = std::make_shared<EnemyRecord>();
-        e->id = id;
-        e->asset = id;
-        e->serial = ++flight->serial;
-        e->pos = e->start = pos;
-        e->hp = e->max_hp = 1000;
-        e->attack = 100;
-        flight->enemies.push_back(e);
-        return e;
     }
 
     // A hazard active from now for `life` ticks.
@@ -113,7 +94,7 @@ TEST(EnemyHazards, BeamsEndWithTheirOwnerWhileZonesAndBombsStay) {
     for (const Row& row : rows) {
         bench.clear();
         Flight& f = *bench.flight;
-        const EnemyRef owner = bench.enemy("E01", {180.0f, 300.0f});
+        const EnemyRef owner = bench.add_hull("E01", {180.0f, 300.0f});
         // The beam runs over the aircraft, so a beam left standing would hurt it.
         const HazardRef beam = bench.hazard(HazardMode::beam_short, f.player, 5.5, owner);
         beam->heading = {0.0f, 1.0f};
@@ -296,7 +277,7 @@ TEST(EnemyHazards, TheBlinkIsRefusedWhenEveryLandingPointIsCovered) {
 TEST(EnemyHazards, AFrozenExpansionHullsBeamHurtsNobody) {
     HazardBench bench;
     Flight& f = *bench.flight;
-    const EnemyRef hull = bench.enemy("E55", {f.player.x, f.player.y - 100.0f});
+    const EnemyRef hull = bench.add_hull("E55", {f.player.x, f.player.y - 100.0f});
     hull->frozen_until = f.run_tick + 5;
     const HazardRef beam = bench.hazard(HazardMode::beam_expansion, f.player, 8.0, hull, 36);
     beam->shot = ExpansionShot{.kind = "beam", .port = "muzzle", .target = f.player, .axis = "short"};
@@ -326,7 +307,7 @@ TEST(EnemyHazards, AnExpansionBeamReachesAsFarAsItsLengthClass) {
         SCOPED_TRACE(std::string(row.axis) + " at " + std::to_string(row.distance));
         bench.clear();
         Flight& f = *bench.flight;
-        const EnemyRef hull = bench.enemy("E55", {f.player.x, 100.0f});
+        const EnemyRef hull = bench.add_hull("E55", {f.player.x, 100.0f});
         ExpansionShot step{
             .kind = "beam", .port = "muzzle", .target = {f.player.x, f.arena.y}, .axis = row.axis};
         const Vec2 muzzle = ExpansionAttacks::axis_for(f, *hull, step).first;
@@ -451,7 +432,7 @@ TEST(EnemyHazards, ShipBeamsReachTheirShareOfTheArenaHeight) {
         bench.clear();
         Flight& f = *bench.flight;
         f.arena = {360.0f, 700.0f};
-        const EnemyRef hull = bench.enemy(row.hull, {180.0f, 200.0f});
+        const EnemyRef hull = bench.add_hull(row.hull, {180.0f, 200.0f});
         const HazardRef beam = bench.hazard(row.mode, f.player, 7.0, hull, Hazards::BEAM_TICKS);
         beam->heading = Vec2{0.6f, 0.8f};
         const auto path = Hazards::_beam_path(f, *beam, hull.get(), 0.0);
@@ -489,7 +470,7 @@ TEST(EnemyHazards, MuzzlePointsFollowTheHullsSockets) {
     for (const Row& row : rows) {
         bench.clear();
         Flight& f = *bench.flight;
-        const EnemyRef hull = bench.enemy(row.id, {100.0f, 200.0f});
+        const EnemyRef hull = bench.add_hull(row.id, {100.0f, 200.0f});
         hull->phase = row.phase;
         hull->boss = row.id[0] == 'B';
         hull->visual_scale = 1.25;
@@ -518,7 +499,7 @@ TEST(EnemyHazards, CampaignHullsFireFromTheirNamedHardpoints) {
                                    {false, 0, "muzzle"}};
     HazardBench bench;
     Flight& f = *bench.flight;
-    const EnemyRef hull = bench.enemy("E01", {150.0f, 220.0f});
+    const EnemyRef hull = bench.add_hull("E01", {150.0f, 220.0f});
     hull->campaign_hull = "H01";
     hull->pose_roll = 0.3;
     hull->pose_yaw = -0.2;
@@ -534,7 +515,7 @@ TEST(EnemyHazards, AFlagshipBeamWarmsUpThenBurnsFromItsEmitter) {
     HazardBench bench;
     Flight& f = *bench.flight;
     f.run_tick = 100;
-    const EnemyRef flagship = bench.enemy("B20", {180.0f, 150.0f});
+    const EnemyRef flagship = bench.add_hull("B20", {180.0f, 150.0f});
     flagship->phase = 1;
     flagship->attack = 37;
     Hazards::queue_flagship_beam(f, flagship, "port_lance", 0.3, 20, 50);
@@ -581,7 +562,7 @@ TEST(EnemyHazards, OnlyModesThatBeginWithBeamAreBeams) {
 TEST(EnemyHazards, TheRunDigestReadsEveryHazard) {
     HazardBench bench;
     Flight& f = *bench.flight;
-    const EnemyRef owner = bench.enemy("E01", {100.0f, 100.0f});
+    const EnemyRef owner = bench.add_hull("E01", {100.0f, 100.0f});
     bench.hazard(HazardMode::beam_fore, f.player, 7.0, owner);
     std::vector<std::string> names;
     for (const DigestPart& part : digest_parts(f)) names.push_back(part.field);

@@ -21,28 +21,14 @@ namespace tolvane {
 namespace {
 
 namespace Special = EnemySpecialAttacks;
-using testing::FlightBench;
+using testing::EmptiedFlightBench;
 using Kind = RecordingCanvas::Kind;
 
-// A packaged S01 flight emptied of its wave and hazards.
-struct PainterBench : FlightBench {
-    PainterBench() : FlightBench(packaged_root()) {
-        EXPECT_TRUE(flight->begin("S01", 7, "r"));
-        flight->enemies.clear();
-        flight->spawn_plan.clear();
-        flight->enemy_hazards.clear();
-        flight->arena = Flight::ARENA;
-    }
-
+// The emptied S01 flight; its hulls carry a 40 x 30 box around their position.
+struct PainterBench : EmptiedFlightBench {
     EnemyRef enemy(const std::string& id, Vec2 pos) {
-        auto e = std::make_shared<EnemyRecord>();
-        e->id = e->asset = id;
-        e->serial = ++flight->serial;
-        e->pos = pos;
-        e->hp = e->max_hp = 1000;
-        e->attack = 100;
+        EnemyRef e = add_hull(id, pos);
         e->body_bounds = Rect2({pos.x - 20.0f, pos.y - 15.0f}, {40.0f, 30.0f});
-        flight->enemies.push_back(e);
         return e;
     }
 

@@ -2,6 +2,8 @@
 // A flight over a small data table of our own (tests/fixtures/flight_rules) or over the packaged
 // content, with keys a test can hold down.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <optional>
 #include <set>
@@ -80,6 +82,41 @@ struct FlightBench {
     std::optional<ScratchFolder> profile_folder;
     std::unique_ptr<UserData> user_data;
     std::unique_ptr<PilotProfile> profile;
+};
+
+// A packaged S01 flight emptied of its wave: no enemies, no spawn or fire plans, no enemy rounds
+// and no hazards, in the arena of the design size. The tests of single enemies, their attacks and
+// their hazards stage their own hulls on it.
+struct EmptiedFlightBench : FlightBench {
+    EmptiedFlightBench() : FlightBench(packaged_root()) {
+        EXPECT_TRUE(flight->begin("S01", 7, "r"));
+        empty_field();
+    }
+
+    // Back to the emptied field (for the next row of a table).
+    void empty_field() {
+        Flight& f = *flight;
+        f.enemies.clear();
+        f.spawn_plan.clear();
+        f.fire_plan.clear();
+        f.bullets.clear();
+        f.enemy_hazards.clear();
+        f.arena = Flight::ARENA;
+    }
+
+    // A hull of model `id` standing at `pos` (also its start) in the field, with the next serial,
+    // 1000 hit points and attack 100.
+    EnemyRef add_hull(const std::string& id, Vec2 pos) {
+        auto e = std::make_shared<EnemyRecord>();
+        e->id = id;
+        e->asset = id;
+        e->serial = ++flight->serial;
+        e->pos = e->start = pos;
+        e->hp = e->max_hp = 1000;
+        e->attack = 100;
+        flight->enemies.push_back(e);
+        return e;
+    }
 };
 
 }  // namespace tolvane::testing
