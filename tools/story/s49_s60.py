@@ -229,7 +229,7 @@ STAGES["S52"] = stage(
              ]),
     ],
     boss=[
-        page(_t("铁砧再临", "The Anvil Again", "鐵砧再臨", "再び鉄床", "다시 철침", "El Yunque otra vez", "A Bigorna de novo",
+        page(_t("铁砧又至", "The Anvil Again", "鐵砧又至", "再び鉄床", "다시 철침", "El Yunque otra vez", "A Bigorna de novo",
                 "Encore l'Enclume", "Wieder der Amboss", "Снова Наковальня"),
              art="boss_b01.png",
              dialogue=[

@@ -326,7 +326,7 @@ STAGES["S89"] = stage(
              ]),
     ],
     boss=[
-        page(_t("审判之刃", "The Blade of Judgement", "審判之刃", "審判の刃", "심판의 칼날", "La hoja del juicio",
+        page(_t("审判的刀锋", "The Blade of Judgment", "審判的刀鋒", "審判の刃", "심판의 칼날", "La hoja del juicio",
                 "A lâmina do julgamento", "La lame du jugement", "Die Klinge des Gerichts", "Клинок суда"),
              art="boss_b10.png",
              dialogue=[
@@ -473,7 +473,7 @@ STAGES["S91"] = stage(
              ]),
     ],
     victory=[
-        page(_t("光幕熄灭", "The Curtain Falls", "光幕熄滅", "光の幕が消える", "장막이 꺼지다", "Cae la cortina",
+        page(_t("光幕尽灭", "The Curtain Falls", "光幕盡滅", "光の幕が消える", "장막이 꺼지다", "Cae la cortina",
                 "A cortina cai", "Le rideau tombe", "Der Vorhang fällt", "Завеса гаснет"),
              art="squadron.png",
              dialogue=[
