@@ -1039,7 +1039,7 @@ S43 = stage(
       de="Tief im Gewitter schwebt eine Stadt voller bunter Lichter: der Umschlagknoten des Feindes in den Wolken. Zerstört ihn und trennt den Norden des Feindes von seinem Süden.",
       ru="В глубине грозы парит город, сверкающий цветными огнями, — вражеский узел связи в облаках. Уничтожьте его и отрежьте северные силы врага от южных."),
     [
-        page(T("彩光之城", en="City of coloured light", zh_TW="彩光之城", ja="彩光の都市", ko="채광의 도시",
+        page(T("彩光之城", en="City of coloured light", zh_TW="彩光之城", ja="彩光の都市", ko="오색 불빛의 도시",
                es="Ciudad de luz de colores", pt="Cidade de luz colorida", fr="La ville aux lumières", de="Die Stadt der bunten Lichter",
                ru="Город цветных огней"),
              art=REGION,
@@ -1824,7 +1824,7 @@ S47 = stage(
                  line(LIN, T("听你的，进去了！",
                              en="On your call. I'm through!",
                              zh_TW="聽你的，進去了！",
-                             ja="お前の声で行く、抜けた！",
+                             ja="言われた通りに、抜けた！",
                              ko="네 말대로, 들어갔어!",
                              es="¡A tu señal, estoy dentro!",
                              pt="No seu sinal, passei!",
