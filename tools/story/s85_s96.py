@@ -653,7 +653,7 @@ STAGES["S94"] = stage(
              ]),
     ],
     boss=[
-        page(_t("雷霆怒涛", "The Thunderer's Fury", "雷霆怒濤", "雷霆の怒涛", "뇌정의 노도", "La furia del Trueno",
+        page(_t("雷霆的怒涛", "The Thunderer's Fury", "雷霆的怒濤", "雷霆の怒涛", "뇌정의 노도", "La furia del Trueno",
                 "A fúria do Trovão", "La fureur du Tonnerre", "Die Wut des Donners", "Ярость Грома"),
              art="boss_b05.png",
              dialogue=[
@@ -669,7 +669,7 @@ STAGES["S94"] = stage(
              ]),
     ],
     victory=[
-        page(_t("雷声远去", "The Thunder Fades", "雷聲遠去", "遠ざかる雷鳴", "멀어지는 천둥", "Se aleja el trueno",
+        page(_t("雷声渐远", "The Thunder Fades", "雷聲漸遠", "遠ざかる雷鳴", "멀어지는 천둥", "Se aleja el trueno",
                 "O trovão se afasta", "Le tonnerre s'éloigne", "Der Donner verhallt", "Гром затихает"),
              art="wreckage.png",
              narration=_t("主炮平台坍塌，要塞再也没有能威胁母舰的武器了。",

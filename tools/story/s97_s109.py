@@ -664,7 +664,7 @@ STAGES["S105"] = stage(
              ]),
     ],
     victory=[
-        page(_t("断电", "Power Cut", "斷電", "停電", "정전", "Corte de energía", "Corte de energia",
+        page(_t("能源切断", "Power Cut", "能源切斷", "停電", "정전", "Corte de energía", "Corte de energia",
                 "Coupure", "Stromausfall", "Обесточено"),
              art="flagship.png",
              narration=_t("远处，旗舰的护盾闪了一下，暗了下去。", "Far off, the flagship's shield flickers once and dims.",
