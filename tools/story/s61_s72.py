@@ -542,7 +542,7 @@ STAGES["S69"] = stage(
              ]),
     ],
     boss=[
-        page(_t("风暴裂空", "The Tempest Tears the Sky", "風暴裂空", "空を裂く嵐", "하늘을 찢는 폭풍",
+        page(_t("裂空之风", "The Tempest Tears the Sky", "裂空之風", "空を裂く嵐", "하늘을 찢는 폭풍",
                 "La tempestad desgarra el cielo", "A tempestade rasga o céu", "La tempête déchire le ciel",
                 "Der Sturm zerreißt den Himmel", "Буря разрывает небо"),
              art="boss_b02.png",

@@ -147,7 +147,7 @@ STAGES["S86"] = stage(
              ]),
     ],
     victory=[
-        page(_t("熄灯", "Lights Out", "熄燈", "消灯", "소등", "Luces apagadas", "Luzes apagadas", "Extinction des feux",
+        page(_t("船坞熄灯", "Lights Out", "船塢熄燈", "消灯", "소등", "Luces apagadas", "Luzes apagadas", "Extinction des feux",
                 "Licht aus", "Огни погасли"),
              art="carrier_deck.png",
              dialogue=[
@@ -256,7 +256,7 @@ STAGES["S88"] = stage(
              ]),
     ],
     boss=[
-        page(_t("风眼", "The Eye", "風眼", "風の目", "바람의 눈", "El ojo", "O olho", "L'œil", "Das Auge", "Глаз бури"),
+        page(_t("风暴之眼", "The Eye", "風暴之眼", "風の目", "바람의 눈", "El ojo", "O olho", "L'œil", "Das Auge", "Глаз бури"),
              art="boss_b02.png",
              dialogue=[
                  line(RAVEN, _t("[风暴号]在风眼里！它的扇幕顺着风飘过来了！", "[风暴号] is in the eye! Its fans are riding the wind toward us!",
