@@ -256,7 +256,7 @@ STAGES["S88"] = stage(
              ]),
     ],
     boss=[
-        page(_t("风暴之眼", "The Eye", "風暴之眼", "風の目", "바람의 눈", "El ojo", "O olho", "L'œil", "Das Auge", "Глаз бури"),
+        page(_t("要塞风眼", "The Eye", "要塞風眼", "風の目", "바람의 눈", "El ojo", "O olho", "L'œil", "Das Auge", "Глаз бури"),
              art="boss_b02.png",
              dialogue=[
                  line(RAVEN, _t("[风暴号]在风眼里！它的扇幕顺着风飘过来了！", "[风暴号] is in the eye! Its fans are riding the wind toward us!",
