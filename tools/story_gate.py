@@ -6,7 +6,8 @@
                                                      card files of another folder (the gate's test)
 
 Rules:
-- every text has all nine translations, none empty;
+- every text has all nine translations, none empty, and a text written twice is translated the
+  same way both times (a story pack holds one translation per source);
 - every "[alias]" token of a source names an alias of cast.ALIASES, and each translation holds
   exactly the source's tokens (the game replaces them with the enemy's name);
 - every page's `art` names a card of cast.CARDS that exists in the card folder;
@@ -37,7 +38,16 @@ def check(story, cards_folder, bosses):
     aliases = {alias for alias, _ in story.cast.ALIASES}
     boss_aliases = {enemy: alias for enemy, alias in story.cast.BOSS_ALIAS.items()}
 
-    # Texts: translations and alias tokens.
+    # Texts: translations and alias tokens. A pack maps each source to one translation, so a
+    # source written twice must be translated the same way both times.
+    first = {}
+    for where, text in story_sources.all_texts(story):
+        earlier_where, earlier = first.setdefault(text.zh, (where, text))
+        differ = [code for code in codes if text.translations.get(code) and earlier.translations.get(code)
+                  and text.translations[code] != earlier.translations[code]]
+        if differ:
+            faults.append("%s: %r is translated otherwise than at %s in %s" % (
+                where, text.zh, earlier_where, ", ".join(differ)))
     for where, text in story_sources.all_texts(story):
         missing = [code for code in codes if not text.translations.get(code)]
         if missing:

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The story gate on a small story of its own: two chapters and a prologue written with the real
 cast and text helpers, which pass; then each fault the gate exists for planted once into them
-(a missing translation, a changed alias token, a missing card, a gap in the chapters, a boss
-comic naming another boss), each of which fails the gate with its own line."""
+(a missing translation, a text translated two ways, a changed alias token, a missing card, a
+gap in the chapters, a boss comic naming another boss), each of which fails the gate with its own line."""
 
 import os
 import shutil
@@ -47,7 +47,7 @@ STAGES = OrderedDict([
                   [page(t("开场二", "Opening two"))],
                   [page(t("首领二", "Boss two"),
                         narration=t("BOSS_TWO_LINE", "BOSS_TWO_LINE_EN"))],
-                  [page(t("胜利二", "Victory two"))])),
+                  [page(t("VICTORY_TWO", "Victory two"))])),
 ])
 '''
 
@@ -57,6 +57,7 @@ CLEAN = {
     "S02_ID": "S02",
     "BOSS_TWO_LINE_EN": "[风暴号] turns",
     "BOSS_TWO_LINE": "[风暴号]转向",
+    "VICTORY_TWO": "胜利二",
 }
 
 
@@ -100,6 +101,8 @@ class StoryGateTest(unittest.TestCase):
             ("a gap in the chapters",
              {"S02_ID": "S03", "BOSS_TWO_LINE": "[熔炉号]转向", "BOSS_TWO_LINE_EN": "[熔炉号] turns"},
              "S03: chapters must run from S01 without a gap"),
+            ("a text translated two ways", {"VICTORY_TWO": "胜利一"},
+             "S02/victory: '胜利一' is translated otherwise than at S01/victory in en, zh_TW, ja"),
             ("a boss comic naming another boss",
              {"BOSS_TWO_LINE": "[风暴号]与[铁砧号]", "BOSS_TWO_LINE_EN": "[风暴号] and [铁砧号]"},
              "S02/boss: the boss comic of B02 names another boss: [铁砧号]"),

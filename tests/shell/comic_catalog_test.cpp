@@ -307,5 +307,42 @@ TEST(ComicCatalogue, ArchiveScenesCarryTranslatedTitlesAndTheirPages) {
     EXPECT_NE(prologue[0].title, "出航前");
 }
 
+// The packaged story against the packaged game: each chapter's boss comic plays in the wave
+// where the chapter's boss enters and names that boss, and every page's card exists.
+TEST(ComicCatalogue, ThePackagedStoryMeetsEachChaptersBossAndDrawsExistingCards) {
+    CatalogBench bench;
+    const ComicCatalog packaged(bench.content, bench.services->flight_data.get(),
+                                bench.services->locale.get(), bench.services->profile.get());
+    const FlightData& data = *bench.services->flight_data;
+    const std::vector<std::string> chapters = packaged.archive_chapters();
+    ASSERT_GT(chapters.size(), 12u) << "the prologue and at least S01-S12";
+    std::vector<const StoryFrames*> comics{&packaged.prologue("opening"), &packaged.prologue("carrier"),
+                                           &packaged.prologue("boss"), &packaged.prologue("return")};
+    for (const StoryFrames* comic : comics) EXPECT_FALSE(comic->empty());
+    for (std::size_t n = 1; n < chapters.size(); ++n) {
+        const std::string& id = chapters[n];
+        const StoryStage& stage = packaged.stage(id);
+        EXPECT_FALSE(stage.brief.empty()) << id;
+        const Json& chapter = data.entry("chapters", id);
+        const Json& waves = json_at(chapter, "waves");
+        ASSERT_TRUE(waves.is_array()) << id;
+        std::int64_t boss_wave = 0;
+        for (std::size_t w = 0; w < waves.size(); ++w)
+            if (json_string(data.entry("waves", json_string(waves[w], "")), "end", "") == "boss")
+                boss_wave = static_cast<std::int64_t>(w) + 1;
+        ASSERT_EQ(stage.bosses.size(), 1u) << id;
+        EXPECT_EQ(stage.bosses.begin()->first, boss_wave) << id;
+        EXPECT_EQ(stage.bosses.begin()->second.enemy, json_string(chapter, "boss", "")) << id;
+        comics.insert(comics.end(), {&stage.opening, &stage.bosses.begin()->second.frames, &stage.victory});
+    }
+    for (const StoryFrames* comic : comics) {
+        for (const StoryFrame& frame : *comic) {
+            EXPECT_FALSE(frame.title.empty());
+            if (frame.art.empty()) continue;
+            EXPECT_TRUE(bench.content.exists(std::string(ComicCatalog::ART_PATH) + frame.art)) << frame.art;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tolvane

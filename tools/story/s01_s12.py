@@ -1062,8 +1062,8 @@ STAGES["S12"] = stage(
        "Die Spur der Feindflotte führt hinaus in die Rotsandwüste. Die Flotte verlässt die Erde und folgt ihr.",
        "След вражеского флота ведёт в Красные пески. Флот покинет Землю и пойдёт следом."),
     [
-        page(T9("决断", "The Decision", "決斷", "決断", "결단", "La decisión", "A decisão", "La décision",
-                "Die Entscheidung", "Решение"),
+        page(T9("抉择", "The Choice", "抉擇", "選択", "선택", "La elección", "A escolha", "Le choix",
+                "Die Wahl", "Выбор"),
              art="bridge.png",
              narration=T9("舰桥上，星图亮起一片红色的荒原。", "On the bridge, the star chart lights up a red wasteland.",
                           "艦橋上，星圖亮起一片紅色的荒原。", "艦橋の星図に、赤い荒野が浮かび上がる。",
