@@ -19,6 +19,7 @@
 #include "services/save_store.h"
 #include "shell_test_support.h"
 #include "story/comic_catalog.h"
+#include "story/comic_view.h"
 
 namespace tolvane {
 namespace {
@@ -342,6 +343,27 @@ TEST(ComicCatalogue, ThePackagedStoryMeetsEachChaptersBossAndDrawsExistingCards)
             EXPECT_TRUE(bench.content.exists(std::string(ComicCatalog::ART_PATH) + frame.art)) << frame.art;
         }
     }
+}
+
+// The packaged prologue on the main object: its opening comic plays at checkpoint 0, and having
+// seen it opens the prologue in the archive with only that scene unlocked.
+TEST(ComicCatalogue, ThePrologueOpensInTheArchiveOnceItsOpeningComicIsSeen) {
+    ShellBench bench;
+    bench.save({{"prologue_wave", 0}});
+    RecordingMain& main = bench.start();
+    const ComicCatalog& catalog = main.story_catalog;
+    EXPECT_FALSE(catalog.archive_chapter_ready("prologue"));
+    main._start_prologue(false);
+    auto* comic = dynamic_cast<ComicView*>(main.comic_view.lock().get());
+    ASSERT_NE(comic, nullptr);
+    EXPECT_EQ(comic->frames().size(), catalog.prologue("opening").size());
+    bench.frames(2);
+    EXPECT_EQ(bench.services->profile->prologue_checkpoint(), 0);
+    EXPECT_TRUE(catalog.archive_chapter_ready("prologue"));
+    EXPECT_FALSE(catalog.archive_chapter_ready("S01"));
+    EXPECT_EQ(keys_of(catalog.archive_scenes("prologue", true)),
+              (std::vector<std::string>{"prologue/opening", "prologue/carrier locked", "prologue/boss locked",
+                                        "prologue/return locked"}));
 }
 
 }  // namespace
