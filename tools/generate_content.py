@@ -118,15 +118,14 @@ def encode(value):
     return json.dumps(value, ensure_ascii=False, indent=1) + "\n"
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--check", action="store_true", help="compare with the committed files instead")
-    args = parser.parse_args()
+def write_files(files, check):
+    """Writes files given as path (below content/) -> JSON value; with `check` writes nothing
+    and returns the paths whose committed file differs or is missing."""
     stale = []
-    for relative, value in build().items():
+    for relative, value in files.items():
         path = os.path.join(ROOT, "content", relative)
         text = encode(value)
-        if args.check:
+        if check:
             try:
                 with open(path, encoding="utf-8") as handle:
                     if handle.read() != text:
@@ -137,6 +136,14 @@ def main():
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", encoding="utf-8", newline="\n") as handle:
             handle.write(text)
+    return stale
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--check", action="store_true", help="compare with the committed files instead")
+    args = parser.parse_args()
+    stale = write_files(build(), args.check)
     if stale:
         print("out of date: " + ", ".join(stale), file=sys.stderr)
         return 1

@@ -44,7 +44,7 @@ NOT_SCREEN_TEXTS = {
     # The language labels, each written in its own language.
     "src/services/game_locale.h",
     # The story's chapter number labels, each written in its own language.
-    "src/story/comic_catalog.cpp",
+    "src/story/comic_labels.cpp",
 }
 # The platform layer knows nothing of the game: its literals (file tags, the punctuation tables of
 # line breaking) are never screen texts.

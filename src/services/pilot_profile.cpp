@@ -139,6 +139,10 @@ std::int64_t PilotProfile::cleared_count() const {
     return list_size(json_at(state_, "cleared"));
 }
 
+bool PilotProfile::has_cleared(std::string_view chapter_id) const {
+    return list_has(json_at(state_, "cleared"), chapter_id);
+}
+
 std::int64_t PilotProfile::balance(std::string_view key) const {
     if (key == "fragments") return json_int(json_at(state_, "incentives"), "fragments", 0);
     if (key == "shards") return json_int(state_, "energy_gems", 0);

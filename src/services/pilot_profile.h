@@ -101,6 +101,8 @@ class PilotProfile {
     // ---- Common queries ----
     std::int64_t highest() const;
     std::int64_t cleared_count() const;
+    // The chapter is in the cleared list.
+    bool has_cleared(std::string_view chapter_id) const;
     // "fragments" reads the incentive book, "shards" the energy gems, any other key that save key.
     std::int64_t balance(std::string_view key) const;
     bool owned(std::string_view item_id) const;

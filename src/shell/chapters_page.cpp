@@ -294,7 +294,7 @@ void Main::_show_briefing(std::string_view chapter_id, std::function<void()> bac
     list.set_name("BriefingList");
 
     // The story brief, when the story catalogue has one for the chapter.
-    const std::string brief = story_catalog.text(json_string(story_catalog.stage(id), "brief", ""));
+    const std::string brief = story_catalog.text(story_catalog.stage(id).brief);
     if (!brief.empty()) {
         ui::Control& holder = list.add<ui::Control>();
         holder.mouse_filter = ui::MouseFilter::ignore;

@@ -129,7 +129,8 @@ std::shared_ptr<Main> Main::create(Services& services, MainWindow& window) {
 Main::Main(Services& services_in, MainWindow& window)
     : services(services_in),
       tree(window.visible_rect().size),
-      story_catalog(services_in.platform.content, services_in.flight_data.get(), services_in.locale.get()),
+      story_catalog(services_in.platform.content, services_in.flight_data.get(), services_in.locale.get(),
+                    services_in.profile.get()),
       window_(window) {}
 
 Main::~Main() {

@@ -205,8 +205,8 @@ class Main : public AppHandler, public UiKitHost, public UiKit, public std::enab
     // Story over flights: comics before, during and after a flight, and the prologue's hand-off.
     // The backdrop behind a control (the HUD frame or the story archive), kept in `comic_backdrop`.
     void _open_story_world(ui::Control& behind);
-    void _show_opening_story(const Json& frames, bool offer_upgrade);
-    void _play_story(const Json& frames, const std::string& context, std::function<void()> finished,
+    void _show_opening_story(const StoryFrames& frames, bool offer_upgrade);
+    void _play_story(const StoryFrames& frames, const std::string& context, std::function<void()> finished,
                      const std::string& scene_kind = "", std::int64_t wave = 0);
     void _show_story_controls(bool shown);
     // Moves the aircraft's drawing offset from one height to another; kept in `story_motion`.

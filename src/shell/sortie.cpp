@@ -82,8 +82,8 @@ void Main::_launch(std::string_view chapter_id) {
     // 7. Every launch draws a new seed.
     const std::int64_t seed = global.range(1, 2147483645);
     // 8. The chapter's opening comic, when its story has one.
-    const Json& opening = json_at(story_catalog.stage(chapter_id), "opening");
-    const bool comic = opening.is_array() && !opening.empty();
+    const StoryFrames& opening = story_catalog.stage(chapter_id).opening;
+    const bool comic = !opening.empty();
     // 9., 10. The run's sound, then the flight, held for the comic when one comes.
     services.audio->start_run(comic);
     flight_->begin(chapter_id, seed, run_id, true, nullptr, comic);

@@ -28,10 +28,6 @@ namespace {
 constexpr double AIRCRAFT_SECONDS = 0.49;
 constexpr double QUIET_AIRCRAFT_SECONDS = 0.06;
 
-bool has_frames(const Json& frames) {
-    return frames.is_array() && !frames.empty();
-}
-
 }  // namespace
 
 Prologue* Main::_flight_prologue() const {
@@ -77,7 +73,7 @@ void Main::_clear_story() {
     story_busy = false;
 }
 
-void Main::_play_story(const Json& frames, const std::string& context, std::function<void()> finished,
+void Main::_play_story(const StoryFrames& frames, const std::string& context, std::function<void()> finished,
                        const std::string& scene_kind, std::int64_t wave) {
     story_busy = true;
     const bool prologue = flight_->is_prologue();
@@ -89,9 +85,7 @@ void Main::_play_story(const Json& frames, const std::string& context, std::func
     if (prologue) {
         known = services.profile->prologue_checkpoint() == PilotProfile::PROLOGUE_COMPLETE;
     } else {
-        const Json& cleared = json_at(services.profile->state(), "cleared");
-        known =
-            cleared.is_array() && std::find(cleared.begin(), cleared.end(), Json(chapter)) != cleared.end();
+        known = services.profile->has_cleared(chapter);
     }
     if (!known)
         services.profile->unlock_story_scene(
@@ -116,7 +110,7 @@ void Main::_play_story(const Json& frames, const std::string& context, std::func
     view->play(frames, story_catalog, label, context, services.profile->has_reduced_effects());
 }
 
-void Main::_show_opening_story(const Json& frames, bool offer_upgrade) {
+void Main::_show_opening_story(const StoryFrames& frames, bool offer_upgrade) {
     _show_story_controls(false);
     if (auto hud = flight_hud.lock()) {
         _open_story_world(*hud);
@@ -148,9 +142,11 @@ void Main::_show_opening_story(const Json& frames, bool offer_upgrade) {
 void Main::_show_boss_story(const std::string& enemy_id, std::int64_t wave) {
     if (page_ != "flight" || story_busy || flight_->state != FlightState::flying) return;
     const bool prologue = flight_->is_prologue();
-    const Json& frames = prologue ? (enemy_id == "B20" && wave == 5 ? story_catalog.prologue("boss") : Json())
-                                  : story_catalog.boss_frames(flight_->chapter_id, wave, enemy_id);
-    if (!has_frames(frames)) return;
+    static const StoryFrames none;
+    const StoryFrames& frames = prologue
+                                    ? (enemy_id == "B20" && wave == 5 ? story_catalog.prologue("boss") : none)
+                                    : story_catalog.boss_frames(flight_->chapter_id, wave, enemy_id);
+    if (frames.empty()) return;
     flight_->pause(true);
     _play_story(
         frames, "boss",
@@ -162,14 +158,15 @@ void Main::_show_boss_story(const std::string& enemy_id, std::int64_t wave) {
 }
 
 bool Main::_show_victory_story(const RunResult& result) {
-    const Json& frames = result.won ? json_at(story_catalog.stage(result.chapter), "victory") : Json();
-    if (!has_frames(frames)) return false;
+    if (!result.won) return false;
+    const StoryFrames& frames = story_catalog.stage(result.chapter).victory;
+    if (frames.empty()) return false;
     // Settled before the comic, so that a first clear records the victory scene with the award.
     const Json award =
         services.profile->settle_result(result.to_json(), ComicCatalog::scene_key(result.chapter, "victory"));
     story_busy = true;
     _show_story_controls(false);
-    const Json played = frames;
+    const StoryFrames played = frames;
     _move_story_aircraft(0.0, -flight_->player.y - 96.0)
         ->finished.connect_once([this, played, result, award] {
             flight_->present_aircraft(false);
@@ -198,9 +195,9 @@ void Main::_start_prologue(bool replay) {
     if (auto blink = hud_blink.lock()) blink->hide();
     services.audio->start_run(false);
     const std::int64_t first_wave = replay ? 0 : checkpoint;
-    const Json opening = first_wave == 0 ? story_catalog.prologue("opening") : Json::array();
-    flight_->begin_prologue(first_wave, has_frames(opening));
-    if (has_frames(opening)) _show_opening_story(opening, false);
+    const StoryFrames opening = first_wave == 0 ? story_catalog.prologue("opening") : StoryFrames{};
+    flight_->begin_prologue(first_wave, !opening.empty());
+    if (!opening.empty()) _show_opening_story(opening, false);
 }
 
 void Main::_save_prologue_checkpoint(std::int64_t wave_index) {
@@ -210,8 +207,8 @@ void Main::_save_prologue_checkpoint(std::int64_t wave_index) {
 
 void Main::_show_prologue_message(const std::string& kind) {
     if (kind == "carrier" || kind == "return") {
-        const Json& frames = story_catalog.prologue(kind);
-        if (has_frames(frames)) {
+        const StoryFrames& frames = story_catalog.prologue(kind);
+        if (!frames.empty()) {
             _play_story(
                 frames, kind == "carrier" ? "boss" : "return",
                 [this, kind] {

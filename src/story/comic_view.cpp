@@ -11,7 +11,7 @@ ComicView::ComicView() {
     set_name("ComicView");
 }
 
-void ComicView::play(const Json& frames, const ComicCatalog& /*catalog*/, std::string label,
+void ComicView::play(const StoryFrames& frames, const ComicCatalog& /*catalog*/, std::string label,
                      std::string context, bool reduced) {
     frames_ = frames;
     label_ = std::move(label);

@@ -10,22 +10,21 @@
 #include "platform/json.h"
 #include "platform/signal.h"
 #include "platform/ui/control.h"
+#include "story/comic_catalog.h"
 
 namespace tolvane {
-
-class ComicCatalog;
 
 class ComicView final : public ui::Control {
   public:
     ComicView();
 
     // Plays the frames with the chapter label in a context (opening, boss, victory, return).
-    void play(const Json& frames, const ComicCatalog& catalog, std::string label, std::string context,
+    void play(const StoryFrames& frames, const ComicCatalog& catalog, std::string label, std::string context,
               bool reduced);
     // Input handed over by the main object while the comic plays.
     void receive(const InputEvent& event);
 
-    const Json& frames() const { return frames_; }
+    const StoryFrames& frames() const { return frames_; }
     const std::string& label() const { return label_; }
     const std::string& context() const { return context_; }
     bool reduced() const { return reduced_; }
@@ -34,7 +33,7 @@ class ComicView final : public ui::Control {
     Signal<> completed;
 
   private:
-    Json frames_ = Json::array();
+    StoryFrames frames_;
     std::string label_;
     std::string context_;
     bool reduced_ = false;

@@ -139,26 +139,31 @@ TEST(LocaleContent, EveryCharacterOfThePacksIsDrawnByTheGameFont) {
     const std::shared_ptr<Font>& font = data.ui_font();
     ASSERT_TRUE(font);
 
-    std::size_t files = 0;
-    const std::filesystem::path folder = std::filesystem::path(TOLVANE_CONTENT_DIR) / "locales";
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().extension() != ".json") continue;
-        ++files;
-        std::ifstream file(entry.path(), std::ios::binary);
+    auto check_file = [&font](const std::filesystem::path& path) {
+        std::ifstream file(path, std::ios::binary);
         std::stringstream bytes;
         bytes << file.rdbuf();
         const std::optional<Json> pack = parse_json(bytes.str());
-        ASSERT_TRUE(pack) << entry.path();
+        ASSERT_TRUE(pack) << path;
         std::set<std::string> texts;
         gather_texts(*pack, texts);
         for (const std::string& text : texts) {
             const std::u32string missing = font->missing_glyphs(text);
             EXPECT_TRUE(missing.empty())
-                << entry.path().filename() << ": \"" << text << "\" lacks \"" << encode_utf8(missing) << "\"";
+                << path.filename() << ": \"" << text << "\" lacks \"" << encode_utf8(missing) << "\"";
         }
+    };
+    std::size_t files = 0;
+    const std::filesystem::path folder = std::filesystem::path(TOLVANE_CONTENT_DIR) / "locales";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".json") continue;
+        ++files;
+        check_file(entry.path());
     }
-    // The nine packs, the enemy names and the short labels.
-    EXPECT_EQ(files, 11u);
+    // The nine packs, the enemy names, the short labels and the nine story packs.
+    EXPECT_EQ(files, 20u);
+    // The story's Chinese source texts.
+    check_file(std::filesystem::path(TOLVANE_CONTENT_DIR) / "data" / "story_catalog.json");
     // The language page shows each language's label in its own script.
     for (const GameLocale::Language& language : GameLocale::LANGUAGES) {
         EXPECT_TRUE(font->missing_glyphs(language.label).empty()) << language.label;

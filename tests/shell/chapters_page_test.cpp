@@ -21,6 +21,8 @@
 #include "shell/armor_surface.h"
 #include "shell/enemy_portrait.h"
 #include "shell_test_support.h"
+#include "story/comic_catalog.h"
+#include "story/comic_view.h"
 
 namespace tolvane {
 namespace {
@@ -399,8 +401,10 @@ TEST(Briefing, S01ShowsItsGuardRosterAndReward) {
     EXPECT_EQ(text_of(main, "BriefingBossClass"), "本章守关 · " + expected_class);
     const std::string line = text_of(main, "BriefingEncounter");
     EXPECT_EQ(line, tier == "boss" ? "0 场小 Boss · 1 场大 Boss" : "0 场小 Boss · 逐波推进");
-    // No story catalogue yet: no brief panel.
-    EXPECT_EQ(named(main, "ChapterStoryBrief"), nullptr);
+    // The story brief of the chapter.
+    ASSERT_NE(named(main, "ChapterStoryBrief"), nullptr);
+    EXPECT_EQ(text_of(main, "ChapterStoryBrief"),
+              main.story_catalog.text(main.story_catalog.stage("S01").brief));
     const std::int64_t cap = Progression::reward_cap(*bench.services->flight_data, 1);
     EXPECT_EQ(
         text_of(main, "BriefingRewardAmounts"),
@@ -511,8 +515,24 @@ TEST(CampaignRoad, FromStartUpThroughTheBriefingToS01AndHome) {
     press(main, "Chapter_S01");
     press(main, "ChapterLaunch");
     ASSERT_EQ(main.page(), "briefing");
+    // The briefing shows the chapter's story brief.
+    const StoryStage& story = main.story_catalog.stage("S01");
+    ASSERT_FALSE(story.brief.empty());
+    ASSERT_FALSE(story.opening.empty());
+    EXPECT_EQ(text_of(main, "ChapterStoryBrief"), main.story_catalog.text(story.brief));
+    // The launch plays the chapter's opening comic over the held flight, then opens the cards.
     press(main, "BriefingLaunch");
-    ASSERT_EQ(main.page(), "upgrade") << "the launch opens the opening cards over the flight";
+    ASSERT_EQ(main.page(), "flight");
+    auto* comic = dynamic_cast<ComicView*>(main.comic_view.lock().get());
+    ASSERT_NE(comic, nullptr);
+    EXPECT_EQ(comic->frames().size(), story.opening.size());
+    EXPECT_EQ(comic->frames().front().title, story.opening.front().title);
+    EXPECT_EQ(comic->context(), "opening");
+    EXPECT_EQ(comic->label(), main.story_catalog.chapter_name("S01"));
+    EXPECT_TRUE(main.flight()->suspended);
+    for (int i = 0; i < 120 && main.page() != "upgrade"; ++i) main.frame(1.0 / 30.0);
+    ASSERT_EQ(main.page(), "upgrade") << "the comic's end opens the opening cards over the flight";
+    EXPECT_TRUE(bench.services->profile->has_story_scene("S01/opening"));
     const std::string receipt = main.run_id;
     ASSERT_FALSE(receipt.empty());
     // Every offer of cards, the opening one first, is answered by tapping the first card of the
@@ -571,6 +591,9 @@ TEST(CampaignRoad, FromStartUpThroughTheBriefingToS01AndHome) {
     made = start();
     EXPECT_EQ(made->page(), "home");
     EXPECT_EQ(made->_continue_id(), "S02");
+    // The save holds the scenes of the first clear: the opening seen and the victory settled.
+    EXPECT_TRUE(bench.services->profile->has_story_scene("S01/opening"));
+    EXPECT_TRUE(bench.services->profile->has_story_scene("S01/victory"));
     EXPECT_EQ(bench.services->profile->balance("coins"), json_int(saved, "coins", -1));
     EXPECT_EQ(wallet_coins(*made), std::to_string(json_int(saved, "coins", -1)));
     made.reset();

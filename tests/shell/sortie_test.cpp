@@ -19,6 +19,7 @@
 #include "services/pilot_profile.h"
 #include "shell/results_view.h"
 #include "shell_test_support.h"
+#include "story/comic_catalog.h"
 
 namespace tolvane {
 namespace {
@@ -52,6 +53,14 @@ std::int64_t receipt_count(const PilotProfile& profile, const std::string& recei
     const Json& receipts = json_at(profile.state(), "receipts");
     if (!receipts.is_array()) return 0;
     return std::count(receipts.begin(), receipts.end(), Json(receipt));
+}
+
+// The sortie's own rules, flown without the story's comics (the story over a sortie has tests of
+// its own, and the road from the home button below plays them).
+Main& start_flying(ShellBench& bench) {
+    Main& main = bench.start_game();
+    main.story_catalog = ComicCatalog();
+    return main;
 }
 
 // The launch offers the opening cards over the flight page: the first card is tapped once the
@@ -108,7 +117,7 @@ class HudRefresh : public ::testing::TestWithParam<HudCase> {};
 TEST_P(HudRefresh, EveryElementFollowsTheSnapshot) {
     const HudCase& c = GetParam();
     ShellBench bench;
-    Main& main = bench.start_game();
+    Main& main = start_flying(bench);
     main._launch("S01");
     take_opening_card(main);
     TelemetrySnapshot snapshot;
@@ -216,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Hud, RefreshWithoutAHudChangesNothing) {
     ShellBench bench;
-    Main& main = bench.start_game();
+    Main& main = start_flying(bench);
     TelemetrySnapshot snapshot;
     snapshot.wave = 4;
     main._refresh_hud(snapshot);
@@ -225,7 +234,7 @@ TEST(Hud, RefreshWithoutAHudChangesNothing) {
 
 TEST(Hud, AbilityButtonsTakeNoFocusAndWearNoArmour) {
     ShellBench bench;
-    Main& main = bench.start_game();
+    Main& main = start_flying(bench);
     main._launch("S01");
     for (const char* name : {"PulseAction", "BlinkAction", "PauseButton"}) {
         auto* button = named<ui::Button>(main, name);
@@ -241,7 +250,7 @@ TEST(Hud, AbilityButtonsTakeNoFocusAndWearNoArmour) {
 
 TEST(Hud, TheBuiltHealthBarSitsUnderTheAircraftAndHidesWhileTheStoryMovesIt) {
     ShellBench bench;
-    Main& main = bench.start_game();
+    Main& main = start_flying(bench);
     main._launch("S01");
     take_opening_card(main);
     Flight& flight = *main.flight();
@@ -273,7 +282,7 @@ TEST(Hud, TheBuiltHealthBarSitsUnderTheAircraftAndHidesWhileTheStoryMovesIt) {
 
 TEST(Launch, EachLaunchDrawsANewReceiptAndSeed) {
     ShellBench bench;
-    Main& main = bench.start_game();
+    Main& main = start_flying(bench);
     main._launch("S01");
     const std::string first = main.run_id;
     const std::int64_t first_seed = main.flight()->seed_value;
@@ -288,7 +297,7 @@ TEST(Launch, EachLaunchDrawsANewReceiptAndSeed) {
 
 TEST(Launch, AChapterWithoutARecordLaunchesNothing) {
     ShellBench bench;
-    Main& main = bench.start_game();
+    Main& main = start_flying(bench);
     main._launch("S999");
     EXPECT_EQ(main.page(), "home");
     EXPECT_TRUE(main.run_id.empty());
@@ -297,7 +306,7 @@ TEST(Launch, AChapterWithoutARecordLaunchesNothing) {
 
 TEST(Launch, AFailedIncentivePreparationOpensTheHangarWithItsNotice) {
     ShellBench bench;
-    Main& main = bench.start_game();
+    Main& main = start_flying(bench);
     const Json before = bench.services->profile->state();
     bench.user_data->set_fault_hook([](FileStep step, std::string_view) { return step == FileStep::write; });
     main._launch("S01");
@@ -318,7 +327,7 @@ TEST(Launch, AFailedIncentivePreparationOpensTheHangarWithItsNotice) {
 
 TEST(Pause, EscapeSuspendsOnlyTheFlightAndEscapeResumesIt) {
     ShellBench bench;
-    Main& main = bench.start_game();
+    Main& main = start_flying(bench);
     main._launch("S01");
     take_opening_card(main);
     ASSERT_EQ(main.flight()->state, FlightState::flying);
@@ -343,7 +352,7 @@ TEST(Pause, EscapeSuspendsOnlyTheFlightAndEscapeResumesIt) {
 
 TEST(Pause, RestartFliesTheChapterAgainUnderANewReceiptAndQuitGoesHome) {
     ShellBench bench;
-    Main& main = bench.start_game();
+    Main& main = start_flying(bench);
     main._launch("S01");
     const std::string abandoned = main.run_id;
     take_opening_card(main);
@@ -363,7 +372,7 @@ TEST(Pause, RestartFliesTheChapterAgainUnderANewReceiptAndQuitGoesHome) {
 
 TEST(Pause, RefusedOffTheFlightPageAndOnceTheFlightFinished) {
     ShellBench bench;
-    Main& main = bench.start_game();
+    Main& main = start_flying(bench);
     main._open_pause();
     EXPECT_EQ(main.page(), "home");
     main._launch("S01");
@@ -407,6 +416,7 @@ TEST_P(SteeringKeys, MoveTheAircraftThroughTheShellsKeyState) {
     bench.services = std::make_unique<Services>(
         PlatformContext{bench.log, bench.host, bench.clock, bench.random, bench.content, *bench.user_data});
     std::shared_ptr<Main> made = Main::create(*bench.services, window);
+    made->story_catalog = ComicCatalog();
     made->_launch("S01");
     take_opening_card(*made);
     Flight& flight = *made->flight();
@@ -433,7 +443,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DesktopFlight, TouchEmulationIsOffAndTheHudTakesMouseClicks) {
     ShellBench bench;
-    Main& main = bench.start_game();
+    Main& main = start_flying(bench);
     main._new_screen("settings");
     ASSERT_TRUE(main.tree.emulate_touch_from_mouse());
     main._launch("S01");
@@ -467,7 +477,7 @@ TEST(DesktopFlight, TheMouseSteersOnlyOnWindows) {
     for (const bool windows : {false, true}) {
         ShellBench bench;
         bench.host.set_platform(false, false, windows);
-        Main& main = bench.start_game();
+        Main& main = start_flying(bench);
         main._launch("S01");
         take_opening_card(main);
         Flight& flight = *main.flight();
@@ -505,7 +515,7 @@ TEST(FlightPicture, KeepsItsTrianglesUntilClearedAndReplaysThemUnderTheTarget) {
 
 TEST(FlightPicture, TheFlightShowsUnderTheHudOnlyOnItsPages) {
     ShellBench bench;
-    Main& main = bench.start_game();
+    Main& main = start_flying(bench);
     main._launch("S01");
     main.step();
     bench.frames(1);
@@ -540,7 +550,7 @@ TEST(FlightPicture, TheFlightShowsUnderTheHudOnlyOnItsPages) {
 
 TEST(Results, AFailedWriteOffersOnlyTheRetryAndTheRetryPaysOnce) {
     ShellBench bench;
-    Main& main = bench.start_game();
+    Main& main = start_flying(bench);
     PilotProfile& profile = *bench.services->profile;
     const std::int64_t coins = profile.balance("coins");
     bench.user_data->set_fault_hook([](FileStep step, std::string_view) { return step == FileStep::write; });
@@ -587,7 +597,7 @@ TEST(Results, AFailedMigrationWriteKeepsTheRetryToo) {
         ASSERT_TRUE(file->close());
     }
     bench.user_data->set_fault_hook([](FileStep step, std::string_view) { return step == FileStep::write; });
-    Main& main = bench.start_game();
+    Main& main = start_flying(bench);
     PilotProfile& profile = *bench.services->profile;
     ASSERT_EQ(json_int(profile.state(), "schema", 0), 1);
     main._show_result(won_run("100-11-7"));
@@ -602,7 +612,7 @@ TEST(Results, AFailedMigrationWriteKeepsTheRetryToo) {
 
 TEST(Results, BackAfterAFailedWriteSettlesAgainWithoutTheResultSound) {
     ShellBench bench;
-    Main& main = bench.start_game();
+    Main& main = start_flying(bench);
     int writes = 0;
     bench.user_data->set_fault_hook([&writes](FileStep step, std::string_view) {
         if (step == FileStep::write) ++writes;
@@ -623,7 +633,7 @@ TEST(Results, BackAfterAFailedWriteSettlesAgainWithoutTheResultSound) {
 
 TEST(Results, BackAfterASavedSettlementGoesHomeWithTheBackCue) {
     ShellBench bench;
-    Main& main = bench.start_game();
+    Main& main = start_flying(bench);
     main._show_result(won_run("100-3-7"));
     ASSERT_NE(named(main, "ResultNext"), nullptr);
     const int cues = bench.cue_count("UI_BACK");
@@ -634,7 +644,7 @@ TEST(Results, BackAfterASavedSettlementGoesHomeWithTheBackCue) {
 
 TEST(Results, TheSameResultTwiceIsShownOnce) {
     ShellBench bench;
-    Main& main = bench.start_game();
+    Main& main = start_flying(bench);
     PilotProfile& profile = *bench.services->profile;
     main._show_result(won_run("100-4-7"));
     const auto overlay = main.overlay_page.lock();
@@ -655,7 +665,7 @@ class RefusedResults : public ::testing::TestWithParam<RefusedCase> {};
 TEST_P(RefusedResults, ShowTheUnsavedScreenWithAWayHome) {
     const RefusedCase& c = GetParam();
     ShellBench bench;
-    Main& main = bench.start_game();
+    Main& main = start_flying(bench);
     main._show_result(won_run(c.receipt, c.chapter));
     ASSERT_EQ(main.page(), "results");
     EXPECT_EQ(named(main, "RetrySettlement"), nullptr);
@@ -679,7 +689,7 @@ INSTANTIATE_TEST_SUITE_P(Refusals, RefusedResults,
 
 TEST(Results, ALossOffersHomeTrainingAndRetry) {
     ShellBench bench;
-    Main& main = bench.start_game();
+    Main& main = start_flying(bench);
     RunResult lost = won_run("100-8-7");
     lost.won = false;
     lost.completion = 0.456;
@@ -699,7 +709,7 @@ TEST(Results, ALossOffersHomeTrainingAndRetry) {
 
 TEST(Results, APerfectWinCountsUpFadesItsBadgeInAndTheSkipShowsAllAtOnce) {
     ShellBench bench;
-    Main& main = bench.start_game();
+    Main& main = start_flying(bench);
     RunResult perfect = won_run("100-9-7");
     perfect.final_hp = perfect.max_hp;
     main._show_result(perfect);
@@ -774,6 +784,11 @@ TEST(Sortie, S01FromTheHomeButtonToItsSettlement) {
     auto* launch = named<ui::Button>(main, "BriefingLaunch");
     ASSERT_NE(launch, nullptr);
     tap(main, *launch);
+    // The chapter's opening comic plays over the held flight; its end opens the opening cards.
+    ASSERT_FALSE(main.story_catalog.stage("S01").opening.empty());
+    ASSERT_EQ(main.page(), "flight");
+    EXPECT_TRUE(main.comic_view.lock());
+    for (int i = 0; i < 120 && main.page() != "upgrade"; ++i) main.frame(1.0 / 30.0);
     ASSERT_EQ(main.page(), "upgrade") << "the sortie opens with its opening cards over the flight";
     EXPECT_EQ(label_text(main, "WaveText"), "第 01 波");
     EXPECT_EQ(label_text(main, "PulseAction"), "脉冲 · 0%");

@@ -57,8 +57,8 @@ TEST(StoryCatalogue, ReadsTheChapterComicsAndNamesTheScenes) {
     StoryBench bench;
     RecordingMain& main = bench.begin();
     const ComicCatalog& catalog = main.story_catalog;
-    EXPECT_EQ(json_at(catalog.stage("S01"), "opening").size(), 1u);
-    EXPECT_EQ(json_at(catalog.stage("S01"), "victory").size(), 1u);
+    EXPECT_EQ(catalog.stage("S01").opening.size(), 1u);
+    EXPECT_EQ(catalog.stage("S01").victory.size(), 1u);
     EXPECT_TRUE(catalog.stage("S09").empty());
     EXPECT_EQ(catalog.boss_frames("S01", 5, "B01").size(), 1u);
     EXPECT_TRUE(catalog.boss_frames("S01", 5, "B02").empty());
@@ -68,9 +68,10 @@ TEST(StoryCatalogue, ReadsTheChapterComicsAndNamesTheScenes) {
     EXPECT_EQ(ComicCatalog::scene_key("S02", "boss", 5), "S02/boss/5");
     EXPECT_EQ(ComicCatalog::scene_key("prologue", "carrier"), "prologue/carrier");
     EXPECT_EQ(catalog.chapter_name("S01"), "第 1 关 · 近地轨道 · 破晓 1");
-    // The packaged game has no catalogue yet: every chapter plays without a comic.
+    // The packaged story has the first chapter's comics and the prologue's.
     const ComicCatalog packaged(bench.services->platform.content);
-    EXPECT_TRUE(packaged.stage("S01").empty());
+    EXPECT_FALSE(packaged.stage("S01").opening.empty());
+    EXPECT_FALSE(packaged.prologue("opening").empty());
 }
 
 TEST(OpeningStory, HoldsTheFlightUntilTheComicTheGlobeAndTheFlyInAreOver) {
@@ -78,7 +79,7 @@ TEST(OpeningStory, HoldsTheFlightUntilTheComicTheGlobeAndTheFlyInAreOver) {
     RecordingMain& main = bench.begin();
     bench.fly(true, true);
     Flight& flight = bench.flight();
-    main._show_opening_story(json_at(main.story_catalog.stage("S01"), "opening"), true);
+    main._show_opening_story(main.story_catalog.stage("S01").opening, true);
 
     EXPECT_TRUE(main.story_busy);
     EXPECT_TRUE(flight.suspended);
@@ -123,7 +124,7 @@ TEST(OpeningStory, TheAppGoingAwayHoldsTheAircraftsFlyIn) {
     RecordingMain& main = bench.begin();
     bench.fly(true);
     Flight& flight = bench.flight();
-    main._show_opening_story(json_at(main.story_catalog.stage("S01"), "opening"), false);
+    main._show_opening_story(main.story_catalog.stage("S01").opening, false);
     bench.seconds(0.2);
     const float flying_in = flight.story_aircraft_offset.y;
     ASSERT_GT(flying_in, 0.0f);
@@ -144,7 +145,7 @@ TEST(OpeningStory, AClearedChapterRecordsNoScene) {
     StoryBench bench;
     RecordingMain& main = bench.begin({{"cleared", Json::array({"S01"})}, {"highest", 1}});
     bench.fly(true);
-    main._show_opening_story(json_at(main.story_catalog.stage("S01"), "opening"), false);
+    main._show_opening_story(main.story_catalog.stage("S01").opening, false);
     EXPECT_FALSE(bench.profile().has_story_scene("S01/opening"));
 }
 

@@ -53,3 +53,11 @@ def stage(brief, opening, boss, victory):
     comic is played in the wave where the chapter's final boss enters; the generator reads that
     wave and that boss from the game data, so a range file names neither."""
     return {"brief": brief, "opening": list(opening), "boss": list(boss), "victory": list(victory)}
+
+
+def T9(zh, *translations):
+    """A T with its translations given in the order of LANGUAGES (en, zh_TW, ja, ko, es, pt, fr,
+    de, ru), for files that write many texts as one row each."""
+    if len(translations) > len(LANGUAGES):
+        raise ValueError("%r has more translations than languages" % zh)
+    return T(zh, **dict(zip(LANGUAGES, translations)))

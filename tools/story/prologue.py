@@ -1,0 +1,173 @@
+"""The prologue "序章 · 紧急返航": the carrier, on its way home, is attacked near Earth; Lin Che
+launches, the enemy carrier enters, the fleet's flagship appears, Lin's counter-attack forces it
+back and the squadron returns to the carrier.
+
+Each text is a row: the Chinese source, then en, zh_TW, ja, ko, es, pt, fr, de, ru.
+"""
+
+from collections import OrderedDict
+
+from .cast import BRIDGE, ENCRYPTED, GU, HANGAR, LIN, LU, RAVEN, SU, WING, ZERO
+from .story_text import T9, line, page
+
+OPENING = [
+    page(T9("紧急警报", "Emergency Alert", "緊急警報", "緊急警報", "긴급 경보", "Alerta de emergencia",
+            "Alerta de emergência", "Alerte d'urgence", "Notalarm", "Экстренная тревога"),
+         art="bridge.png",
+         narration=T9("地球近轨，归港途中的航母遭到突袭。",
+                      "In low Earth orbit, the carrier is ambushed on its way home.",
+                      "地球近軌，歸港途中的航母遭到突襲。",
+                      "地球近傍の軌道で、帰港中の空母が奇襲を受けた。",
+                      "지구 근궤도, 귀항하던 항공모함이 기습을 받았다.",
+                      "En la órbita baja terrestre, el portaaviones es emboscado de regreso a casa.",
+                      "Na órbita baixa da Terra, o porta-aviões sofre uma emboscada a caminho de casa.",
+                      "En orbite basse, le porte-avions est pris en embuscade sur le chemin du retour.",
+                      "Im niedrigen Erdorbit wird der Träger auf dem Heimweg überfallen.",
+                      "На низкой орбите Земли авианосец попадает в засаду по пути домой."),
+         dialogue=[
+             line(LU, T9("全舰战斗准备！林澈，立刻升空！", "All hands, battle stations! Lin Che, launch now!",
+                         "全艦戰鬥準備！林澈，立刻升空！", "全艦戦闘配置！リン・チェ、直ちに発艦せよ！",
+                         "전 함 전투 준비! 린처, 즉시 출격하라!", "¡Todos a sus puestos! ¡Lin Che, despega ya!",
+                         "Todos aos postos! Lin Che, decole agora!", "Branle-bas de combat ! Lin Che, décollez !",
+                         "Alle Mann auf Gefechtsstation! Lin Che, sofort starten!",
+                         "Боевая тревога! Линь Чэ, немедленно на взлёт!"), BRIDGE),
+         ]),
+    page(T9("紧急起飞", "Scramble", "緊急起飛", "緊急発進", "긴급 발진", "Despegue urgente", "Decolagem urgente",
+            "Décollage d'urgence", "Alarmstart", "Срочный взлёт"),
+         art="launch.png", side="right",
+         dialogue=[
+             line(SU, T9("弹射通道已清空，祝你好运。", "Catapult lane is clear. Good luck.",
+                         "彈射通道已清空，祝你好運。", "カタパルト通路クリア。幸運を。",
+                         "사출 통로 확보. 행운을 빈다.", "Carril de catapulta despejado. Buena suerte.",
+                         "Pista da catapulta livre. Boa sorte.", "Couloir de catapulte dégagé. Bonne chance.",
+                         "Katapultbahn frei. Viel Glück.", "Катапульта свободна. Удачи."), BRIDGE),
+             line(LIN, T9("收到，林澈起飞！", "Copy. Lin Che, launching!", "收到，林澈起飛！",
+                          "了解、リン・チェ発進！", "알았다, 린처 출격!", "Recibido. ¡Lin Che, despegando!",
+                          "Entendido. Lin Che decolando!", "Reçu. Lin Che, décollage !",
+                          "Verstanden. Lin Che startet!", "Принято. Линь Чэ, взлетаю!")),
+         ]),
+]
+
+CARRIER = [
+    page(T9("敌方航母", "Enemy Carrier", "敵方航母", "敵空母", "적 항공모함", "Portaaviones enemigo",
+            "Porta-aviões inimigo", "Porte-avions ennemi", "Feindlicher Träger", "Вражеский авианосец"),
+         art="carrier.png",
+         narration=T9("一艘[航母]撕开云层，放出成群的无人机。",
+                      "A [航母] tears through the clouds and looses swarms of drones.",
+                      "一艘[航母]撕開雲層，放出成群的無人機。",
+                      "敵の[航母]が雲を裂き、無人機の群れを放った。",
+                      "[航母]이 구름을 가르고 무인기 떼를 풀어놓았다.",
+                      "Un [航母] rasga las nubes y suelta enjambres de drones.",
+                      "Um [航母] rasga as nuvens e solta enxames de drones.",
+                      "Un [航母] déchire les nuages et lâche des essaims de drones.",
+                      "Ein [航母] reißt die Wolken auf und entlässt Drohnenschwärme.",
+                      "[航母] разрывает облака и выпускает рои дронов."),
+         dialogue=[
+             line(ZERO, T9("检测到敌方[航母]，舰载机正在展开。", "Enemy [航母] detected. Its fighters are deploying.",
+                           "檢測到敵方[航母]，艦載機正在展開。", "敵[航母]を検知。艦載機が展開中。",
+                           "적 [航母] 탐지. 함재기가 전개 중이다.", "Detectado [航母] enemigo. Despliega sus cazas.",
+                           "[航母] inimigo detectado. Os caças estão saindo.",
+                           "[航母] ennemi détecté. Ses chasseurs se déploient.",
+                           "Feindlicher [航母] erfasst. Seine Jäger schwärmen aus.",
+                           "Обнаружен вражеский [航母]. Его истребители разворачиваются."), BRIDGE),
+             line(RAVEN, T9("数量太多了，林澈，跟紧我！", "Too many of them. Lin Che, stay on me!",
+                            "數量太多了，林澈，跟緊我！", "数が多すぎる。リン・チェ、離れるな！",
+                            "너무 많아. 린처, 바짝 붙어!", "Son demasiados. ¡Lin Che, pégate a mí!",
+                            "São muitos. Lin Che, cole em mim!", "Ils sont trop nombreux. Lin Che, colle-moi !",
+                            "Zu viele. Lin Che, bleib an mir dran!", "Их слишком много. Линь Чэ, держись за мной!"),
+                  WING),
+         ]),
+]
+
+BOSS = [
+    page(T9("终焉旗舰", "Doom Flagship", "終焉旗艦", "終焉旗艦", "종말 기함", "Buque insignia del Fin",
+            "Nau capitânia do Fim", "Vaisseau amiral de la Fin", "Endzeit-Flaggschiff", "Флагман Конца"),
+         art="flagship.png",
+         narration=T9("阴影遮蔽了星光，[终焉旗舰]降临。", "A shadow blots out the stars: [终焉旗舰] has come.",
+                      "陰影遮蔽了星光，[终焉旗舰]降臨。", "影が星々を覆い、[终焉旗舰]が降り立つ。",
+                      "그림자가 별빛을 가리고, [终焉旗舰]이 강림했다.",
+                      "Una sombra tapa las estrellas: llega [终焉旗舰].",
+                      "Uma sombra encobre as estrelas: chega [终焉旗舰].",
+                      "Une ombre efface les étoiles : [终焉旗舰] est là.",
+                      "Ein Schatten verdeckt die Sterne: [终焉旗舰] ist da.",
+                      "Тень закрывает звёзды: явился [终焉旗舰]."),
+         dialogue=[
+             line(ZERO, T9("能量读数超出上限……这是敌方舰队的旗舰。",
+                           "Energy readings off the scale... that is the enemy fleet's flagship.",
+                           "能量讀數超出上限……這是敵方艦隊的旗艦。",
+                           "エネルギー値が上限を超過……敵艦隊の旗艦です。",
+                           "에너지 수치가 한계를 넘었다… 적 함대의 기함이다.",
+                           "Lecturas de energía fuera de escala... es la nave insignia de la flota enemiga.",
+                           "Leituras de energia fora da escala... é a nau capitânia da frota inimiga.",
+                           "Énergie hors échelle... c'est le vaisseau amiral de la flotte ennemie.",
+                           "Energiewerte jenseits der Skala ... das Flaggschiff der feindlichen Flotte.",
+                           "Энергия зашкаливает... это флагман вражеского флота."), ENCRYPTED),
+             line(LU, T9("所有人掩护林澈，它的护盾正在充能！", "Everyone cover Lin Che. Its shield is charging!",
+                         "所有人掩護林澈，它的護盾正在充能！", "全機リン・チェを援護しろ、奴のシールドが充填中だ！",
+                         "전원 린처를 엄호하라, 놈의 방어막이 충전 중이다!",
+                         "¡Todos cubran a Lin Che, su escudo se está cargando!",
+                         "Todos cubram Lin Che, o escudo dele está carregando!",
+                         "Couvrez tous Lin Che, son bouclier se recharge !",
+                         "Alle decken Lin Che, sein Schild lädt sich auf!",
+                         "Все прикрывайте Линь Чэ, его щит заряжается!"), BRIDGE),
+         ]),
+    page(T9("反击", "Counter-Attack", "反擊", "反撃", "반격", "Contraataque", "Contra-ataque", "Contre-attaque",
+            "Gegenangriff", "Контратака"),
+         art="flagship_open.png", side="right",
+         dialogue=[
+             line(LIN, T9("它的炮口张开了——就是现在！", "Its gun ports are opening. Now!",
+                          "它的炮口張開了——就是現在！", "砲口が開いた――今だ！", "포문이 열렸다. 지금이다!",
+                          "Abre sus cañones. ¡Ahora!", "As portas dos canhões se abrem. Agora!",
+                          "Ses sabords s'ouvrent. Maintenant !", "Seine Geschützluken öffnen sich. Jetzt!",
+                          "Открываются орудийные порты. Сейчас!")),
+         ]),
+]
+
+RETURN = [
+    page(T9("旗舰后撤", "The Flagship Withdraws", "旗艦後撤", "旗艦撤退", "기함 후퇴", "La nave insignia se retira",
+            "A nau capitânia recua", "Le vaisseau amiral se replie", "Das Flaggschiff zieht sich zurück",
+            "Флагман отступает"),
+         art="squadron.png",
+         narration=T9("旗舰受创后撤，残余敌机随之退去。",
+                      "Wounded, the flagship pulls back, and the last enemy fighters follow.",
+                      "旗艦受創後撤，殘餘敵機隨之退去。",
+                      "損傷した旗艦が後退し、残る敵機もそれに続いた。",
+                      "타격을 입은 기함이 물러나고, 남은 적기도 뒤따라 퇴각했다.",
+                      "Herida, la nave insignia se retira y los últimos cazas la siguen.",
+                      "Ferida, a nau capitânia recua, e os últimos caças a seguem.",
+                      "Touché, le vaisseau amiral recule, suivi des derniers chasseurs.",
+                      "Angeschlagen weicht das Flaggschiff zurück, die letzten Jäger folgen.",
+                      "Подбитый флагман отходит, за ним уходят последние истребители."),
+         dialogue=[
+             line(SU, T9("敌舰撤离，中队返航。", "Enemy ships are leaving. Squadron, come home.",
+                         "敵艦撤離，中隊返航。", "敵艦が離脱。中隊、帰還せよ。", "적함 이탈. 중대, 귀환하라.",
+                         "Las naves enemigas se van. Escuadrón, regresen.",
+                         "As naves inimigas partem. Esquadrão, retornem.",
+                         "Les vaisseaux ennemis partent. Escadrille, rentrez.",
+                         "Die Feindschiffe ziehen ab. Staffel, kommt nach Hause.",
+                         "Враг уходит. Эскадрилья, возвращайтесь."), BRIDGE),
+         ]),
+    page(T9("归舰", "Back Aboard", "歸艦", "帰艦", "귀함", "De vuelta a bordo", "De volta a bordo", "Retour à bord",
+            "Zurück an Bord", "Снова на борту"),
+         art="carrier_deck.png", side="right",
+         dialogue=[
+             line(GU, T9("机体伤得不轻，交给我吧。", "Your fighter took a beating. Leave it to me.",
+                         "機體傷得不輕，交給我吧。", "機体はかなり傷んでる。任せてくれ。",
+                         "기체가 꽤 상했군. 나한테 맡겨.", "Tu caza está muy dañado. Déjamelo a mí.",
+                         "Seu caça apanhou bastante. Deixe comigo.", "Ton chasseur a souffert. Laisse-moi faire.",
+                         "Deine Maschine hat einiges abbekommen. Überlass sie mir.",
+                         "Машину сильно потрепало. Оставь её мне."), HANGAR),
+             line(LU, T9("它还会回来。我们必须先一步出发。", "It will be back. We must move out first.",
+                         "它還會回來。我們必須先一步出發。", "奴はまた来る。先手を打って出るぞ。",
+                         "놈은 다시 온다. 우리가 먼저 나서야 한다.", "Volverá. Debemos salir antes.",
+                         "Ele vai voltar. Precisamos partir primeiro.", "Il reviendra. Nous devons partir avant lui.",
+                         "Es kommt zurück. Wir müssen zuerst aufbrechen.", "Он вернётся. Мы должны выступить первыми.")),
+         ]),
+]
+
+PROLOGUE = OrderedDict([
+    ("opening", OPENING),
+    ("carrier", CARRIER),
+    ("boss", BOSS),
+    ("return", RETURN),
+])
