@@ -929,7 +929,7 @@ STAGES["S109"] = stage(
              ]),
     ],
     boss=[
-        page(_t("终焉旗舰", "The Flagship's Last Stand", "終焉旗艦", "終焉の旗艦", "종언의 기함",
+        page(_t("旗舰的最后一战", "The Flagship's Last Stand", "旗艦的最後一戰", "終焉の旗艦", "종언의 기함",
                 "La última resistencia del buque insignia", "A última resistência da nau capitânia",
                 "Le dernier carré du vaisseau amiral", "Das letzte Gefecht des Flaggschiffs", "Последний бой флагмана"),
              art="flagship_open.png",
