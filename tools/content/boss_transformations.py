@@ -50,7 +50,7 @@ ATTACKS = OrderedDict([
     ("B20", ("beam", None, None)),
 ])
 # Radius (px) and life (ticks) of each zone element; a mine lives well past its 25-tick minimum.
-ZONES = {"fire": (36, 140), "poison": (42, 170), "mine": (50, 96)}
+ZONES = {"fire": (36, 90), "poison": (42, 100), "mine": (50, 72)}
 
 # The strut cores glow in the boss's own light.
 STRUT_COLORS = {
