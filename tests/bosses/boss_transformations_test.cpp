@@ -111,6 +111,9 @@ class TransformBench {
         models["B10"] =
             fixture_model({{"pattern", "zone"}, {"element", "poison"}, {"radius", 20}, {"life", 60}});
         models["B11"] = fixture_model({{"pattern", "escort"}});
+        // B12's port wing mirrors the sway of hull module 0.
+        models["B12"] = models["B05"];
+        models["B12"]["parts"][1]["mirror_module"] = 0;
         const Json table = {{"charge", "charge.png"}, {"models", models}};
         std::ofstream(root / "data" / "boss_transformations.json") << table.dump();
         const auto pictures = root / "assets" / "boss_fleet" / "transform";
@@ -299,6 +302,24 @@ TEST(Transformations, AFollowerRidesItsHullModule) {
     EXPECT_NEAR(cap.tx, BOSS_AT.x - 25.0f, 1e-4);
     EXPECT_NEAR(cap.ty, BOSS_AT.y - 2.0f, 1e-4);
     EXPECT_NEAR(std::atan2(cap.b, cap.a), 0.1, 1e-6);
+}
+
+TEST(Transformations, AMirroringPartSwaysAgainstItsModuleAsItOpens) {
+    TransformBench bench;
+    // Module 0 stands slid by (3, 4) and turned by 0.1: the mirroring wing moves by (-3, 4) and
+    // turns by -0.1 once open, by a share of that on its way, and not at all while closed.
+    for (std::int64_t tick : {10, 40, 100}) {
+        EnemyRecord plain = bench.boss("B05");
+        EnemyRecord mirrored = bench.boss("B12");
+        bench.pose(plain, tick, true);
+        bench.pose(mirrored, tick, true);
+        const double u = smooth_step(0.2, 0.6, static_cast<double>(tick) / TICKS);
+        const Transform2D a = plain.transform_pose->parts[1].matrix.transform();
+        const Transform2D b = mirrored.transform_pose->parts[1].matrix.transform();
+        EXPECT_NEAR(b.tx - a.tx, -3.0 * u, 1e-4) << tick;
+        EXPECT_NEAR(b.ty - a.ty, 4.0 * u, 1e-4) << tick;
+        EXPECT_NEAR(std::atan2(b.b, b.a) - std::atan2(a.b, a.a), -0.1 * u, 1e-5) << tick;
+    }
 }
 
 TEST(Transformations, AFrozenBossDoesNotUnfold) {
