@@ -23,13 +23,14 @@
 // Output is byte-identical on every run: fixed order, no randomness, PNGs without a time chunk.
 //
 //   tool_hull_art [--root DIR] [--only ID,ID] [--sheet OUT.png] [--bodies ID OUT.png]
-//                 [--fleet | --transform | --home-models | --check-home-models | --turret-atlas |
-//                  --check-turret-atlas]
+//                 [--fleet | --transform | --check-transform | --home-models | --check-home-models |
+//                  --turret-atlas | --check-turret-atlas]
 // --root defaults to the source tree; --only renders just those hulls and writes nothing but
 // the pictures asked for; --sheet draws a contact sheet of every hull at level and at
 // roll -36 and +36 on flight-like backdrops; --bodies draws one atlas with its bodies over it;
 // --fleet renders the fleet bosses' hull layers alone (below, "Fleet hull layers"); --transform
-// the parts of the transformed bosses and their charge alone (below, "Transformation parts");
+// the parts of the transformed bosses and their charge alone (below, "Transformation parts"),
+// --check-transform compares the committed ones with them;
 // --home-models writes the home models alone and renders nothing; --check-home-models compares
 // the committed ones with their export instead (1 when any differs). The boss fleet's turret
 // atlas (tools/turret_atlas.h) is written on every full run; --turret-atlas writes it alone,
@@ -41,6 +42,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -1110,8 +1112,9 @@ Image charge_atlas() {
 }
 
 // Renders every transformation part and the charge atlas; writes them and their table unless
-// `only` names bosses (then it renders those alone and writes nothing). False on a failed write.
-bool render_transform(const fs::path& root, const std::set<std::string>& only) {
+// `only` names bosses (then it renders those alone and writes nothing), or with `check` compares
+// the committed pictures and table with them. False on a failed write or a difference.
+bool render_transform(const fs::path& root, const std::set<std::string>& only, bool check = false) {
     std::ifstream file(root / "tools/hulls/transform.json");
     std::stringstream text;
     text << file.rdbuf();
@@ -1149,6 +1152,31 @@ bool render_transform(const fs::path& root, const std::set<std::string>& only) {
     }
     if (!only.empty()) return true;
     pictures.emplace_back("charge.png", charge_atlas());
+    std::string lines = "{\n  \"charge\": \"charge.png\",\n";
+    std::size_t n = 0;
+    for (const auto& [id, record] : layers.items())
+        lines += "  " + Json(id).dump() + ": " + record.dump() + (++n < layers.size() ? ",\n" : "\n");
+    lines += "}\n";
+    const auto stored = [](const fs::path& path) {
+        std::ifstream committed(path, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(committed), std::istreambuf_iterator<char>()};
+    };
+    if (check) {
+        std::size_t committed = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(root / "content" / folder))
+            if (entry.is_regular_file()) ++committed;
+        bool same =
+            committed == pictures.size() && stored(root / "tools/hulls/transform_layers.json") == lines;
+        for (const auto& [relative, image] : pictures) {
+            const std::vector<std::uint8_t> bytes = encode_png(image);
+            same = same &&
+                   stored(root / "content" / folder / relative) == std::string(bytes.begin(), bytes.end());
+        }
+        if (!same)
+            std::fprintf(
+                stderr, "the transformation parts differ from their export: run tool_hull_art --transform\n");
+        return same;
+    }
     fs::remove_all(root / "content" / folder);
     std::uintmax_t bytes = 0;
     for (const auto& [relative, image] : pictures) {
@@ -1160,11 +1188,6 @@ bool render_transform(const fs::path& root, const std::set<std::string>& only) {
         }
         bytes += fs::file_size(path);
     }
-    std::string lines = "{\n  \"charge\": \"charge.png\",\n";
-    std::size_t n = 0;
-    for (const auto& [id, record] : layers.items())
-        lines += "  " + Json(id).dump() + ": " + record.dump() + (++n < layers.size() ? ",\n" : "\n");
-    lines += "}\n";
     if (!write_file(root / "tools/hulls/transform_layers.json", lines)) return false;
     std::printf("transformation parts: %zu pictures, %ju bytes\n", pictures.size(), bytes);
     return true;
@@ -1270,6 +1293,7 @@ int main(int argc, char** argv) {
     bool home_only = false;
     bool fleet_only = false;
     bool transform_only = false;
+    bool check_transform = false;
     bool check_home = false;
     bool stale_home = false;
     std::optional<bool> turret_atlas_check;  // set: only the turret atlas, written or compared
@@ -1289,6 +1313,8 @@ int main(int argc, char** argv) {
             fleet_only = true;
         } else if (arg == "--transform") {
             transform_only = true;
+        } else if (arg == "--check-transform") {
+            transform_only = check_transform = true;
         } else if (arg == "--home-models") {
             home_only = true;
         } else if (arg == "--check-home-models") {
@@ -1300,7 +1326,8 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: %s [--root DIR] [--only ID,ID] [--sheet OUT.png] [--bodies ID OUT.png] "
-                         "[--fleet | --transform | --home-models | --check-home-models | --turret-atlas | "
+                         "[--fleet | --transform | --check-transform | --home-models | --check-home-models | "
+                         "--turret-atlas | "
                          "--check-turret-atlas]\n",
                          argv[0]);
             return 2;
@@ -1308,7 +1335,7 @@ int main(int argc, char** argv) {
     }
 
     if (turret_atlas_check) return turret_art::export_atlas(root, *turret_atlas_check);
-    if (transform_only) return render_transform(root, only) ? 0 : 1;
+    if (transform_only) return render_transform(root, only, check_transform) ? 0 : 1;
 
     // The hand-written models, then the chapter bosses that tools/hulls/boss_models.py writes and
     // the campaign designs of tools/hulls/campaign_models.py.
