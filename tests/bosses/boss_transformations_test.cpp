@@ -672,6 +672,35 @@ TEST(Attachments, BlueEscortsAreE19AndTheOthersE20) {
     }
 }
 
+TEST(Attachments, AnEscortShipFliesItsPlumeThenItsHullFacingItsWay) {
+    FlightBench bench(FlightBench::packaged_root());
+    SalvoAction escort;
+    escort.kind = "escort";
+    escort.side = "blue";
+    escort.origin = {40.0f, 120.0f};
+    escort.to = {320.0f, 120.0f};  // flying right, across the screen
+    escort.life = 80;
+    for (std::int64_t age : {0, 40, 80}) {
+        RecordingCanvas canvas;
+        A::draw_escort(canvas, *bench.flight, escort, age, false);
+        // The last picture is the hull, centred on the ship's place and turned to fly right (its
+        // nose, the picture's bottom edge, on the right).
+        const RecordingCanvas::Command* hull = nullptr;
+        bool plume_first = false;
+        for (const auto& c : canvas.commands()) {
+            if (c.kind == RecordingCanvas::Kind::texture) hull = &c;
+            if (!hull && c.kind != RecordingCanvas::Kind::texture) plume_first = true;
+        }
+        ASSERT_NE(hull, nullptr) << age;
+        EXPECT_TRUE(plume_first) << age;
+        Vec2 middle;
+        for (Vec2 p : hull->points) middle += p * 0.25f;
+        EXPECT_NEAR((middle - A::escort_center(escort, age)).length(), 0.0, 0.5) << age;
+        const Vec2 bottom = (hull->points[2] + hull->points[3]) * 0.5f;
+        EXPECT_GT(bottom.x, middle.x + 1.0f) << age;
+    }
+}
+
 TEST(Attachments, MarkFiredKeepsTheLatestTickOfEachPort) {
     EnemyRecord b;
     A::mark_fired(b, 2, 40);
