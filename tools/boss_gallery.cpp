@@ -9,6 +9,10 @@
 // OUT.png: every chapter boss B01 .. B20 as its portrait shows it in the briefing and the enemy
 // catalogue (the front pose, stamp 0, still), ten to a row: first at the briefing's box, then at
 // twice its size.
+//   tool_boss_gallery --transform OUT_DIR [ID,ID,...]
+// OUT_DIR/transform_<ID>.png for each boss named (default B01, B09, B20): its transformation at
+// progress 0, 0.1, 0.5, 0.8 and 1, in the open second-phase hull, then once more at 1 with reduced
+// effects.
 
 #include <SDL.h>
 
@@ -23,6 +27,7 @@
 
 #include "bosses/boss_fleet_visuals.h"
 #include "bosses/boss_hull_model.h"
+#include "bosses/boss_transformations.h"
 #include "picture_tool.h"
 #include "platform/image.h"
 #include "platform/sdl/sdl_canvas.h"
@@ -191,12 +196,58 @@ bool portrait_sheet(Services& services, const std::filesystem::path& path) {
     return made;
 }
 
+// One boss's transformation strip.
+bool transform_strip(FlightData& data, HullPoses& poses, const std::string& id,
+                     const std::filesystem::path& path) {
+    const BossHullModel* model = BossFleetVisuals::model(data, id);
+    const Transformations::TransformModel* transform = Transformations::model(data, id);
+    if (!model || !transform) return false;
+    struct Step {
+        double progress;
+        bool quiet;
+    };
+    const std::vector<Step> steps = {{0.0, false}, {0.1, false}, {0.5, false},
+                                     {0.8, false}, {1.0, false}, {1.0, true}};
+    const float cell = static_cast<float>(std::ceil(model->side * std::max(1.3, model->capture_scale * 1.1)));
+    OffscreenCanvas offscreen(static_cast<int>(steps.size() * cell), static_cast<int>(cell));
+    if (!offscreen.valid()) return false;
+    offscreen.begin(SPACE);
+    Canvas& canvas = offscreen.canvas();
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Vec2 at{(static_cast<float>(i) + 0.5f) * cell, 0.5f * cell};
+        EnemyRecord enemy;
+        enemy.id = id;
+        enemy.asset = id;
+        enemy.boss = true;
+        enemy.pos = at;
+        enemy.phase = 2;
+        enemy.fleet_final = true;
+        enemy.fleet_transform_enabled = true;
+        enemy.fleet_transform_at = 0;
+        const FleetPose pose = BossFleetVisuals::front_pose(*model, 2, 0.0, 1.0);
+        enemy.fleet_pose = pose;
+        const auto tick = static_cast<std::int64_t>(std::lround(steps[i].progress * transform->ticks));
+        Transformations::update(data, poses, enemy, pose, model->modules, tick, model->side / 256.0,
+                                steps[i].quiet);
+        BossFleetVisuals::draw(canvas, data, poses, enemy, at, tick, Color::white(), 0.0, steps[i].quiet);
+        canvas.set_transform(Transform2D::identity());
+    }
+    if (!save_png(offscreen.finish(), path)) return false;
+    std::printf("%s\n", path.string().c_str());
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool portraits = argc == 3 && std::string(argv[1]) == "--portraits";
-    if (const int status = portraits ? start_picture_tool(argc, argv, "--portraits OUT.png", 2, 2)
-                                     : start_picture_tool(argc, argv, "OUT_DIR | --portraits OUT.png"))
+    const std::string mode = argc > 1 ? argv[1] : "";
+    const bool portraits = argc == 3 && mode == "--portraits";
+    const bool transform = mode == "--transform";
+    if (const int status =
+            portraits ? start_picture_tool(argc, argv, "--portraits OUT.png", 2, 2)
+            : transform
+                ? start_picture_tool(argc, argv, "--transform OUT_DIR [ID,ID,...]", 2, 3)
+                : start_picture_tool(argc, argv, "OUT_DIR | --portraits OUT.png | --transform OUT_DIR [IDS]"))
         return status;
     HeadlessGame::Options setup;
     setup.content = TOLVANE_CONTENT_DIR;
@@ -207,11 +258,27 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return made ? 0 : 1;
     }
-    const std::filesystem::path out = argv[1];
+    const std::filesystem::path out = argv[transform ? 2 : 1];
     std::filesystem::create_directories(out);
     FlightData& data = *game.services().flight_data;
     HullPoses& poses = *game.services().hull_poses;
     bool made = true;
+    if (transform) {
+        std::vector<std::string> ids = {"B01", "B09", "B20"};
+        if (argc > 3) {
+            ids.clear();
+            const std::string list = argv[3];
+            for (std::size_t at = 0; at <= list.size();) {
+                const std::size_t comma = std::min(list.find(',', at), list.size());
+                ids.push_back(list.substr(at, comma - at));
+                at = comma + 1;
+            }
+        }
+        for (const std::string& id : ids)
+            made = transform_strip(data, poses, id, out / ("transform_" + id + ".png")) && made;
+        SDL_Quit();
+        return made ? 0 : 1;
+    }
     for (int n = 1; n <= 20; ++n) {
         const std::string id = boss_id(n);
         made = boss_sheet(data, poses, id, out / (id + ".png")) && made;

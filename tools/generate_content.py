@@ -18,7 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from content import accents, arsenal, assets, campaign, catalog, companions, constants, enemies, hulls, profile, visuals, wave_planning  # noqa: E402
 from content import boss_encounters, expansion_attacks  # noqa: E402
-from content import fleet_models  # noqa: E402
+from content import boss_transformations, fleet_models  # noqa: E402
 from content import desert_ground, desert_map  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -97,7 +97,7 @@ def build():
         ("data/enemy_exhaust_ports.json",
          companions.enemy_exhaust_ports([asset_table, reinforcements["assets"], expansion["assets"]])),
         ("data/boss_fleet.json", fleet_models.with_models(companions.boss_fleet(chapters))),
-        ("data/boss_transformations.json", companions.boss_transformations()),
+        ("data/boss_transformations.json", boss_transformations.boss_transformations()),
         ("data/visual_fallbacks.json", fallbacks),
         ("data/enemy_catalog_debuts.json",
          catalog.catalog_debuts(chapters, waves, flight["pools"], reinforcements, expansion)),

@@ -23,11 +23,14 @@
 // Output is byte-identical on every run: fixed order, no randomness, PNGs without a time chunk.
 //
 //   tool_hull_art [--root DIR] [--only ID,ID] [--sheet OUT.png] [--bodies ID OUT.png]
-//                 [--fleet | --home-models | --check-home-models | --turret-atlas | --check-turret-atlas]
+//                 [--fleet | --transform | --check-transform | --home-models | --check-home-models |
+//                  --turret-atlas | --check-turret-atlas]
 // --root defaults to the source tree; --only renders just those hulls and writes nothing but
 // the pictures asked for; --sheet draws a contact sheet of every hull at level and at
 // roll -36 and +36 on flight-like backdrops; --bodies draws one atlas with its bodies over it;
-// --fleet renders the fleet bosses' hull layers alone (below, "Fleet hull layers");
+// --fleet renders the fleet bosses' hull layers alone (below, "Fleet hull layers"); --transform
+// the parts of the transformed bosses and their charge alone (below, "Transformation parts"),
+// --check-transform compares the committed ones with them;
 // --home-models writes the home models alone and renders nothing; --check-home-models compares
 // the committed ones with their export instead (1 when any differs). The boss fleet's turret
 // atlas (tools/turret_atlas.h) is written on every full run; --turret-atlas writes it alone,
@@ -39,6 +42,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -1053,6 +1057,142 @@ bool render_fleet(const fs::path& root, const std::set<std::string>& only) {
     return true;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Transformation parts
+//
+// The parts that unfold from a returning boss's hull in its second phase (tools/hulls/transform.json,
+// written by tools/hulls/boss_models.py): each part a model drawn into a square of `span` art units
+// centred on its own origin, at kTransformPixels picture pixels per art unit, and its lamps alone
+// as its emission picture; and the ion charge that glows at the struts, 24 cells of 96 pixels, 8 a
+// row, white (the game tints it). Written:
+//   content/assets/boss_fleet/transform/<ID>/<part>.png, <part>_glow.png   the parts
+//   content/assets/boss_fleet/transform/charge.png                        the charge atlas
+//   tools/hulls/transform_layers.json   the pictures' paths (under the transform folder), their
+//                                       pixels per art unit and pivots, for the content generator
+
+constexpr float kTransformPixels = 2.0f;
+constexpr int kChargeCell = 96;
+constexpr int kChargeColumns = 8;
+constexpr int kChargeCells = 24;
+
+// One cell of the charge: a hot core, a ring that spreads as the cells go on and six rays that
+// turn, all fading toward the cell's edge.
+void draw_charge_cell(Image& atlas, int cell) {
+    const double t = static_cast<double>(cell) / (kChargeCells - 1);
+    const int x0 = (cell % kChargeColumns) * kChargeCell;
+    const int y0 = (cell / kChargeColumns) * kChargeCell;
+    const double half = kChargeCell * 0.5;
+    const double core_size = 0.2 + 0.06 * std::sin(t * kPi * 6.0);
+    const double ring_at = 0.3 + 0.55 * std::fmod(t * 3.0, 1.0);
+    const double turn = t * kPi * 1.5;
+    for (int y = 0; y < kChargeCell; ++y)
+        for (int x = 0; x < kChargeCell; ++x) {
+            const double dx = (x + 0.5 - half) / half;
+            const double dy = (y + 0.5 - half) / half;
+            const double r = std::sqrt(dx * dx + dy * dy);
+            if (r >= 1.0) continue;
+            const double core = std::exp(-(r * r) / (core_size * core_size));
+            const double ring = std::exp(-std::pow((r - ring_at) / 0.07, 2.0)) * (1.0 - ring_at * 0.6);
+            const double angle = std::atan2(dy, dx) - turn;
+            const double rays = std::pow(std::fabs(std::cos(3.0 * angle)), 24.0) * (1.0 - r);
+            const double fade = 1.0 - std::pow(r, 3.0);
+            const double alpha = std::clamp((core + 0.55 * ring + 0.6 * rays) * fade, 0.0, 1.0);
+            if (alpha <= 0.0) continue;
+            const auto a = static_cast<std::uint8_t>(std::lround(alpha * 255.0));
+            const auto warm = static_cast<std::uint8_t>(std::lround(225.0 + 30.0 * core));
+            atlas.set_pixel(x0 + x, y0 + y, {warm, 255, 255, a});
+        }
+}
+
+Image charge_atlas() {
+    Image atlas(kChargeColumns * kChargeCell,
+                (kChargeCells + kChargeColumns - 1) / kChargeColumns * kChargeCell);
+    for (int cell = 0; cell < kChargeCells; ++cell) draw_charge_cell(atlas, cell);
+    return atlas;
+}
+
+// Renders every transformation part and the charge atlas; writes them and their table unless
+// `only` names bosses (then it renders those alone and writes nothing), or with `check` compares
+// the committed pictures and table with them. False on a failed write or a difference.
+bool render_transform(const fs::path& root, const std::set<std::string>& only, bool check = false) {
+    std::ifstream file(root / "tools/hulls/transform.json");
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::optional<Json> designs = parse_json(text.str());
+    if (!designs || !designs->is_object()) {
+        std::fprintf(stderr,
+                     "tools/hulls/transform.json is missing or invalid: run tools/hulls/boss_models.py\n");
+        return false;
+    }
+    const std::string folder = "assets/boss_fleet/transform/";
+    std::vector<std::pair<std::string, Image>> pictures;  // path under the folder
+    Json layers = Json::object();
+    for (const auto& [id, design] : designs->items()) {
+        if (id.rfind("_", 0) == 0 || (!only.empty() && only.count(id) == 0)) continue;
+        const Json& colors = json_at(design, "colors");
+        Json record = Json::object();
+        for (const auto& [name, part] : json_at(design, "parts").items()) {
+            const double span = real(part, "span", 96.0);
+            const int px = static_cast<int>(std::lround(span * kTransformPixels / 2.0)) * 2;
+            const float ppu = static_cast<float>(px * kFleetArt / span);
+            const Rendered body = render_pose(fleet_layer(id, colors, json_at(part, "parts")), {}, px, px,
+                                              ppu, fleet_rim(colors));
+            const Rendered glow = render_pose(fleet_layer(id, colors, json_at(part, "lamps")), {}, px, px,
+                                              ppu, Color::transparent());
+            const std::string texture = id + "/" + name + ".png";
+            const std::string emission = id + "/" + name + "_glow.png";
+            pictures.emplace_back(texture, body.image);
+            pictures.emplace_back(emission, glow.image);
+            record[name] = Json{{"texture", texture},
+                                {"emission", emission},
+                                {"pixels_per_unit", kTransformPixels},
+                                {"pivot_px", Json::array({px / 2, px / 2})}};
+        }
+        layers[id] = std::move(record);
+    }
+    if (!only.empty()) return true;
+    pictures.emplace_back("charge.png", charge_atlas());
+    std::string lines = "{\n  \"charge\": \"charge.png\",\n";
+    std::size_t n = 0;
+    for (const auto& [id, record] : layers.items())
+        lines += "  " + Json(id).dump() + ": " + record.dump() + (++n < layers.size() ? ",\n" : "\n");
+    lines += "}\n";
+    const auto stored = [](const fs::path& path) {
+        std::ifstream committed(path, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(committed), std::istreambuf_iterator<char>()};
+    };
+    if (check) {
+        std::size_t committed = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(root / "content" / folder))
+            if (entry.is_regular_file()) ++committed;
+        bool same =
+            committed == pictures.size() && stored(root / "tools/hulls/transform_layers.json") == lines;
+        for (const auto& [relative, image] : pictures) {
+            const std::vector<std::uint8_t> bytes = encode_png(image);
+            same = same &&
+                   stored(root / "content" / folder / relative) == std::string(bytes.begin(), bytes.end());
+        }
+        if (!same)
+            std::fprintf(
+                stderr, "the transformation parts differ from their export: run tool_hull_art --transform\n");
+        return same;
+    }
+    fs::remove_all(root / "content" / folder);
+    std::uintmax_t bytes = 0;
+    for (const auto& [relative, image] : pictures) {
+        const fs::path path = root / "content" / folder / relative;
+        fs::create_directories(path.parent_path());
+        if (!save_png(image, path)) {
+            std::fprintf(stderr, "could not write %s\n", path.string().c_str());
+            return false;
+        }
+        bytes += fs::file_size(path);
+    }
+    if (!write_file(root / "tools/hulls/transform_layers.json", lines)) return false;
+    std::printf("transformation parts: %zu pictures, %ju bytes\n", pictures.size(), bytes);
+    return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -1152,6 +1292,8 @@ int main(int argc, char** argv) {
     std::optional<std::pair<std::string, fs::path>> bodies_path;
     bool home_only = false;
     bool fleet_only = false;
+    bool transform_only = false;
+    bool check_transform = false;
     bool check_home = false;
     bool stale_home = false;
     std::optional<bool> turret_atlas_check;  // set: only the turret atlas, written or compared
@@ -1169,6 +1311,10 @@ int main(int argc, char** argv) {
             i += 2;
         } else if (arg == "--fleet") {
             fleet_only = true;
+        } else if (arg == "--transform") {
+            transform_only = true;
+        } else if (arg == "--check-transform") {
+            transform_only = check_transform = true;
         } else if (arg == "--home-models") {
             home_only = true;
         } else if (arg == "--check-home-models") {
@@ -1180,13 +1326,16 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: %s [--root DIR] [--only ID,ID] [--sheet OUT.png] [--bodies ID OUT.png] "
-                         "[--fleet | --home-models | --check-home-models | --turret-atlas | --check-turret-atlas]\n",
+                         "[--fleet | --transform | --check-transform | --home-models | --check-home-models | "
+                         "--turret-atlas | "
+                         "--check-turret-atlas]\n",
                          argv[0]);
             return 2;
         }
     }
 
     if (turret_atlas_check) return turret_art::export_atlas(root, *turret_atlas_check);
+    if (transform_only) return render_transform(root, only, check_transform) ? 0 : 1;
 
     // The hand-written models, then the chapter bosses that tools/hulls/boss_models.py writes and
     // the campaign designs of tools/hulls/campaign_models.py.
@@ -1285,6 +1434,7 @@ int main(int argc, char** argv) {
     // The fleet bosses' hull layers; --fleet renders them alone.
     if (!render_fleet(root, only)) return 1;
     if (fleet_only) return 0;
+    if (!render_transform(root, only)) return 1;
 
     std::vector<std::pair<std::string, Json>> table, expansion_table;
     std::vector<Output> outputs;

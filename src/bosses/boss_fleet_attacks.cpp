@@ -202,7 +202,7 @@ Json configure(Flight& flight) {
     Json stats = json_at(entry, "stats").is_object() ? json_at(entry, "stats") : Json::object();
     stats["hp"] = json_real(stats, "hp", 0.0) * static_cast<double>(FINAL_HEALTH_MULTIPLIER);
     encounter["stats"] = std::move(stats);
-    encounter["transform_enabled"] = Transformations::eligible(boss, flight.chapter_index());
+    encounter["transform_enabled"] = Transformations::eligible(flight.data(), boss, flight.chapter_index());
     return encounter;
 }
 
@@ -264,7 +264,8 @@ std::int64_t patrol_age(Flight& flight, EnemyRecord& boss, std::int64_t age, boo
 
 Vec2 position(Flight& flight, EnemyRecord& boss, std::int64_t age) {
     const std::int64_t run_tick = flight.run_tick;
-    bool holding = Transformations::deploying(boss, run_tick) || round_in_progress(boss, run_tick);
+    bool holding =
+        Transformations::deploying(flight.data(), boss, run_tick) || round_in_progress(boss, run_tick);
     if (fleet_or_returning(boss)) {
         if (!round_in_progress(boss, run_tick) &&
             flight.tick >= boss.next_fire - flight._attack_profile(boss)->warning) {
@@ -434,7 +435,7 @@ void release_volley(Flight& flight, EnemyRecord& boss, SalvoPlan& plan, std::int
 
 void cycle(Flight& flight, EnemyRecord& boss, const AttackProfile& profile) {
     const std::int64_t run_tick = flight.run_tick, tick = flight.tick;
-    if (Transformations::deploying(boss, run_tick)) return;
+    if (Transformations::deploying(flight.data(), boss, run_tick)) return;
     if (boss.fleet_cycle && run_tick >= boss.fleet_cycle->ends) boss.fleet_cycle.reset();
     if (!boss.fleet_cycle) {
         if (tick < boss.next_fire - profile.warning) return;

@@ -334,7 +334,8 @@ bool BossFleetVisuals::update(Flight& flight, EnemyRecord& enemy, double roll) {
     enemy.pose_roll = pose.roll;
 
     const double side = hull_side(m, enemy);
-    Transformations::update(enemy, pose, m.modules, flight.run_tick, side / SIDE, reduced);
+    Transformations::update(flight.data(), flight.hull_poses(), enemy, pose, m.modules, flight.run_tick,
+                            side / SIDE, reduced);
 
     if (previous && pose == *previous && !enemy.body.empty()) {
         enemy.collision_body = enemy.body;
@@ -535,7 +536,8 @@ bool BossFleetVisuals::draw(Canvas& canvas, FlightData& data, HullPoses& poses, 
     const std::string id = id_for(enemy);
     const double side = hull_side(m, enemy);
 
-    Transformations::draw(canvas, enemy, "back", tint, flash, flash_tint, stamp, quiet);
+    Transformations::draw(canvas, data, enemy, Transformations::PartLayer::back, tint, flash, flash_tint,
+                          stamp, quiet);
     const Color jet_colour = m.flagship ? Color::from_hex("#BFAAFF")
                                         : Color::from_hex(m.tint, Color::white())
                                               .lerp(Color::from_hex(m.open_tint, Color::white()),
@@ -546,11 +548,13 @@ bool BossFleetVisuals::draw(Canvas& canvas, FlightData& data, HullPoses& poses, 
 
     if (m.flagship) {
         draw_flagship_hull(canvas, data, poses, enemy, at, tint, flash, flash_tint);
-        Transformations::draw(canvas, enemy, "front", tint, flash, flash_tint, stamp, quiet);
+        Transformations::draw(canvas, data, enemy, Transformations::PartLayer::front, tint, flash, flash_tint,
+                              stamp, quiet);
         Mounts::draw(canvas, data, enemy, at, stamp,
                      tint.lerp(flash_tint.with_alpha(tint.a), static_cast<float>(0.65 * flash)), quiet,
                      &poses);
-        Transformations::draw(canvas, enemy, "effect", tint, flash, flash_tint, stamp, quiet);
+        Transformations::draw(canvas, data, enemy, Transformations::PartLayer::effect, tint, flash,
+                              flash_tint, stamp, quiet);
         return true;
     }
 
@@ -589,10 +593,12 @@ bool BossFleetVisuals::draw(Canvas& canvas, FlightData& data, HullPoses& poses, 
         canvas.draw_circle(vec(m.lamps[j]), 2.8f, lamp.with_alpha(static_cast<float>(tint.a * glow)));
     }
     canvas.pop_transform();
-    Transformations::draw(canvas, enemy, "front", tint, flash, flash_tint, stamp, quiet);
+    Transformations::draw(canvas, data, enemy, Transformations::PartLayer::front, tint, flash, flash_tint,
+                          stamp, quiet);
     Mounts::draw(canvas, data, enemy, at, stamp, tint.lerp(Color::white(), static_cast<float>(0.65 * flash)),
                  quiet, &poses);
-    Transformations::draw(canvas, enemy, "effect", tint, flash, flash_tint, stamp, quiet);
+    Transformations::draw(canvas, data, enemy, Transformations::PartLayer::effect, tint, flash, flash_tint,
+                          stamp, quiet);
     return true;
 }
 
@@ -619,77 +625,4 @@ void BossFleetVisuals::preload(FlightData& data, std::string_view boss_id) {
     for (const std::string& path : pictures(*found)) picture(data, std::string(boss_id), path);
 }
 
-// ---- Declared for BossFleetVisuals ----
-bool Transformations::opens_hull(const EnemyRecord& boss) {
-    return boss.phase == 2 && boss.fleet_pose.has_value() &&
-           (!boss.fleet_final || boss.fleet_transform_enabled);
-}
-
-std::string Transformations::flagship_asset(const EnemyRecord& boss) {
-    return opens_hull(boss) ? "B20_P2" : "B20";
-}
-
-// Not built yet: the attached parts of a transformed boss.
-void Transformations::update(EnemyRecord&, const FleetPose&, std::span<const HullModule>, std::int64_t,
-                             double, bool) {}
-void Transformations::draw(Canvas&, const EnemyRecord&, std::string_view, Color, double, Color, std::int64_t,
-                           bool) {}
-// ---- end of the block declared for BossFleetVisuals ----
-
 }  // namespace tolvane
-
-namespace tolvane::Transformations {
-
-// ---- Declared for Salvos ----
-// Not built yet: the transformation models; until they land no boss has one.
-Json model(std::string_view /*boss_id*/) {
-    return Json::object();
-}
-// Not built yet: the attached parts' poses; until they land every port sits on the hull's centre.
-Transform2D port(const EnemyRecord& boss, std::int64_t /*index*/) {
-    return Transform2D::translation(boss.pos);
-}
-// ---- end of the block declared for Salvos ----
-
-// ---- Declared for BossFleetAttacks ----
-// Not built yet: the transformation models and their unfolding; until they land no boss is
-// eligible or deploying.
-bool eligible(std::string_view /*boss_id*/, std::int64_t /*chapter*/) {
-    return false;
-}
-
-bool deploying(const EnemyRecord& /*boss*/, std::int64_t /*run_tick*/) {
-    return false;
-}
-// ---- end of the block declared for BossFleetAttacks ----
-
-}  // namespace tolvane::Transformations
-
-namespace tolvane::Attachments {
-
-// ---- Declared for Salvos ----
-// Not built yet: attached parts' payloads; until they land none is added and the rounds begin at
-// once.
-std::int64_t append_payload(Flight& /*flight*/, EnemyRecord& /*boss*/, std::vector<SalvoAction>& /*actions*/,
-                            std::int64_t start) {
-    return start;
-}
-// ---- end of the block declared for Salvos ----
-
-// ---- Declared for BossFleetAttacks ----
-// Not built yet: the payloads of attached parts; until they land no plan carries one.
-std::shared_ptr<const Json> payload_spec(const Flight& /*flight*/, const SalvoAction& /*action*/) {
-    return std::make_shared<const Json>(Json::object());
-}
-
-void bind_payload(SalvoAction& /*action*/, const ProjectileRef& /*round*/, std::int64_t /*run_tick*/) {}
-
-Vec2 escort_muzzle(const Flight& /*flight*/, const SalvoAction& escort, std::int64_t /*age*/) {
-    return escort.origin;
-}
-
-void mark_fired(EnemyRecord& /*boss*/, std::int64_t /*port*/, std::int64_t /*run_tick*/) {}
-
-// ---- end of the block declared for BossFleetAttacks ----
-
-}  // namespace tolvane::Attachments

@@ -17,7 +17,9 @@
 #include <string_view>
 #include <vector>
 
+#include "bosses/boss_attachments.h"
 #include "bosses/boss_hull_model.h"
+#include "bosses/boss_transformations.h"
 #include "bosses/boss_turret_mounts.h"
 #include "flight/flight_records.h"
 #include "platform/json.h"
@@ -133,62 +135,4 @@ void preload(FlightData& data, std::string_view boss_id);
 
 }  // namespace BossFleetVisuals
 
-namespace Transformations {
-
-// The share of its hit points (percent) at which a transforming boss enters its second phase.
-inline constexpr std::int64_t THRESHOLD = 60;
-// ---- Declared for BossFleetVisuals ----
-// Whether the hull shows its open second-phase armour: phase 2 of a modular hull, for the final
-// fleet boss only when it transforms.
-bool opens_hull(const EnemyRecord& boss);
-// The hull asset the flagship shows now: B20_P2 with the open hull, B20 otherwise.
-std::string flagship_asset(const EnemyRecord& boss);
-// Poses the attached parts of a transformed boss with the hull pose being built.
-void update(EnemyRecord& boss, const FleetPose& pose, std::span<const HullModule> modules,
-            std::int64_t run_tick, double scale, bool quiet);
-// Draws the attached parts of one layer ("back", "front" or "effect").
-void draw(Canvas& canvas, const EnemyRecord& boss, std::string_view layer, Color tint, double flash,
-          Color flash_tint, std::int64_t run_tick, bool quiet);
-// ---- end of the block declared for BossFleetVisuals ----
-
-// ---- Declared for Salvos ----
-// The transformation model of a boss id (its `attack` and `ports`); empty when none.
-Json model(std::string_view boss_id);
-// The screen transform of port `index` of a transformed boss's attached parts.
-Transform2D port(const EnemyRecord& boss, std::int64_t index);
-// ---- end of the block declared for Salvos ----
-
-// ---- Declared for BossFleetAttacks ----
-// Not built yet: the transformation models and the unfolding parts. Until they land no boss is
-// eligible or deploying.
-// True when the boss transforms as the final boss of the chapter numbered `chapter`.
-bool eligible(std::string_view boss_id, std::int64_t chapter);
-// True while the boss's transformation unfolds.
-bool deploying(const EnemyRecord& boss, std::int64_t run_tick);
-// ---- end of the block declared for BossFleetAttacks ----
-
-}  // namespace Transformations
-
-namespace Attachments {
-
-// ---- Declared for Salvos ----
-// May append an attached part's payload action to a salvo plan's actions from plan age `start`;
-// returns the age at which the plan's rounds may begin.
-std::int64_t append_payload(Flight& flight, EnemyRecord& boss, std::vector<SalvoAction>& actions,
-                            std::int64_t start);
-// ---- end of the block declared for Salvos ----
-
-// ---- Declared for BossFleetAttacks ----
-// Not built yet: the payloads of attached parts; until they land no plan carries one.
-// The projectile spec of a payload action's round.
-std::shared_ptr<const Json> payload_spec(const Flight& flight, const SalvoAction& action);
-// Marks a released payload round and, for a thrown zone, records it as the action's shell.
-void bind_payload(SalvoAction& action, const ProjectileRef& round, std::int64_t run_tick);
-// Where an escort ship's rounds leave from at its age.
-Vec2 escort_muzzle(const Flight& flight, const SalvoAction& escort, std::int64_t age);
-// Records an attached part's port as fired at `run_tick`.
-void mark_fired(EnemyRecord& boss, std::int64_t port, std::int64_t run_tick);
-// ---- end of the block declared for BossFleetAttacks ----
-
-}  // namespace Attachments
 }  // namespace tolvane

@@ -155,18 +155,7 @@ BossFleetModels BossFleetModels::from_json(const Json& fleet) {
 }
 
 const BossFleetModels& BossFleetModels::of(const FlightData& data) {
-    // The tables never change after a load, so the models are read once per data service; the
-    // key is the service's own number, which a later service never reuses.
-    struct Held {
-        std::uint64_t instance = 0;
-        BossFleetModels models;
-    };
-    static Held held;
-    if (held.instance != data.instance()) {
-        held.models = from_json(data.records("boss_fleet"));
-        held.instance = data.instance();
-    }
-    return held.models;
+    return models_of<BossFleetModels>(data, "boss_fleet");
 }
 
 const BossHullModel* BossFleetModels::find(std::string_view id) const {

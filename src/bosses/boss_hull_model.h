@@ -114,6 +114,23 @@ struct BossHullModel {
                                    bool flagship);
 };
 
+// The models a table of the game data holds, read by `Models::from_json` at the first call and
+// kept while that data lives. The tables never change after a load; the key is the data service's
+// own number, which a later service never reuses.
+template <typename Models, typename Data>
+const Models& models_of(const Data& data, std::string_view kind) {
+    struct Held {
+        std::uint64_t instance = 0;
+        Models models;
+    };
+    static Held held;
+    if (held.instance != data.instance()) {
+        held.models = Models::from_json(data.records(kind));
+        held.instance = data.instance();
+    }
+    return held.models;
+}
+
 // Every model of the loaded fleet data, by boss id.
 struct BossFleetModels {
     std::map<std::string, std::shared_ptr<const BossHullModel>, std::less<>> models;

@@ -203,30 +203,26 @@ Vec2 step_target(const Flight& flight, const Json& step, Vec2 fallback) {
     return {point.x * flight.arena.x / FIELD.x, point.y * flight.arena.y / FIELD.y};
 }
 
-// Not built yet: the transformation pose key; until it lands a boss counts as transformed from the
-// tick its transformation began.
+// A transformed boss holds the pose of its unfolded parts.
 bool transformed(const EnemyRecord& boss) {
-    return boss.fleet_transform_at.has_value();
+    return boss.transform_pose.has_value();
 }
 
 // The port a transformed boss fires a step of `pattern` from, when its transformation attacks that
 // way: the entry of the attack's `order` at posmod(turn + index).
-std::optional<std::int64_t> addon_port(const EnemyRecord& boss, std::string_view pattern, std::int64_t index,
+std::optional<std::int64_t> addon_port(const FlightData& data, const EnemyRecord& boss,
+                                       std::string_view pattern, std::int64_t index,
                                        bool all_ports_by_default) {
     if (!transformed(boss)) return std::nullopt;
-    const Json model = Transformations::model(boss.id);
-    const Json& attack = json_at(model, "attack");
-    if (json_string(attack, "pattern", "") != pattern) return std::nullopt;
-    std::vector<std::int64_t> order;
-    const Json& listed = json_at(attack, "order");
-    if (listed.is_array()) {
-        for (const Json& entry : listed) order.push_back(json_int(entry, 0));
-    } else if (all_ports_by_default) {
-        const Json& ports = json_at(model, "ports");
-        const std::size_t n = ports.is_array() ? ports.size() : 0;
-        for (std::size_t i = 0; i < n; ++i) order.push_back(static_cast<std::int64_t>(i));
-    } else {
-        order.push_back(0);
+    const Transformations::TransformModel* model = Transformations::model(data, boss.id);
+    if (!model || model->attack.pattern != pattern) return std::nullopt;
+    std::vector<std::int64_t> order = model->attack.order;
+    if (order.empty()) {
+        if (all_ports_by_default)
+            for (std::size_t i = 0; i < model->ports.size(); ++i)
+                order.push_back(static_cast<std::int64_t>(i));
+        else
+            order.push_back(0);
     }
     if (order.empty()) return std::nullopt;
     return order[static_cast<std::size_t>(
@@ -319,7 +315,7 @@ SalvoAction _lock_accent(Flight& flight, const EnemyRecord& boss, const Json& st
     action.at = at;
     action.life = std::clamp<std::int64_t>(json_int(step, "life", 0), ACCENT_MIN_LIFE, ACCENT_MAX_LIFE);
     if (action.kind == "beam") {
-        if (const auto port = addon_port(boss, "beam", index, false)) {
+        if (const auto port = addon_port(flight.data(), boss, "beam", index, false)) {
             action.origin = port_position(boss, *port);
             action.addon_port = *port;
         }
@@ -337,10 +333,10 @@ SalvoAction _lock_escort(Flight& flight, const EnemyRecord& boss, const Json& st
     action.at = at;
     action.life = json_int(step, "life", 0);
     action.rounds = json_int(step, "rounds", 0);
-    action.side = json_int(step, "side", 0);
+    action.side = json_string(step, "side", "");
     action.rounds_fired = 0;
     action.radius = ESCORT_RADIUS;
-    if (const auto port = addon_port(boss, "escort", escort_index, true)) {
+    if (const auto port = addon_port(flight.data(), boss, "escort", escort_index, true)) {
         action.origin = port_position(boss, *port);
         action.addon_port = *port;
     }

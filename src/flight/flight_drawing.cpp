@@ -521,8 +521,8 @@ void Painter::enemy_bullets() {
     const TextureRef short_rounds = EnemyRoundVisuals::atlas(flight);
     for (const ProjectileRef& bullet : flight.bullets) {
         const Json& data = bullet->data ? *bullet->data : Json::object();
-        if (data.contains("boss_payload")) {
-            BossFleetAttacks::draw_payload(canvas, flight, *bullet, quiet);
+        if (!bullet->boss_payload.empty()) {
+            Attachments::draw_payload(canvas, *bullet, quiet);
         } else if (bullet->short_round) {
             if (flag_of(data, "boss_return_trail") && bullet->bottom_bounces > 0)
                 canvas.draw_line(bullet->pos, bullet->pos - bullet->dir.normalized() * 17.0f, trail, 2.2f);

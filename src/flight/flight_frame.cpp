@@ -40,8 +40,7 @@ std::vector<std::string> Flight::_frame_hull_assets() const {
         if (fleet && !fleet->flagship) continue;
         std::string asset = enemy->asset.empty() ? enemy->id : enemy->asset;
         if (enemy->id == FLAGSHIP_ID) {
-            const Json& change = json_at(data_.records("boss_transformations"), enemy->id);
-            asset = json_string(change, "asset", asset);
+            asset = Transformations::flagship_asset(*enemy);
         } else if (enemy->phase == 2) {
             asset += "_P2";
         }
@@ -68,8 +67,9 @@ std::vector<std::string> Flight::_run_start_hull_assets() const {
     const std::string boss = json_string(chapter, "boss", "");
     if (boss.empty()) return assets;
     if (boss == FLAGSHIP_ID) {
-        const Json& change = json_at(data_.records("boss_transformations"), boss);
-        add_once(assets, json_string(change, "asset", boss));
+        // The flagship shows its closed hull, then its open one.
+        add_once(assets, boss);
+        add_once(assets, boss + "_P2");
         return assets;
     }
     // A fleet boss is drawn from its hull layers, which the run start loads on its own.

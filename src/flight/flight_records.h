@@ -594,7 +594,7 @@ struct SalvoAction {
     std::optional<std::int64_t> travel_ticks;  // a thrown zone's flight
     std::int64_t rounds = 0;                   // escorts: rounds to fire
     std::int64_t rounds_fired = 0;             // escorts: rounds fired so far
-    std::int64_t side = 0;                     // escorts: the side it flies in from
+    std::string side;                          // escorts: whose ship flies ("blue": E19, else E20)
     std::shared_ptr<ProjectileRecord> shell;   // a thrown zone's released shell
     std::optional<std::int64_t> lands_at;      // run tick the shell lands
     Json step = Json::object();
@@ -719,17 +719,57 @@ struct FleetPose {
     }
 };
 
-// ---- Declared for BossFleetAttacks: the unfolded parts of a transformed boss ----
-// Not built yet: the parts and their port frames; a transformed boss holds an empty one.
-struct TransformPose {
-    double progress = 0.0;  // 0 folded .. 1 unfolded
+// A 2D transform kept in a record: the six numbers of `Transform2D`.
+struct PoseMatrix {
+    float a = 1.0f, b = 0.0f, c = 0.0f, d = 1.0f, tx = 0.0f, ty = 0.0f;
+
+    static constexpr PoseMatrix of(const Transform2D& t) { return {t.a, t.b, t.c, t.d, t.tx, t.ty}; }
+    constexpr Transform2D transform() const { return {a, b, c, d, tx, ty}; }
 
     template <typename Self, typename V>
     static void visit(Self& s, V&& v) {
-        v("progress", s.progress);
+        v("a", s.a);
+        v("b", s.b);
+        v("c", s.c);
+        v("d", s.d);
+        v("tx", s.tx);
+        v("ty", s.ty);
     }
 };
-// ---- end of the block declared for BossFleetAttacks ----
+
+// One unfolding part of a transformed boss on one tick.
+struct TransformPartPose {
+    PoseMatrix matrix;           // the part's local frame (art units) to the screen
+    double alpha = 0.0;          // 0 .. 1
+    double glow = 0.0;           // 0 .. 1, its emission's strength
+    std::optional<Vec2> anchor;  // a moving part's strut end on the hull, screen
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("matrix", s.matrix);
+        v("alpha", s.alpha);
+        v("glow", s.glow);
+        v("anchor", s.anchor);
+    }
+};
+
+// The unfolded parts of a transformed boss and their weapon ports, posed every tick the hull is.
+struct TransformPose {
+    std::vector<TransformPartPose> parts;  // one per part of the boss's transformation model
+    std::vector<PoseMatrix> ports;         // origin at the muzzle, local +y the firing direction
+    double progress = 0.0;                 // 0 folded .. 1 unfolded
+    double clock = 0.0;                    // the sway clock (0 under reduced effects)
+    double scale = 1.0;                    // hull side in pixels x visual scale / 256
+
+    template <typename Self, typename V>
+    static void visit(Self& s, V&& v) {
+        v("parts", s.parts);
+        v("ports", s.ports);
+        v("progress", s.progress);
+        v("clock", s.clock);
+        v("scale", s.scale);
+    }
+};
 
 // One live enemy or ground unit in `enemies`, with its start values at spawn.
 struct EnemyRecord {
@@ -889,12 +929,13 @@ struct EnemyRecord {
     std::optional<SalvoPlan> fleet_cycle;  // the running boss-fleet salvo plan
     // The last shot of each turret mount, by mount; a mount appears on its first shot.
     std::map<std::int64_t, MountShot> weapon_mount_states;
-    std::optional<SpecialWarning> special_warning;  // the aimed plan of a coming special attack
-    std::optional<BossSkill> boss_skill;            // the queued final-boss skill
-    std::optional<DashRecord> dash;                 // a final boss's dash under way
-    std::optional<CapitalVolley> capital_volley;    // a capital ship's cannon volley under way
-    std::optional<std::int64_t> bomb_dropped_at;    // run tick of the hull's latest bomb release
-    std::optional<TransformPose> transform_pose;    // a transformed boss's unfolded parts
+    std::optional<SpecialWarning> special_warning;              // the aimed plan of a coming special attack
+    std::optional<BossSkill> boss_skill;                        // the queued final-boss skill
+    std::optional<DashRecord> dash;                             // a final boss's dash under way
+    std::optional<CapitalVolley> capital_volley;                // a capital ship's cannon volley under way
+    std::optional<std::int64_t> bomb_dropped_at;                // run tick of the hull's latest bomb release
+    std::optional<TransformPose> transform_pose;                // a transformed boss's unfolded parts
+    std::map<std::int64_t, std::int64_t> fleet_transform_fire;  // port -> run tick it last fired
     // The effective attack profile read into numbers (a cache: it is built again when the wave's
     // attack table, the phase or, for a boss, the salvo counter differ from its key).
     std::shared_ptr<const AttackProfile> attack_view;
@@ -1062,6 +1103,7 @@ struct EnemyRecord {
         v("fleet_cycle", s.fleet_cycle);
         v("weapon_mount_states", s.weapon_mount_states);
         v("transform_pose", s.transform_pose);
+        v("fleet_transform_fire", s.fleet_transform_fire);
         v("special_warning", s.special_warning);
         v("boss_skill", s.boss_skill);
         v("dash", s.dash);
@@ -1476,6 +1518,7 @@ struct ProjectileRecord {
     double beam_length = 0.0;
     std::optional<Vec2> launch_pos;
     std::optional<Vec2> landing;
+    std::string boss_payload;  // a boss attachment's round: its element; empty for any other
     std::optional<Vec2> beam_end;
     std::optional<Vec2> missile_start;
     std::optional<Vec2> missile_end;
@@ -1588,6 +1631,7 @@ struct ProjectileRecord {
         v("beam_length", s.beam_length);
         v("launch_pos", s.launch_pos);
         v("landing", s.landing);
+        v("boss_payload", s.boss_payload);
         v("beam_end", s.beam_end);
         v("missile_start", s.missile_start);
         v("missile_end", s.missile_end);

@@ -264,7 +264,7 @@ TEST_F(SalvoBench, EscortsStartTogetherAndHoldTheRoundsBack) {
                                          {"at", 0},
                                          {"life", 50},
                                          {"rounds", 2},
-                                         {"side", -1},
+                                         {"side", "blue"},
                                          {"target", Json::array({60, 200})},
                                          {"binding", 0}},
                                     Json{{"kind", "sweep"}, {"life", 30}, {"binding", 1}},
@@ -272,7 +272,7 @@ TEST_F(SalvoBench, EscortsStartTogetherAndHoldTheRoundsBack) {
                                          {"at", 20},
                                          {"life", 70},
                                          {"rounds", 3},
-                                         {"side", 1},
+                                         {"side", "red"},
                                          {"target", Json::array({300, 200})},
                                          {"binding", 0}}});
     EnemyRecord record = boss("B09");
@@ -284,12 +284,12 @@ TEST_F(SalvoBench, EscortsStartTogetherAndHoldTheRoundsBack) {
     EXPECT_EQ(plan.actions[2].at, 60);
     EXPECT_EQ(plan.actions[1].radius, 7.0);
     EXPECT_EQ(plan.actions[2].rounds_fired, 0);
-    EXPECT_EQ(json_int(plan.actions[2].step, "side", 0), 1);
+    EXPECT_EQ(json_string(plan.actions[2].step, "side", ""), "red");
     // The driver reads an escort's rounds and side from the action itself.
     EXPECT_EQ(plan.actions[1].rounds, 2);
-    EXPECT_EQ(plan.actions[1].side, -1);
+    EXPECT_EQ(plan.actions[1].side, "blue");
     EXPECT_EQ(plan.actions[2].rounds, 3);
-    EXPECT_EQ(plan.actions[2].side, 1);
+    EXPECT_EQ(plan.actions[2].side, "red");
     EXPECT_EQ(plan.shots.front().at, 60 + 70 + 10);
 }
 

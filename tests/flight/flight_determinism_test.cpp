@@ -161,6 +161,14 @@ constexpr Replay REPLAYS[] = {
     {.chapter = "S73", .seed = 7, .ticks = 3600, .last_wave = true},
     {.chapter = "S109", .seed = 7, .ticks = 3600, .last_wave = true},
     {.chapter = "S03", .seed = 7, .ticks = 3600, .last_wave = true},
+    // Returning final bosses that transform at 60 %, from their final boss wave to its end: the
+    // first chapter whose boss transforms (S05, port beams), normal and quiet, a boss throwing fire
+    // zones (S06) and one throwing poison (S15; seed 7 holds the boss through its unfolding and
+    // its first long plan across two checkpoints, so that row would see no enemy move).
+    {.chapter = "S05", .seed = 7, .ticks = 36000, .to_end = true, .last_wave = true},
+    {.chapter = "S05", .seed = 7, .ticks = 36000, .to_end = true, .quiet = true, .last_wave = true},
+    {.chapter = "S06", .seed = 7, .ticks = 36000, .to_end = true, .last_wave = true},
+    {.chapter = "S15", .seed = 2, .ticks = 36000, .to_end = true, .last_wave = true},
     // The desert chapter over its map with its ground units, normal and quiet, and to its end.
     {"S10", 7, 3600},
     {"S10", 7, 3600, false, false, true},

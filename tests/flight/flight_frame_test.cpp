@@ -29,6 +29,13 @@ EnemyRef enemy(const std::string& id, std::int64_t phase = 1, bool ground = fals
     return e;
 }
 
+// The flagship in its second phase, its hull posed (and so open).
+EnemyRef opened_flagship() {
+    EnemyRef flagship = enemy("B20", 2);
+    flagship->fleet_pose = FleetPose{};
+    return flagship;
+}
+
 TEST(FlightFrame, AFramePinsThePlayerTheDronesAndEveryAirEnemyOnce) {
     testing::FlightBench bench(testing::FlightBench::packaged_root());
     Flight& flight = *bench.flight;
@@ -50,7 +57,8 @@ TEST(FlightFrame, AFramePinsThePlayerTheDronesAndEveryAirEnemyOnce) {
         {"a hull in its second phase", "", "", {enemy("E05"), enemy("E05", 2)}, {"PL01", "E05", "E05_P2"}},
         {"a fleet boss is drawn from its hull layers", "", "", {enemy("B05"), enemy("B05", 2)}, {"PL01"}},
         {"ground units are not posed hulls", "", "", {enemy("G01", 1, true), enemy("E03")}, {"PL01", "E03"}},
-        {"the flagship by its transformed asset", "", "", {enemy("B20")}, {"PL01", "B20_P2"}},
+        {"the closed flagship", "", "", {enemy("B20")}, {"PL01", "B20"}},
+        {"the flagship with its hull open", "", "", {opened_flagship()}, {"PL01", "B20_P2"}},
     };
     for (const Case& c : cases) {
         flight.aircraft_id = "PL01";
@@ -116,7 +124,7 @@ TEST(FlightFrame, TheRunStartLoadsThePlayerAndTheChapterBossInBothPhases) {
         {"S01", {"PL01"}, "B01"},
         {"S20", {"PL01"}, "B02"},
         {"S85", {"PL01"}, "B19"},
-        {"S109", {"PL01", "B20_P2"}, nullptr},
+        {"S109", {"PL01", "B20", "B20_P2"}, nullptr},
     };
     for (const Case& c : cases) {
         testing::FlightBench bench(testing::FlightBench::packaged_root());

@@ -1,6 +1,5 @@
-"""The five data files beside flight.json: reinforcement hulls and capital encounters, the
-expansion hull family and its wave slots, engine exhaust sockets, the boss fleet and the boss
-transformations."""
+"""Four data files beside flight.json: reinforcement hulls and capital encounters, the expansion
+hull family and its wave slots, engine exhaust sockets and the boss fleet."""
 
 from collections import OrderedDict
 
@@ -231,8 +230,3 @@ def boss_fleet(chapters):
     """The boss fleet's data: where each boss closes a chapter."""
     placements = boss_placements(chapters)
     return OrderedDict([("placements", placements), ("final_health_multiplier", 2)])
-
-
-def boss_transformations():
-    return OrderedDict((bid, {"asset": bid + "_P2", "phase_percent": phase, "transform_ticks": 90})
-                       for bid, _name, _hp, _attack, phase, *_ in BOSSES)

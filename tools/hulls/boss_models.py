@@ -418,6 +418,99 @@ def fleet_text():
     return "\n".join(lines) + "\n"
 
 
+# tools/hulls/transform.json holds, per boss that returns transformed, the pictures of the parts
+# that unfold from its hull in the second phase: each part a list of model parts drawn into a
+# square of `span` art units centred on the part's own origin (a moving part's centre; a
+# follower's hull module pivot), and the lamps of its emission picture. The boss's colours tint
+# them as they tint its hull. tool_hull_art --transform renders them; the content generator
+# (tools/content/boss_transformations.py) places and times them.
+
+TRANSFORM_OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "transform.json")
+TRANSFORM_IDS = ["B%02d" % n for n in range(1, 21)]
+# The bosses whose transformation raises an energy vane at the stern.
+VANES = {"B03", "B06", "B09", "B12", "B15", "B18", "B20"}
+
+
+def model_point(x, y):
+    """A point of a part picture in art units (x right, y down the screen) as a model point."""
+    return [r(-x / ART), r(-y / ART)]
+
+
+def plate(outline, color, thickness=0.05, z=0.0):
+    return OrderedDict([("type", "wing"), ("color", color), ("thickness", thickness), ("edge", 0.55), ("z", z),
+                        ("outline", [model_point(x, y) for x, y in outline])])
+
+
+def bar(x, y0, y1, half, color, z=0.05):
+    """A raised pod along the screen's y from y0 to y1 (art units) at x."""
+    a, b = sorted((-y0 / ART, -y1 / ART))
+    return OrderedDict([("type", "pod"), ("color", color), ("x", r(-x / ART)), ("z", z), ("sides", 8), ("square", 3),
+                        ("stations", [[r(a), 0.0, 0.015, 0.0], [r(a + 0.02), r(half / ART), r(half / ART), 0.0],
+                                      [r(b - 0.02), r(half / ART), r(half / ART), 0.0], [r(b), 0.0, 0.015, 0.0]])])
+
+
+def lamp(x, y, radius, color="glow"):
+    return OrderedDict([("type", "lamp"), ("color", color), ("at", model_point(x, y) + [0.12]),
+                        ("radius", r(radius / ART))])
+
+
+def transform_parts(bid):
+    """The parts of one boss's transformation: name -> (span, parts, lamps)."""
+    n = int(bid[1:])
+    sweep = 4 + 3 * (n % 4)
+    out = OrderedDict()
+    if bid != "B20":
+        # Armour caps riding the two batteries (or B16's bay plates), drawn from the module pivot:
+        # the port cap reaches left of it, the starboard cap is its mirror.
+        for name, side in (("cap_port", -1.0), ("cap_starboard", 1.0)):
+            reach = [(side * 4, -22), (side * (30 + n % 3 * 3), -18 + sweep / 2), (side * (34 + n % 3 * 3), -2 + sweep / 2),
+                     (side * 6, 2)]
+            out[name] = (96, [plate(reach, "accent", 0.04, 0.07),
+                              bar(side * 18, -16, -2, 3, "dark", 0.1)],
+                         [lamp(side * (28 + n % 3 * 3), -8 + sweep / 2, 3.2)])
+    # The wing armour that swings out beside the hull, drawn as the port one (the starboard wing
+    # is its mirror); its port is at the lower outer corner.
+    tip = 30 + 2 * (n % 5)
+    wing = [(-36, -26), (10, -30 + sweep), (26, 6), (8, tip), (-30, tip - 8)]
+    out["wing"] = (96, [plate(wing, "battery", 0.06, 0.0), plate([(-26, -16), (4, -18 + sweep), (14, 4), (-20, 10)],
+                                                                 "accent", 0.03, 0.07),
+                        bar(-18, 6, tip - 6, 5, "dark", 0.09)],
+                   [lamp(-18, tip - 10, 3.6), lamp(4, -8, 2.4)])
+    # The keel that slides out under the nose, its muzzle on the centre line.
+    keel = [(0, -34), (18 + n % 3 * 2, -20), (14, 22), (0, 34), (-14, 22), (-18 - n % 3 * 2, -20)]
+    out["keel"] = (80, [plate(keel, "dark", 0.07, 0.0), bar(0, -24, 26, 5, "plate", 0.1)],
+                   [lamp(0, 24, 4.0), lamp(0, -12, 2.6, "accent")])
+    if bid not in VANES:
+        return out
+    # An energy vane at the stern, over everything, with a strong emission.
+    vane = [(-40, 6), (-12, -20), (12, -20), (40, 6), (0, 16)]
+    out["vane"] = (96, [plate(vane, "glass", 0.02, 0.12)],
+                   [lamp(-24, 0, 5.0), lamp(0, -6, 6.0), lamp(24, 0, 5.0)])
+    return out
+
+
+def transform():
+    out = OrderedDict()
+    out["_comment"] = ["Written by tools/hulls/boss_models.py: the transformation parts of the returning bosses."]
+    for bid in TRANSFORM_IDS:
+        colors = boss(bid, True)["colors"]
+        parts = OrderedDict()
+        for name, (span, pieces, lamps) in transform_parts(bid).items():
+            parts[name] = OrderedDict([("span", span), ("parts", pieces), ("lamps", lamps)])
+        out[bid] = OrderedDict([("colors", colors), ("parts", parts)])
+    return out
+
+
+def transform_text():
+    lines = ["{"]
+    items = list(transform().items())
+    for n, (key, value) in enumerate(items):
+        end = "," if n + 1 < len(items) else ""
+        lines.append("  %s: %s%s" % (json.dumps(key), json.dumps(value), end))
+    lines.append("}")
+    return "\n".join(lines) + "\n"
+
+
 def models():
     out = OrderedDict()
     out["_comment"] = ["Written by tools/hulls/boss_models.py: the chapter bosses in both phases."]
@@ -451,7 +544,8 @@ def text():
 
 def main():
     status = write_or_check(OUT, text(), "boss_models.py")
-    return status or write_or_check(FLEET_OUT, fleet_text(), "boss_models.py")
+    status = status or write_or_check(FLEET_OUT, fleet_text(), "boss_models.py")
+    return status or write_or_check(TRANSFORM_OUT, transform_text(), "boss_models.py")
 
 
 if __name__ == "__main__":
