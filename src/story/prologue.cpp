@@ -51,14 +51,6 @@ EnemyRef ref_of(const Flight& flight, const EnemyRecord& enemy) {
     return nullptr;
 }
 
-// A weapon projectile's ticks between two hits of one enemy; a missing or non-positive interval
-// counts as one tick.
-std::int64_t hit_interval(const FlightData& data, std::string_view weapon) {
-    const Json& definition = data.entry("weapons", weapon);
-    const Json& projectile = data.entry("projectiles", json_string(definition, "projectile", ""));
-    return std::max<std::int64_t>(1, json_int(projectile, "hit_interval", 1));
-}
-
 }  // namespace
 
 Prologue::Prologue(std::int64_t checkpoint)
@@ -161,6 +153,17 @@ std::vector<std::string> Prologue::missing_data(const FlightData& data) {
     return missing;
 }
 
+std::int64_t Prologue::flagship_health(const FlightData& data) {
+    const double hp = json_real(json_at(data.entry("boss_encounters", "S109"), "stats"), "hp", 0.0);
+    return std::max<std::int64_t>(1, data.combat_points(hp));
+}
+
+std::int64_t Prologue::hit_interval(const FlightData& data, std::string_view weapon) {
+    const Json& definition = data.entry("weapons", weapon);
+    const Json& projectile = data.entry("projectiles", json_string(definition, "projectile", ""));
+    return std::max<std::int64_t>(1, json_int(projectile, "hit_interval", 1));
+}
+
 // ---- Start and waves
 
 void Prologue::restore_loadout(Flight& flight) {
@@ -192,10 +195,7 @@ void Prologue::_schedule(Flight& flight, const std::vector<Arrival>& rows, std::
     for (const Arrival& row : rows) {
         std::int64_t health = data.combat_points(row.health);
         if (row.enemy == BOSS) {
-            // A flagship without health would clear the last wave at once, where the script
-            // waits for its counter-attack: it keeps at least one point.
-            const double hp = json_real(json_at(data.entry("boss_encounters", "S109"), "stats"), "hp", 0.0);
-            health = std::max<std::int64_t>(1, data.combat_points(hp));
+            health = flagship_health(data);
         } else if (row.enemy == CARRIER) {
             health = _carrier_health(flight);
         }

@@ -168,6 +168,14 @@ class Prologue final : public PrologueDriver {
     // "<table>.<id>[.<key>]" names; empty when everything is there.
     static std::vector<std::string> missing_data(const FlightData& data);
 
+    // The flagship's health: the final boss encounter's, and never less than one point, so its
+    // wave always ends in the counter-attack (a flagship at 0 would clear a wave whose script
+    // waits for it).
+    static std::int64_t flagship_health(const FlightData& data);
+    // The ticks between two hits of one enemy by a weapon's projectile; a missing or non-positive
+    // interval counts as one tick.
+    static std::int64_t hit_interval(const FlightData& data, std::string_view weapon);
+
     // The carrier's health for its demo: what the player's weapons can deal over the demo's
     // ticks, so it lasts until both bays have launched twice.
     static std::int64_t _carrier_health(const Flight& flight);

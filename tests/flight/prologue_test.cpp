@@ -89,6 +89,9 @@ TEST(PrologueStart, AResumedRunHasTheLoadoutOfTheEarlierWaves) {
         EXPECT_EQ(weapon_table_json(f.weapon_ranks), row.ranks);
         EXPECT_EQ(f.run_level, row.level);
         EXPECT_EQ(p.prologue().phase, Prologue::Phase::FLIGHT);
+        // PL01 at its neutral factors flies the base health and attack.
+        EXPECT_EQ(f.player_max_hp, p.data().combat_points(p.data().constant("player_hp_base")));
+        EXPECT_EQ(f.player_attack, p.data().combat_points(p.data().constant("player_atk_base")));
         const bool refracted = row.level == 2;
         EXPECT_EQ(f.weapon_breaks.get("W05", 0), refracted ? 1 : 0);
         EXPECT_EQ(f.upgrades.get(std::string(Prologue::RAY_ADVANCE), 0), refracted ? 1 : 0);
@@ -144,6 +147,23 @@ TEST(PrologueData, EachMissingEntryIsNamed) {
         const bool present = entry.is_object() && !entry.empty();
         EXPECT_EQ(std::find(missing.begin(), missing.end(), row.name) == missing.end(), present);
     }
+}
+
+// Without the entries it reads the flagship keeps one point and a hit interval is one tick, so
+// the last wave still ends in its counter-attack and the carrier's health divides by no zero.
+TEST(PrologueData, MissingHealthAndIntervalsFallBackToOne) {
+    FlightBench packaged(FlightBench::packaged_root());
+    FlightBench rules(FlightBench::rules_root());
+    const FlightData& data = *packaged.data;
+    const double hp = json_real(json_at(data.entry("boss_encounters", "S109"), "stats"), "hp", 0.0);
+    EXPECT_EQ(Prologue::flagship_health(data), data.combat_points(hp));
+    EXPECT_GT(Prologue::flagship_health(data), 1);
+    EXPECT_EQ(Prologue::hit_interval(data, "W05"),
+              json_int(data.entry("projectiles", "PP05"), "hit_interval", 0));
+    ASSERT_FALSE(rules.data->entry("boss_encounters", "S109").is_object());
+    EXPECT_EQ(Prologue::flagship_health(*rules.data), 1);
+    EXPECT_EQ(Prologue::hit_interval(*rules.data, "W05"), 1);
+    EXPECT_EQ(Prologue::hit_interval(data, "W99"), 1);
 }
 
 // The locked cards beside the forced offers are complete cards the overlay can name, and no
