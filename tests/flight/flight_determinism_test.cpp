@@ -159,7 +159,7 @@ constexpr Replay REPLAYS[] = {
     {.chapter = "S01", .seed = 7, .ticks = 3600, .last_wave = true},
     {.chapter = "S37", .seed = 7, .ticks = 3600, .last_wave = true},
     {.chapter = "S73", .seed = 7, .ticks = 3600, .last_wave = true},
-    {.chapter = "S109", .seed = 7, .ticks = 3600, .last_wave = true},
+    {.chapter = "S109", .seed = 5, .ticks = 3600, .last_wave = true},
     {.chapter = "S03", .seed = 7, .ticks = 3600, .last_wave = true},
     // The desert chapter over its map with its ground units, normal and quiet, and to its end.
     {"S10", 7, 3600},
