@@ -31,6 +31,8 @@ constexpr std::string_view TANK_NAME = "S型装甲机";
 constexpr std::size_t SPAWN_FLASH_BELOW = 8;
 // The story field starts below this height.
 constexpr float STORY_FIELD_TOP = 54.0f;
+// A formation member at its hover height holds this long: far beyond any fight.
+constexpr std::int64_t HOVER_FOR_GOOD = std::int64_t{1} << 40;
 
 // A data factor in thousandths (1000 = x 1): the integer part, clamped to 0 .. 1000000, so the
 // product of a base and two factors stays far inside 128 bits and exact in 64 bits for any base a
@@ -216,9 +218,14 @@ EnemyRef Flight::_spawn_enemy(const SpawnRequest& request) {
                      : _scaled(data_.combat_points(json_real(definition, "attack", 0.0)),
                                data_factor(chapter, "attack_factor"), data_factor(wave, "attack_factor"));
 
-    const std::string motion_name = json_string(definition, "motion", "");
+    std::string motion_name = json_string(definition, "motion", "");
     Json motion = data_.entry("motions", motion_name);
     if (!motion.is_object()) motion = Json::object();
+    if (request.hover_y) {
+        // Down to the formation's hover height, and it holds there as long as it lives.
+        motion_name = "HOLD_SLIP";
+        motion = Json{{"target_y", *request.hover_y}, {"hold", HOVER_FOR_GOOD}};
+    }
     if (mid_boss) motion["target_y_ratio"] = 0.24;
     if (fleet_boss) {
         const bool flagship = id == "B20";

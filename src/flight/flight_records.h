@@ -174,6 +174,7 @@ struct SpawnRequest {
     std::optional<std::int64_t> array_squad;
     bool paced_entry = false;
     std::optional<double> capital_lane;  // a capital ship's lane, a fraction of the arena width
+    std::optional<double> hover_y;       // a formation's hover height: it comes down to it and stays
 
     // A return request carries the enemy it brings back.
     std::optional<std::int64_t> serial;
@@ -229,6 +230,7 @@ struct SpawnRequest {
         v("array_squad", s.array_squad);
         v("paced_entry", s.paced_entry);
         v("capital_lane", s.capital_lane);
+        v("hover_y", s.hover_y);
         v("serial", s.serial);
         v("hp", s.hp);
         v("max_hp", s.max_hp);

@@ -182,6 +182,9 @@ void Flight::_plan_spawns(const Json& events) {
         const std::int64_t at = json_int(event, "at", 0);
         const std::int64_t interval = json_int(formation, "interval", 0);
         const std::string event_id = json_string(event, "id", "");
+        // A formation with a hover height brings its members down to it (each further row one row
+        // step lower) to stay there, whatever their hulls' own way of flying.
+        const Json& hover = json_at(formation, "hover_y");
 
         for (std::int64_t i = 0; i < count; ++i) {
             const std::int64_t c = i % n;
@@ -209,6 +212,9 @@ void Flight::_plan_spawns(const Json& events) {
             request->sequence = static_cast<std::int64_t>(spawn_plan.size());
             request->experience_weight = experience_weight;
             request->spawn_group = event_id.empty() ? std::to_string(request->sequence) : event_id;
+            if (hover.is_number())
+                request->hover_y = json_real(hover, 0.0) * arena.y / static_cast<double>(ARENA.y) +
+                                   static_cast<double>(r) * row_step;
             spawn_plan.push_back(std::move(request));
         }
     }

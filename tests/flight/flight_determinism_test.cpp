@@ -159,7 +159,7 @@ constexpr Replay REPLAYS[] = {
     {.chapter = "S01", .seed = 7, .ticks = 3600, .last_wave = true},
     {.chapter = "S37", .seed = 7, .ticks = 3600, .last_wave = true},
     {.chapter = "S73", .seed = 7, .ticks = 3600, .last_wave = true},
-    {.chapter = "S109", .seed = 7, .ticks = 3600, .last_wave = true},
+    {.chapter = "S109", .seed = 5, .ticks = 3600, .last_wave = true},
     {.chapter = "S03", .seed = 7, .ticks = 3600, .last_wave = true},
     // Returning final bosses that transform at 60 %, from their final boss wave to its end: the
     // first chapter whose boss transforms (S05, port beams), normal and quiet, a boss throwing fire

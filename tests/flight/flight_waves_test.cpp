@@ -72,6 +72,36 @@ TEST(FlightWaves, FiveMembersOnThreeColumnsMakeTwoRows) {
     }
 }
 
+TEST(FlightWaves, AHoverFormationHoldsItsMembersAtItsHeightWhateverTheirMotion) {
+    WaveBench bench;
+    Flight& flight = *bench.flight;
+    bench.plan(
+        Json::array({Json{{"id", "H"}, {"enemy", "E_A"}, {"formation", "F_HOVER"}, {"count", 2}, {"at", 0}},
+                     Json{{"id", "G"}, {"enemy", "E_A"}, {"formation", "F3"}, {"count", 1}, {"at", 0}}}));
+    ASSERT_EQ(flight.spawn_plan.size(), 3u);
+    // F_HOVER: one column hovering at 200 of the 640-high frame; the second row one row step
+    // (E_A's 32-unit body + 8, more than the gap of 30) lower. F3 has no hover height.
+    const double hover = 200.0 * flight.arena.y / Flight::ARENA.y;
+    std::vector<EnemyRef> flown;
+    for (const SpawnRef& request : flight.spawn_plan) {
+        if (request->spawn_group == "H") {
+            ASSERT_TRUE(request->hover_y);
+            EXPECT_NEAR(*request->hover_y, hover + (flown.empty() ? 0.0 : 40.0), 1e-6);
+        } else {
+            EXPECT_FALSE(request->hover_y);
+        }
+        flown.push_back(flight._spawn_enemy(*request));
+    }
+    // E_A flies a plain rail: without the hover it goes on down, with it it stays at its height.
+    for (int t = 0; t < 900; ++t) {
+        ++flight.tick;
+        flight._move_enemies();
+    }
+    EXPECT_NEAR(flown[0]->pos.y, hover, 1e-3);
+    EXPECT_NEAR(flown[1]->pos.y, hover + 40.0, 1e-3);
+    EXPECT_GT(flown[2]->pos.y, hover + 40.0);
+}
+
 TEST(FlightWaves, EntryShapesExperienceAndUnnamedGroups) {
     WaveBench bench;
     Flight& flight = *bench.flight;

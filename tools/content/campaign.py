@@ -170,6 +170,20 @@ def midboss_number(index, count):
     return count // 2 + 1 if index >= 4 else None
 
 
+# The height (design units from the top) a final boss's escorts hover at: below the lowest body of
+# a boss at its hover.
+ESCORT_HOVER_Y = 392
+# A final boss's two escorts, one of each of the chapter's two latest hulls, stand for three of
+# their kind each (six hulls of that size beside a boss would cover it): each has the hit points of
+# three, in thousandths, and fires twice as often (from its hover, nearer the aircraft and for the
+# whole fight, where the six used to pass through).
+BOSS_ESCORT_STRENGTH = 3000
+BOSS_ESCORT_FIRE = 2
+# The wave tick the final boss arrives at: its escorts are down under its body by the end of its
+# glide in.
+BOSS_ARRIVAL = 360
+
+
 def formations():
     """Entry formations: column x positions on the 360-wide design frame and their spacing."""
     return OrderedDict([
@@ -184,6 +198,10 @@ def formations():
         ("F_RIGHT3", {"xs": [300, 260, 220], "row_gap": 36, "interval": 12, "entry_shape": "diagonal"}),
         ("F_CENTER", {"xs": [180], "row_gap": 0, "interval": 0}),
         ("F_FLANKS", {"xs": [70, 290], "row_gap": 48, "interval": 20}),
+        # A final boss's escorts, one to a side: they come down to hover under the boss's body,
+        # where they neither hide its hull and turrets nor crowd the aircraft.
+        ("F_ESCORT_L", {"xs": [90], "row_gap": 0, "interval": 0, "hover_y": ESCORT_HOVER_Y}),
+        ("F_ESCORT_R", {"xs": [270], "row_gap": 0, "interval": 0, "hover_y": ESCORT_HOVER_Y}),
     ])
 
 
@@ -327,13 +345,15 @@ def chapters_and_waves():
             if last:
                 escorts = hulls[-2:]
                 events = [
-                    {"id": "BOSS_ESCORT_L", "enemy": escorts[0], "formation": "F_LEFT3", "count": 3, "at": 20},
-                    {"id": "BOSS_ESCORT_R", "enemy": escorts[-1], "formation": "F_RIGHT3", "count": 3, "at": 20},
-                    {"id": "BOSS", "enemy": boss, "formation": "F_CENTER", "count": 1, "at": 120,
+                    {"id": "BOSS_ESCORT_L", "enemy": escorts[0], "formation": "F_ESCORT_L", "count": 1, "at": 20},
+                    {"id": "BOSS_ESCORT_R", "enemy": escorts[-1], "formation": "F_ESCORT_R", "count": 1,
+                     "at": 20},
+                    {"id": "BOSS", "enemy": boss, "formation": "F_CENTER", "count": 1, "at": BOSS_ARRIVAL,
                      "experience_count": 10},
                 ]
                 wave = {"events": events, "end": "boss", "encounter": "boss",
-                        "hp_factor": 1000, "attack_factor": 1000}
+                        "hp_factor": 1000, "attack_factor": 1000,
+                        "escort_strength": {escort: BOSS_ESCORT_STRENGTH for escort in escorts}}
             else:
                 events = _wave_events(index, number, count, hulls)
                 wave = {"events": events, "end": "clear", "encounter": "miniboss" if mid else "ordinary",
@@ -348,7 +368,12 @@ def chapters_and_waves():
             flying += [c["enemy"] for e in wave["events"] if e.get("kind") == "pool" for c in pools()[e["pool"]]]
             wave["enemy_attack_overrides"] = ordinary_attack_overrides(index, attack_table, flying)
             if last:
-                wave["enemy_attack_overrides"].update(boss_attack_overrides(index, boss, attack_table))
+                overrides = wave["enemy_attack_overrides"]
+                for attack in OrderedDict.fromkeys(first_attack(escort) for escort in escorts):
+                    change = overrides.setdefault(attack, OrderedDict())
+                    period = change.get("period", attack_table[attack]["period"])
+                    change["period"] = max(1, int(round(period / BOSS_ESCORT_FIRE)))
+                overrides.update(boss_attack_overrides(index, boss, attack_table))
             waves[wid] = wave
         present = []
         for wid in wave_ids:

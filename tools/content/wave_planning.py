@@ -34,9 +34,12 @@ def _ordinary_numbers(chapter, waves):
 
 def _wave_stats(chapter, wave):
     stats = OrderedDict()
+    # A hull the wave flies fewer of, each with more hit points (a final boss's escorts).
+    strength = wave.get("escort_strength", {})
     for enemy, row in chapter["enemy_stats"].items():
+        scale = strength.get(enemy, 1000)
         stats[enemy] = {
-            "hp": round_to(row["hp"] * wave["hp_factor"] / 1000.0, 2),
+            "hp": round_to(row["hp"] * wave["hp_factor"] * scale / 1000000.0, 2),
             "attack": round_to(row["attack"] * wave["attack_factor"] / 1000.0, 2),
             "speed": round_to(row["speed"] * wave["enemy_speed_permille"] / 1000.0, 1),
         }
