@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "flight/flight_records.h"
 #include "flight/prologue_driver.h"
 #include "platform/json.h"
 
@@ -20,9 +21,6 @@ class Prologue final : public PrologueDriver {
   public:
     static constexpr std::string_view ID = "prologue";
     static constexpr std::int64_t WAVE_COUNT = 5;
-    // Whether the prologue flight can reach its end. Not built yet: its scripted waves, so the
-    // start-up opens home instead of a prologue the player could never leave.
-    static constexpr bool FLIES_TO_ITS_END = false;
 
     // The steps of the prologue: the HUD tour, the drag to the start position, the flight, the
     // carrier's notice, and the retreat at its end.
@@ -71,6 +69,11 @@ class Prologue final : public PrologueDriver {
     // resumes the flight.
     void confirm(Flight& flight);
     Phase phase = Phase::HUD;
+
+    // Read by the overlays: where the aircraft stood when the drag lesson began (arena units), and
+    // the carrier of the demo once it has been introduced. Not built yet: the script that sets them.
+    Vec2 drag_origin;
+    EnemyRef carrier;
 
   private:
     std::int64_t first_wave_ = 0;

@@ -216,6 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Hud, RefreshWithoutAHudChangesNothing) {
     ShellBench bench;
+    bench.save({{"prologue_wave", -1}});
     Main& main = bench.start_game();
     TelemetrySnapshot snapshot;
     snapshot.wave = 4;
@@ -288,6 +289,7 @@ TEST(Launch, EachLaunchDrawsANewReceiptAndSeed) {
 
 TEST(Launch, AChapterWithoutARecordLaunchesNothing) {
     ShellBench bench;
+    bench.save({{"prologue_wave", -1}});
     Main& main = bench.start_game();
     main._launch("S999");
     EXPECT_EQ(main.page(), "home");
@@ -363,6 +365,7 @@ TEST(Pause, RestartFliesTheChapterAgainUnderANewReceiptAndQuitGoesHome) {
 
 TEST(Pause, RefusedOffTheFlightPageAndOnceTheFlightFinished) {
     ShellBench bench;
+    bench.save({{"prologue_wave", -1}});
     Main& main = bench.start_game();
     main._open_pause();
     EXPECT_EQ(main.page(), "home");
@@ -758,6 +761,7 @@ TEST(ResultStars, LightOneAfterAnotherOrAtOnceWhenQuiet) {
 
 TEST(Sortie, S01FromTheHomeButtonToItsSettlement) {
     ShellBench bench;
+    bench.save({{"prologue_wave", -1}});
     AutoPilot pilot(1);
     PilotWindow window(pilot);
     bench.services = std::make_unique<Services>(
