@@ -68,6 +68,7 @@ struct Session {
     void settle(int frames) {
         for (int i = 0; i < frames; ++i) {
             clock.advance_usec(16'667);
+            main->step();
             main->frame(1.0 / 60.0);
         }
     }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <numbers>
 #include <random>
@@ -17,6 +19,7 @@
 #include "platform/canvas.h"
 #include "platform/ui/controls.h"
 #include "services/pilot_profile.h"
+#include "services/save_store.h"
 #include "shell_test_support.h"
 #include "story/prologue.h"
 #include "story/prologue_view.h"
@@ -462,6 +465,70 @@ TEST(PrologueCarrier, ThePanelSitsUnderTheFramedCarrier) {
     EXPECT_FLOAT_EQ(view.card()->position().y,
                     std::min(expected.end().y + 28.0f, safe.end().y - 188.0f - 18.0f));
     EXPECT_FALSE(overlaps(view.card()->rect(), expected));
+}
+
+std::string saved_bytes(const ShellBench& bench) {
+    std::ifstream file(bench.root / "user" / std::string(SAVE_FILE), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A game on a fresh user folder starts with the prologue; the checkpoints its flight announces are
+// kept, so a game started again after quitting resumes at the last one, without the opening comic.
+TEST(PrologueStartUp, AFreshGameOpensThePrologueAndResumesAtItsCheckpoint) {
+    ShellBench bench;
+    Main& first = bench.start_game();
+    bench.frames(2);
+    EXPECT_EQ(first.page(), "flight");
+    ASSERT_TRUE(first.flight()->is_prologue());
+    EXPECT_EQ(first.flight()->wave_index, 0);
+    first.flight()->prologue_checkpoint.emit(1);
+    first.flight()->prologue_checkpoint.emit(2);
+    EXPECT_EQ(bench.services->profile->prologue_checkpoint(), 2);
+
+    // Quit in wave 2 and start again.
+    bench.game.reset();
+    bench.services.reset();
+    Main& again = bench.start_game();
+    bench.frames(2);
+    EXPECT_EQ(again.page(), "flight");
+    ASSERT_TRUE(again.flight()->is_prologue());
+    EXPECT_EQ(again.flight()->wave_index, 2);
+    EXPECT_FALSE(again.story_busy) << "no opening comic after the first wave";
+    EXPECT_FALSE(again.flight()->suspended);
+    EXPECT_FALSE(again.prologue_replay);
+}
+
+// The replay from the settings page flies the prologue again and ends on its return dialog, but it
+// neither keeps checkpoints nor writes the completion: the save stays byte for byte as it was.
+TEST(PrologueStartUp, AReplayLeavesTheSaveByteIdentical) {
+    ShellBench bench;
+    bench.save({{"prologue_wave", -1}});
+    Main& main = bench.start_game();
+    bench.frames(2);
+    ASSERT_EQ(main.page(), "home");
+    const std::string before = saved_bytes(bench);
+    ASSERT_FALSE(before.empty());
+
+    main._start_prologue(true);
+    ASSERT_TRUE(main.flight()->is_prologue());
+    EXPECT_TRUE(main.prologue_replay);
+    EXPECT_EQ(main.flight()->wave_index, 0);
+    // Its opening comic and flight run as the first prologue's do.
+    for (int tick = 0; tick < 240; ++tick) {
+        main.step();
+        main.frame(1.0 / 60.0);
+    }
+    for (std::int64_t wave = 1; wave <= 4; ++wave) main.flight()->prologue_checkpoint.emit(wave);
+    main.flight()->pause(true);
+    main._present_prologue_message("return");
+    auto* home = main.ui_layer->find_as<ui::Button>("PrologueReturn");
+    ASSERT_NE(home, nullptr);
+    home->pressed.emit();
+    EXPECT_EQ(main.page(), "home");
+    EXPECT_FALSE(main.prologue_replay);
+    EXPECT_EQ(main.ui_layer->find("PrologueSaveError"), nullptr);
+    bench.frames(2);
+    EXPECT_EQ(saved_bytes(bench), before);
 }
 
 }  // namespace
