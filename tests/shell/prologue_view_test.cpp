@@ -217,6 +217,39 @@ TEST(PrologueHud, ThePanelStepsAsideForACentredHealthBar) {
     }
 }
 
+// The wave frame runs from the wave label's corner over 102 units and down past the progress
+// label, the score frame is 80 wide around the score; both follow the labels when they move, and
+// their captions hang under the lower of the two.
+TEST(PrologueHud, TheFramesFollowTheReadouts) {
+    OverlayBench bench;
+    RecordingMain& main = bench.begin();
+    PrologueView& view = bench.show("hud");
+    auto wave = main.hud_wave.lock(), progress = main.hud_progress.lock(), score = main.hud_score.lock();
+    ASSERT_TRUE(wave && progress && score);
+    for (const float shift : {0.0f, 30.0f}) {
+        SCOPED_TRACE(shift);
+        for (ui::Control* label : {wave.get(), progress.get(), score.get()})
+            label->set_position(label->position() + Vec2{0.0f, shift});
+        main.frame(1.0 / 60.0);
+        ASSERT_EQ(view.frames().size(), 3u);
+        const Rect2 w = bench.local(view, wave->screen_rect()),
+                    p = bench.local(view, progress->screen_rect());
+        const Rect2 s = bench.local(view, score->screen_rect());
+        const Rect2 wave_frame = view.frames()[0], score_frame = view.frames()[1];
+        EXPECT_NEAR(wave_frame.position.x, w.position.x - 4.0f, 1e-3f);
+        EXPECT_NEAR(wave_frame.position.y, w.position.y - 4.0f, 1e-3f);
+        EXPECT_NEAR(wave_frame.size.x, 110.0f, 1e-3f);
+        EXPECT_NEAR(wave_frame.end().y, p.end().y + 4.0f, 1e-3f);
+        EXPECT_NEAR(score_frame.size.x, 88.0f, 1e-3f);
+        EXPECT_NEAR(score_frame.size.y, s.size.y + 8.0f, 1e-3f);
+        EXPECT_NEAR(score_frame.center().x, s.center().x, 1e-3f);
+        EXPECT_NEAR(score_frame.center().y, s.center().y, 1e-3f);
+        const float row = std::max(wave_frame.end().y, score_frame.end().y) + 5.0f;
+        EXPECT_NEAR(view.captions()[0]->position().y, row, 1e-3f);
+        EXPECT_NEAR(view.captions()[1]->position().y, row, 1e-3f);
+    }
+}
+
 TEST(PrologueHud, ACaptionThatWouldLeaveTheSafeAreaGoesAboveItsFrame) {
     OverlayBench bench;
     RecordingMain& main = bench.begin();
