@@ -17,6 +17,12 @@
 // line "plan <wave index> <JSON>" per wave: the wave's arrivals in plan order, each with every key
 // it carries, its hostile groups by id with all their keys, and under "boss_attacks" the chapter
 // boss's two attacks as the wave's attack table holds them after the opening, by attack id.
+//   tolvane-sim --prologue [--checkpoint N] [--ticks N]
+// flies the prologue from wave N (0 by default) as the shell would: the pilot drags in the drag
+// lesson, confirms each dialog and takes each forced card. Besides the digests it prints
+// "tick <n> message <kind>", "tick <n> checkpoint <w>" and "tick <n> offer <card>" as they come,
+// and ends with one line of JSON: `ended` ("return"), `ticks`, `boss_hits`, `counter_ticks`,
+// `min_hp` and `max_hp`. It exits 1 when "return" did not come within N ticks (36000 by default).
 
 #include <csignal>
 #include <cstdio>
@@ -35,6 +41,7 @@
 #include "services/headless_game.h"
 #include "services/pilot_profile.h"
 #include "story/prologue.h"
+#include "story/prologue_run.h"
 
 namespace {
 
@@ -53,6 +60,8 @@ struct Options {
     bool last_wave = false;  // --wave last
     bool reroll = false;
     bool quiet = false;
+    bool prologue = false;
+    std::int64_t checkpoint = 0;
 };
 
 bool parse_options(int argc, char** argv, Options& options) {
@@ -68,6 +77,10 @@ bool parse_options(int argc, char** argv, Options& options) {
         }
         if (arg == "--quiet") {
             options.quiet = true;
+            continue;
+        }
+        if (arg == "--prologue") {
+            options.prologue = true;
             continue;
         }
         // Every other option takes a value, and an empty one is no value.
@@ -87,6 +100,10 @@ bool parse_options(int argc, char** argv, Options& options) {
         } else if (arg == "--wave") {
             if (value != "last") return false;
             options.last_wave = true;
+        } else if (arg == "--checkpoint") {
+            const auto checkpoint = parse_integer_option(value);
+            if (!checkpoint) return false;
+            options.checkpoint = *checkpoint;
         } else if (arg == "--ticks") {
             const auto ticks = parse_integer_option(value, 0);
             if (!ticks) return false;
@@ -95,6 +112,8 @@ bool parse_options(int argc, char** argv, Options& options) {
             return false;
         }
     }
+    if (options.prologue)
+        return options.chapter.empty() && !options.has_seed && !options.plans && !options.last_wave;
     return !options.chapter.empty() && options.has_seed;
 }
 
@@ -171,6 +190,20 @@ int fly(const Options& options, const std::filesystem::path& content) {
         return 1;
     }
 
+    if (options.prologue) {
+        PrologueRun prologue(game.services(), options.checkpoint, [](const std::string& line) {
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        });
+        for (std::int64_t tick = 0; tick < options.ticks && !prologue.returned(); ++tick) {
+            if (interrupted) return 1;
+            prologue.step();
+        }
+        std::printf("%s\n", prologue.fly(0).dump().c_str());
+        if (output_failed()) return 1;
+        return prologue.returned() ? 0 : 1;
+    }
+
     HeadlessRun run(game.services(), options.seed, options.reroll);
     run.flight().use_prologue_maker(Prologue::maker());  // set up as the game's flight is
     if (!run.begin(options.chapter)) {
@@ -216,7 +249,9 @@ int main(int argc, char** argv) {
     if (!parse_options(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: tolvane-sim --chapter ID --seed N [--user-data DIR] [--ticks N]"
-                     " [--content DIR] [--wave last] [--plans] [--reroll] [--quiet]\n");
+                     " [--content DIR] [--wave last] [--plans] [--reroll] [--quiet]\n"
+                     "       tolvane-sim --prologue [--checkpoint N] [--ticks N] [--user-data DIR]"
+                     " [--content DIR]\n");
         return 2;
     }
     const std::filesystem::path content = find_content_root(options.content);

@@ -101,7 +101,7 @@ void Flight::_move_enemies() {
         if (enemy.ground) continue;
         enemy.prior_pos = enemy.pos;
         _restore_gravity_shake(enemy);
-        const double speed = enemy.speed;
+        const double speed = prologue ? prologue->approach_speed(enemy, enemy.speed) : enemy.speed;
         const std::int64_t age = tick - enemy.born;
 
         if (enemy.frozen_until && run_tick < *enemy.frozen_until) {
@@ -136,9 +136,14 @@ void Flight::_move_enemies() {
             position += down(enemy.array_speed * TICK);
         } else if (enemy.dash) {
             position = EnemySpecialAttacks::dash_position(enemy, tick);
+        } else if (enemy.boss && prologue) {
+            // The prologue's flagship holds still for its salvos and sways between them; the sway
+            // resumes where it stopped.
+            const bool holding =
+                prologue->boss_salvo_starts(age) || BossFleetAttacks::has_pending_rounds(*this, enemy);
+            const std::int64_t clock = BossFleetAttacks::patrol_age(*this, enemy, age, holding);
+            if (!holding) position = prologue->boss_position(*this, enemy, clock);
         } else if (enemy.boss && BossFleetVisuals::has_model(*this, enemy)) {
-            // (The prologue's own boss patrol comes before this one; not built yet, so a prologue
-            // boss flies like any other.)
             position = BossFleetAttacks::position(*this, enemy, age);
         } else if (kind == MotionKind::boss_slide) {
             const double hover = _boss_target_y(enemy.move);
@@ -209,6 +214,7 @@ void Flight::_move_enemies() {
         const HostileGroup* crossing = OpeningFormations::active_crossing(*this, enemy);
         const std::optional<CrossingAim> aim = crossing ? crossing->crossing_aim : std::nullopt;
         _update_enemy_pose(enemy, enemy.pos - enemy.prior_pos, aim);
+        if (enemy.boss && prologue) prologue->advance_boss(*this, enemy, age);
         if (enemy.fires) _enemy_fire(held, crossing != nullptr, aim);
     }
 
@@ -223,7 +229,7 @@ void Flight::_move_enemies() {
 }
 
 Vec2 Flight::_special_motion(EnemyRecord& enemy, Vec2 position, MotionKind kind, const MotionSpec& motion) {
-    const double step = enemy.speed * TICK;
+    const double step = (prologue ? prologue->approach_speed(enemy, enemy.speed) : enemy.speed) * TICK;
     if (enemy.motion_at < 0) {
         // The approach: straight down to the motion's height, and the special part begins there.
         position += down(step);

@@ -162,7 +162,7 @@ class Hasher {
                     value(*v, depth + 1);
                 }
             } else if constexpr (std::is_same_v<Pointee, PrologueDriver>) {
-                add(v->first_wave());
+                json(v->digest_state());
             } else {
                 value(*v, depth + 1);
             }

@@ -51,38 +51,18 @@ class PrologueDriver {
     virtual bool accepts_movement() const = 0;
     // The arena or the safe area changed.
     virtual void layout_changed(Flight& flight) = 0;
+    // ---- The flagship ----
     // Ticks until the prologue's flagship next attacks, for its hull to level out at `age`.
-    // Not built yet: the flagship's own schedule; until it lands it never nears an attack.
     virtual std::int64_t boss_attack_in(std::int64_t /*age*/) const { return 20; }
-    // ---- Black holes ----
-    // True while the prologue's carrier must not be caught (until its bays have launched); the
-    // gravity pass passes it over. Not built yet: the prologue's carrier; no enemy waits.
-    virtual bool carrier_waiting(const EnemyRecord& /*enemy*/) const { return false; }
-    // What one hit costs the aircraft in the prologue, at `hp` of `max_hp`: one combat unit
-    // (`unit`), never taking it below half its hit points; 0 or less means the hit does nothing.
-    virtual std::int64_t player_hit_amount(std::int64_t hp, std::int64_t max_hp, std::int64_t unit) const {
-        return std::min(unit, hp - (max_hp + 1) / 2);
-    }
+    // True on the tick the flagship's salvo starts: it holds still.
+    virtual bool boss_salvo_starts(std::int64_t /*age*/) const { return false; }
+    // The flagship's place at `age` ticks of its patrol clock (held ticks taken out).
+    virtual Vec2 boss_position(const Flight& flight, const EnemyRecord& boss, std::int64_t age) const = 0;
+    // After the flagship's pose update: its afterimage trail and its attack cycle.
+    virtual void advance_boss(Flight& /*flight*/, EnemyRecord& /*boss*/, std::int64_t /*age*/) {}
     // A hit on a boss of the prologue: true when the prologue's armour took it (it alone then
-    // changes the boss's hp). Not built yet: the armour; the hit is dealt as in a chapter.
-    virtual bool armor_hit(Flight& /*flight*/, EnemyRecord& /*boss*/, std::string_view /*weapon*/,
-                           Vec2 /*impact*/) {
-        return false;
-    }
-    // The damage the prologue lets through to an enemy. Not built yet: the carrier's limit; all of
-    // it passes.
-    virtual std::int64_t limit_carrier_damage(Flight& /*flight*/, EnemyRecord& /*enemy*/,
-                                              std::int64_t amount) {
-        return amount;
-    }
-    // ---- Upgrade cards ----
-    // The prologue's refraction card, which takes W05 from rank 1 to rank 3.
-    static constexpr std::string_view RAY_ADVANCE = "W05_ADV_REFRACT";
-    // Told when the player chose the refraction card.
-    virtual void refraction_selected(Flight& /*flight*/) {}
-    // ---- end of upgrade cards ----
-    // Whether the prologue lets the black hole weapon fire now. Not built yet: the prologue's
-    // gate; it may always fire.
+    // changes the boss's hp).
+    virtual bool armor_hit(Flight& flight, EnemyRecord& boss, std::string_view weapon, Vec2 impact) = 0;
     // The charge glow over the prologue boss's hull, as a colour and its strength; none when it
     // does not glow.
     virtual std::optional<std::pair<Color, double>> charge_overlay(const Flight& /*flight*/,
@@ -98,9 +78,34 @@ class PrologueDriver {
     virtual bool draw_counter(Canvas& /*canvas*/, const Flight& /*flight*/, bool /*quiet*/) const {
         return false;
     }
+    // ---- Enemies ----
+    // The speed (units per second) an enemy moves at this tick.
+    virtual double approach_speed(const EnemyRecord& /*enemy*/, double speed) const { return speed; }
+    // True while the prologue's carrier must not be caught (until its bays have launched); the
+    // gravity pass passes it over.
+    virtual bool carrier_waiting(const EnemyRecord& /*enemy*/) const { return false; }
+    // The damage the prologue lets through to an enemy after resistances; 0 or less: none, and
+    // no hit feedback.
+    virtual std::int64_t limit_carrier_damage(Flight& /*flight*/, EnemyRecord& /*enemy*/,
+                                              std::int64_t amount) {
+        return amount;
+    }
+    // What one hit costs the aircraft in the prologue, at `hp` of `max_hp`: one combat unit
+    // (`unit`), never taking it below half its hit points; 0 or less means the hit does nothing.
+    virtual std::int64_t player_hit_amount(std::int64_t hp, std::int64_t max_hp, std::int64_t unit) const = 0;
+    // ---- Upgrade cards ----
+    // The prologue's refraction card, which takes W05 from rank 1 to rank 3.
+    static constexpr std::string_view RAY_ADVANCE = "W05_ADV_REFRACT";
+    // Told when the player chose the refraction card.
+    virtual void refraction_selected(Flight& /*flight*/) {}
+    // ---- Black holes ----
+    // Whether the prologue lets the black hole weapon fire now.
     virtual bool can_launch_black_hole(const Flight& /*flight*/) const { return true; }
-    // A black hole the player launched in the prologue. Not built yet: the prologue's note of it.
+    // A black hole the player launched in the prologue.
     virtual void black_hole_launched(Flight& /*flight*/, const ProjectileRecord& /*hole*/) {}
+    // ---- The run digest ----
+    // The prologue's own state for the run digest.
+    virtual Json digest_state() const { return Json(first_wave()); }
 };
 
 // Makes the prologue that resumes from a checkpoint (the wave reached, 0 .. 4).

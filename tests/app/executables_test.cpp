@@ -156,6 +156,11 @@ TEST_F(ExecutablesTest, BadCommandLinesAreUsageErrors) {
         {SIM, "--chapter", "S01", "--seed", "1", "--ticks", "1e3"},
         {SIM, "--chapter", "S01", "--seed", "1", "--user-data", ""},
         {SIM, "--chapter", "S01", "--seed", "1", "--ticks"},
+        {SIM, "--prologue", "--chapter", "S01"},
+        {SIM, "--prologue", "--seed", "1"},
+        {SIM, "--prologue", "--checkpoint", ""},
+        {SIM, "--prologue", "--checkpoint", "2x"},
+        {SIM, "--prologue", "--plans"},
     };
     for (const auto& row : rows) {
         std::string line;
@@ -327,6 +332,78 @@ TEST_F(ExecutablesTest, AnInterruptedHeadlessRunRemovesItsTemporaryFolder) {
         EXPECT_EQ(finished.signal, number);
         EXPECT_TRUE(fs::is_empty(temporary)) << fs::directory_iterator(temporary)->path();
     }
+}
+
+// The prologue's moments, the lines other than the digests, as "<kind> <value>" in their order;
+// `ticks` takes the tick of each.
+std::vector<std::string> prologue_moments(const std::string& out, std::vector<long long>* ticks = nullptr) {
+    std::vector<std::string> moments;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string tick, kind, value;
+        long long n = 0;
+        if (!(words >> tick >> n >> kind >> value) || tick != "tick" || kind == "digest") continue;
+        moments.push_back(kind + " " + value);
+        if (ticks) ticks->push_back(n);
+    }
+    return moments;
+}
+
+Json last_json_line(const std::string& out) {
+    const std::size_t end = out.find_last_not_of('\n');
+    const std::size_t start = out.rfind('\n', end);
+    return parse_json(out.substr(start == std::string::npos ? 0 : start + 1, end + 1)).value_or(Json());
+}
+
+// The prologue flown headless from the start and from checkpoint 3: its moments in the script's
+// order, the flagship's 50 hits and the 202 ticks of the counter-attack, the health kept above
+// half; two runs print the same lines.
+TEST_F(ExecutablesTest, ThePrologueFliesToItsReturnTheSameWayTwice) {
+    struct Row {
+        const char* checkpoint;
+        std::vector<std::string> moments;
+    };
+    const std::vector<Row> rows = {
+        {"0",
+         {"message hud", "message drag", "message drag_done", "offer W05", "checkpoint 1", "offer W12",
+          "checkpoint 2", "offer W05_ADV_REFRACT", "checkpoint 3", "message carrier", "checkpoint 4",
+          "message return"}},
+        {"3", {"message carrier", "checkpoint 4", "message return"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.checkpoint);
+        const std::vector<std::string> args = {SIM, "--prologue", "--checkpoint", row.checkpoint};
+        const Finished first = run(args);
+        const Finished second = run(args);
+        ASSERT_EQ(first.exit_code, 0) << first.err;
+        EXPECT_EQ(first.out, second.out);
+        std::vector<long long> ticks;
+        EXPECT_EQ(prologue_moments(first.out, &ticks), row.moments);
+        if (row.moments.front() == "message hud") {
+            EXPECT_GE(ticks.front(), 180);
+        }
+        EXPECT_NE(first.out.find("tick 300 digest "), std::string::npos);
+        const Json summary = last_json_line(first.out);
+        ASSERT_TRUE(summary.is_object()) << first.out;
+        EXPECT_EQ(summary.value("ended", ""), "return");
+        EXPECT_EQ(summary.value("boss_hits", 0), 50);
+        EXPECT_EQ(summary.value("counter_ticks", 0), 202);
+        const long long max_hp = summary.value("max_hp", 0LL);
+        EXPECT_GT(max_hp, 0);
+        EXPECT_GE(summary.value("min_hp", 0LL), (max_hp + 1) / 2);
+    }
+}
+
+// Without "return" within the ticks it was given the prologue run fails.
+TEST_F(ExecutablesTest, APrologueCutShortFails) {
+    const Finished cut = run({SIM, "--prologue", "--ticks", "400"});
+    EXPECT_EQ(cut.exit_code, 1);
+    const Json summary = last_json_line(cut.out);
+    ASSERT_TRUE(summary.is_object()) << cut.out;
+    EXPECT_EQ(summary.value("ended", "?"), "");
+    EXPECT_EQ(summary.value("ticks", 0), 400);
 }
 
 }  // namespace

@@ -404,7 +404,8 @@ TEST(FlightRun, PrologueFliesItsFixedRun) {
     EXPECT_EQ(flight.planned_run_enemies, 0);
     EXPECT_TRUE(flight.player_resistances.empty());
     EXPECT_DOUBLE_EQ(flight.attribute_bonus, 0.01);
-    EXPECT_EQ(weapon_table_json(flight.weapon_ranks), (Json{{"W01", 1}}));
+    // Resumed at wave 2 it has the weapons the forced cards of waves 0 and 1 gave.
+    EXPECT_EQ(weapon_table_json(flight.weapon_ranks), (Json{{"W01", 1}, {"W05", 1}, {"W12", 1}}));
     // The prologue's streams come from its chapter index 1 and the wave number.
     EXPECT_EQ(flight.rng.state(Stream::crit), seed_for(Flight::PROLOGUE_SEED, 1, 3, CRIT_SALT));
 

@@ -300,6 +300,7 @@ TEST(PrologueDialogs, TheDialogsGuideThePrologueToItsSavedEnd) {
 
     // The HUD tour: the prologue suspends its flight and asks.
     flight.pause(true);
+    prologue->phase = Prologue::Phase::HUD;
     flight.prologue_message.emit("hud");
     EXPECT_EQ(main.page(), "prologue_prompt");
     ASSERT_TRUE(main.prologue_dialog.lock());

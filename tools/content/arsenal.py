@@ -228,6 +228,13 @@ LADDERS = {
     ),
 }
 
+# Cards the prologue shows locked beside its forced offers: complete cards that no draw deals
+# (weight 0 and no cycle step of their own), so only the prologue's offer shows them.
+LOCKED_DISPLAY_CARDS = [
+    ("C1", "W12", "引力捕获", "黑洞吸附范围扩大 20%", {"radius_multiplier": 1.2}),
+    ("W01_UP_CRIT", "W01", "主炮暴击", "主炮暴击率提升 8%", {"crit_chance": 0.08}),
+]
+
 # The rapid stream's cards may add a lane.
 LANE_CHANCE = {"W11_UP_ATK": 0.1, "W11_UP_CRIT": 0.1, "W11_UP_RATE": 0.15}
 
@@ -244,6 +251,8 @@ def weapon_upgrades():
         for cid, name, description, effect in advances:
             table[cid] = _card(weapon, name, description, effect, breakthrough=True, cycle_break=True,
                                one_time=True, weight=2)
+    for cid, weapon, name, description, effect in LOCKED_DISPLAY_CARDS:
+        table[cid] = _card(weapon, name, description, effect, cycle_step=0, weight=0)
     return OrderedDict(sorted(table.items()))
 
 
