@@ -1,6 +1,7 @@
 // Pictures of the prologue's overlays over its flight, in Chinese and in English: the cockpit
-// explanation, the drag guide (its hand at two moments), the carrier notice around a carrier, and
-// the return dialog, plain and after its completion failed to save. Each game starts on a save in
+// explanation, the drag guide (its hand at two moments), the carrier notice around a carrier, the
+// flagship's charge and beam in the last wave, and the return dialog, plain and after its
+// completion failed to save. Each game starts on a save in
 // the middle of the prologue, so the start-up opens the prologue's flight at once.
 //   tool_prologue_pages OUT_DIR    writes OUT_DIR/zh_CN-hud.png and so on
 
@@ -137,6 +138,27 @@ bool pictures(const std::filesystem::path& out, const std::string& language) {
         session.flight().pause(true);
         session.main->_present_prologue_message("carrier");
         ok &= session.shoot(out / (name + "carrier.png"));
+    }
+    {
+        // The last wave flown until the flagship's counter-attack: its charge, then its beam.
+        Session session(scratch / "counter", language, 4);
+        const auto fly_until = [&session](Prologue::Phase phase, int ticks_after) {
+            for (int tick = 0; tick < 36000; ++tick) {
+                const Prologue* prologue = session.prologue();
+                if (!prologue) return false;
+                if (prologue->phase == phase && --ticks_after < 0) return true;
+                session.settle(1);
+            }
+            return false;
+        };
+        if (!fly_until(Prologue::Phase::CHARGE, 60) || !session.shoot(out / (name + "charge.png"), 0)) {
+            std::fprintf(stderr, "the flagship never charged\n");
+            return false;
+        }
+        if (!fly_until(Prologue::Phase::BEAM, 12) || !session.shoot(out / (name + "beam.png"), 0)) {
+            std::fprintf(stderr, "the flagship never fired its beam\n");
+            return false;
+        }
     }
     {
         Session session(scratch / "return", language, 4);
