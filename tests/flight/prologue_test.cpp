@@ -414,6 +414,26 @@ TEST(PrologueCarrier, ItCannotBeHurtBeforeItsNoticeAndKeepsAPointWhileItWaits) {
     EXPECT_LE(p.carrier->hp, 0);
 }
 
+// A black hole over the waiting carrier leaves it be; once its bays are done it is caught.
+TEST(PrologueCarrier, BlackHolesLetTheWaitingCarrierBe) {
+    for (const bool waiting : {true, false}) {
+        SCOPED_TRACE(waiting);
+        CarrierBench p;
+        Flight& f = p.flight();
+        Prologue& script = p.prologue();
+        ASSERT_TRUE(script.introduce_carrier(f));
+        script.confirm(f);
+        if (!waiting) script.bay_launches = {2, 2};
+        ProjectileRef hole = f._add_projectile(f.shots, "PP10", p.carrier->pos, {0.0f, -1.0f}, 10, 0,
+                                               f._projectile_record("PP10"));
+        hole->owner = "W12";
+        hole->gravity_id = ++f.gravity_serial;
+        hole->age = 12;
+        f._update_black_holes();
+        EXPECT_EQ(p.carrier->gravity_owner.has_value(), !waiting);
+    }
+}
+
 // Before its notice the carrier comes down at 115 units a second at least, then at its own speed.
 TEST(PrologueCarrier, ItHurriesInUntilItsNotice) {
     CarrierBench p;
