@@ -25,6 +25,7 @@
 #include "story/comic_archive.h"
 #include "story/comic_view.h"
 #include "story/prologue.h"
+#include "story/prologue_view.h"
 
 namespace tolvane {
 
@@ -238,10 +239,8 @@ void Main::start() {
     // 10. The first page.
     if (services.flight_data->content().empty()) {
         _show_error();
-    } else if (Prologue::FLIES_TO_ITS_END &&
-               services.profile->prologue_checkpoint() != PilotProfile::PROLOGUE_COMPLETE) {
-        // Not built yet: the prologue's scripted flight; until it can end, a fresh profile opens
-        // home.
+    } else if (services.profile->prologue_checkpoint() != PilotProfile::PROLOGUE_COMPLETE) {
+        // An unfinished prologue comes before every other page.
         _start_prologue(false);
     } else {
         show_home();
@@ -581,8 +580,9 @@ void Main::_input_hook(ui::UiEvent& event) {
 
 void Main::_guided_drag_input(ui::UiEvent& event) {
     const InputEvent& in = event.input;
-    // The prologue's guide accepts drags inside its zone (the guide's own rectangle).
-    const bool inside = _hits_button(drag_guide.lock().get(), in.position);
+    // The prologue's guide accepts drags only inside its zone.
+    const auto* guide = dynamic_cast<const PrologueView*>(drag_guide.lock().get());
+    const bool inside = guide && guide->accepts_drag_at(in.position);
     if (in.kind == InputKind::touch_down) {
         if (inside) flight_->begin_drag(in.index, in.position);
     } else if (in.kind == InputKind::touch_up && in.index == flight_->touch_id) {

@@ -29,9 +29,6 @@ class Prologue final : public PrologueDriver {
     static constexpr std::string_view BOSS = "B20";
     static constexpr std::string_view CARRIER = "E13";
     static constexpr std::int64_t WAVE_COUNT = 5;
-    // Whether the start-up opens the prologue for a profile that has not finished it. Not built
-    // yet: that start-up rule; until it lands a fresh profile opens home.
-    static constexpr bool FLIES_TO_ITS_END = false;
 
     // ---- The waves ----
     static constexpr std::int64_t INTRO_TICKS = 180;

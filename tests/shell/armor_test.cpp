@@ -222,6 +222,7 @@ TEST(StatusLamps, RedrawAtMostTwentyFourTimesASecondAndNotAtAllWhenReduced) {
 
 TEST(PageEntry, SlidesOnceAndOnlyForTheCurrentPage) {
     ShellBench bench;
+    bench.save({{"prologue_wave", -1}});
     Main& main = bench.start();
     bench.frames(1);  // the home page's own slide
     auto first = main.current.lock();
@@ -255,7 +256,7 @@ TEST(PageEntry, SlidesOnceAndOnlyForTheCurrentPage) {
 
 TEST(PageEntry, WithReducedEffectsTheCuePlaysAndTheFrameRestsAtOnce) {
     ShellBench bench;
-    bench.save({{"prologue_checkpoint", -1}, {"reduce_effects", true}});
+    bench.save({{"prologue_wave", -1}, {"reduce_effects", true}});
     Main& main = bench.start();
     ASSERT_TRUE(bench.services->profile->has_reduced_effects());
     bench.frames(1);

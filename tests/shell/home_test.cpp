@@ -10,6 +10,7 @@
 #include <string>
 
 #include "effects/exhaust_effects.h"
+#include "flight/flight.h"
 #include "incentives/screens/incentive_entry_icon.h"
 #include "incentives/screens/incentive_view.h"
 #include "platform/font.h"
@@ -267,16 +268,28 @@ TEST(HomePages, SettingsWorkshopAndHangarHeadersLeadBack) {
     EXPECT_EQ(main.page(), "workshop");
 }
 
-// A save past the prologue lands on home at start-up; so does a fresh profile while the prologue
-// itself is not built.
-TEST(HomeStartUp, LandsOnHomeFromACompletedPrologueAndFromAFreshProfile) {
+// A save past the prologue lands on home at start-up; a fresh profile starts the prologue at its
+// first wave instead, held for its opening comic when the story has one.
+TEST(HomeStartUp, LandsOnHomeOnlyFromACompletedPrologue) {
     for (const bool fresh : {false, true}) {
         SCOPED_TRACE(fresh ? "fresh" : "prologue_wave -1");
         ShellBench bench;
         if (!fresh) bench.save({{"prologue_wave", -1}});
         Main& main = bench.start_game();
         bench.frames(2);
+        if (fresh) {
+            EXPECT_EQ(main.page(), "flight");
+            ASSERT_TRUE(main.flight()->is_prologue());
+            EXPECT_EQ(main.flight()->wave_index, 0);
+            EXPECT_FALSE(main.prologue_replay);
+            const bool opening = main.story_catalog.prologue("opening").is_array() &&
+                                 !main.story_catalog.prologue("opening").empty();
+            EXPECT_EQ(main.story_busy, opening);
+            EXPECT_EQ(page_of(main).find("HomeLaunch"), nullptr);
+            continue;
+        }
         EXPECT_EQ(main.page(), "home");
+        EXPECT_FALSE(main.flight()->is_prologue());
         EXPECT_NE(page_of(main).find("HomeLaunch"), nullptr);
         EXPECT_NE(page_of(main).find("HomeAircraft"), nullptr);
     }

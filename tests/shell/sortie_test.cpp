@@ -225,6 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Hud, RefreshWithoutAHudChangesNothing) {
     ShellBench bench;
+    bench.save({{"prologue_wave", -1}});
     Main& main = start_flying(bench);
     TelemetrySnapshot snapshot;
     snapshot.wave = 4;
@@ -297,6 +298,7 @@ TEST(Launch, EachLaunchDrawsANewReceiptAndSeed) {
 
 TEST(Launch, AChapterWithoutARecordLaunchesNothing) {
     ShellBench bench;
+    bench.save({{"prologue_wave", -1}});
     Main& main = start_flying(bench);
     main._launch("S999");
     EXPECT_EQ(main.page(), "home");
@@ -372,6 +374,7 @@ TEST(Pause, RestartFliesTheChapterAgainUnderANewReceiptAndQuitGoesHome) {
 
 TEST(Pause, RefusedOffTheFlightPageAndOnceTheFlightFinished) {
     ShellBench bench;
+    bench.save({{"prologue_wave", -1}});
     Main& main = start_flying(bench);
     main._open_pause();
     EXPECT_EQ(main.page(), "home");
@@ -768,6 +771,7 @@ TEST(ResultStars, LightOneAfterAnotherOrAtOnceWhenQuiet) {
 
 TEST(Sortie, S01FromTheHomeButtonToItsSettlement) {
     ShellBench bench;
+    bench.save({{"prologue_wave", -1}});
     AutoPilot pilot(1);
     PilotWindow window(pilot);
     bench.services = std::make_unique<Services>(

@@ -258,12 +258,17 @@ TEST_P(PrologueStart, APrologueStartsWhereItsCheckpointSays) {
     const PrologueStartCase& c = GetParam();
     StoryBench bench;
     RecordingMain& main = bench.begin({{"prologue_wave", c.checkpoint}});
-    // The prologue's flight cannot reach its end yet: the game opens home.
-    EXPECT_EQ(main.page(), "home");
+    // An unfinished prologue is the first page; a finished one leaves the game on home.
+    const bool unfinished = c.checkpoint != PilotProfile::PROLOGUE_COMPLETE;
+    const std::string first_page = unfinished ? "flight" : "home";
+    EXPECT_EQ(main.page(), first_page);
+    EXPECT_EQ(bench.flight().is_prologue(), unfinished);
     main._start_prologue(c.replay);
     if (!c.starts) {
-        EXPECT_EQ(main.page(), "home");
-        EXPECT_FALSE(bench.flight().is_prologue());
+        // A refused start changes nothing.
+        EXPECT_EQ(main.page(), first_page);
+        EXPECT_EQ(bench.flight().is_prologue(), unfinished);
+        EXPECT_FALSE(main.prologue_replay);
         return;
     }
     EXPECT_EQ(main.page(), "flight");
@@ -305,7 +310,7 @@ TEST(PrologueDialogs, TheDialogsGuideThePrologueToItsSavedEnd) {
     EXPECT_EQ(shade->color().a, 0.0f);
     main._back();
     EXPECT_EQ(main.page(), "prologue_prompt");
-    auto* go_on = main.ui_layer->find_as<ui::Button>("PrologueContinue");
+    auto* go_on = main.ui_layer->find_as<ui::Button>("PrologueConfirm");
     ASSERT_NE(go_on, nullptr);
     go_on->pressed.emit();
     EXPECT_EQ(main.page(), "flight");
@@ -330,7 +335,7 @@ TEST(PrologueDialogs, TheDialogsGuideThePrologueToItsSavedEnd) {
     bench.seconds(0.01);
     EXPECT_FALSE(main.story_busy);
     EXPECT_EQ(main.page(), "prologue_prompt");
-    main.ui_layer->find_as<ui::Button>("PrologueContinue")->pressed.emit();
+    main.ui_layer->find_as<ui::Button>("PrologueConfirm")->pressed.emit();
     EXPECT_EQ(prologue->phase, Prologue::Phase::FLIGHT);
     EXPECT_FALSE(flight.suspended);
 
@@ -343,14 +348,14 @@ TEST(PrologueDialogs, TheDialogsGuideThePrologueToItsSavedEnd) {
     ASSERT_NE(shade, nullptr);
     EXPECT_FLOAT_EQ(shade->color().a, 0.58f);
     bench.fail_writes();
-    main.ui_layer->find_as<ui::Button>("PrologueContinue")->pressed.emit();
+    main.ui_layer->find_as<ui::Button>("PrologueReturn")->pressed.emit();
     EXPECT_EQ(main.page(), "prologue_prompt");
     auto* error = main.ui_layer->find_as<ui::Label>("PrologueSaveError");
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->text(), "存档保存失败，请重试");
     EXPECT_EQ(bench.profile().prologue_checkpoint(), 1);
     bench.allow_writes();
-    main.ui_layer->find_as<ui::Button>("PrologueContinue")->pressed.emit();
+    main.ui_layer->find_as<ui::Button>("PrologueReturn")->pressed.emit();
     EXPECT_EQ(main.page(), "home");
     EXPECT_EQ(bench.profile().prologue_checkpoint(), PilotProfile::PROLOGUE_COMPLETE);
     EXPECT_FALSE(flight.is_prologue());
@@ -374,7 +379,7 @@ TEST(PrologueDialogs, AReplayEndsWithoutSavingAndLeavesThroughTheSettings) {
     bench.fail_writes();
     bench.flight().prologue_message.emit("return");
     bench.seconds(0.01);
-    main.ui_layer->find_as<ui::Button>("PrologueContinue")->pressed.emit();
+    main.ui_layer->find_as<ui::Button>("PrologueReturn")->pressed.emit();
     EXPECT_EQ(main.page(), "home");
     EXPECT_FALSE(main.prologue_replay);
 
