@@ -7,9 +7,11 @@
 // `--when` waits, from each listed tick, for a moment worth a picture (up to 3000 ticks more):
 // "capital" a capital ship's beam burning, "cannon" its volley after two cannon rows, "skill" a
 // final boss's skill warning, "release" a final boss's skill released (a dash, a beam or zones
-// burning); the file keeps the listed tick.
+// burning); the file keeps the listed tick. A fleet boss's plan: "fleet_warning" (planned, not yet
+// released), "fleet_beam", "fleet_sweep", "fleet_mine" (an armed mine ring), "fleet_landing" (a
+// thrown zone just landed), "fleet_escort", "fleet_dash" (the dash warning) and "fleet_ram".
 //   tool_flight_shots OUT_PREFIX [W03,W04,W08] [--chapters S01,S20,...] [--ticks 60,600,...]
-//                     [--wave last] [--when capital|cannon|skill|release]
+//                     [--wave last] [--when capital|cannon|skill|release|fleet_...]
 
 #include <SDL.h>
 
@@ -20,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "bosses/boss_fleet_attacks.h"
+#include "bosses/boss_fleet_visuals.h"
 #include "flight/flight.h"
 #include "flight/headless_run.h"
 #include "flight_picture.h"
@@ -59,10 +63,36 @@ bool zone_burning(const Flight& flight) {
                        });
 }
 
+const std::vector<std::string> FLEET_MOMENTS = {"fleet_warning", "fleet_beam",   "fleet_sweep", "fleet_mine",
+                                                "fleet_landing", "fleet_escort", "fleet_dash",  "fleet_ram"};
+
+// True when a fleet boss's running plan shows the moment `when` names.
+bool fleet_moment(const Flight& flight, const EnemyRecord& boss, const std::string& when) {
+    if (!boss.fleet_cycle || boss.hp <= 0) return false;
+    const SalvoPlan& plan = *boss.fleet_cycle;
+    const std::int64_t plan_age = flight.run_tick - plan.release;
+    if (when == "fleet_warning") return plan_age < 0;
+    if (when == "fleet_dash") return plan.dash && plan.dash->to && plan_age < plan.dash->at;
+    if (when == "fleet_ram") return BossFleetAttacks::charge_in_progress(boss, flight.run_tick);
+    return std::any_of(plan.actions.begin(), plan.actions.end(), [&](const SalvoAction& action) {
+        const std::int64_t age = Attachments::action_age(action, plan_age, flight.run_tick);
+        if (age < 0 || age >= action.life) return false;
+        if (when == "fleet_beam") return action.kind == "beam" && age >= 8;
+        if (when == "fleet_sweep") return action.kind == "sweep" && age >= 12;
+        if (when == "fleet_mine")
+            return action.kind == "zone" && action.element == "mine" &&
+                   age >= BossFleetAttacks::MINE_FUSE + 6;
+        if (when == "fleet_landing") return action.kind == "zone" && action.travel_ticks && age < 6;
+        if (when == "fleet_escort") return action.kind == "escort" && age >= 30;
+        return false;
+    });
+}
+
 // True when the flight shows what `when` waits for (always for an empty `when`).
 bool worth_a_picture(const Flight& flight, const std::string& when) {
     if (when.empty()) return true;
     return std::any_of(flight.enemies.begin(), flight.enemies.end(), [&](const EnemyRef& enemy) {
+        if (when.starts_with("fleet_")) return fleet_moment(flight, *enemy, when);
         if (when == "capital") return !enemy->boss && beam_burning(flight, *enemy);
         if (when == "cannon") return enemy->capital_volley && enemy->capital_volley->row == 2;
         if (when == "skill") return enemy->boss_skill && enemy->special_warning;
@@ -86,7 +116,10 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--when" && i + 1 < argc) {
             when = argv[++i];
-            if (when != "capital" && when != "cannon" && when != "skill" && when != "release") usage = true;
+            const bool fleet =
+                std::find(FLEET_MOMENTS.begin(), FLEET_MOMENTS.end(), when) != FLEET_MOMENTS.end();
+            if (when != "capital" && when != "cannon" && when != "skill" && when != "release" && !fleet)
+                usage = true;
         } else if ((arg == "--chapters" || arg == "--ticks") && i + 1 < argc) {
             const std::vector<std::string> list = items(argv[++i]);
             if (arg == "--chapters") {
@@ -110,7 +143,7 @@ int main(int argc, char** argv) {
     if (usage || prefix.empty() || chapters.empty() || ticks.empty()) {
         std::fprintf(stderr,
                      "usage: %s OUT_PREFIX [W03,W04] [--chapters S01,S20] [--ticks 60,600,1800] "
-                     "[--wave last] [--when capital|cannon|skill|release]\n",
+                     "[--wave last] [--when capital|cannon|skill|release|fleet_warning|fleet_beam|...]\n",
                      argv[0]);
         return 2;
     }

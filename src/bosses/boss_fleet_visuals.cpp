@@ -690,6 +690,17 @@ Vec2 escort_muzzle(const Flight& /*flight*/, const SalvoAction& escort, std::int
 
 void mark_fired(EnemyRecord& /*boss*/, std::int64_t /*port*/, std::int64_t /*run_tick*/) {}
 
+std::int64_t action_age(const SalvoAction& action, std::int64_t plan_age, std::int64_t run_tick) {
+    if (!action.travel_ticks) return plan_age - action.at;
+    // A thrown zone exists only once its shell has flown the whole way.
+    if (!action.shell || action.shell->age < *action.travel_ticks || !action.lands_at) return -1;
+    return run_tick - *action.lands_at;
+}
+
+// Not built yet: the escort ships' pictures and plumes.
+void draw_escort(Canvas& /*canvas*/, const Flight& /*flight*/, const SalvoAction& /*escort*/,
+                 std::int64_t /*age*/, bool /*quiet*/) {}
+
 // ---- end of the block declared for BossFleetAttacks ----
 
 }  // namespace tolvane::Attachments

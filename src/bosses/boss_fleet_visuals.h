@@ -188,6 +188,13 @@ void bind_payload(SalvoAction& action, const ProjectileRef& round, std::int64_t 
 Vec2 escort_muzzle(const Flight& flight, const SalvoAction& escort, std::int64_t age);
 // Records an attached part's port as fired at `run_tick`.
 void mark_fired(EnemyRecord& boss, std::int64_t port, std::int64_t run_tick);
+// The age of an action at plan age `plan_age`: `plan_age` - `at`, or for a thrown zone -1 until its
+// shell has flown its `travel_ticks`, then the ticks since it landed.
+std::int64_t action_age(const SalvoAction& action, std::int64_t plan_age, std::int64_t run_tick);
+// Not built yet: the escort ships' pictures and plumes; until they land nothing is drawn.
+// An escort ship of an escort action at its age.
+void draw_escort(Canvas& canvas, const Flight& flight, const SalvoAction& escort, std::int64_t age,
+                 bool quiet);
 // ---- end of the block declared for BossFleetAttacks ----
 
 }  // namespace Attachments

@@ -161,6 +161,11 @@ constexpr Replay REPLAYS[] = {
     {.chapter = "S73", .seed = 7, .ticks = 3600, .last_wave = true},
     {.chapter = "S109", .seed = 7, .ticks = 3600, .last_wave = true},
     {.chapter = "S03", .seed = 7, .ticks = 3600, .last_wave = true},
+    // The fleet's hazards at final boss waves: a boss whose plans throw fire zones, one whose plans
+    // throw poison, and the last chapter's under reduced effects.
+    {.chapter = "S15", .seed = 7, .ticks = 3600, .last_wave = true},
+    {.chapter = "S41", .seed = 7, .ticks = 3600, .last_wave = true},
+    {.chapter = "S109", .seed = 7, .ticks = 3600, .quiet = true, .last_wave = true},
     // The desert chapter over its map with its ground units, normal and quiet, and to its end.
     {"S10", 7, 3600},
     {"S10", 7, 3600, false, false, true},

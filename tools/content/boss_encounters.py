@@ -9,6 +9,7 @@ tighten along the campaign.
 
 from collections import OrderedDict
 
+from .boss_steps import add_steps
 from .campaign import hp_factor
 from .common import CHAPTER_COUNT, round_to
 from .enemies import BOSSES
@@ -76,4 +77,4 @@ def boss_encounters(chapters, waves):
             ("stats", OrderedDict([("hp", _hp(hp_of[boss], index, final_wave))])),
             ("phases", phases),
         ])
-    return table
+    return add_steps(table, chapters)
