@@ -216,5 +216,7 @@ void BM_HeaviestFleetSceneGeometry(benchmark::State& state) {
     state.SetLabel(scene.label());
 }
 BENCHMARK(BM_HeaviestFleetSceneGeometry)->Unit(benchmark::kMicrosecond);
+// The same frame, 20 times: a run of frames as the app loop draws them one after another.
+BENCHMARK(BM_HeaviestFleetSceneGeometry)->Iterations(20)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
