@@ -5,12 +5,18 @@
 // collision outlines over them; the bottom row its banks -5 .. -1 and 1 .. 5 with the bank's body
 // and the module outlines (a hull without bank pictures stays level there). The flagship's row
 // shows its opening sequence, then its closed pose. Every cell has the hull at the size the flight draws it.
+//   tool_boss_gallery --portraits OUT.png
+// OUT.png: every chapter boss B01 .. B20 as its portrait shows it in the briefing and the enemy
+// catalogue (the front pose, stamp 0, still), ten to a row: first at the briefing's box, then at
+// twice its size.
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -20,9 +26,12 @@
 #include "picture_tool.h"
 #include "platform/image.h"
 #include "platform/sdl/sdl_canvas.h"
+#include "platform/ui/control.h"
 #include "services/flight_data.h"
 #include "services/headless_game.h"
 #include "services/hull_poses.h"
+#include "services/services.h"
+#include "shell/enemy_portrait.h"
 
 using namespace tolvane;
 
@@ -136,23 +145,76 @@ bool boss_sheet(FlightData& data, HullPoses& poses, const std::string& id,
     return true;
 }
 
+std::string boss_id(int n) {
+    char id[8];
+    std::snprintf(id, sizeof id, "B%02d", n);
+    return id;
+}
+
+// Every boss's portrait, drawn by the portrait itself into a box of the briefing's size and into
+// one twice as large, each box on its own canvas and laid into the sheet ten to a row.
+bool portrait_sheet(Services& services, const std::filesystem::path& path) {
+    constexpr int BOSSES = 20;
+    constexpr int PER_ROW = 10;
+    constexpr int ROWS = (BOSSES + PER_ROW - 1) / PER_ROW;
+    constexpr int GAP = 6;
+    const Vec2 boxes[] = {{91.0f, 94.0f}, {182.0f, 188.0f}};
+    int width = 0, height = GAP;
+    for (const Vec2& box : boxes) {
+        width = std::max(width, PER_ROW * (static_cast<int>(box.x) + GAP) + GAP);
+        height += ROWS * (static_cast<int>(box.y) + GAP);
+    }
+    Image sheet(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) sheet.set_pixel(x, y, {0x05, 0x08, 0x10, 255});
+    const auto parent = std::make_shared<ui::Control>();
+    int top = GAP;
+    bool made = true;
+    for (const Vec2& box : boxes) {
+        const int w = static_cast<int>(box.x), h = static_cast<int>(box.y);
+        for (int n = 1; n <= BOSSES; ++n) {
+            EnemyPortrait& portrait = EnemyPortrait::place(services, *parent, Rect2(Vec2(), box), boss_id(n));
+            OffscreenCanvas offscreen(w, h);
+            if (!offscreen.valid()) return false;
+            offscreen.begin(SPACE);
+            portrait.draw(offscreen.canvas());
+            made = portrait.hull && portrait.hull->fleet_pose && made;
+            const int k = n - 1;
+            sheet.compose(offscreen.finish(), GAP + (k % PER_ROW) * (w + GAP),
+                          top + (k / PER_ROW) * (h + GAP));
+        }
+        top += ROWS * (h + GAP);
+    }
+    if (!save_png(sheet, path)) return false;
+    std::printf("%s\n", path.string().c_str());
+    if (!made) std::fprintf(stderr, "a boss has no fleet model: its portrait shows its preview image\n");
+    return made;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const int status = start_picture_tool(argc, argv, "OUT_DIR")) return status;
+    const bool portraits = argc == 3 && std::string(argv[1]) == "--portraits";
+    if (const int status = portraits ? start_picture_tool(argc, argv, "--portraits OUT.png", 2, 2)
+                                     : start_picture_tool(argc, argv, "OUT_DIR | --portraits OUT.png"))
+        return status;
     HeadlessGame::Options setup;
     setup.content = TOLVANE_CONTENT_DIR;
     HeadlessGame game(setup);
     if (!game.ready()) return 1;
+    if (portraits) {
+        const bool made = portrait_sheet(game.services(), argv[2]);
+        SDL_Quit();
+        return made ? 0 : 1;
+    }
     const std::filesystem::path out = argv[1];
     std::filesystem::create_directories(out);
     FlightData& data = *game.services().flight_data;
     HullPoses& poses = *game.services().hull_poses;
     bool made = true;
     for (int n = 1; n <= 20; ++n) {
-        char id[8];
-        std::snprintf(id, sizeof id, "B%02d", n);
-        made = boss_sheet(data, poses, id, out / (std::string(id) + ".png")) && made;
+        const std::string id = boss_id(n);
+        made = boss_sheet(data, poses, id, out / (id + ".png")) && made;
     }
     SDL_Quit();
     return made ? 0 : 1;

@@ -16,8 +16,9 @@ and the translation; "\\n" stands for a line break and "#" opens a comment line.
 
 - enemies.txt names the enemy models: "= E01 游隼侦察机" (id and Chinese name). The names go to
   enemy_names.json, and each Chinese name is also translated in the packs. catalog_names.txt
-  names the enemy catalogue's own models (armoured variants, ground units) the same way, and
-  expansion_hull_names.txt the expansion hulls.
+  names the enemy catalogue's own models (armoured variants, ground units) the same way,
+  expansion_hull_names.txt the expansion hulls and boss_roster.txt the chapter bosses after the
+  tenth.
 - compact.txt holds the short forms of labels for tight places (any languages, Chinese included),
   written to compact_labels.json; home.txt, workshop_compact.txt and incentive_pieces_compact.txt
   hold those of the home page, of the workshop and of the dice board the same way.
@@ -42,7 +43,7 @@ SOURCES = os.path.join(locale_gate.ROOT, "tools", "locales")
 PACK_CODES = locale_gate.PACK_CODES
 ALL_CODES = locale_gate.ALL_CODES
 # The sheets that name enemy models: the campaign's enemies and the catalogue's own models.
-ENEMY_SHEETS = ("enemies.txt", "catalog_names.txt", "expansion_hull_names.txt")
+ENEMY_SHEETS = ("enemies.txt", "catalog_names.txt", "expansion_hull_names.txt", "boss_roster.txt")
 # The sheets of short forms.
 COMPACT_SHEETS = ("compact.txt", "home.txt", "workshop_compact.txt", "incentive_pieces_compact.txt")
 SPECIAL = {"chapters.txt"} | set(COMPACT_SHEETS) | set(ENEMY_SHEETS)

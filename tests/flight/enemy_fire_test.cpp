@@ -581,9 +581,10 @@ TEST(PackagedAttacks, ChapterBossesFireFromAGentleFirstChapterToAFierceLastOne) 
         EXPECT_LT(first, twentieth) << "phase " << phase;
         EXPECT_LT(twentieth, sixtieth) << "phase " << phase;
         EXPECT_LT(sixtieth, last) << "phase " << phase;
-        // The same boss comes back stronger ten chapters later, across the first chapters' rule too.
+        // The same boss comes back stronger at each return, across the first chapters' rule too:
+        // B01 closes S01, S11 and S28.
         EXPECT_LE(first, boss_rounds_per_second("S11", phase)) << "phase " << phase;
-        EXPECT_LE(boss_rounds_per_second("S11", phase), boss_rounds_per_second("S21", phase))
+        EXPECT_LE(boss_rounds_per_second("S11", phase), boss_rounds_per_second("S28", phase))
             << "phase " << phase;
     }
 }

@@ -132,10 +132,10 @@ constexpr Replay REPLAYS[] = {
     {"S39", 7, 36000, true},
     {"S72", 7, 36000, true},
     // Final bosses that no fleet encounter takes over, flown to their ends: below the baseline
-    // chapter of the boss progression (S02), at it (S03) and above it, with skills (S05).
+    // chapter of the boss progression (S02), at it (S03) and above it, with skills (S09).
     {"S02", 7, 36000, true},
     {"S03", 7, 36000, true},
-    {"S05", 7, 36000, true},
+    {"S09", 7, 36000, true},
     // A capital ship, flown to the end: the pilot of seed 1 reaches S24's second wave, where the
     // lance cruiser fires its warned beams and three-row cannon volleys.
     {"S24", 1, 36000, true},
@@ -153,9 +153,9 @@ constexpr Replay REPLAYS[] = {
     // Flown with the black holes of W12: their pull, shake and poison, normal and quiet.
     {"S31", 7, 3600, false, false, false, "S30", "W12"},
     {"S31", 7, 3600, false, false, true, "S30", "W12"},
-    // The chapters' final boss waves, as `tolvane-sim --wave last` flies them: boss-fleet
-    // encounters early, in the middle and at the end of the campaign, and a first meeting that
-    // the special attacks set up.
+    // The chapters' final boss waves, as `tolvane-sim --wave last` flies them: the first meeting
+    // of the campaign, boss-fleet encounters of returning bosses in the middle and at the end of
+    // the campaign, and a first meeting that the special attacks set up.
     {.chapter = "S01", .seed = 7, .ticks = 3600, .last_wave = true},
     {.chapter = "S37", .seed = 7, .ticks = 3600, .last_wave = true},
     {.chapter = "S73", .seed = 7, .ticks = 3600, .last_wave = true},
@@ -163,8 +163,8 @@ constexpr Replay REPLAYS[] = {
     {.chapter = "S03", .seed = 7, .ticks = 3600, .last_wave = true},
     // The fleet's hazards at final boss waves: a boss whose plans throw fire zones, one whose plans
     // throw poison, and the last chapter's under reduced effects.
-    {.chapter = "S15", .seed = 7, .ticks = 3600, .last_wave = true},
-    {.chapter = "S41", .seed = 7, .ticks = 3600, .last_wave = true},
+    {.chapter = "S11", .seed = 7, .ticks = 3600, .last_wave = true},
+    {.chapter = "S28", .seed = 7, .ticks = 3600, .last_wave = true},
     {.chapter = "S109", .seed = 7, .ticks = 3600, .quiet = true, .last_wave = true},
     // The desert chapter over its map with its ground units, normal and quiet, and to its end.
     {"S10", 7, 3600},

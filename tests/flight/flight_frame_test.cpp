@@ -114,7 +114,8 @@ TEST(FlightFrame, TheRunStartLoadsThePlayerAndTheChapterBossInBothPhases) {
     };
     const std::vector<Case> cases = {
         {"S01", {"PL01"}, "B01"},
-        {"S20", {"PL01"}, "B10"},
+        {"S20", {"PL01"}, "B02"},
+        {"S85", {"PL01"}, "B19"},
         {"S109", {"PL01", "B20_P2"}, nullptr},
     };
     for (const Case& c : cases) {

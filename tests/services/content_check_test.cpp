@@ -742,6 +742,7 @@ TEST_F(PackagedContentTest, FleetEncountersTakeOverReturnsAndAFewFirstMeetings) 
     }
     EXPECT_GE(first_with_entry, 2);
     EXPECT_LT(first_with_entry * 2, first_meetings);
+    std::map<std::string, std::string> attack_owner;  // a boss attack -> the boss that fires it
     for (const auto& [id, enemy] : data().records("enemies").items()) {
         if (json_string(enemy, "kind", "") != "首领") continue;
         const std::string first = json_string(enemy, "attack1", ""),
@@ -749,6 +750,12 @@ TEST_F(PackagedContentTest, FleetEncountersTakeOverReturnsAndAFewFirstMeetings) 
         EXPECT_FALSE(first.empty()) << id;
         EXPECT_FALSE(second.empty()) << id;
         EXPECT_NE(first, second) << id;
+        // Each boss fires a pair of its own.
+        for (const std::string& attack : {first, second}) {
+            const auto [owner, fresh] = attack_owner.emplace(attack, id);
+            EXPECT_TRUE(fresh) << id << " shares " << attack << " with " << owner->second;
+            EXPECT_TRUE(data().entry("attacks", attack).is_object()) << id << " " << attack;
+        }
     }
     // The fleet's placements: one per chapter, in campaign order.
     const Json& placements = json_at(data().records("boss_fleet"), "placements");
@@ -760,6 +767,46 @@ TEST_F(PackagedContentTest, FleetEncountersTakeOverReturnsAndAFewFirstMeetings) 
         EXPECT_EQ(json_string(placements[k], "chapter_id", ""), chapter.first);
         EXPECT_EQ(json_string(placements[k], "boss_id", ""), chapter.second);
         ++k;
+    }
+}
+
+// The chapter bosses: every boss of the fleet is met once and comes back; a chapter that meets no
+// boss for the first time brings back the one met longest ago, never the last flagship, which
+// closes the campaign and one chapter before it. Bosses are met in the order of their numbers.
+TEST_F(PackagedContentTest, EveryChapterBossReturnsAndTheLongestAwayComesBackFirst) {
+    std::map<std::int64_t, std::string> bosses;  // chapter index -> boss
+    for (const auto& [id, chapter] : data().records("chapters").items())
+        bosses[json_int(chapter, "index", 0)] = json_string(chapter, "boss", "");
+    ASSERT_FALSE(bosses.empty());
+    const std::string flagship = "B20";
+    std::map<std::string, std::int64_t> last_met;  // boss -> chapter it last closed
+    std::map<std::string, std::int64_t> meetings;  // boss -> chapters it closes
+    std::string newest;                            // the boss met most recently for the first time
+    for (const auto& [index, boss] : bosses) {
+        SCOPED_TRACE("chapter " + std::to_string(index));
+        ++meetings[boss];
+        const bool first = !last_met.contains(boss);
+        if (first) {
+            EXPECT_LT(newest, boss) << "bosses are met in the order of their numbers";
+            newest = boss;
+        } else if (boss != flagship) {
+            // The boss away longest of those met (ties by id), the flagship left out.
+            std::string longest;
+            for (const auto& [candidate, at] : last_met) {
+                if (candidate == flagship) continue;
+                if (longest.empty() || at < last_met[longest]) longest = candidate;
+            }
+            EXPECT_EQ(boss, longest);
+        }
+        last_met[boss] = index;
+    }
+    EXPECT_EQ(bosses.rbegin()->second, flagship);
+    EXPECT_EQ(meetings[flagship], 2);
+    EXPECT_EQ(newest, flagship);
+    for (int n = 1; n <= 19; ++n) {
+        const std::string id = (n < 10 ? "B0" : "B") + std::to_string(n);
+        EXPECT_GE(meetings[id], 2) << id << " is met and comes back";
+        EXPECT_EQ(json_string(data().entry("enemies", id), "kind", ""), "首领") << id;
     }
 }
 

@@ -11,7 +11,7 @@ from collections import OrderedDict
 
 from .boss_steps import add_steps
 from .campaign import hp_factor
-from .common import CHAPTER_COUNT, round_to
+from .common import round_to
 from .enemies import BOSSES
 
 # First meetings that the fleet takes over all the same, so that a fleet boss that does not
@@ -30,6 +30,15 @@ PHASE_NAMES = OrderedDict([
     ("B08", ("暗潮直射", "暗潮闸门")),
     ("B09", ("天穹栅门", "天穹交织")),
     ("B10", ("审判之扇", "审判之刃")),
+    ("B11", ("荆棘缠网", "荆棘暴长")),
+    ("B12", ("霓虹折光", "霓虹乱闪")),
+    ("B13", ("漩涡回旋", "漩涡吞噬")),
+    ("B14", ("金脊列炮", "金脊断岳")),
+    ("B15", ("赤炎喷流", "赤炎焚天")),
+    ("B16", ("蜂巢散射", "蜂巢倾巢")),
+    ("B17", ("紫翼掠阵", "紫翼天罗")),
+    ("B18", ("翠晶棱阵", "翠晶碎雨")),
+    ("B19", ("赤蛇盘绕", "赤蛇噬尾")),
     ("B20", ("终焉列阵", "终焉裁决")),
 ])
 
@@ -60,7 +69,7 @@ def boss_encounters(chapters, waves):
         boss = chapter["boss"]
         first_meeting = boss not in seen
         seen.add(boss)
-        if first_meeting and index not in FLEET_FIRST_MEETINGS and index != CHAPTER_COUNT:
+        if first_meeting and index not in FLEET_FIRST_MEETINGS:
             continue
         final_wave = waves[chapter["waves"][-1]]
         names = PHASE_NAMES[boss]

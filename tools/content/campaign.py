@@ -9,7 +9,7 @@ them directly.
 from collections import OrderedDict
 
 from .common import CHAPTER_COUNT, chapter_id, round_to
-from .enemies import (BOSS_IDS, BOSSES, HULLS, attacks, boss_attack_overrides, first_attack,
+from .enemies import (BOSSES, HULLS, attacks, boss_attack_overrides, first_attack,
                       ordinary_attack_overrides)
 
 REGIONS = [
@@ -109,10 +109,36 @@ def speed_permille(index, number):
     return min(1250, base + 12 * (number - 1))
 
 
+# The chapter where each boss is met first; the last flagship also closes the campaign. Every
+# other chapter brings back the boss met longest ago (the last flagship never comes back early).
+BOSS_FIRST_MEETINGS = OrderedDict([
+    (1, "B01"), (2, "B02"), (3, "B03"), (4, "B04"), (7, "B05"), (9, "B06"), (13, "B07"), (18, "B08"),
+    (25, "B09"), (30, "B10"), (38, "B11"), (43, "B12"), (49, "B13"), (55, "B14"), (61, "B15"),
+    (67, "B16"), (74, "B17"), (79, "B18"), (85, "B19"), (97, "B20"),
+])
+FINAL_BOSS = "B20"
+
+
+def _boss_table():
+    last_met = OrderedDict()
+    table = {}
+    for index in range(1, CHAPTER_COUNT + 1):
+        if index == CHAPTER_COUNT:
+            boss = FINAL_BOSS
+        elif index in BOSS_FIRST_MEETINGS:
+            boss = BOSS_FIRST_MEETINGS[index]
+        else:
+            boss = min((b for b in last_met if b != FINAL_BOSS), key=lambda b: (last_met[b], b))
+        last_met[boss] = index
+        table[index] = boss
+    return table
+
+
+BOSS_TABLE = _boss_table()
+
+
 def boss_of(index):
-    if index == CHAPTER_COUNT:
-        return "B20"
-    return BOSS_IDS[(index - 1) % 10]
+    return BOSS_TABLE[index]
 
 
 # The chapters whose opening formations are laid out wave by wave fly an ordinary wave at every

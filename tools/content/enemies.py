@@ -42,7 +42,8 @@ HULLS = [
     ("E26", "深渊旗舰", "精英", "capital", 38, 150.0, 14.0, 22, "HOLD_SLIP", "A25", None),
 ]
 
-# Chapter bosses: id, name, hp, attack, phase_percent, attack1, attack2, cycle of phase one.
+# Chapter bosses: id, name, hp, attack, phase_percent, attack1, attack2. Hit points and attack
+# climb boss by boss; the last flagship comes apart from the line.
 BOSSES = [
     ("B01", "铁砧号", 300.0, 10.0, 50, "A30", "A31"),
     ("B02", "风暴号", 360.0, 11.0, 50, "A32", "A33"),
@@ -54,6 +55,15 @@ BOSSES = [
     ("B08", "暗潮号", 720.0, 14.0, 50, "A44", "A45"),
     ("B09", "天穹号", 800.0, 15.0, 55, "A46", "A47"),
     ("B10", "审判号", 880.0, 15.0, 50, "A48", "A49"),
+    ("B11", "荆棘号", 960.0, 16.0, 55, "A50", "A51"),
+    ("B12", "霓虹号", 1040.0, 16.0, 50, "A52", "A53"),
+    ("B13", "漩涡号", 1120.0, 17.0, 50, "A54", "A55"),
+    ("B14", "金脊号", 1200.0, 17.0, 55, "A56", "A57"),
+    ("B15", "赤炎号", 1280.0, 18.0, 50, "A58", "A59"),
+    ("B16", "蜂巢号", 1360.0, 18.0, 50, "A60", "A61"),
+    ("B17", "紫翼号", 1440.0, 19.0, 55, "A62", "A63"),
+    ("B18", "翠晶号", 1520.0, 19.0, 50, "A64", "A65"),
+    ("B19", "赤蛇号", 1600.0, 20.0, 50, "A66", "A67"),
     ("B20", "终焉旗舰", 1200.0, 16.0, 50, "A14", "A15"),
 ]
 BOSS_IDS = [row[0] for row in BOSSES]
@@ -208,9 +218,19 @@ def attacks():
         ("A44", "A45", "BP08", "BP09", 10, 15),
         ("A46", "A47", "BP07", "BP08", 10, 15),
         ("A48", "A49", "BP06", "BP07", 11, 17),
+        ("A50", "A51", "BP09", "BP05", 11, 17),
+        ("A52", "A53", "BP06", "BP04", 12, 17),
+        ("A54", "A55", "BP04", "BP08", 12, 19),
+        ("A56", "A57", "BP03", "BP06", 12, 19),
+        ("A58", "A59", "BP03", "BP07", 13, 19),
+        ("A60", "A61", "BP02", "BP09", 13, 21),
+        ("A62", "A63", "BP08", "BP05", 13, 21),
+        ("A64", "A65", "BP05", "BP06", 14, 21),
+        ("A66", "A67", "BP02", "BP08", 14, 23),
     ]
     for step, (first_id, second_id, first_round, second_round, fan, ring) in enumerate(boss_rows):
-        a[first_id] = _attack(90, 150 - step * 3, fan, angle=70.0 + step * 4, aim="SNAP_AIM",
+        # The fan widens boss by boss up to the thirteenth, then holds.
+        a[first_id] = _attack(90, 150 - step * 3, fan, angle=70.0 + min(step, 12) * 4, aim="SNAP_AIM",
                               projectile=first_round, warning=30, show_warning=True,
                               cycle_patterns=["FAN", "FAN", "RING"], pattern_counts={"FAN": fan, "RING": ring})
         a[second_id] = _attack(60, 120 - step * 3, ring, pattern="RING", projectile=second_round,

@@ -210,6 +210,27 @@ BAYS = {"B16"}
 FIN_MODULE = {"B17"}
 
 
+# The batteries of the fleet hulls whose turrets sit beyond the family's swept slab: each is
+# reshaped to reach under every turret it carries (outline of the port battery in model fractions,
+# the starboard one its mirror). The pose models of the chapter bosses keep the family's slab.
+FLEET_BATTERIES = {
+    # Aft sponsons under the stern pair.
+    "B06": [[0.14, -0.18], [0.3, -0.19], [0.43, -0.16], [0.43, 0.14], [0.34, 0.22], [0.31, 0.35], [0.2, 0.36],
+            [0.14, 0.3]],
+    # Forward sponsons under the bow pair.
+    "B07": [[0.14, -0.2], [0.19, -0.36], [0.34, -0.37], [0.38, -0.2], [0.45, 0.04], [0.45, 0.3], [0.38, 0.37],
+            [0.2, 0.34], [0.14, 0.26]],
+    # Broad rounded batteries reaching fore and aft of the spinning hull.
+    "B13": [[0.14, -0.3], [0.2, -0.35], [0.32, -0.35], [0.38, -0.22], [0.43, -0.06], [0.43, 0.2], [0.36, 0.3],
+            [0.31, 0.35], [0.2, 0.35], [0.14, 0.3]],
+    # Wings along the whole hull, the turrets at their four corners.
+    "B17": [[0.14, -0.3], [0.22, -0.4], [0.44, -0.41], [0.45, -0.2], [0.45, 0.3], [0.44, 0.44], [0.3, 0.44],
+            [0.14, 0.3]],
+    # A forward-swept leading edge under the bow pair.
+    "B19": [[0.14, -0.2], [0.3, -0.26], [0.45, -0.3], [0.48, -0.2], [0.48, 0.33], [0.41, 0.39], [0.14, 0.24]],
+}
+
+
 def look_of(bid):
     return LOOKS.get(bid) or FLEET_LOOKS[bid]
 
@@ -248,6 +269,9 @@ def layer_parts(bid):
         role = part.get("role")
         if role == "turret":
             continue
+        if role == "battery" and part["type"] == "wing" and bid in FLEET_BATTERIES:
+            part = OrderedDict(part)
+            part["outline"] = FLEET_BATTERIES[bid]
         if role == "battery" and bid not in BAYS:
             battery.append(part)
         elif role == "reactor":
