@@ -216,7 +216,9 @@ void BM_HeaviestFleetSceneGeometry(benchmark::State& state) {
     state.SetLabel(scene.label());
 }
 BENCHMARK(BM_HeaviestFleetSceneGeometry)->Unit(benchmark::kMicrosecond);
-// The same frame, 20 times: a run of frames as the app loop draws them one after another.
+// The same frame, 20 times from a fresh scene: a run of frames as the app loop draws them one
+// after another, the first of them loading the pictures; and that first frame alone.
 BENCHMARK(BM_HeaviestFleetSceneGeometry)->Iterations(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeaviestFleetSceneGeometry)->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -10,8 +10,11 @@
 // burning); the file keeps the listed tick. A fleet boss's plan: "fleet_warning" (planned, not yet
 // released), "fleet_beam", "fleet_sweep", "fleet_mine" (an armed mine ring), "fleet_landing" (a
 // thrown zone just landed), "fleet_escort", "fleet_dash" (the dash warning) and "fleet_ram".
+// `--fight second` keeps the aircraft whole and brings the chapter's final boss down to half its
+// hit points, so that its second phase and the whole of its plans can be pictured.
 //   tool_flight_shots OUT_PREFIX [W03,W04,W08] [--chapters S01,S20,...] [--ticks 60,600,...]
 //                     [--wave last] [--when capital|cannon|skill|release|fleet_...]
+//                     [--fight second]
 
 #include <SDL.h>
 
@@ -102,6 +105,18 @@ bool worth_a_picture(const Flight& flight, const std::string& when) {
     });
 }
 
+// One tick; in a second-phase fight the aircraft is kept whole and a final boss still in its
+// first phase is brought down to half its hit points.
+void step(HeadlessRun& run, bool second_phase) {
+    run.step();
+    if (!second_phase) return;
+    Flight& flight = run.flight();
+    flight.player_hp = flight.player_max_hp;
+    for (const EnemyRef& enemy : flight.enemies)
+        if (enemy->fleet_final && enemy->phase == 1 && enemy->hp > 0)
+            enemy->hp = std::min(enemy->hp, enemy->max_hp / 2);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,6 +127,7 @@ int main(int argc, char** argv) {
     std::string when;
     bool usage = false;
     bool last_wave = false;
+    bool second_phase = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--when" && i + 1 < argc) {
@@ -129,6 +145,9 @@ int main(int argc, char** argv) {
                 for (const std::string& tick : list) ticks.push_back(std::strtoll(tick.c_str(), nullptr, 10));
                 std::sort(ticks.begin(), ticks.end());
             }
+        } else if (arg == "--fight" && i + 1 < argc) {
+            second_phase = std::string(argv[++i]) == "second";
+            usage = usage || !second_phase;
         } else if (arg == "--wave" && i + 1 < argc) {
             last_wave = std::string(argv[++i]) == "last";
             usage = usage || !last_wave;
@@ -143,7 +162,8 @@ int main(int argc, char** argv) {
     if (usage || prefix.empty() || chapters.empty() || ticks.empty()) {
         std::fprintf(stderr,
                      "usage: %s OUT_PREFIX [W03,W04] [--chapters S01,S20] [--ticks 60,600,1800] "
-                     "[--wave last] [--when capital|cannon|skill|release|fleet_warning|fleet_beam|...]\n",
+                     "[--wave last] [--when capital|cannon|skill|release|fleet_warning|fleet_beam|...] "
+                     "[--fight second]\n",
                      argv[0]);
         return 2;
     }
@@ -164,12 +184,12 @@ int main(int argc, char** argv) {
         std::int64_t tick = 0;
         for (const std::int64_t at : ticks) {
             while (tick < at && !run.result()) {
-                run.step();
+                step(run, second_phase);
                 ++tick;
             }
             for (std::int64_t waited = 0;
                  waited < 3000 && !run.result() && !worth_a_picture(run.flight(), when); ++waited) {
-                run.step();
+                step(run, second_phase);
                 ++tick;
             }
             for (bool quiet : {false, true}) {
