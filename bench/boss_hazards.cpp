@@ -62,12 +62,28 @@ struct BossScene {
     Flight& flight() { return run.flight(); }
 };
 
-// Every action of the boss's second-phase plan of the last chapter active at once: each is set to
-// start `age` ticks ago, past a mine's fuse.
-void activate_every_action(Flight& flight, EnemyRecord& boss) {
-    const Json& phases = json_at(flight.data().entry("boss_encounters", LAST_CHAPTER), "phases");
-    const Json phase{
-        {"steps", json_at(phases.is_array() && phases.size() > 1 ? phases[1] : Json(), "steps")}};
+// The encounter phase with the most steps in the whole table (the largest plan), and where it is.
+Json largest_phase(const FlightData& data, std::string& where) {
+    Json best = Json::array();
+    for (const auto& [chapter, entry] : data.records("boss_encounters").items()) {
+        const Json& phases = json_at(entry, "phases");
+        if (!phases.is_array()) continue;
+        for (std::size_t i = 0; i < phases.size(); ++i) {
+            const Json& steps = json_at(phases[i], "steps");
+            if (steps.is_array() && steps.size() > best.size()) {
+                best = steps;
+                where = chapter + " phase " + std::to_string(i + 1);
+            }
+        }
+    }
+    return best;
+}
+
+// Every action of the largest plan active at once on the boss: each is set to start `age` ticks
+// ago, past a mine's fuse.
+std::string activate_every_action(Flight& flight, EnemyRecord& boss) {
+    std::string where;
+    const Json phase{{"steps", largest_phase(flight.data(), where)}};
     SalvoPlan plan;
     plan.release = flight.run_tick - 200;
     plan.initial = plan.release - 30;
@@ -77,6 +93,7 @@ void activate_every_action(Flight& flight, EnemyRecord& boss) {
         action.at = plan_age - std::min<std::int64_t>(action.life - 1, BossFleetAttacks::MINE_FUSE + 4);
     plan.ends = flight.run_tick + 1000;
     boss.fleet_cycle = std::move(plan);
+    return where;
 }
 
 void add_bullets(Flight& flight, std::size_t count, SeededRandom& place) {
@@ -100,9 +117,10 @@ struct HazardScene : BossScene {
     SeededRandom place{5};
     Vec2 miss, hit;
     bool ready = false;
+    std::string plan_of;
     HazardScene() {
         if (!boss) return;
-        activate_every_action(flight(), *boss);
+        plan_of = activate_every_action(flight(), *boss);
         flight().bullets.clear();
         add_bullets(flight(), HAZARD_BULLETS, place);
         const std::optional<Vec2> free = clear_point(flight());
@@ -113,8 +131,8 @@ struct HazardScene : BossScene {
         ready = BossFleetAttacks::overlaps(flight(), hit);
     }
     std::string label() const {
-        return std::to_string(boss->fleet_cycle->actions.size()) + " actions active, " +
-               std::to_string(run.flight().bullets.size()) + " rounds";
+        return "the steps of " + plan_of + ": " + std::to_string(boss->fleet_cycle->actions.size()) +
+               " actions active, " + std::to_string(run.flight().bullets.size()) + " rounds";
     }
 };
 
