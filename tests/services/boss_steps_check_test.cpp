@@ -12,9 +12,11 @@
 #include "bosses/boss_fleet_visuals.h"
 #include "bosses/boss_hull_model.h"
 #include "bosses/boss_salvo_patterns.h"
+#include "incentives/merits.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "services/flight_data.h"
+#include "services/game_locale.h"
 #include "services/runtime_diagnostics.h"
 
 namespace tolvane {
@@ -109,6 +111,28 @@ TEST_F(BossStepsCheck, EveryPackagedStepHoldsWhatItsKindNeeds) {
             }
         }
     }
+}
+
+// The catalogue's route hint of a boss reads its encounter's steps; across the table each hint
+// shows for some encounter.
+TEST_F(BossStepsCheck, EveryRouteHintShowsForSomeEncounter) {
+    const std::vector<std::string> hints = {
+        "出现射线预警时，迅速离开警示方向。",
+        "首领开始蓄势时横移，避开冲撞方向。",
+        "避开持续伤害范围，沿空白区域移动。",
+        "跟随弹幕栅门的空隙移动。",
+        "沿环形弹幕的开口穿过。",
+        "从两组弹幕之间穿过。",
+    };
+    const GameLocale source(*files_, *log_, nullptr, "zh_CN");
+    std::set<std::string> shown;
+    for (const auto& [chapter, entry] : data().records("boss_encounters").items()) {
+        const std::int64_t index = json_int(data().entry("chapters", chapter), "index", 0);
+        const std::string notes = Merits::tactics_for(data(), source, json_string(entry, "boss", ""), index);
+        for (const std::string& hint : hints)
+            if (notes.find(hint) != std::string::npos) shown.insert(hint);
+    }
+    for (const std::string& hint : hints) EXPECT_TRUE(shown.contains(hint)) << hint;
 }
 
 // The check itself: each broken step is caught, and the sound step beside it is not.
