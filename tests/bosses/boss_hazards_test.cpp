@@ -539,6 +539,41 @@ TEST(BossHazards, QuietLeavesTheWarningsAlone) {
     }
 }
 
+// Each pending kind's outline: a zone's ring at its full grown radius with a dot at its target, a
+// sweep's two lines at its heights on the arena, a beam's band, line and muzzle dot.
+TEST(BossHazards, EachPendingKindDrawsItsOutline) {
+    HazardBench bench;
+    bench.flight().arena = {360.0f, 720.0f};
+    bench.add(zone("fire", {100.0f, 400.0f}, 100, 40, 20.0, 6.0));
+    const Commands zone_drawn = drawn(bench, 10);
+    const auto rings = of_color(zone_drawn, Kind::arc, WARNING);
+    ASSERT_EQ(rings.size(), 1u);
+    EXPECT_FLOAT_EQ(rings.front().radius, 26.0f);
+    EXPECT_FLOAT_EQ(rings.front().width, 1.7f);
+    const auto zone_dots = of_color(zone_drawn, Kind::circle, WARNING);
+    ASSERT_EQ(zone_dots.size(), 1u);
+    EXPECT_FLOAT_EQ(zone_dots.front().radius, 4.0f);
+
+    bench.plan().actions = {sweep(100, 40, 200.0, 500.0)};
+    const auto lines = of_color(drawn(bench, 10), Kind::line, WARNING);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_FLOAT_EQ(lines[0].points[0].y, 225.0f);
+    EXPECT_FLOAT_EQ(lines[1].points[0].y, 562.5f);
+    EXPECT_FLOAT_EQ(lines[1].points[1].x, 360.0f);
+    EXPECT_FLOAT_EQ(lines[1].width, 1.6f);
+
+    bench.plan().actions = {beam({180.0f, 80.0f}, {180.0f, 600.0f}, 100, 30, 9.0)};
+    const Commands beam_drawn = drawn(bench, 10);
+    const auto beam_lines = of_color(beam_drawn, Kind::line, WARNING);
+    ASSERT_EQ(beam_lines.size(), 2u);
+    EXPECT_FLOAT_EQ(beam_lines[0].width, 18.0f);
+    EXPECT_FLOAT_EQ(beam_lines[1].width, 1.4f);
+    const auto muzzle = of_color(beam_drawn, Kind::circle, WARNING);
+    ASSERT_EQ(muzzle.size(), 1u);
+    EXPECT_FLOAT_EQ(muzzle.front().radius, 4.5f);
+    EXPECT_FLOAT_EQ(muzzle.front().points.front().y, 80.0f);
+}
+
 // A mine shows only its small fuse ring while it arms, then its damage ring.
 TEST(BossHazards, AMineShowsItsFuseRingWhileItArms) {
     HazardBench bench;
