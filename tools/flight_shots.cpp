@@ -14,9 +14,13 @@
 // one the aircraft cannot fall.
 // `--phase 2` brings the final boss to its phase switch once it is in the field, so the flight
 // turns it to its second phase itself.
+// A fleet boss's plan: "fleet_warning" (planned, not yet released), "fleet_beam", "fleet_sweep",
+// "fleet_mine" (an armed mine ring), "fleet_landing" (a thrown zone just landed), "fleet_escort",
+// "fleet_dash" (the dash warning) and "fleet_ram"; while the tool waits for one the aircraft cannot
+// fall either. `--fight second` is the same as `--phase 2`.
 //   tool_flight_shots OUT_PREFIX [W03,W04,W08] [--chapters S01,S20,...] [--ticks 60,600,...]
 //                     [--wave last] [--phase 2]
-//                     [--when capital|cannon|skill|release|entry|warning|volley|patrol|opening]
+//                     [--when capital|cannon|skill|release|entry|warning|volley|patrol|opening|fleet_...]
 
 #include <SDL.h>
 
@@ -29,6 +33,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bosses/boss_fleet_attacks.h"
+#include "bosses/boss_fleet_visuals.h"
 #include "flight/flight.h"
 #include "flight/headless_run.h"
 #include "flight_picture.h"
@@ -100,6 +106,31 @@ bool final_boss_moment(const Flight& flight, const EnemyRecord& boss, const std:
     return false;
 }
 
+const std::vector<std::string> FLEET_MOMENTS = {"fleet_warning", "fleet_beam",   "fleet_sweep", "fleet_mine",
+                                                "fleet_landing", "fleet_escort", "fleet_dash",  "fleet_ram"};
+
+// True when a fleet boss's running plan shows the moment `when` names.
+bool fleet_moment(const Flight& flight, const EnemyRecord& boss, const std::string& when) {
+    if (!boss.fleet_cycle || boss.hp <= 0) return false;
+    const SalvoPlan& plan = *boss.fleet_cycle;
+    const std::int64_t plan_age = flight.run_tick - plan.release;
+    if (when == "fleet_warning") return plan_age < 0;
+    if (when == "fleet_dash") return plan.dash && plan.dash->to && plan_age < plan.dash->at;
+    if (when == "fleet_ram") return BossFleetAttacks::charge_in_progress(boss, flight.run_tick);
+    return std::any_of(plan.actions.begin(), plan.actions.end(), [&](const SalvoAction& action) {
+        const std::int64_t age = Attachments::action_age(action, plan_age, flight.run_tick);
+        if (age < 0 || age >= action.life) return false;
+        if (when == "fleet_beam") return action.kind == "beam" && age >= 8;
+        if (when == "fleet_sweep") return action.kind == "sweep" && age >= 12;
+        if (when == "fleet_mine")
+            return action.kind == "zone" && action.element == "mine" &&
+                   age >= BossFleetAttacks::MINE_FUSE + 6;
+        if (when == "fleet_landing") return action.kind == "zone" && action.travel_ticks && age < 6;
+        if (when == "fleet_escort") return action.kind == "escort" && age >= 30;
+        return false;
+    });
+}
+
 // True when the flight shows what `when` waits for (always for an empty `when`).
 bool worth_a_picture(HeadlessRun& run, const std::string& when) {
     if (when.empty()) return true;
@@ -107,6 +138,7 @@ bool worth_a_picture(HeadlessRun& run, const std::string& when) {
     if (const EnemyRecord* boss = run.final_boss(); boss && final_boss_moment(flight, *boss, when))
         return true;
     return std::any_of(flight.enemies.begin(), flight.enemies.end(), [&](const EnemyRef& enemy) {
+        if (when.starts_with("fleet_")) return fleet_moment(flight, *enemy, when);
         if (when == "capital") return !enemy->boss && beam_burning(flight, *enemy);
         if (when == "cannon") return enemy->capital_volley && enemy->capital_volley->row == 2;
         if (when == "skill") return enemy->boss_skill && enemy->special_warning;
@@ -131,7 +163,9 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--when" && i + 1 < argc) {
             when = argv[++i];
-            if (std::find(MOMENTS.begin(), MOMENTS.end(), when) == MOMENTS.end()) usage = true;
+            const bool fleet =
+                std::find(FLEET_MOMENTS.begin(), FLEET_MOMENTS.end(), when) != FLEET_MOMENTS.end();
+            if (!fleet && std::find(MOMENTS.begin(), MOMENTS.end(), when) == MOMENTS.end()) usage = true;
         } else if ((arg == "--chapters" || arg == "--ticks") && i + 1 < argc) {
             const std::vector<std::string> list = items(argv[++i]);
             if (arg == "--chapters") {
@@ -141,8 +175,9 @@ int main(int argc, char** argv) {
                 for (const std::string& tick : list) ticks.push_back(std::strtoll(tick.c_str(), nullptr, 10));
                 std::sort(ticks.begin(), ticks.end());
             }
-        } else if (arg == "--phase" && i + 1 < argc) {
-            second_phase = std::string(argv[++i]) == "2";
+        } else if ((arg == "--phase" || arg == "--fight") && i + 1 < argc) {
+            const std::string value = argv[++i];
+            second_phase = value == (arg == "--phase" ? "2" : "second");
             usage = usage || !second_phase;
         } else if (arg == "--wave" && i + 1 < argc) {
             last_wave = std::string(argv[++i]) == "last";
@@ -159,12 +194,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: %s OUT_PREFIX [W03,W04] [--chapters S01,S20] [--ticks 60,600,1800] "
                      "[--wave last] [--phase 2] "
-                     "[--when capital|cannon|skill|release|entry|warning|volley|patrol|opening]\n",
+                     "[--when capital|cannon|skill|release|entry|warning|volley|patrol|opening|fleet_...]\n",
                      argv[0]);
         return 2;
     }
-    const bool boss_fight =
-        second_phase || std::find(MOMENTS.begin() + 4, MOMENTS.end(), when) != MOMENTS.end();
+    const bool boss_fight = second_phase || when.starts_with("fleet_") ||
+                            std::find(MOMENTS.begin() + 4, MOMENTS.end(), when) != MOMENTS.end();
     if (SDL_Init(0) != 0) {
         std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
         return 1;

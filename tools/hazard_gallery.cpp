@@ -5,6 +5,11 @@
 // resistance variant's inlay and resisted hit, and a banded damage area with two bare beams.
 // The capital ship's port beam and the marks are also written at full size (capital-beam-*.png,
 // marks-*.png).
+// The boss fleet's hazards go on a sheet of their own (fleet-normal.png, fleet-quiet.png): a fleet
+// boss's plan with one action at a time, pending and then active: a beam, a sweep, growing fire,
+// poison and ice zones, a mine arming and armed, thrown fire and poison zones with their shells in
+// flight and landed, an escort fly-by and a rocket; then the next-volley dot with the dash warning
+// and a ram.
 //   tool_hazard_gallery OUT_DIR
 
 #include <SDL.h>
@@ -16,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bosses/boss_fleet_visuals.h"
 #include "enemies/enemy_special_attacks.h"
 #include "flight/flight.h"
 #include "flight_picture.h"
@@ -247,6 +253,139 @@ bool draw_sheet(Flight& flight, bool quiet, const std::string& dir) {
     return true;
 }
 
+// ---- The boss fleet ----
+
+// A fleet boss (B01, front pose) holding an empty plan released `age` ticks ago.
+EnemyRef add_fleet_boss(Flight& flight) {
+    const EnemyRef boss = add_ship(flight, "B01");
+    boss->boss = true;
+    boss->fleet_final = true;
+    boss->phase = 1;
+    boss->definition = flight.data().entry("enemies", "B01");
+    boss->pos = boss->prior_pos = {180.0f, 130.0f};
+    if (const BossHullModel* model = BossFleetVisuals::model(flight.data(), "B01"))
+        boss->fleet_pose = BossFleetVisuals::front_pose(*model);
+    SalvoPlan plan;
+    plan.initial = flight.run_tick - 60;
+    plan.release = flight.run_tick - 30;
+    plan.anchor = boss->pos;
+    plan.ends = flight.run_tick + 600;
+    boss->fleet_cycle = plan;
+    return boss;
+}
+
+struct FleetPanel {
+    SalvoAction action;
+    std::vector<std::int64_t> ages;  // of the action, one panel each (negative: pending)
+    bool shell = false;              // a thrown zone: its shell is in flight while pending
+};
+
+SalvoAction fleet_action(std::string kind, Vec2 origin, Vec2 to, std::int64_t life, double radius) {
+    SalvoAction action;
+    action.kind = std::move(kind);
+    action.origin = origin;
+    action.to = to;
+    action.life = life;
+    action.radius = radius;
+    return action;
+}
+
+std::vector<FleetPanel> fleet_panels() {
+    const Vec2 muzzle{180.0f, 170.0f};
+    std::vector<FleetPanel> panels;
+    panels.push_back({fleet_action("beam", muzzle, {230.0f, 596.0f}, 40, 9.0), {-12, 20}});
+    SalvoAction sweep = fleet_action("sweep", muzzle, {180.0f, 596.0f}, 40, 7.0);
+    sweep.min_y = 220.0;
+    sweep.max_y = 520.0;
+    panels.push_back({sweep, {-12, 24}});
+    for (const auto& [element, to] :
+         {std::pair{"fire", Vec2{110.0f, 430.0f}}, std::pair{"poison", Vec2{250.0f, 470.0f}},
+          std::pair{"ice", Vec2{180.0f, 450.0f}}}) {
+        SalvoAction zone = fleet_action("zone", muzzle, to, 44, 24.0);
+        zone.element = element;
+        zone.grow = 12.0;
+        panels.push_back({zone, {-12, 26}});
+    }
+    SalvoAction mine = fleet_action("mine", muzzle, {180.0f, 430.0f}, 40, 48.0);
+    mine.kind = "zone";
+    mine.element = "mine";
+    panels.push_back({mine, {-12, 8, 26}});
+    for (const auto& [element, to] :
+         {std::pair{"fire", Vec2{180.0f, 460.0f}}, std::pair{"poison", Vec2{263.0f, 460.0f}}}) {
+        SalvoAction thrown = fleet_action("zone", muzzle, to, 40, 22.0);
+        thrown.element = element;
+        thrown.payload = true;
+        thrown.travel_ticks = 34;
+        panels.push_back({thrown, {-1, 20}, true});
+    }
+    SalvoAction escort = fleet_action("escort", {150.0f, 150.0f}, {34.0f, 640.0f}, 120, 7.0);
+    escort.rounds = 4;
+    panels.push_back({escort, {-12, 50}});
+    panels.push_back({fleet_action("rocket", muzzle, {263.0f, 460.0f}, 30, 8.0), {-12, 10}});
+    return panels;
+}
+
+bool draw_fleet_sheet(Flight& flight, bool quiet, const std::string& dir) {
+    const std::vector<FleetPanel> panels = fleet_panels();
+    int count = 3;
+    for (const FleetPanel& panel : panels) count += static_cast<int>(panel.ages.size());
+    Sheet sheet(flight, quiet, count);
+    for (const FleetPanel& panel : panels) {
+        for (const std::int64_t age : panel.ages) {
+            clear_field(flight);
+            const EnemyRef boss = add_fleet_boss(flight);
+            SalvoPlan& plan = *boss->fleet_cycle;
+            const std::int64_t plan_age = flight.run_tick - plan.release;
+            SalvoAction action = panel.action;
+            action.at = plan_age - age;
+            if (panel.shell) {
+                // The shell half way along its arc while pending; landed `age` ticks ago after.
+                auto shell = std::make_shared<ProjectileRecord>();
+                const std::int64_t travel = *action.travel_ticks;
+                const bool landed = age >= 0;
+                shell->age = landed ? travel : travel / 2;
+                shell->pos = shell->prior = shell->line = action.origin + (action.to - action.origin) * 0.5f;
+                shell->launch_pos = action.origin;
+                shell->landing = action.to;
+                action.shell = shell;
+                action.lands_at = landed ? flight.run_tick - age : flight.run_tick + travel / 2;
+                if (!landed) flight.bullets.push_back(shell);
+            }
+            plan.actions = {action};
+            if (!sheet.panel()) return false;
+        }
+    }
+    // The next volley's dot at its planned muzzle with the dash warning half way, then the ram
+    // part way to its target.
+    for (const std::int64_t into : {4, 20, 40}) {
+        clear_field(flight);
+        const EnemyRef boss = add_fleet_boss(flight);
+        SalvoPlan& plan = *boss->fleet_cycle;
+        const std::int64_t plan_age = flight.run_tick - plan.release;
+        SalvoRound next;
+        next.at = plan_age + 20;
+        next.origin = {150.0f, 175.0f};
+        plan.shots = {next};
+        SalvoDash dash;
+        dash.origin = boss->pos;
+        dash.warn_at = plan_age - into;
+        dash.at = dash.warn_at + 32;
+        dash.life = 24;
+        dash.radius = 26.0;
+        dash.to = Vec2{120.0f, 520.0f};
+        plan.dash = dash;
+        if (into >= 32) boss->pos = boss->pos + (*dash.to - boss->pos) * 0.55f;
+        if (!sheet.panel()) return false;
+    }
+    const std::string path = dir + (quiet ? "/fleet-quiet.png" : "/fleet-normal.png");
+    if (!save_png(sheet.image, path)) {
+        std::fprintf(stderr, "could not write %s\n", path.c_str());
+        return false;
+    }
+    std::printf("%s\n", path.c_str());
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -256,5 +395,7 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     if (!draw_sheet(flight, false, dir)) return 1;
     if (!draw_sheet(flight, true, dir)) return 1;
+    if (!draw_fleet_sheet(flight, false, dir)) return 1;
+    if (!draw_fleet_sheet(flight, true, dir)) return 1;
     return 0;
 }

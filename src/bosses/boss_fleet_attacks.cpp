@@ -9,10 +9,14 @@
 #include "bosses/boss_motion.h"
 #include "bosses/boss_salvo_patterns.h"
 #include "bosses/boss_turret_mounts.h"
+#include "effects/combat_effects.h"
+#include "effects/field_effects.h"
 #include "enemies/enemy_special_attacks.h"
+#include "enemies/enemy_telegraphs.h"
 #include "enemies/shot_spacing.h"
 #include "flight/flight.h"
 #include "flight/flight_records.h"
+#include "platform/canvas.h"
 #include "platform/math2d.h"
 #include "services/flight_data.h"
 
@@ -206,11 +210,89 @@ Json configure(Flight& flight) {
     return encounter;
 }
 
-void advance(Flight& /*flight*/) {}
+double sweep_height(const Flight& flight, const SalvoAction& sweep, std::int64_t age) {
+    const double span = static_cast<double>(std::max<std::int64_t>(1, sweep.life - 1));
+    const double share = std::clamp(static_cast<double>(age) / span, 0.0, 1.0);
+    return (sweep.min_y + (sweep.max_y - sweep.min_y) * share) * static_cast<double>(flight.arena.y) /
+           static_cast<double>(Salvos::FIELD.y);
+}
 
-// Not built yet: the fleet's actions; none covers anything until then.
-bool overlaps(const Flight& /*flight*/, Vec2 /*point*/) {
-    return false;
+double zone_radius(const SalvoAction& zone, std::int64_t age) {
+    const auto e = static_cast<double>(age);
+    if (zone.element == "mine") {
+        const double spread =
+            smooth_step(static_cast<double>(MINE_FUSE), static_cast<double>(zone.life - 7), e);
+        return 3.0 + (zone.radius - 5.0 - 3.0) * spread;
+    }
+    return zone.radius + zone.grow * smooth_step(0.0, 0.7 * static_cast<double>(zone.life), e);
+}
+
+bool _intersects(const Flight& flight, const SalvoAction& action, std::int64_t age, Vec2 point) {
+    const double reach = flight.player_body_extent;
+    double r = action.radius;
+    Vec2 from, to;
+    if (action.kind == "beam") {
+        from = action.origin;
+        to = action.to;
+    } else if (action.kind == "sweep") {
+        const auto y = static_cast<float>(sweep_height(flight, action, age));
+        from = {0.0f, y};
+        to = {flight.arena.x, y};
+    } else if (action.kind == "zone") {
+        r = zone_radius(action, age);
+        if (action.element == "mine") {
+            // A ring, hollow inside: only its band hurts, and only once armed.
+            if (age < MINE_FUSE) return false;
+            const double d = static_cast<double>((point - action.to).length());
+            return std::fabs(d - r) <= MINE_BAND + 0.55 * reach;
+        }
+        from = to = action.to;
+    } else {
+        return false;  // escorts and rockets hurt through their rounds
+    }
+    // Far segments are turned away by the reach limit before the outlines are read.
+    const double distance = flight._projectile_segment_distance(from - point, to - point,
+                                                                flight._player_collision_shapes(), reach + r);
+    return distance <= r * r;
+}
+
+std::optional<Threat> _threat_at(const Flight& flight, Vec2 point) {
+    if (flight.fleet_encounter.empty()) return std::nullopt;
+    const std::int64_t run_tick = flight.run_tick;
+    for (const EnemyRef& held : flight.enemies) {
+        const EnemyRecord& boss = *held;
+        if (boss.hp <= 0 || !boss.fleet_cycle) continue;
+        const SalvoPlan& plan = *boss.fleet_cycle;
+        const std::int64_t plan_age = run_tick - plan.release;
+        for (const SalvoAction& action : plan.actions) {
+            const std::int64_t age = Attachments::action_age(action, plan_age, run_tick);
+            if (age < 0 || age >= action.life) continue;
+            if (_intersects(flight, action, age, point)) return Threat{&boss, &action};
+        }
+    }
+    return std::nullopt;
+}
+
+void advance(Flight& flight) {
+    // The aircraft's invulnerability after a hit keeps every hazard quiet.
+    if (flight.run_tick < flight.contact_until) return;
+    const std::optional<Threat> threat = _threat_at(flight, flight.player);
+    if (!threat) return;
+    const SalvoAction& action = *threat->action;
+    std::string type = "fire";
+    double multiplier = 0.62;
+    if (action.kind == "zone") {
+        const bool mine = action.element == "mine";
+        type = mine ? "physical" : action.element;
+        multiplier = mine ? 0.64 : 0.47;
+    }
+    const auto amount = std::max<std::int64_t>(
+        1, static_cast<std::int64_t>(std::round(static_cast<double>(threat->owner->attack) * multiplier)));
+    flight._damage(amount, "boss_" + action.kind, type);
+}
+
+bool overlaps(const Flight& flight, Vec2 point) {
+    return _threat_at(flight, point).has_value();
 }
 
 void resize(Flight& flight, Vec2 arena_size) {
@@ -488,10 +570,127 @@ ProjectileRef launch_mounted_round(Flight& flight, EnemyRecord& boss, std::strin
     return nullptr;
 }
 
-// Not built yet: the looks of these painters.
-bool draw(Canvas&, const Flight&, const EnemyRecord&, bool) {
-    return false;
+namespace {
+
+constexpr Color WARNING = Color::rgba8(0xFF, 0xD3, 0x94);
+constexpr Color DASH = {1.0f, 0.33f, 0.24f, 1.0f};
+constexpr Color FUSE = Color::rgba8(0xFF, 0x97, 0x66);
+constexpr float FULL_TURN = static_cast<float>(2.0 * std::numbers::pi);
+
+double lerp(double a, double b, double t) {
+    return a + (b - a) * t;
 }
+
+void outline(Canvas& canvas, Vec2 centre, double radius, Color color, int segments, double width) {
+    canvas.draw_arc(centre, static_cast<float>(radius), 0.0f, FULL_TURN, segments, color,
+                    static_cast<float>(width));
+}
+
+// A band along a line, then the line itself.
+void band(Canvas& canvas, Vec2 from, Vec2 to, Color color, double half_width, double width) {
+    canvas.draw_line(from, to, color.with_alpha(0.15f), static_cast<float>(2.0 * half_width));
+    canvas.draw_line(from, to, color, static_cast<float>(width));
+}
+
+bool shell_in_flight(const Flight& flight, const SalvoAction& action) {
+    if (!action.shell) return true;
+    return std::any_of(flight.bullets.begin(), flight.bullets.end(),
+                       [&](const ProjectileRef& bullet) { return bullet == action.shell; });
+}
+
+void draw_pending(Canvas& canvas, const Flight& flight, const SalvoAction& action, Color warning) {
+    if (action.kind == "zone") {
+        outline(canvas, action.to, action.radius + action.grow, warning, 30, 1.7);
+        canvas.draw_circle(action.to, 4.0f, warning);
+    } else if (action.kind == "sweep") {
+        const double scale = static_cast<double>(flight.arena.y) / static_cast<double>(Salvos::FIELD.y);
+        for (const double height : {action.min_y, action.max_y}) {
+            const auto y = static_cast<float>(height * scale);
+            canvas.draw_line({0.0f, y}, {flight.arena.x, y}, warning, 1.6f);
+        }
+    } else if (action.kind == "beam") {
+        band(canvas, action.origin, action.to, warning, action.radius, 1.4);
+        canvas.draw_circle(action.origin, 4.5f, warning);
+    } else {
+        EnemyTelegraphs::draw_dot(canvas, action.origin);
+        EnemyTelegraphs::draw_dot(canvas, action.to);
+    }
+}
+
+void draw_active(Canvas& canvas, const Flight& flight, const SalvoAction& action, std::int64_t age,
+                 bool quiet) {
+    if (action.kind == "beam") {
+        EnemySpecialAttacks::_draw_beam(canvas, action.origin, action.to, 0.72 * action.radius, age, quiet);
+    } else if (action.kind == "sweep") {
+        const auto y = static_cast<float>(sweep_height(flight, action, age));
+        EnemySpecialAttacks::_draw_beam(canvas, {0.0f, y}, {flight.arena.x, y}, 0.72 * action.radius, age,
+                                        quiet);
+    } else if (action.kind == "zone") {
+        const double radius = zone_radius(action, age);
+        const bool mine = action.element == "mine";
+        if (mine && age < MINE_FUSE) {
+            outline(canvas, action.to, radius, FUSE.with_alpha(0.68f), 24, 1.25);
+            return;
+        }
+        EnemySpecialAttacks::draw_damage_area(canvas, action.to, radius, age, quiet, 1.0,
+                                              mine ? MINE_BAND : 0.0);
+        if (!action.payload) return;
+        if (action.element == "fire") {
+            CombatEffects::incendiary_pool(canvas, action.to, radius, age, action.life, quiet);
+        } else if (action.element == "poison") {
+            FieldEffects::draw_poison_mist(canvas, action.to, radius, age, action.life - age, quiet);
+        }
+    } else if (action.kind == "escort") {
+        Attachments::draw_escort(canvas, flight, action, age, quiet);
+    }
+    // A rocket draws nothing here: its round draws itself.
+}
+
+}  // namespace
+
+bool draw(Canvas& canvas, const Flight& flight, const EnemyRecord& enemy, bool quiet) {
+    if (!enemy.fleet_cycle) return false;
+    const SalvoPlan& plan = *enemy.fleet_cycle;
+    const std::int64_t run_tick = flight.run_tick;
+    const std::int64_t plan_age = run_tick - plan.release;
+
+    const double charge =
+        std::clamp(static_cast<double>(run_tick - plan.initial) /
+                       static_cast<double>(std::max<std::int64_t>(1, plan.release - plan.initial)),
+                   0.0, 1.0);
+    const Color warning = WARNING.with_alpha(static_cast<float>(lerp(0.36, 0.86, charge)));
+
+    // The next volley's muzzle point as it was planned, even if the turret has moved since.
+    if (plan.cursor >= 0 && plan.cursor < static_cast<std::int64_t>(plan.shots.size())) {
+        const SalvoRound& next = plan.shots[static_cast<std::size_t>(plan.cursor)];
+        if (next.at - plan_age <= 38) EnemyTelegraphs::draw_dot(canvas, next.origin);
+    }
+
+    if (plan.dash && plan.dash->to && plan_age >= plan.dash->warn_at && plan_age < plan.dash->at) {
+        const SalvoDash& dash = *plan.dash;
+        const double progress = std::clamp(
+            static_cast<double>(plan_age - dash.warn_at) / static_cast<double>(Salvos::DASH_WARNING_TICKS),
+            0.0, 1.0);
+        const Color color = DASH.with_alpha(static_cast<float>(lerp(0.33, 0.88, progress)));
+        band(canvas, dash.origin, *dash.to, color, dash.radius, 1.8);
+        outline(canvas, *dash.to, dash.radius, color, 30, 1.8);
+        EnemyTelegraphs::draw_dot(canvas, dash.origin);
+    }
+
+    for (const SalvoAction& action : plan.actions) {
+        const std::int64_t age = Attachments::action_age(action, plan_age, run_tick);
+        if (age >= action.life) continue;
+        if (age < 0) {
+            // A shell that left the bullets before it landed takes its warning with it.
+            if (shell_in_flight(flight, action)) draw_pending(canvas, flight, action, warning);
+        } else {
+            draw_active(canvas, flight, action, age, quiet);
+        }
+    }
+    return true;
+}
+
+// Not built yet: the look of payload rounds.
 bool draw_payload(Canvas&, const Flight&, const ProjectileRecord&, bool) {
     return false;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include <optional>
 #include <string_view>
 
 #include "flight/flight_records.h"
@@ -26,14 +27,36 @@ inline constexpr double BARREL_CLEARANCE = 1.25;
 inline constexpr std::int64_t MOVE_TICKS = 32;
 // The most ticks a blocked volley group is delayed before it is dropped.
 inline constexpr std::int64_t GROUP_RETRY_TICKS = 12;
+// A mine zone arms for this many ticks: it shows its fuse ring and hurts nobody.
+inline constexpr std::int64_t MINE_FUSE = 17;
+// Half the width of the ring that a mine zone hurts with, pixels.
+inline constexpr double MINE_BAND = 5.0;
 
 // In the final boss wave of a chapter with a boss-fleet encounter for its boss, rewrites the boss's
 // two attack entries and returns the encounter; otherwise an empty record and no change.
 Json configure(Flight& flight);
-// Once per tick: hurts the player when an active fleet action covers the aircraft.
+// Once per tick: the first active fleet action that covers the aircraft hurts it, unless the
+// aircraft is still invulnerable from its last hit.
 void advance(Flight& flight);
-// Whether an active action of a fleet boss's attack cycle covers `point`.
+// Whether an active action of a fleet boss's attack cycle covers `point` (the blink's test).
 bool overlaps(const Flight& flight, Vec2 point);
+
+// ---- Hazard geometry ----
+// The height of a sweep `age` ticks after it began, in arena pixels.
+double sweep_height(const Flight& flight, const SalvoAction& sweep, std::int64_t age);
+// The radius of a zone `age` ticks after it formed: a mine grows from 3 px once armed, another
+// zone grows by its `grow` over the first 70 % of its life.
+double zone_radius(const SalvoAction& zone, std::int64_t age);
+// Whether the action, `age` ticks into its life, hits an aircraft centred on `point`.
+bool _intersects(const Flight& flight, const SalvoAction& action, std::int64_t age, Vec2 point);
+// The first active action that hits an aircraft at `point`, with the boss that owns it.
+struct Threat {
+    const EnemyRecord* owner = nullptr;
+    const SalvoAction* action = nullptr;
+};
+// The first threat at `point`, scanning bosses in list order and their actions in plan order;
+// none outside a fleet encounter.
+std::optional<Threat> _threat_at(const Flight& flight, Vec2 point);
 // Keeps the fleet attack plans in step with a new arena size.
 void resize(Flight& flight, Vec2 arena_size);
 
@@ -64,9 +87,12 @@ ProjectileRef launch_mounted_round(Flight& flight, EnemyRecord& boss, std::strin
                                    std::int64_t index, std::int64_t preferred_mount, Vec2 target);
 
 // ---- Drawing ----
-// Not built yet: the look of this painter; until it lands it draws nothing and returns false.
-// The warnings of a boss's attack cycle.
+// What a boss's running plan announces and does, in world coordinates: the next-volley dot, the
+// dash warning, the outlines of pending actions and the active beams, sweeps, zones and escort
+// ships. `quiet` reaches the painters of the active hazards; the warnings never change with it.
+// False when the boss has no plan.
 bool draw(Canvas& canvas, const Flight& flight, const EnemyRecord& enemy, bool quiet);
+// Not built yet: the look of payload rounds; until it lands it draws nothing and returns false.
 // A round that carries a boss attachment's payload.
 bool draw_payload(Canvas& canvas, const Flight& flight, const ProjectileRecord& round, bool quiet);
 

@@ -314,6 +314,10 @@ SalvoAction _lock_accent(Flight& flight, const EnemyRecord& boss, const Json& st
     action.element = json_string(step, "element", "");
     action.at = at;
     action.life = std::clamp<std::int64_t>(json_int(step, "life", 0), ACCENT_MIN_LIFE, ACCENT_MAX_LIFE);
+    // What the hazard step reads every tick, typed once here.
+    action.grow = json_real(step, "grow", 0.0);
+    action.min_y = json_real(step, "min_y", 0.0);
+    action.max_y = json_real(step, "max_y", static_cast<double>(FIELD.y));
     if (action.kind == "beam") {
         if (const auto port = addon_port(flight.data(), boss, "beam", index, false)) {
             action.origin = port_position(boss, *port);

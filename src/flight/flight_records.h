@@ -599,6 +599,9 @@ struct SalvoAction {
     std::string side;                          // escorts: whose ship flies ("blue": E19, else E20)
     std::shared_ptr<ProjectileRecord> shell;   // a thrown zone's released shell
     std::optional<std::int64_t> lands_at;      // run tick the shell lands
+    double grow = 0.0;                         // zones: pixels the radius grows over its life
+    double min_y = 0.0;                        // sweeps: starting height in the 640-high field
+    double max_y = 0.0;                        // sweeps: final height in the 640-high field
     Json step = Json::object();
 
     template <typename Self, typename V>
@@ -618,6 +621,9 @@ struct SalvoAction {
         v("side", s.side);
         v("shell", s.shell);
         v("lands_at", s.lands_at);
+        v("grow", s.grow);
+        v("min_y", s.min_y);
+        v("max_y", s.max_y);
         v("step", s.step);
     }
 };

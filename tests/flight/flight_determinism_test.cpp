@@ -169,6 +169,11 @@ constexpr Replay REPLAYS[] = {
     {.chapter = "S05", .seed = 7, .ticks = 36000, .to_end = true, .quiet = true, .last_wave = true},
     {.chapter = "S06", .seed = 7, .ticks = 36000, .to_end = true, .last_wave = true},
     {.chapter = "S15", .seed = 2, .ticks = 36000, .to_end = true, .last_wave = true},
+    // The fleet's hazards at final boss waves: a boss whose plans throw fire zones, one whose plans
+    // throw poison, and the last chapter's under reduced effects.
+    {.chapter = "S11", .seed = 7, .ticks = 3600, .last_wave = true},
+    {.chapter = "S28", .seed = 7, .ticks = 3600, .last_wave = true},
+    {.chapter = "S109", .seed = 5, .ticks = 3600, .quiet = true, .last_wave = true},
     // The desert chapter over its map with its ground units, normal and quiet, and to its end.
     {"S10", 7, 3600},
     {"S10", 7, 3600, false, false, true},

@@ -9,6 +9,7 @@ tighten along the campaign.
 
 from collections import OrderedDict
 
+from .boss_steps import add_steps
 from .campaign import hp_factor
 from .common import round_to
 from .enemies import BOSSES
@@ -89,4 +90,4 @@ def boss_encounters(chapters, waves):
             ("stats", OrderedDict([("hp", _hp(strongest, index, final_wave))])),
             ("phases", phases),
         ])
-    return table
+    return add_steps(table, chapters)
