@@ -45,7 +45,60 @@ ComicCatalog::ComicCatalog(const ContentFiles& content, const FlightData* data, 
         Json parsed = parse_json(*text).value_or(Json());
         if (parsed.is_object()) content_ = std::move(parsed);
     }
+    // ---- Declared for the comic player: the hint's sheet data; a region that is not four
+    // numbers stays empty.
+    const Json& hand = json_at(content_, "hand");
+    const auto numbers = [&](std::string_view key, std::size_t count) {
+        std::vector<double> out;
+        const Json& list = json_at(hand, key);
+        if (!list.is_array() || list.size() != count) return out;
+        for (const Json& item : list) {
+            if (!item.is_number()) return std::vector<double>{};
+            out.push_back(item.get<double>());
+        }
+        return out;
+    };
+    const auto region = [&](std::string_view key) {
+        const std::vector<double> r = numbers(key, 4);
+        return r.empty() ? Rect2{}
+                         : Rect2(static_cast<float>(r[0]), static_cast<float>(r[1]), static_cast<float>(r[2]),
+                                 static_cast<float>(r[3]));
+    };
+    hand_.hand_region = region("hand_region");
+    hand_.arrows_region = region("arrows_region");
+    if (const Json& durations = json_at(hand, "durations_ms"); durations.is_array())
+        for (const Json& d : durations)
+            if (d.is_number()) hand_.durations_ms.push_back(static_cast<std::int64_t>(d.get<double>()));
+    if (const std::vector<double> size = numbers("size", 2); !size.empty())
+        hand_.size = {static_cast<float>(size[0]), static_cast<float>(size[1])};
+    if (const Json& columns = json_at(hand, "columns"); columns.is_number())
+        hand_.columns = static_cast<std::int64_t>(columns.get<double>());
+    // ---- end of the block declared for the comic player
 }
+
+// ---- Declared for the comic player
+const ComicCatalog::LabelTable ComicCatalog::CONTINUE = {{
+    {"zh_CN", "继续"},
+    {"zh_TW", "繼續"},
+    {"en", "Continue"},
+    {"ja", "続ける"},
+    {"ko", "계속"},
+    {"es", "Continuar"},
+    {"pt", "Continuar"},
+    {"fr", "Continuer"},
+    {"de", "Weiter"},
+    {"ru", "Продолжить"},
+}};
+
+std::string_view ComicCatalog::label_for(const LabelTable& table, std::string_view language) {
+    std::string_view english;
+    for (const auto& [code, label] : table) {
+        if (code == language) return label;
+        if (code == "en") english = label;
+    }
+    return english;
+}
+// ---- end of the block declared for the comic player
 
 const Json& ComicCatalog::stage(std::string_view chapter_id) const {
     const Json& stages = json_at(content_, "stages");

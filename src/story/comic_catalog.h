@@ -4,11 +4,15 @@
 // catalogue). It names the scenes the profile marks as seen and labels a comic's chapter. Not
 // built yet: the story texts of the other languages and the archive's unlock rules.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/json.h"
+#include "platform/math2d.h"
 
 namespace tolvane {
 
@@ -16,10 +20,58 @@ class ContentFiles;
 class FlightData;
 class GameLocale;
 
+// ---- Declared for the comic player: the story records it shows and the hint's sheet data.
+// Not built yet: the catalogue keeps its frames as JSON; the player reads them into these.
+
+// One speech bubble: the speaker's name, the channel shown after it (a radio channel, may be
+// empty) and what is said; all three are Chinese source texts.
+struct StoryLine {
+    std::string speaker;
+    std::string channel;
+    std::string text;
+};
+
+// The side of the screen on which the comic player places a page.
+enum class PageSide { left, right };
+
+// One comic page. The title is the page's accessible name, drawn only on a page without art;
+// `art` is a card file under ART_PATH (may be empty).
+struct StoryFrame {
+    std::string title;
+    std::string art;
+    std::string narration;
+    std::vector<StoryLine> dialogue;
+    PageSide side = PageSide::left;
+};
+
+using StoryFrames = std::vector<StoryFrame>;
+
+// The sheet data of the continue hint's hand and arrows: the regions of the first animation
+// tile, each tile's display time, the tile size and the tiles per row.
+struct StoryHand {
+    Rect2 hand_region;
+    Rect2 arrows_region;
+    std::vector<std::int64_t> durations_ms;
+    Vec2 size;
+    std::int64_t columns = 0;
+};
+// ---- end of the block declared for the comic player
+
 class ComicCatalog {
   public:
     static constexpr std::string_view PROLOGUE = "prologue";
     static constexpr std::string_view CATALOG_FILE = "data/story_catalog.json";
+    // ---- Declared for the comic player. Not built yet: the chapter number labels.
+    static constexpr std::string_view ART_PATH = "assets/story/cards/";
+    // The page-turn label of each language, kept with the story so that it never depends on the
+    // game's translation packs.
+    using LabelTable = std::array<std::pair<std::string_view, std::string_view>, 10>;
+    static const LabelTable CONTINUE;
+    // A table's label for a language code; a code the table lacks takes the English one.
+    static std::string_view label_for(const LabelTable& table, std::string_view language);
+    // The continue hint's sheet data (`hand` of the catalogue).
+    const StoryHand& hand() const { return hand_; }
+    // ---- end of the block declared for the comic player
 
     // An empty catalogue.
     ComicCatalog() = default;
@@ -49,6 +101,7 @@ class ComicCatalog {
     Json empty_frames_ = Json::array();
     const FlightData* data_ = nullptr;
     const GameLocale* locale_ = nullptr;
+    StoryHand hand_;  // declared for the comic player
 };
 
 }  // namespace tolvane
