@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -511,8 +512,20 @@ TEST(ComicPanel, NarrationColoursNamesAndTheEarlierEntryWinsAtOnePosition) {
 }
 
 TEST(ComicPanel, SpeakersTakeTheirTableColoursAndAnyoneElseTheDefault) {
-    // The cast's Chinese names in the story's order.
-    const std::vector<std::string> cast = {"林澈", "苏岚", "顾铭", "白鸦", "陆衡", "零号"};
+    // The cast's Chinese names in the story's order, as the story's source lists them.
+    std::vector<std::string> cast;
+    const std::string command =
+        std::string("python3 -c \"import sys; sys.path.insert(0, '") + TOLVANE_SOURCE_DIR +
+        "/tools'); from story.cast import SPEAKERS; print('\\n'.join(s.zh for s in SPEAKERS))\"";
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char line[128];
+        while (std::fgets(line, sizeof line, pipe)) {
+            std::string name = line;
+            while (!name.empty() && name.back() == '\n') name.pop_back();
+            if (!name.empty()) cast.push_back(name);
+        }
+        pclose(pipe);
+    }
     ASSERT_EQ(ComicPanel::SPEAKERS.size(), cast.size());
     for (std::size_t i = 0; i < cast.size(); ++i) EXPECT_EQ(ComicPanel::SPEAKERS[i].name, cast[i]);
 
