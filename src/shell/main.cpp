@@ -278,6 +278,8 @@ void Main::resized(Vec2) {
 }
 
 void Main::notice(AppNotice notice) {
+    // A playing comic forgets a held press when the app loses focus or leaves, and waits while away.
+    if (auto* comic = dynamic_cast<ComicView*>(comic_view.lock().get())) comic->notice(notice);
     if (notice != AppNotice::paused && notice != AppNotice::resumed) return;
     const bool resumed = notice == AppNotice::resumed;
     update_foreground = resumed;
@@ -548,7 +550,10 @@ void Main::_input_hook(ui::UiEvent& event) {
     if (story_busy || curtain.lock()) {
         // While a comic plays its view takes every input; the curtain takes it from everyone.
         if (!curtain.lock()) {
-            if (auto* comic = dynamic_cast<ComicView*>(comic_view.lock().get())) comic->receive(in);
+            // The comic counts taps itself from what the platform delivered, so a click
+            // on a page stays a click while the flight emulates touches from the mouse.
+            if (auto* comic = dynamic_cast<ComicView*>(comic_view.lock().get()))
+                comic->receive(event.delivered);
         }
         event.mark_handled();
         return;

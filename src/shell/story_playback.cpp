@@ -91,7 +91,9 @@ void Main::_play_story(const StoryFrames& frames, const std::string& context, st
         services.profile->unlock_story_scene(
             ComicCatalog::scene_key(chapter, scene_kind.empty() ? context : scene_kind, wave));
 
-    auto view = std::make_shared<ComicView>();
+    auto view =
+        std::make_shared<ComicView>(ComicDesk{&services.platform.content, services.diagnostics.get(),
+                                              services.flight_data->ui_font(), services.locale.get()});
     ui_layer->add_child(view);
     view->set_rect(safe_bounds);
     comic_view = view->weak();

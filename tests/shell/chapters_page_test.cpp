@@ -530,6 +530,7 @@ TEST(CampaignRoad, FromStartUpThroughTheBriefingToS01AndHome) {
     EXPECT_EQ(comic->context(), "opening");
     EXPECT_EQ(comic->label(), main.story_catalog.chapter_name("S01"));
     EXPECT_TRUE(main.flight()->suspended);
+    EXPECT_EQ(read_comic(main), static_cast<int>(story.opening.size())) << "one tap a page";
     for (int i = 0; i < 120 && main.page() != "upgrade"; ++i) main.frame(1.0 / 30.0);
     ASSERT_EQ(main.page(), "upgrade") << "the comic's end opens the opening cards over the flight";
     EXPECT_TRUE(bench.services->profile->has_story_scene("S01/opening"));
@@ -557,6 +558,8 @@ TEST(CampaignRoad, FromStartUpThroughTheBriefingToS01AndHome) {
     for (int tick = 0; tick < 60 * 60 * 8 && main.page() != "results"; ++tick) {
         Flight& flight = *main.flight();
         if (main.page() == "upgrade") take_first_card();
+        // The boss comic is read by taps; the flight waits under it.
+        if (main.comic_view.lock()) read_comic(main);
         if (main.page() == "flight") pilot.before_tick(flight);
         main.step();
         if (tick % 6 == 0) main.frame(1.0 / 10.0);
