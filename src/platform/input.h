@@ -33,6 +33,11 @@ struct InputEvent {
     int scancode = 0;  // platform-neutral scancode (USB HID usage ids, as SDL numbers them)
     bool repeat = false;
     bool pressed = false;  // mouse button state during motion
+    // ---- the story screens' block: a pointer event made up from the other kind (a mouse
+    // event from a touch, or a touch from the mouse), and a press or release the system called off.
+    bool emulated = false;
+    bool cancelled = false;
+    // ---- end of the story screens' block
 };
 
 // Scancodes the game reads (USB HID usage ids).
@@ -42,6 +47,7 @@ inline constexpr int enter = 40, escape = 41, backspace = 42, tab = 43, space = 
 inline constexpr int right = 79, left = 80, down = 81, up = 82;
 inline constexpr int left_shift = 225, right_shift = 229;
 inline constexpr int ac_back = 270;
+inline constexpr int page_down = 78;  // the story screens' block
 }  // namespace scancode
 
 // Which keys are held now; the flight reads keys through this so it never sees the platform.

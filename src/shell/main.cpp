@@ -23,6 +23,7 @@
 #include "shell/home_aircraft.h"
 #include "shell/mechanical_ui.h"
 #include "story/comic_archive.h"
+#include "story/comic_backdrop.h"
 #include "story/comic_view.h"
 #include "story/prologue.h"
 
@@ -129,7 +130,8 @@ std::shared_ptr<Main> Main::create(Services& services, MainWindow& window) {
 Main::Main(Services& services_in, MainWindow& window)
     : services(services_in),
       tree(window.visible_rect().size),
-      story_catalog(services_in.platform.content, services_in.flight_data.get(), services_in.locale.get()),
+      story_catalog(services_in.platform.content, services_in.flight_data.get(), services_in.locale.get(),
+                    services_in.profile.get()),
       window_(window) {}
 
 Main::~Main() {
@@ -288,6 +290,11 @@ void Main::notice(AppNotice notice) {
     services.audio->app_paused(!resumed);
     // The aircraft's flight around a comic waits while the app is away.
     if (story_motion) story_motion->set_paused(!resumed);
+    // The archive forgets a held press and stops its page turn.
+    if (!resumed && story_archive) story_archive->suspend();
+    // The backdrop's globe move and its picture wait while the app is away.
+    if (auto* backdrop = dynamic_cast<ComicBackdrop*>(comic_backdrop.lock().get()))
+        backdrop->set_backgrounded(!resumed);
     // The home showcase stops in the background.
     if (auto shown = current.lock()) {
         if (auto* showcase = shown->find_as<HomeAircraft>("HomeAircraft")) showcase->set_suspended(!resumed);
@@ -550,6 +557,10 @@ void Main::_input_hook(ui::UiEvent& event) {
             if (auto* comic = dynamic_cast<ComicView*>(comic_view.lock().get())) comic->receive(in);
         }
         event.mark_handled();
+        return;
+    }
+    if (page_ == "story_archive" && story_archive) {
+        story_archive->receive(event);
         return;
     }
     if (page_ != "flight" || flight_->state != FlightState::flying) return;

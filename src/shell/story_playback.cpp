@@ -39,7 +39,7 @@ Prologue* Main::_flight_prologue() const {
 }
 
 void Main::_open_story_world(ui::Control& behind) {
-    auto backdrop = std::make_shared<ComicBackdrop>();
+    auto backdrop = std::make_shared<ComicBackdrop>(&services.platform.content, services.diagnostics.get());
     backdrop->quiet = services.profile->has_reduced_effects();
     ui_layer->add_child(backdrop);
     backdrop->set_rect(visible_bounds);
