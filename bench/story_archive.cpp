@@ -43,6 +43,10 @@ void BM_EarthFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EarthFrame)->Unit(benchmark::kMillisecond);
 
+// The archive over 110 chapters, opened at chapter 60 and settled. `state.range(0)` is how far
+// each step scrolls, back and forth: 300 units keeps most bodies near the window (a refresh that
+// builds or drops one now and then), 20000 units leaves them all behind (every near body dropped,
+// the new ones built and measured).
 void BM_ArchiveRefreshOf110Chapters(benchmark::State& state) {
     SDL_Init(0);
     const std::vector<std::string> seen;
@@ -57,23 +61,21 @@ void BM_ArchiveRefreshOf110Chapters(benchmark::State& state) {
     main.story_archive = std::make_unique<ComicArchive>(main);
     ComicArchive& archive = *main.story_archive;
     archive.build(frame, catalog);
-    for (int i = 0; i < 10; ++i) main.frame(1.0 / 60.0);
-    ui::ScrollContainer& scroll = *archive.scroll();
-    // Each refresh follows a scroll movement, back and forth across a chapter boundary, so
-    // bodies are built and dropped as on a real scroll.
     archive._jump_to(60);
-    for (int i = 0; i < 10; ++i) main.frame(1.0 / 60.0);
+    for (int i = 0; i < 20; ++i) main.frame(1.0 / 60.0);
+    ui::ScrollContainer& scroll = *archive.scroll();
     const float middle = archive.scroll_position();
-    float offset = 0.0f;
+    const float step = static_cast<float>(state.range(0));
+    bool forth = false;
     for (auto _ : state) {
-        offset = offset > 0.0f ? -300.0f : 300.0f;
-        scroll.set_scroll_vertical(middle + offset);
+        forth = !forth;
+        scroll.set_scroll_vertical(middle + (forth ? step : -step));
         main.frame(1.0 / 60.0);
     }
     if (archive.chapters().size() != 110) state.SkipWithError("the archive lists another number of chapters");
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }
-BENCHMARK(BM_ArchiveRefreshOf110Chapters)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveRefreshOf110Chapters)->Arg(300)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,9 +5,9 @@
 //                                what the tool draws now
 // Output is byte-identical on every run.
 //
-// earth-rotating.glb: a root "Earth" tilted a little toward the viewer, holding "EarthSpin" (the
-// globe of radius 1: oceans, shelves, plains, forests, deserts, highlands and ice, one material
-// each, with continents from a fixed noise field) and "Atmosphere", a shell of radius 1.035 whose
+// earth-rotating.glb: a root "Earth" tilted a little to the side and away from the viewer, holding
+// "EarthSpin" (the globe of radius 1: oceans, shelves, plains, forests, deserts, highlands and ice, one
+// material each, with continents from a fixed noise field) and "Atmosphere", a shell of radius 1.035 whose
 // faces look inward, so only its far half is drawn and it shows as a rim of blue air around the
 // globe. The backdrop turns "EarthSpin" about its own vertical axis.
 //
@@ -70,7 +70,7 @@ Ground ground_at(Vec3 p) {
     const double latitude = std::asin(std::clamp(static_cast<double>(p.y), -1.0, 1.0)) * 180.0 / PI;
     const double polar = std::abs(latitude);
     const double sea = 0.06;
-    if (polar > 76.0 || (height > sea && polar > 63.0)) return ice;
+    if (polar > 79.0 || (height > sea && polar > 67.0)) return ice;
     if (height <= sea) return height > sea - 0.09 ? shelf : deep_ocean;
     if (height > sea + 0.34) return highland;
     const double dry = climate.noise(p.x, p.y, p.z);
@@ -136,8 +136,11 @@ Scene3D earth_scene() {
                                   [air](Vec3) { return air; }));
     SceneNode root;
     root.name = "Earth";
-    // The north pole leans a little to the right.
-    root.rotation = Quat::about({0.0f, 0.0f, 1.0f}, static_cast<float>(-14.0 * PI / 180.0));
+    // The north pole leans a little to the right and away from the camera, which looks down from
+    // above the globe: the raised earth shows its middle latitudes rather than its ice.
+    root.rotation = (Quat::about({0.0f, 0.0f, 1.0f}, static_cast<float>(-14.0 * PI / 180.0)) *
+                     Quat::about({1.0f, 0.0f, 0.0f}, static_cast<float>(-30.0 * PI / 180.0)))
+                        .normalized();
     root.children = {1, 2};
     SceneNode spin;
     spin.name = "EarthSpin";

@@ -436,16 +436,20 @@ void ComicArchive::_turn_down() {
     }
     turn_start_ = origin;
     turn_target_ = destination;
+    // The turn runs on its share done, so that a layout that shifts the scroll meanwhile shifts
+    // the turn's start and target with it.
+    turn_progress_ = 0.0;
     turn_ = area->tree()->create_tween(area);
-    const std::weak_ptr<ui::Control> handle = area->weak();
-    turn_->property<double>(
-        [this] { return turn_start_; },
-        [this, handle, end](double value) {
-            turn_start_ = value;
-            if (auto* shown = dynamic_cast<ui::ScrollContainer*>(handle.lock().get()))
-                shown->set_scroll_vertical(static_cast<float>(std::clamp(value, 0.0, end)));
-        },
-        destination, PAGE_TURN_SECONDS, ui::Trans::sine, ui::Ease::in_out);
+    turn_->property<double>([this] { return turn_progress_; },
+                            [this](double done) {
+                                turn_progress_ = done;
+                                if (ui::ScrollContainer* shown = scroll()) {
+                                    const double at = turn_start_ + (turn_target_ - turn_start_) * done;
+                                    shown->set_scroll_vertical(static_cast<float>(
+                                        std::clamp(at, 0.0, static_cast<double>(scroll_end()))));
+                                }
+                            },
+                            1.0, PAGE_TURN_SECONDS, ui::Trans::sine, ui::Ease::in_out);
     turn_->finished.connect(guarded(alive_, [this] { turn_.reset(); }));
 }
 

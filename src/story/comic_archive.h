@@ -137,6 +137,7 @@ class ComicArchive {
     std::shared_ptr<ui::Tween> turn_;
     double turn_start_ = 0.0;
     double turn_target_ = 0.0;
+    double turn_progress_ = 0.0;
     bool layout_ready_ = false;
     bool layout_queued_ = false;
     bool refresh_queued_ = false;

@@ -175,7 +175,7 @@ void ComicBackdrop::render_globe() {
             (spin_rest_ * Quat::about({0.0f, 1.0f, 0.0f}, static_cast<float>(turn))).normalized();
     }
     const std::vector<Affine3> world = scene_->world_transforms();
-    picture_image_ = rasterize(project_scene(*scene_, world, camera_, lights_), TARGET_SIZE, TARGET_SIZE, 2);
+    picture_image_ = rasterize(project_scene(*scene_, world, camera_, lights_), TARGET_SIZE, TARGET_SIZE, 1);
     if (picture_) picture_->update(picture_image_);
     ++renders_;
     _place_wisps();

@@ -124,7 +124,10 @@ std::string ComicCatalog::chapter_name(std::string_view chapter_id, bool compact
     const std::string source = name.is_string() ? name.get<std::string>() : std::string();
     char number[16];
     std::snprintf(number, sizeof number, "%02d", chapter_digits(chapter_id));
-    const std::string shown = source.empty() ? source : (locale_ ? locale_->compact_text(source) : source);
+    const std::string compact_name =
+        source.empty() || !locale_ ? std::string() : locale_->compact_text(source);
+    const std::string shown =
+        !compact_name.empty() ? compact_name : (locale_ ? locale_->text(source) : source);
     return std::string(number) + " · " + shown;
 }
 

@@ -174,6 +174,17 @@ TEST(StoryArchive, ABodyMeasuringTallerAboveTheReaderDoesNotMoveWhatIsRead) {
     EXPECT_EQ(above.body_height, before + 300.0f + 12.0f);
     EXPECT_FLOAT_EQ(archive.scroll_position(), position + 312.0f);
     EXPECT_FLOAT_EQ(read.control.lock()->screen_rect().position.y, read_on_screen);
+
+    // During a page turn the turn's start and target move with the scroll.
+    const float target = archive.scroll_position() + std::floor(0.82f * bench.scroll().height());
+    ASSERT_LT(target, archive.scroll_end());
+    archive._turn_down();
+    bench.frames(2);
+    ASSERT_TRUE(archive.turning());
+    above_body->add<ui::Control>().set_custom_minimum_size({10.0f, 200.0f});
+    bench.frames(60);
+    EXPECT_FALSE(archive.turning());
+    EXPECT_FLOAT_EQ(archive.scroll_position(), target + 212.0f);
 }
 
 TEST(StoryArchive, TurnsContinueFromTheRunningTargetAndStopAtTheEnd) {
@@ -334,6 +345,10 @@ TEST(StoryArchive, TheDrawerListsTheChaptersAndJumps) {
         ASSERT_TRUE(link);
         if (section.available) {
             EXPECT_EQ(link->text(), bench.catalog->chapter_name(section.id, true));
+            if (section.id != "prologue") {
+                EXPECT_GT(link->text().size(), std::string("01 · ").size())
+                    << "the compact label names the chapter";
+            }
             EXPECT_EQ(link->accessible_name, section.display_title);
         } else {
             EXPECT_EQ(link->text(), section.display_title);
