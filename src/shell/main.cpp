@@ -271,6 +271,13 @@ void Main::draw(Canvas& canvas) {
 }
 
 void Main::input(const InputEvent& event) {
+    // The story archive reads the events as they come, before the page's touch emulation turns
+    // mouse presses into touches: it tells a mouse from a finger by itself.
+    if (page_ == "story_archive" && story_archive && !curtain.lock()) {
+        ui::UiEvent seen{event, event.position};
+        story_archive->receive(seen);
+        if (seen.handled) return;
+    }
     tree.input(event);
 }
 
@@ -557,10 +564,6 @@ void Main::_input_hook(ui::UiEvent& event) {
             if (auto* comic = dynamic_cast<ComicView*>(comic_view.lock().get())) comic->receive(in);
         }
         event.mark_handled();
-        return;
-    }
-    if (page_ == "story_archive" && story_archive) {
-        story_archive->receive(event);
         return;
     }
     if (page_ != "flight" || flight_->state != FlightState::flying) return;

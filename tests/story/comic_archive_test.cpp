@@ -12,6 +12,7 @@
 #include "platform/ui/controls.h"
 #include "services/game_locale.h"
 #include "services/pilot_profile.h"
+#include "story/comic_backdrop.h"
 #include "story_archive_support.h"
 
 namespace tolvane {
@@ -393,6 +394,28 @@ TEST(StoryArchive, GoingToTheBackgroundForgetsThePressAndStopsTheTurn) {
     bench.input(pointer(InputKind::touch_up, {150.0f, 300.0f}));
     bench.frames(2);
     EXPECT_EQ(archive.scroll_position(), position) << "the release of a forgotten press turns nothing";
+}
+
+TEST(StoryArchive, OpeningItRaisesTheGlobeBehindThePageAndClearsTheUnreadMark) {
+    ArchiveBench bench;
+    RecordingMain& main = bench.begin(4, cleared_save(1));
+    main.story_catalog = *bench.catalog;
+    bench.services->profile->unlock_story_scene("S02/opening");
+    ASSERT_TRUE(bench.services->profile->story_archive_unread());
+    main._show_story_archive();
+    bench.frames(60);
+    EXPECT_EQ(main.page(), "story_archive");
+    EXPECT_FALSE(bench.services->profile->story_archive_unread());
+    auto backdrop = std::dynamic_pointer_cast<ComicBackdrop>(main.comic_backdrop.lock());
+    ASSERT_TRUE(backdrop);
+    EXPECT_EQ(backdrop->ascent, 1.0);
+    auto page = main.current.lock();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(backdrop->index_in_parent() + 1, page->index_in_parent())
+        << "the backdrop lies right behind the page";
+    ASSERT_TRUE(main.story_archive);
+    EXPECT_EQ(main.story_archive->chapters().size(), 5u);
+    EXPECT_TRUE(page->find("StoryPagesScroll"));
 }
 
 }  // namespace

@@ -308,6 +308,18 @@ TEST(ComicBackdrop, WithoutTheModelOnlyTheSkyAndStarsShow) {
     EXPECT_TRUE(backdrop.find("StoryStarfield"));
 }
 
+TEST(ComicBackdrop, AModelThatDoesNotLoadGivesNoGlobeAndNoNotice) {
+    BackdropBench bench(false);
+    std::ofstream(bench.folder / std::string(ComicBackdrop::MODEL_PATH), std::ios::binary)
+        << "glTF but not really";
+    ComicBackdrop& backdrop = bench.show();
+    bench.frames(2);
+    EXPECT_FALSE(backdrop.has_globe());
+    EXPECT_FALSE(backdrop.find("RotatingEarth"));
+    EXPECT_TRUE(backdrop.find("SpaceColor"));
+    EXPECT_TRUE(bench.diagnostics.events.empty());
+}
+
 TEST(ComicBackdrop, WithoutEarthSpinTheEarthStandsStillWithoutClouds) {
     BackdropBench bench(true, "Globe");
     ComicBackdrop& backdrop = bench.show();
