@@ -9,7 +9,8 @@
 // "EarthSpin" (the globe of radius 1: oceans, shelves, plains, forests, deserts, highlands and ice, one
 // material each, with continents from a fixed noise field) and "Atmosphere", a shell of radius 1.035 whose
 // faces look inward, so only its far half is drawn and it shows as a rim of blue air around the
-// globe. The backdrop turns "EarthSpin" about its own vertical axis.
+// globe (only the band of it that passes the globe's outline as the backdrop's camera sees it).
+// The backdrop turns "EarthSpin" about its own vertical axis.
 //
 // fog-drift.png and fog-patch.png: soft white wisps on transparency, a long streak and a rounder
 // patch, made of overlapping round puffs.
@@ -33,6 +34,7 @@
 #include "platform/random.h"
 #include "platform/scene3d.h"
 #include "platform/simplex_noise.h"
+#include "story/comic_backdrop.h"
 
 using namespace tolvane;
 
@@ -42,6 +44,8 @@ constexpr double PI = std::numbers::pi;
 constexpr int LONGITUDES = 112;
 constexpr int LATITUDES = 56;
 constexpr float AIR_RADIUS = 1.035f;
+// Shell faces whose direction is this close to square with the line of sight pass the outline.
+constexpr float LIMB_BAND = 0.32f;
 
 enum Ground { deep_ocean, shelf, plains, forest, desert, highland, ice, ground_count };
 
@@ -109,7 +113,9 @@ SceneMesh sphere(std::string name, int longitudes, int latitudes, float radius, 
             const Vec3 c = on_sphere(lat1, lon1, radius), d = on_sphere(lat1, lon0, radius);
             const auto emit = [&](Vec3 p, Vec3 q, Vec3 r) {
                 if ((q - p).cross(r - p).length() < 1e-9f) return;  // the pole's collapsed corner
-                SceneSurface& surface = surface_of(mesh, material((p + q + r).normalized()));
+                const int picked = material((p + q + r).normalized());
+                if (picked < 0) return;  // no face there
+                SceneSurface& surface = surface_of(mesh, picked);
                 if (inward) {
                     add_triangle(surface, p, r, q);
                 } else {
@@ -132,8 +138,6 @@ Scene3D earth_scene() {
     const int air = static_cast<int>(scene.materials.size()) - 1;
     scene.meshes.push_back(sphere("Globe", LONGITUDES, LATITUDES, 1.0f, false,
                                   [](Vec3 p) { return static_cast<int>(ground_at(p)); }));
-    scene.meshes.push_back(sphere("AtmosphereShell", LONGITUDES / 2, LATITUDES / 2, AIR_RADIUS, true,
-                                  [air](Vec3) { return air; }));
     SceneNode root;
     root.name = "Earth";
     // The north pole leans a little to the right and away from the camera, which looks down from
@@ -141,6 +145,14 @@ Scene3D earth_scene() {
     root.rotation = (Quat::about({0.0f, 0.0f, 1.0f}, static_cast<float>(-14.0 * PI / 180.0)) *
                      Quat::about({1.0f, 0.0f, 0.0f}, static_cast<float>(-30.0 * PI / 180.0)))
                         .normalized();
+    // The shell shows only where it passes the globe's outline as the backdrop's camera sees it:
+    // its far side within 75 degrees of the line of sight lies behind the globe. So the shell
+    // keeps the band around that outline (the atmosphere does not turn), a third of its faces,
+    // and the earth's picture is not drawn twice over.
+    const Vec3 sight = root.rotation.matrix().transposed().apply(ComicBackdrop::CAMERA_AT.normalized());
+    scene.meshes.push_back(
+        sphere("AtmosphereShell", LONGITUDES / 2, LATITUDES / 2, AIR_RADIUS, true,
+               [air, sight](Vec3 p) { return std::abs(p.dot(sight)) < LIMB_BAND ? air : -1; }));
     root.children = {1, 2};
     SceneNode spin;
     spin.name = "EarthSpin";
