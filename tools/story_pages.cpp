@@ -2,7 +2,8 @@
 // English:
 //   tool_story_pages OUT_DIR
 // OUT_DIR/<language>/<picture>.png. Each picture set is one function below that draws its
-// pictures through `shoot`; add a set by adding a function to SETS.
+// pictures through `shoot`; add a set by adding a function to SETS. The story archive's pictures
+// (story_pages_archive.h) join them, and the backdrop's and the earth's go into OUT_DIR itself.
 //
 // The comic player's set, from the packaged story: the first chapter's opening comic 0.1 s in
 // (fading in), at 0.5 s (the hint shown), 0.1 s after a tap (fading out) and its second page
@@ -28,6 +29,7 @@
 #include "story/comic_catalog.h"
 #include "story/comic_panel.h"
 #include "story/comic_view.h"
+#include "story_pages_archive.h"
 
 using namespace tolvane;
 namespace fs = std::filesystem;
@@ -192,6 +194,7 @@ int main(int argc, char** argv) {
         for (const auto& set : SETS) set(shoot);
         good = good && shoot.good;
     }
+    good = story_pages::write_archive_pictures(argv[1]) && good;
     SDL_Quit();
     return good ? 0 : 1;
 }

@@ -23,6 +23,7 @@
 #include "shell/home_aircraft.h"
 #include "shell/mechanical_ui.h"
 #include "story/comic_archive.h"
+#include "story/comic_backdrop.h"
 #include "story/comic_view.h"
 #include "story/prologue.h"
 
@@ -270,6 +271,13 @@ void Main::draw(Canvas& canvas) {
 }
 
 void Main::input(const InputEvent& event) {
+    // The story archive reads the events as they come, before the page's touch emulation turns
+    // mouse presses into touches: it tells a mouse from a finger by itself.
+    if (page_ == "story_archive" && story_archive && !curtain.lock()) {
+        ui::UiEvent seen{event, event.position, false, event};
+        story_archive->receive(seen);
+        if (seen.handled) return;
+    }
     tree.input(event);
 }
 
@@ -280,6 +288,9 @@ void Main::resized(Vec2) {
 void Main::notice(AppNotice notice) {
     // A playing comic forgets a held press when the app loses focus or leaves, and waits while away.
     if (auto* comic = dynamic_cast<ComicView*>(comic_view.lock().get())) comic->notice(notice);
+    // The archive forgets a held press and stops its page turn when the app loses focus or leaves.
+    if (story_archive && (notice == AppNotice::focus_lost || notice == AppNotice::paused))
+        story_archive->suspend();
     if (notice != AppNotice::paused && notice != AppNotice::resumed) return;
     const bool resumed = notice == AppNotice::resumed;
     update_foreground = resumed;
@@ -291,6 +302,9 @@ void Main::notice(AppNotice notice) {
     services.audio->app_paused(!resumed);
     // The aircraft's flight around a comic waits while the app is away.
     if (story_motion) story_motion->set_paused(!resumed);
+    // The backdrop's globe move and its picture wait while the app is away.
+    if (auto* backdrop = dynamic_cast<ComicBackdrop*>(comic_backdrop.lock().get()))
+        backdrop->set_backgrounded(!resumed);
     // The home showcase stops in the background.
     if (auto shown = current.lock()) {
         if (auto* showcase = shown->find_as<HomeAircraft>("HomeAircraft")) showcase->set_suspended(!resumed);
