@@ -15,10 +15,12 @@
 #include "platform/files.h"
 #include "platform/font.h"
 #include "platform/image.h"
+#include "platform/log.h"
 #include "platform/scratch_folder.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ui_tree.h"
+#include "services/game_locale.h"
 #include "services/runtime_diagnostics.h"
 #include "story/comic_catalog.h"
 #include "story/comic_panel.h"
@@ -572,6 +574,71 @@ TEST(ComicPanel, SpeakersTakeTheirTableColoursAndAnyoneElseTheDefault) {
     EXPECT_EQ(card.find("ComicTitle"), nullptr);
     EXPECT_EQ(card.find("ComicBody"), nullptr) << "art alone needs no body";
     EXPECT_EQ(card.accessible_name, "二");
+}
+
+// In another language the card shows the cast in their translations from the story's pack, and
+// still colours them by who they are: the badge by the speaker, the narration by the translated
+// names.
+TEST(ComicPanel, ATranslatedCardColoursTheCastByTheirTranslatedNames) {
+    ScratchFolder folder("comic_panel_english");
+    const auto root = folder.path();
+    std::filesystem::create_directories(root / "data");
+    std::filesystem::create_directories(root / "locales");
+    std::ofstream(root / "data/story_catalog.json") << "{}";
+    const Json pack = {{"苏岚", "Su Lan"},
+                       {"林澈", "Lin Che"},
+                       {"舰桥频道", "Bridge channel"},
+                       {"收到。", "Copy."},
+                       {"苏岚看着林澈。", "Su Lan watches Lin Che."}};
+    std::ofstream(root / "locales/story_en.json") << pack.dump();
+    const ContentFiles packaged(TOLVANE_CONTENT_DIR);
+    Log log;
+    log.set_stderr_enabled(false);
+    const GameLocale english(packaged, log, nullptr, "en");
+    ASSERT_EQ(english.active(), "en");
+    const ContentFiles story(root);
+    const ComicCatalog catalog(story, nullptr, &english);
+
+    Stage stage;
+    ComicDesk desk = stage.desk;
+    desk.locale = &english;
+    ComicPanel& card = stage.tree.root().add<ComicPanel>(desk);
+    card.render(page("一", "", PageSide::left, {said("苏岚", "收到。", "舰桥频道")}, "苏岚看着林澈。"),
+                catalog);
+    card.set_size({277.0f, 0.0f});
+    stage.tree.update_layout();
+
+    const SpeakerLook& su = ComicPanel::SPEAKERS[1];
+    const SpeakerLook& lin = ComicPanel::SPEAKERS[0];
+    ASSERT_EQ(su.name, "苏岚");
+    ASSERT_EQ(lin.name, "林澈");
+    auto* speaker = card.find_as<ui::Label>("Speaker");
+    ASSERT_NE(speaker, nullptr);
+    EXPECT_EQ(speaker->text(), "Su Lan  ·  Bridge channel");
+    EXPECT_EQ(speaker->font_color(), su.name_color);
+    auto* badge = card.find_as<ui::PanelContainer>("SpeakerBadge");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->style().fill, su.badge_fill);
+    auto* dialogue = card.find_as<ui::Label>("Dialogue");
+    ASSERT_NE(dialogue, nullptr);
+    EXPECT_EQ(dialogue->text(), "Copy.");
+    auto* narration = card.find_as<ui::RichLabel>("ComicNarration");
+    ASSERT_NE(narration, nullptr);
+    const std::vector<std::pair<std::string, std::optional<Color>>> runs = {{"Su Lan", su.name_color},
+                                                                            {" watches ", std::nullopt},
+                                                                            {"Lin Che", lin.name_color},
+                                                                            {".", std::nullopt}};
+    ASSERT_EQ(narration->runs().size(), runs.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(runs[i].first);
+        EXPECT_EQ(narration->runs()[i].text, runs[i].first);
+        if (runs[i].second) {
+            EXPECT_EQ(narration->runs()[i].color, *runs[i].second);
+        } else {
+            EXPECT_NE(narration->runs()[i].color, su.name_color);
+            EXPECT_NE(narration->runs()[i].color, lin.name_color);
+        }
+    }
 }
 
 TEST(ComicPanel, AMissingCardIsReportedOnceWithItsPathAndShowsTheTitle) {
