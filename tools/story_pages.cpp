@@ -8,7 +8,8 @@
 // The comic player's set, from the packaged story: the first chapter's opening comic 0.1 s in
 // (fading in), at 0.5 s (the hint shown), 0.1 s after a tap (fading out) and its second page
 // (a right-side page); the prologue's counter-attack on the right; the first chapter's victory
-// page drawn without its art; and the boss comic of the story's last chapter.
+// page drawn without its art; and the boss comic of the story's last chapter. Opening and
+// victory comics stand over the raised globe.
 
 #include <SDL.h>
 
@@ -26,6 +27,7 @@
 #include "services/flight_data.h"
 #include "services/game_locale.h"
 #include "services/headless_game.h"
+#include "story/comic_backdrop.h"
 #include "story/comic_catalog.h"
 #include "story/comic_panel.h"
 #include "story/comic_view.h"
@@ -105,12 +107,20 @@ std::pair<std::string, StoryFrames> last_boss_comic(const ComicCatalog& catalog)
 
 // ---- the comic player's pictures
 
-// A player on its own screen, run frame by frame.
+// A player on its own screen, run frame by frame. Opening and victory comics play over the
+// raised globe, as in the game; the others over the flight's sky.
 struct Player {
     ui::UiTree tree{SCREEN};
     std::shared_ptr<ComicView> view;
 
     Player(Shoot& shoot, StoryFrames frames, const std::string& label, const std::string& context) {
+        if (context == "opening" || context == "victory") {
+            auto backdrop = std::make_shared<ComicBackdrop>(&shoot.services.platform.content,
+                                                            shoot.services.diagnostics.get(), 2024);
+            backdrop->move_globe(1.0);
+            tree.root().add_child(backdrop);
+            backdrop->set_rect({{0.0f, 0.0f}, SCREEN});
+        }
         view = std::make_shared<ComicView>(shoot.desk());
         tree.root().add_child(view);
         view->set_rect({{0.0f, 0.0f}, SCREEN});
