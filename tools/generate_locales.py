@@ -45,7 +45,8 @@ ALL_CODES = locale_gate.ALL_CODES
 # The sheets that name enemy models: the campaign's enemies and the catalogue's own models.
 ENEMY_SHEETS = ("enemies.txt", "catalog_names.txt", "expansion_hull_names.txt", "boss_roster.txt")
 # The sheets of short forms.
-COMPACT_SHEETS = ("compact.txt", "home.txt", "workshop_compact.txt", "incentive_pieces_compact.txt")
+COMPACT_SHEETS = ("compact.txt", "home.txt", "workshop_compact.txt", "incentive_pieces_compact.txt",
+                  "story_comic_compact.txt")
 SPECIAL = {"chapters.txt"} | set(COMPACT_SHEETS) | set(ENEMY_SHEETS)
 
 CHAPTER = re.compile(r"^(.+) · (.+) (\d+)$")

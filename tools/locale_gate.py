@@ -45,6 +45,9 @@ NOT_SCREEN_TEXTS = {
     "src/services/game_locale.h",
     # The story's chapter number labels, each written in its own language.
     "src/story/comic_labels.cpp",
+    # The story cast's names that key the comic card's speaker colours: story texts, translated
+    # by the story's own packs.
+    "src/story/comic_panel.cpp",
 }
 # The platform layer knows nothing of the game: its literals (file tags, the punctuation tables of
 # line breaking) are never screen texts.

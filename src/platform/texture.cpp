@@ -14,4 +14,16 @@ void Texture::update(Image image) {
     ++version_;
 }
 
+TextureRegion SheetRegions::region(const TextureRef& sheet, PixelRect rect) {
+    if (!sheet) return {};
+    const Key key{sheet->id(), sheet->version(), rect.x, rect.y, rect.w, rect.h};
+    auto found = cuts_.find(key);
+    if (found == cuts_.end()) {
+        Image cut = sheet->image().copy_rect(rect);
+        TextureRef made = cut.empty() ? nullptr : make_texture(std::move(cut), sheet->name());
+        found = cuts_.emplace(key, std::move(made)).first;
+    }
+    return TextureRegion::whole(found->second);
+}
+
 }  // namespace tolvane

@@ -4,8 +4,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "platform/image.h"
 #include "platform/math2d.h"
@@ -54,6 +56,23 @@ struct TextureRegion {
         if (out.texture) out.region = {0, 0, out.texture->width(), out.texture->height()};
         return out;
     }
+};
+
+// Regions of a sprite sheet drawn without bleeding: a filtered draw of a region reads the pixels
+// just outside it, so a tile shows a seam of its neighbour. Each region asked for is cut out of
+// the sheet into an image of its own (kept while the sheet is the same texture and version), so
+// nothing beyond its edge is in reach.
+class SheetRegions {
+  public:
+    // The region `rect` of `sheet` as a whole texture of its own; invalid when the sheet is
+    // missing or the rectangle holds no pixel of it.
+    TextureRegion region(const TextureRef& sheet, PixelRect rect);
+    std::size_t size() const { return cuts_.size(); }
+    void clear() { cuts_.clear(); }
+
+  private:
+    using Key = std::tuple<std::uint64_t, std::uint64_t, int, int, int, int>;
+    std::map<Key, TextureRef> cuts_;
 };
 
 }  // namespace tolvane

@@ -136,7 +136,9 @@ void RuntimeDiagnostics::take_sample(std::int64_t now) {
 }
 
 void RuntimeDiagnostics::notice(AppNotice notice) {
-    if (!active_ || closing_) return;
+    // The log's lifecycle events are the app leaving, coming back and running low on memory; a
+    // window that lost the focus keeps running.
+    if (!active_ || closing_ || notice == AppNotice::focus_lost) return;
     if (notice == AppNotice::quit_requested) {
         shutdown();
         return;

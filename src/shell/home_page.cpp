@@ -24,6 +24,7 @@
 #include "shell/home_icons.h"
 #include "shell/main.h"
 #include "story/comic_archive.h"
+#include "story/comic_backdrop.h"
 
 namespace tolvane {
 
@@ -422,7 +423,8 @@ void Main::_show_story_archive() {
     services.profile->read_story_archive();
     ui::Control& frame = _new_screen("story_archive");
     _open_story_world(frame);
-    // Not built yet: the globe's rise (`move_globe` with 1) comes with the comic backdrop.
+    if (auto backdrop = std::dynamic_pointer_cast<ComicBackdrop>(comic_backdrop.lock()))
+        backdrop->move_globe(1.0);
     story_archive = std::make_unique<ComicArchive>(*this);
     story_archive->build(frame, story_catalog);
 }

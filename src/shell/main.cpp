@@ -23,6 +23,7 @@
 #include "shell/home_aircraft.h"
 #include "shell/mechanical_ui.h"
 #include "story/comic_archive.h"
+#include "story/comic_backdrop.h"
 #include "story/comic_view.h"
 #include "story/prologue.h"
 #include "story/prologue_view.h"
@@ -269,6 +270,13 @@ void Main::draw(Canvas& canvas) {
 }
 
 void Main::input(const InputEvent& event) {
+    // The story archive reads the events as they come, before the page's touch emulation turns
+    // mouse presses into touches: it tells a mouse from a finger by itself.
+    if (page_ == "story_archive" && story_archive && !curtain.lock()) {
+        ui::UiEvent seen{event, event.position, false, event};
+        story_archive->receive(seen);
+        if (seen.handled) return;
+    }
     tree.input(event);
 }
 
@@ -277,6 +285,11 @@ void Main::resized(Vec2) {
 }
 
 void Main::notice(AppNotice notice) {
+    // A playing comic forgets a held press when the app loses focus or leaves, and waits while away.
+    if (auto* comic = dynamic_cast<ComicView*>(comic_view.lock().get())) comic->notice(notice);
+    // The archive forgets a held press and stops its page turn when the app loses focus or leaves.
+    if (story_archive && (notice == AppNotice::focus_lost || notice == AppNotice::paused))
+        story_archive->suspend();
     if (notice != AppNotice::paused && notice != AppNotice::resumed) return;
     const bool resumed = notice == AppNotice::resumed;
     update_foreground = resumed;
@@ -288,6 +301,9 @@ void Main::notice(AppNotice notice) {
     services.audio->app_paused(!resumed);
     // The aircraft's flight around a comic waits while the app is away.
     if (story_motion) story_motion->set_paused(!resumed);
+    // The backdrop's globe move and its picture wait while the app is away.
+    if (auto* backdrop = dynamic_cast<ComicBackdrop*>(comic_backdrop.lock().get()))
+        backdrop->set_backgrounded(!resumed);
     // The home showcase stops in the background.
     if (auto shown = current.lock()) {
         if (auto* showcase = shown->find_as<HomeAircraft>("HomeAircraft")) showcase->set_suspended(!resumed);
@@ -547,7 +563,10 @@ void Main::_input_hook(ui::UiEvent& event) {
     if (story_busy || curtain.lock()) {
         // While a comic plays its view takes every input; the curtain takes it from everyone.
         if (!curtain.lock()) {
-            if (auto* comic = dynamic_cast<ComicView*>(comic_view.lock().get())) comic->receive(in);
+            // The comic counts taps itself from what the platform delivered, so a click
+            // on a page stays a click while the flight emulates touches from the mouse.
+            if (auto* comic = dynamic_cast<ComicView*>(comic_view.lock().get()))
+                comic->receive(event.delivered);
         }
         event.mark_handled();
         return;

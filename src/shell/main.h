@@ -35,6 +35,8 @@
 
 namespace tolvane {
 
+struct ComicDesk;
+
 class ArmorLights;
 class ComicBackdrop;
 class ComicView;
@@ -205,6 +207,8 @@ class Main : public AppHandler, public UiKitHost, public UiKit, public std::enab
     // Story over flights: comics before, during and after a flight, and the prologue's hand-off.
     // The backdrop behind a control (the HUD frame or the story archive), kept in `comic_backdrop`.
     void _open_story_world(ui::Control& behind);
+    // What the comic screens need of the game: its content, diagnostics, font and texts.
+    ComicDesk _comic_desk() const;
     void _show_opening_story(const StoryFrames& frames, bool offer_upgrade);
     void _play_story(const StoryFrames& frames, const std::string& context, std::function<void()> finished,
                      const std::string& scene_kind = "", std::int64_t wave = 0);

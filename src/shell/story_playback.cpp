@@ -34,8 +34,13 @@ Prologue* Main::_flight_prologue() const {
     return dynamic_cast<Prologue*>(flight_->prologue.get());
 }
 
+ComicDesk Main::_comic_desk() const {
+    return {&services.platform.content, services.diagnostics.get(), services.flight_data->ui_font(),
+            services.locale.get()};
+}
+
 void Main::_open_story_world(ui::Control& behind) {
-    auto backdrop = std::make_shared<ComicBackdrop>();
+    auto backdrop = std::make_shared<ComicBackdrop>(&services.platform.content, services.diagnostics.get());
     backdrop->quiet = services.profile->has_reduced_effects();
     ui_layer->add_child(backdrop);
     backdrop->set_rect(visible_bounds);
@@ -91,7 +96,7 @@ void Main::_play_story(const StoryFrames& frames, const std::string& context, st
         services.profile->unlock_story_scene(
             ComicCatalog::scene_key(chapter, scene_kind.empty() ? context : scene_kind, wave));
 
-    auto view = std::make_shared<ComicView>();
+    auto view = std::make_shared<ComicView>(_comic_desk());
     ui_layer->add_child(view);
     view->set_rect(safe_bounds);
     comic_view = view->weak();

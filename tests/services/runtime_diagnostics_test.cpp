@@ -258,6 +258,8 @@ TEST_F(RuntimeDiagnosticsTest, NoticesRestartTheSampleClock) {
     diagnostics->notice(AppNotice::resumed);
     run(*diagnostics, 950'000);
     EXPECT_EQ(diagnostics->samples(), 0);
+    // A lost focus is no time away: it is not logged and the sample clock runs on.
+    diagnostics->notice(AppNotice::focus_lost);
     run(*diagnostics, 60'000);
     EXPECT_EQ(diagnostics->samples(), 1);
 

@@ -21,6 +21,7 @@
 #include "shell/armor_surface.h"
 #include "shell/enemy_portrait.h"
 #include "shell_test_support.h"
+#include "story/comic_backdrop.h"
 #include "story/comic_catalog.h"
 #include "story/comic_view.h"
 
@@ -495,6 +496,88 @@ INSTANTIATE_TEST_SUITE_P(Languages, ChapterPictures, ::testing::Values("zh_CN", 
 
 // ---- the whole road
 
+// S01 launched from its briefing: the opening comic plays over the raised globe while the flight
+// waits, turns on taps, and then the globe sinks, the aircraft slides in from below and the
+// flight flies; the save on disk holds the seen opening.
+TEST(CampaignRoad, S01FromItsBriefingReadsItsOpeningComicThenFlies) {
+    ShellBench bench;
+    bench.save(PAST_PROLOGUE);
+    Main& main = bench.start_game();
+    main._show_briefing("S01", [&main] { main._show_chapters(); });
+    main.frame(1.0 / 60.0);
+    const StoryStage& story = main.story_catalog.stage("S01");
+    ASSERT_FALSE(story.brief.empty());
+    ASSERT_FALSE(story.opening.empty());
+    EXPECT_EQ(text_of(main, "ChapterStoryBrief"), main.story_catalog.text(story.brief));
+
+    press(main, "BriefingLaunch");
+    ASSERT_EQ(main.page(), "flight");
+    ASSERT_NE(main.flight(), nullptr);
+    Flight& flight = *main.flight();
+    auto backdrop = std::dynamic_pointer_cast<ComicBackdrop>(main.comic_backdrop.lock());
+    ASSERT_TRUE(backdrop) << "the opening comic plays over the globe";
+    auto* comic = dynamic_cast<ComicView*>(main.comic_view.lock().get());
+    ASSERT_NE(comic, nullptr);
+    EXPECT_EQ(comic->context(), "opening");
+    ASSERT_EQ(comic->frames().size(), story.opening.size());
+    for (std::size_t i = 0; i < story.opening.size(); ++i)
+        EXPECT_EQ(comic->frames()[i].title, story.opening[i].title) << "page " << i;
+    EXPECT_TRUE(flight.suspended);
+    EXPECT_FALSE(flight.story_aircraft_visible);
+    // Held frames neither advance the flight nor end the comic.
+    const std::int64_t tick = flight.run_tick;
+    for (int i = 0; i < 120; ++i) main.frame(1.0 / 60.0);
+    EXPECT_EQ(flight.run_tick, tick);
+    EXPECT_TRUE(main.comic_view.lock()) << "the comic waits for taps";
+    EXPECT_EQ(backdrop->ascent, 1.0) << "the globe stands raised under the comic";
+
+    EXPECT_EQ(read_comic(main), static_cast<int>(story.opening.size())) << "one tap a page";
+    // The globe sinks while the aircraft slides in from below; then the flight goes on.
+    double ascent = backdrop->ascent;
+    float offset = flight.story_aircraft_offset.y;
+    EXPECT_TRUE(flight.story_aircraft_visible);
+    EXPECT_GT(offset, 0.0f) << "the aircraft starts below its place";
+    bool sank = false, slid = false;
+    for (int i = 0; i < 120 && (main.story_busy || backdrop->ascent > 0.0); ++i) {
+        main.frame(1.0 / 60.0);
+        EXPECT_LE(backdrop->ascent, ascent) << "the globe only sinks";
+        EXPECT_LE(flight.story_aircraft_offset.y, offset) << "the aircraft only rises";
+        sank = sank || backdrop->ascent < ascent;
+        slid = slid || flight.story_aircraft_offset.y < offset;
+        ascent = backdrop->ascent;
+        offset = flight.story_aircraft_offset.y;
+    }
+    EXPECT_TRUE(sank);
+    EXPECT_TRUE(slid);
+    EXPECT_EQ(backdrop->ascent, 0.0);
+    EXPECT_EQ(flight.story_aircraft_offset, Vec2{});
+    ASSERT_FALSE(main.story_busy);
+    EXPECT_FALSE(flight.suspended);
+    for (int i = 0; i < 30; ++i) main.frame(1.0 / 60.0);
+    EXPECT_FALSE(main.comic_backdrop.lock()) << "the backdrop leaves with the comic";
+
+    // The opening cards come first; a taken card sends the aircraft flying.
+    for (int i = 0; i < 240 && main.page() == "upgrade"; ++i) {
+        if (!main.upgrade_transition && !flight.offer.empty()) {
+            auto* card = named<ui::Button>(main, "UpgradeChoice_" + flight.offer.front());
+            if (card && !card->disabled()) tap(main, *card);
+        }
+        main.frame(1.0 / 30.0);
+    }
+    ASSERT_EQ(main.page(), "flight");
+    EXPECT_EQ(flight.state, FlightState::flying);
+    EXPECT_EQ(flight.chapter_id, "S01");
+    const std::int64_t flying_from = flight.run_tick;
+    for (int i = 0; i < 30; ++i) main.step();
+    EXPECT_GT(flight.run_tick, flying_from);
+
+    const auto text = bench.user_data->read_text(SAVE_FILE);
+    ASSERT_TRUE(text);
+    const Json saved = parse_json(*text).value_or(Json());
+    EXPECT_EQ(json_at(json_at(saved, "story_scenes"), "S01/opening"), Json(true))
+        << "the save on disk holds the seen opening";
+}
+
 TEST(CampaignRoad, FromStartUpThroughTheBriefingToS01AndHome) {
     ShellBench bench;
     bench.save(PAST_PROLOGUE);
@@ -530,6 +613,7 @@ TEST(CampaignRoad, FromStartUpThroughTheBriefingToS01AndHome) {
     EXPECT_EQ(comic->context(), "opening");
     EXPECT_EQ(comic->label(), main.story_catalog.chapter_name("S01"));
     EXPECT_TRUE(main.flight()->suspended);
+    EXPECT_EQ(read_comic(main), static_cast<int>(story.opening.size())) << "one tap a page";
     for (int i = 0; i < 120 && main.page() != "upgrade"; ++i) main.frame(1.0 / 30.0);
     ASSERT_EQ(main.page(), "upgrade") << "the comic's end opens the opening cards over the flight";
     EXPECT_TRUE(bench.services->profile->has_story_scene("S01/opening"));
@@ -557,6 +641,8 @@ TEST(CampaignRoad, FromStartUpThroughTheBriefingToS01AndHome) {
     for (int tick = 0; tick < 60 * 60 * 8 && main.page() != "results"; ++tick) {
         Flight& flight = *main.flight();
         if (main.page() == "upgrade") take_first_card();
+        // The boss comic is read by taps; the flight waits under it.
+        if (main.comic_view.lock()) read_comic(main);
         if (main.page() == "flight") pilot.before_tick(flight);
         main.step();
         if (tick % 6 == 0) main.frame(1.0 / 10.0);

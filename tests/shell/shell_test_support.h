@@ -24,6 +24,7 @@
 #include "services/services.h"
 #include "shell/main.h"
 #include "shell/main_window.h"
+#include "story/comic_view.h"
 
 namespace tolvane {
 
@@ -164,6 +165,24 @@ inline InputEvent touch_event(InputKind kind, Vec2 at, int index = 0) {
     e.position = at;
     e.index = index;
     return e;
+}
+
+// Reads the comic on screen to its end: every page is tapped through the main object's input as
+// soon as it may be turned, and frames of `step` seconds run until the player is gone. Gives the
+// taps made.
+inline int read_comic(Main& main, double limit = 10.0, double step = 0.01) {
+    int taps = 0;
+    for (double t = 0.0; t < limit && main.comic_view.lock(); t += step) {
+        auto* comic = dynamic_cast<ComicView*>(main.comic_view.lock().get());
+        if (comic && comic->available()) {
+            main.input(touch_event(InputKind::touch_down, {180.0f, 320.0f}));
+            main.input(touch_event(InputKind::touch_up, {180.0f, 320.0f}));
+            ++taps;
+        }
+        main.frame(step);
+    }
+    EXPECT_FALSE(main.comic_view.lock()) << "the comic ends after its last page";
+    return taps;
 }
 
 }  // namespace tolvane

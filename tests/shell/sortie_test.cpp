@@ -792,6 +792,7 @@ TEST(Sortie, S01FromTheHomeButtonToItsSettlement) {
     ASSERT_FALSE(main.story_catalog.stage("S01").opening.empty());
     ASSERT_EQ(main.page(), "flight");
     EXPECT_TRUE(main.comic_view.lock());
+    EXPECT_GT(read_comic(main), 0) << "the comic turns on taps";
     for (int i = 0; i < 120 && main.page() != "upgrade"; ++i) main.frame(1.0 / 30.0);
     ASSERT_EQ(main.page(), "upgrade") << "the sortie opens with its opening cards over the flight";
     EXPECT_EQ(label_text(main, "WaveText"), "第 01 波");
@@ -846,6 +847,8 @@ TEST(Sortie, S01FromTheHomeButtonToItsSettlement) {
             ASSERT_EQ(main.page(), "flight");
             paused_once = true;
         }
+        // The boss comic is read by taps; the flight waits under it.
+        if (main.comic_view.lock()) read_comic(main);
         if (main.page() == "flight") pilot.before_tick(flight);
         main.step();
         if (tick % 6 == 0) main.frame(1.0 / 10.0);

@@ -16,6 +16,7 @@
 #include "shell_test_support.h"
 #include "story/comic_backdrop.h"
 #include "story/comic_catalog.h"
+#include "story/comic_view.h"
 #include "story/prologue.h"
 #include "story/prologue_view.h"
 
@@ -43,6 +44,7 @@ struct StoryBench : ShellBench {
     void seconds(double total, double step = 0.01) {
         for (double t = 0.0; t < total - 1e-9; t += step) main->frame(step);
     }
+    void read_comic(double limit = 10.0) { tolvane::read_comic(*main, limit); }
     std::int64_t receipts_holding(const std::string& receipt) {
         const Json& receipts = json_at(profile().state(), "receipts");
         return receipts.is_array() ? std::count(receipts.begin(), receipts.end(), Json(receipt)) : 0;
@@ -97,8 +99,8 @@ TEST(OpeningStory, HoldsTheFlightUntilTheComicTheGlobeAndTheFlyInAreOver) {
     EXPECT_EQ(flight.run_tick, tick);
     EXPECT_TRUE(flight.offer.empty());
 
-    // The comic ends with the frame; the globe goes down and the aircraft flies in from below.
-    bench.seconds(0.01);
+    // The comic ends after its last page; the globe goes down and the aircraft flies in from below.
+    bench.read_comic();
     EXPECT_FALSE(main.comic_view.lock());
     EXPECT_TRUE(flight.story_aircraft_visible);
     EXPECT_GT(flight.story_aircraft_offset.y, 0.0f);
@@ -125,6 +127,7 @@ TEST(OpeningStory, TheAppGoingAwayHoldsTheAircraftsFlyIn) {
     bench.fly(true);
     Flight& flight = bench.flight();
     main._show_opening_story(main.story_catalog.stage("S01").opening, false);
+    bench.read_comic();
     bench.seconds(0.2);
     const float flying_in = flight.story_aircraft_offset.y;
     ASSERT_GT(flying_in, 0.0f);
@@ -180,7 +183,7 @@ TEST_P(BossStory, ABossComicSuspendsTheFlightOnlyWhenItMayPlay) {
     const std::int64_t tick = flight.run_tick;
     main.step();
     EXPECT_EQ(flight.run_tick, tick);
-    bench.seconds(0.01);
+    bench.read_comic();
     EXPECT_FALSE(main.story_busy);
     EXPECT_FALSE(flight.suspended);
     main.step();
@@ -232,6 +235,7 @@ TEST_P(VictoryStory, AWonChapterIsSettledBeforeItsVictoryComic) {
     bench.seconds(0.2);
     EXPECT_FALSE(flight.story_aircraft_visible);
     EXPECT_TRUE(main.comic_backdrop.lock());
+    bench.read_comic();
     bench.seconds(0.02);
     EXPECT_FALSE(main.story_busy);
     EXPECT_EQ(main.page(), "results");
@@ -332,7 +336,7 @@ TEST(PrologueDialogs, TheDialogsGuideThePrologueToItsSavedEnd) {
     EXPECT_TRUE(main.story_busy);
     EXPECT_TRUE(bench.profile().has_story_scene("prologue/carrier"));
     EXPECT_EQ(main.page(), "flight");
-    bench.seconds(0.01);
+    bench.read_comic();
     EXPECT_FALSE(main.story_busy);
     EXPECT_EQ(main.page(), "prologue_prompt");
     main.ui_layer->find_as<ui::Button>("PrologueConfirm")->pressed.emit();
@@ -342,7 +346,7 @@ TEST(PrologueDialogs, TheDialogsGuideThePrologueToItsSavedEnd) {
     // The end: its comic, then the return dialog over a darker shade. A failed save keeps the
     // player there with the error, and the next press saves and goes home.
     flight.prologue_message.emit("return");
-    bench.seconds(0.01);
+    bench.read_comic();
     EXPECT_EQ(main.page(), "prologue_prompt");
     shade = dynamic_cast<ui::ColorRect*>(main.overlay_shade.lock().get());
     ASSERT_NE(shade, nullptr);
@@ -371,6 +375,7 @@ TEST(PrologueDialogs, AReplayEndsWithoutSavingAndLeavesThroughTheSettings) {
     main.hud_pause = hud.add<ui::Button>().weak();
     main.hud_pulse = hud.add<ui::Button>().weak();
     main.hud_blink = hud.add<ui::Button>().weak();
+    bench.read_comic();
     bench.seconds(0.7);
     EXPECT_FALSE(main.story_busy);
     EXPECT_TRUE(main.hud_pause.lock()->visible());
@@ -378,7 +383,7 @@ TEST(PrologueDialogs, AReplayEndsWithoutSavingAndLeavesThroughTheSettings) {
     EXPECT_FALSE(main.hud_blink.lock()->visible());
     bench.fail_writes();
     bench.flight().prologue_message.emit("return");
-    bench.seconds(0.01);
+    bench.read_comic();
     main.ui_layer->find_as<ui::Button>("PrologueReturn")->pressed.emit();
     EXPECT_EQ(main.page(), "home");
     EXPECT_FALSE(main.prologue_replay);
@@ -389,6 +394,30 @@ TEST(PrologueDialogs, AReplayEndsWithoutSavingAndLeavesThroughTheSettings) {
     main._exit_prologue_replay();
     EXPECT_FALSE(main.prologue_replay);
     EXPECT_EQ(main.calls, std::vector<std::string>{"_show_settings"});
+}
+
+TEST(PrologueStory, OneClickTurnsAComicPageWhileTheFlightMakesTouchesFromTheMouse) {
+    StoryBench bench;
+    RecordingMain& main = bench.begin();
+    main._start_prologue(true);
+    ASSERT_TRUE(main.tree.emulate_touch_from_mouse());
+    auto* comic = dynamic_cast<ComicView*>(main.comic_view.lock().get());
+    ASSERT_NE(comic, nullptr);
+    for (int i = 0; i < 100 && !comic->available(); ++i) bench.seconds(0.01);
+    ASSERT_TRUE(comic->available());
+    InputEvent click;
+    click.kind = InputKind::mouse_down;
+    click.button = MouseButton::left;
+    click.position = {180.0f, 320.0f};
+    click.pressed = true;
+    main.input(click);
+    EXPECT_EQ(comic->pressed_by(), "mouse") << "the click itself, not the touch made from it";
+    click.kind = InputKind::mouse_up;
+    click.pressed = false;
+    main.input(click);
+    EXPECT_FALSE(comic->available()) << "the one page turns";
+    bench.seconds(0.3);
+    EXPECT_FALSE(main.comic_view.lock());
 }
 
 // The pause over a prologue: the first flight only resumes; a replay also offers one way out,
@@ -407,6 +436,7 @@ TEST_P(ProloguePause, OffersTheWayOutOnlyToAReplay) {
     RecordingMain& main = bench.begin({{"prologue_wave", c.checkpoint}});
     main._start_prologue(c.replay);
     ASSERT_TRUE(bench.flight().is_prologue());
+    bench.read_comic();
     bench.seconds(0.7);
     ASSERT_FALSE(main.story_busy);
     ASSERT_EQ(bench.flight().state, FlightState::flying);

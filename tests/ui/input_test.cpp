@@ -232,6 +232,28 @@ TEST(UiInput, TouchEmulationTurnsTheLeftButtonIntoTheFirstTouch) {
                                              InputKind::touch_up, InputKind::mouse_move}));
 }
 
+TEST(UiInput, AnEmulatedTouchSaysSoAndKeepsWhatThePlatformDelivered) {
+    UiTree tree;
+    std::vector<std::pair<InputEvent, InputEvent>> seen;
+    tree.add_input_hook([&](UiEvent& e) { seen.push_back({e.input, e.delivered}); });
+    tree.input(mouse(InputKind::mouse_down, {5, 5}));
+    tree.set_emulate_touch_from_mouse(true);
+    tree.input(mouse(InputKind::mouse_down, {5, 5}));
+    tree.input(mouse(InputKind::mouse_move, {9, 5}));
+    ASSERT_EQ(seen.size(), 3u);
+    // Without emulation the event arrives as delivered.
+    EXPECT_FALSE(seen[0].first.emulated);
+    EXPECT_EQ(seen[0].second.kind, InputKind::mouse_down);
+    // With it, the touch is marked, and the click it stands for is still there to read.
+    EXPECT_EQ(seen[1].first.kind, InputKind::touch_down);
+    EXPECT_TRUE(seen[1].first.emulated);
+    EXPECT_EQ(seen[1].second.kind, InputKind::mouse_down);
+    EXPECT_FALSE(seen[1].second.emulated);
+    // A motion without the button held stays the mouse's own.
+    EXPECT_EQ(seen[2].first.kind, InputKind::mouse_move);
+    EXPECT_FALSE(seen[2].first.emulated);
+}
+
 TEST(UiInput, MouseHoverAndCursor) {
     UiTree tree;
     auto& button = tree.root().add<Button>();

@@ -248,6 +248,9 @@ int App::run(AppHandler& handler) {
                         d.host.info().window_size = {static_cast<float>(event.window.data1),
                                                      static_cast<float>(event.window.data2)};
                         handler.resized(d.design_size());
+                    } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                        std::lock_guard lock(d.notices.mutex);
+                        d.notices.notices.push_back(AppNotice::focus_lost);
                     }
                     break;
                 case SDL_FINGERDOWN:
@@ -257,6 +260,8 @@ int App::run(AppHandler& handler) {
                               : event.type == SDL_FINGERUP ? InputKind::touch_up
                                                            : InputKind::touch_move;
                     in.index = static_cast<int>(event.tfinger.fingerId);
+                    // SDL can make touches from the mouse; they say so.
+                    in.emulated = event.tfinger.touchId == SDL_MOUSE_TOUCHID;
                     int w = 0, h = 0;
                     if (d.window)
                         SDL_GetWindowSize(d.window, &w, &h);

@@ -48,6 +48,9 @@ struct UiEvent {
     InputEvent input;
     Vec2 local;
     bool handled = false;
+    // The event as the platform delivered it: differs from `input` only when the tree made a
+    // touch from the mouse (then `input` is that touch, marked emulated).
+    InputEvent delivered;
     void mark_handled() { handled = true; }
 
     bool is_press() const;    // left mouse button down or a touch down

@@ -269,6 +269,84 @@ void Label::draw(Canvas& canvas) {
     }
 }
 
+// ---- RichLabel
+
+void RichLabel::set_runs(std::vector<TextRun> runs) {
+    runs_.clear();
+    for (auto& run : runs)
+        if (!run.text.empty()) runs_.push_back(std::move(run));
+    std::string joined;
+    for (const auto& run : runs_) joined += run.text;
+    set_text(std::move(joined));
+}
+
+void RichLabel::add_run(std::string text, Color color) {
+    if (text.empty()) return;
+    runs_.push_back({std::move(text), color});
+    set_text(this->text() + runs_.back().text);
+}
+
+void RichLabel::clear_runs() {
+    runs_.clear();
+    set_text({});
+}
+
+std::vector<std::vector<TextRun>> RichLabel::line_runs() const {
+    // Where each run starts in the joined text.
+    std::vector<std::size_t> starts;
+    std::size_t at = 0;
+    for (const auto& run : runs_) {
+        starts.push_back(at);
+        at += run.text.size();
+    }
+    const auto run_at = [&](std::size_t offset) {
+        std::size_t index = 0;
+        while (index + 1 < starts.size() && starts[index + 1] <= offset) ++index;
+        return index;
+    };
+    std::vector<std::vector<TextRun>> out;
+    const std::string& joined = text();
+    std::size_t cursor = 0;
+    for (const std::string& line : layout().lines) {
+        std::vector<TextRun> pieces;
+        // A line is a stretch of the joined text (the breaks drop only spaces and line feeds);
+        // a line cut with an ellipsis keeps the colour of where it began.
+        const std::size_t found = line.empty() ? std::string::npos : joined.find(line, cursor);
+        if (found == std::string::npos) {
+            if (!line.empty() && !runs_.empty()) pieces.push_back({line, runs_[run_at(cursor)].color});
+        } else {
+            std::size_t offset = found;
+            const std::size_t end = found + line.size();
+            while (offset < end) {
+                const std::size_t index = run_at(offset);
+                const std::size_t run_end = std::min(end, starts[index] + runs_[index].text.size());
+                pieces.push_back({joined.substr(offset, run_end - offset), runs_[index].color});
+                offset = run_end;
+            }
+            cursor = end;
+        }
+        out.push_back(std::move(pieces));
+    }
+    return out;
+}
+
+void RichLabel::draw(Canvas& canvas) {
+    if (!font() || text().empty()) return;
+    const auto lines = line_runs();
+    const float line = line_height();
+    const float block =
+        static_cast<float>(lines.size()) * line + static_cast<float>(lines.size() - 1) * line_spacing;
+    float y = aligned(height() - block, static_cast<int>(v_align()));
+    for (const auto& pieces : lines) {
+        float x = 0.0f;
+        for (const auto& piece : pieces) {
+            canvas.draw_text(*font(), piece.text, {x, y}, font_size(), piece.color);
+            x += font()->width(piece.text, font_size());
+        }
+        y += line + line_spacing;
+    }
+}
+
 // ---- Button
 
 Button::Button(std::string text) : text_(std::move(text)) {

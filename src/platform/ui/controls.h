@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/texture.h"
 #include "platform/ui/control.h"
@@ -133,6 +134,32 @@ class Label : public Control {
     mutable bool layout_dirty_ = true;
     mutable Vec2 one_line_minimum_;
     mutable bool minimum_dirty_ = true;
+};
+
+// One run of a rich label: text in its own colour.
+struct TextRun {
+    std::string text;
+    Color color;
+};
+
+// A label whose text is a sequence of coloured runs. It wraps and measures like a label of the
+// runs' joined text (font, size, wrapping, line limit and vertical alignment as a label's; lines
+// start at the left), and draws each piece of a line in the colour of the run it came from.
+class RichLabel : public Label {
+  public:
+    RichLabel() = default;
+    const std::vector<TextRun>& runs() const { return runs_; }
+    void set_runs(std::vector<TextRun> runs);
+    // Adds a run at the end (an empty text adds nothing).
+    void add_run(std::string text, Color color);
+    void clear_runs();
+
+    // Each visible line cut into coloured pieces, as drawn.
+    std::vector<std::vector<TextRun>> line_runs() const;
+    void draw(Canvas& canvas) override;
+
+  private:
+    std::vector<TextRun> runs_;
 };
 
 enum class ButtonState { normal, hover, pressed, disabled, focus };

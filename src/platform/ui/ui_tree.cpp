@@ -206,16 +206,20 @@ void UiTree::run_hooks(const HookList& hooks, UiEvent& event) {
 void UiTree::input(const InputEvent& raw) {
     InputEvent in = raw;
     if (emulate_touch_) {
+        // The touch takes the mouse event's place (it is not sent as well), marked as made from it.
         const bool left = in.button == MouseButton::left;
         if (in.kind == InputKind::mouse_down && left) {
             in.kind = InputKind::touch_down;
             in.index = 0;
+            in.emulated = true;
         } else if (in.kind == InputKind::mouse_up && left) {
             in.kind = InputKind::touch_up;
             in.index = 0;
+            in.emulated = true;
         } else if (in.kind == InputKind::mouse_move && in.pressed) {
             in.kind = InputKind::touch_move;
             in.index = 0;
+            in.emulated = true;
         }
     }
     if (in.kind == InputKind::key_down || in.kind == InputKind::key_up) {
@@ -226,7 +230,7 @@ void UiTree::input(const InputEvent& raw) {
     if (in.kind == InputKind::mouse_down || in.kind == InputKind::mouse_wheel ||
         in.kind == InputKind::key_down || in.kind == InputKind::touch_down)
         hide_tooltip(true);
-    UiEvent event{in, in.position};
+    UiEvent event{in, in.position, false, raw};
     run_hooks(before_, event);
     if (event.handled) return;
     if (event.is_pointer()) {
