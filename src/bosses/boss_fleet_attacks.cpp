@@ -690,9 +690,4 @@ bool draw(Canvas& canvas, const Flight& flight, const EnemyRecord& enemy, bool q
     return true;
 }
 
-// Not built yet: the look of payload rounds.
-bool draw_payload(Canvas&, const Flight&, const ProjectileRecord&, bool) {
-    return false;
-}
-
 }  // namespace tolvane::BossFleetAttacks

@@ -92,9 +92,6 @@ ProjectileRef launch_mounted_round(Flight& flight, EnemyRecord& boss, std::strin
 // ships. `quiet` reaches the painters of the active hazards; the warnings never change with it.
 // False when the boss has no plan.
 bool draw(Canvas& canvas, const Flight& flight, const EnemyRecord& enemy, bool quiet);
-// Not built yet: the look of payload rounds; until it lands it draws nothing and returns false.
-// A round that carries a boss attachment's payload.
-bool draw_payload(Canvas& canvas, const Flight& flight, const ProjectileRecord& round, bool quiet);
 
 }  // namespace BossFleetAttacks
 }  // namespace tolvane

@@ -33,6 +33,9 @@ constexpr std::size_t SPAWN_FLASH_BELOW = 8;
 constexpr float STORY_FIELD_TOP = 54.0f;
 // A formation member at its hover height holds this long: far beyond any fight.
 constexpr std::int64_t HOVER_FOR_GOOD = std::int64_t{1} << 40;
+// How far (design units) and how slowly (ticks a swing) a hovering escort drifts on station.
+constexpr double HOVER_DRIFT = 14.0;
+constexpr std::int64_t HOVER_DRIFT_PERIOD = 412;
 
 // A data factor in thousandths (1000 = x 1): the integer part, clamped to 0 .. 1000000, so the
 // product of a base and two factors stays far inside 128 bits and exact in 64 bits for any base a
@@ -222,9 +225,13 @@ EnemyRef Flight::_spawn_enemy(const SpawnRequest& request) {
     Json motion = data_.entry("motions", motion_name);
     if (!motion.is_object()) motion = Json::object();
     if (request.hover_y) {
-        // Down to the formation's hover height, and it holds there as long as it lives.
+        // Down to the formation's hover height, and it holds there as long as it lives, drifting
+        // slowly from side to side as a ship on station does.
         motion_name = "HOLD_SLIP";
-        motion = Json{{"target_y", *request.hover_y}, {"hold", HOVER_FOR_GOOD}};
+        motion = Json{{"target_y", *request.hover_y},
+                      {"hold", HOVER_FOR_GOOD},
+                      {"amplitude", HOVER_DRIFT},
+                      {"period", HOVER_DRIFT_PERIOD}};
     }
     if (mid_boss) motion["target_y_ratio"] = 0.24;
     if (fleet_boss) {

@@ -248,7 +248,14 @@ Vec2 Flight::_special_motion(EnemyRecord& enemy, Vec2 position, MotionKind kind,
     const double factor = static_cast<double>(motion.speed_factor) / 1000.0;
     switch (kind) {
         case MotionKind::hold_slip:
-            if (age <= motion.hold) return position;
+            if (age <= motion.hold) {
+                // A hold with a drift sways about where it stopped.
+                if (motion.amplitude > 0.0 && motion.period > 0)
+                    position.x = static_cast<float>(
+                        origin.x + motion.amplitude * std::sin(2.0 * PI * static_cast<double>(age) /
+                                                               static_cast<double>(motion.period)));
+                return position;
+            }
             if (age <= motion.hold + motion.duration) {
                 const double a = motion.angle * DEGREE;
                 return position +

@@ -489,6 +489,8 @@ TEST(BossHazards, RocketsAndEscortsShowTheirDotsOnlyBeforeTheyStart) {
         EXPECT_TRUE(dots(during).empty()) << kind;
         if (std::string(kind) == "rocket") {
             EXPECT_TRUE(during.empty());
+        } else {
+            EXPECT_FALSE(during.empty()) << "the escort ship flies in place of its dots";
         }
     }
 }

@@ -48,7 +48,8 @@ void write_weapon_profile(const std::filesystem::path& folder, const char* rewar
 
 Flown fly_run(const std::string& chapter, std::int64_t seed, std::int64_t ticks,
               std::uint64_t cosmetic_seed = 1, bool reroll = false, bool quiet = false,
-              const char* weapon_reward = nullptr, const char* weapon = nullptr, bool last_wave = false) {
+              const char* weapon_reward = nullptr, const char* weapon = nullptr, bool last_wave = false,
+              bool sturdy = false) {
     HeadlessGame::Options options = packaged_game(cosmetic_seed);
     ScratchFolder profile("determinism_profile");
     if (weapon) {
@@ -71,6 +72,7 @@ Flown fly_run(const std::string& chapter, std::int64_t seed, std::int64_t ticks,
         if (tick % CHECK_EVERY == 0) flown.checkpoints.push_back(digest_parts(run.flight()));
         if (run.result()) break;
         if (tick == ticks) break;
+        if (sturdy) run.flight().player_hp = run.flight().player_max_hp;
         run.step();
         flown.ticks = tick + 1;
         const auto& shots = run.flight().shots;
@@ -108,6 +110,9 @@ struct Replay {
     const char* weapon_reward = nullptr;
     const char* weapon = nullptr;
     bool last_wave = false;  // flown from the opening of the chapter's final boss wave
+    // The aircraft is healed before every tick, so the pilot flies the whole of a fight it would
+    // lose in its first seconds (the last chapter's boss wave against a fresh profile).
+    bool sturdy = false;
 };
 constexpr Replay REPLAYS[] = {
     {"S01", 7, 3600},
@@ -159,7 +164,7 @@ constexpr Replay REPLAYS[] = {
     {.chapter = "S01", .seed = 7, .ticks = 3600, .last_wave = true},
     {.chapter = "S37", .seed = 7, .ticks = 3600, .last_wave = true},
     {.chapter = "S73", .seed = 7, .ticks = 3600, .last_wave = true},
-    {.chapter = "S109", .seed = 5, .ticks = 3600, .last_wave = true},
+    {.chapter = "S109", .seed = 7, .ticks = 3600, .last_wave = true, .sturdy = true},
     {.chapter = "S03", .seed = 7, .ticks = 3600, .last_wave = true},
     // Returning final bosses that transform at 60 %, from their final boss wave to its end: the
     // first chapter whose boss transforms (S05, port beams), normal and quiet, a boss throwing fire
@@ -173,7 +178,7 @@ constexpr Replay REPLAYS[] = {
     // throw poison, and the last chapter's under reduced effects.
     {.chapter = "S11", .seed = 7, .ticks = 3600, .last_wave = true},
     {.chapter = "S28", .seed = 7, .ticks = 3600, .last_wave = true},
-    {.chapter = "S109", .seed = 5, .ticks = 3600, .quiet = true, .last_wave = true},
+    {.chapter = "S109", .seed = 7, .ticks = 3600, .quiet = true, .last_wave = true, .sturdy = true},
     // The desert chapter over its map with its ground units, normal and quiet, and to its end.
     {"S10", 7, 3600},
     {"S10", 7, 3600, false, false, true},
@@ -205,9 +210,9 @@ TEST_P(Replays, SameSeedSameRun) {
     const Replay& row = GetParam();
     const std::int64_t ticks = std::min(row.ticks, REPLAY_TICK_LIMIT);
     const Flown first = fly_run(row.chapter, row.seed, ticks, 1, row.reroll, row.quiet, row.weapon_reward,
-                                row.weapon, row.last_wave);
+                                row.weapon, row.last_wave, row.sturdy);
     const Flown second = fly_run(row.chapter, row.seed, ticks, 1, row.reroll, row.quiet, row.weapon_reward,
-                                 row.weapon, row.last_wave);
+                                 row.weapon, row.last_wave, row.sturdy);
     // A checkpoint every 300 ticks until the limit or the end of the run.
     ASSERT_EQ(first.checkpoints.size(), static_cast<std::size_t>(first.ticks / CHECK_EVERY + 1))
         << row.chapter;

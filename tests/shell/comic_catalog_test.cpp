@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "flight/flight.h"
 #include "platform/files.h"
 #include "services/flight_data.h"
 #include "services/game_locale.h"
@@ -345,15 +346,14 @@ TEST(ComicCatalogue, ThePackagedStoryMeetsEachChaptersBossAndDrawsExistingCards)
     }
 }
 
-// The packaged prologue on the main object: its opening comic plays at checkpoint 0, and having
-// seen it opens the prologue in the archive with only that scene unlocked.
+// The packaged prologue on the main object: the start-up at checkpoint 0 plays its opening comic,
+// and having seen it opens the prologue in the archive with only that scene unlocked.
 TEST(ComicCatalogue, ThePrologueOpensInTheArchiveOnceItsOpeningComicIsSeen) {
     ShellBench bench;
     bench.save({{"prologue_wave", 0}});
     RecordingMain& main = bench.start();
     const ComicCatalog& catalog = main.story_catalog;
-    EXPECT_FALSE(catalog.archive_chapter_ready("prologue"));
-    main._start_prologue(false);
+    ASSERT_TRUE(main.flight()->is_prologue()) << "the start-up opens the prologue";
     auto* comic = dynamic_cast<ComicView*>(main.comic_view.lock().get());
     ASSERT_NE(comic, nullptr);
     EXPECT_EQ(comic->frames().size(), catalog.prologue("opening").size());

@@ -269,7 +269,7 @@ TEST(HomePages, SettingsWorkshopAndHangarHeadersLeadBack) {
 }
 
 // A save past the prologue lands on home at start-up; a fresh profile starts the prologue at its
-// first wave instead, held for its opening comic when the story has one.
+// first wave instead, held for its opening comic.
 TEST(HomeStartUp, LandsOnHomeOnlyFromACompletedPrologue) {
     for (const bool fresh : {false, true}) {
         SCOPED_TRACE(fresh ? "fresh" : "prologue_wave -1");
@@ -282,9 +282,9 @@ TEST(HomeStartUp, LandsOnHomeOnlyFromACompletedPrologue) {
             ASSERT_TRUE(main.flight()->is_prologue());
             EXPECT_EQ(main.flight()->wave_index, 0);
             EXPECT_FALSE(main.prologue_replay);
-            const bool opening = main.story_catalog.prologue("opening").is_array() &&
-                                 !main.story_catalog.prologue("opening").empty();
-            EXPECT_EQ(main.story_busy, opening);
+            // The packaged story opens the prologue with a comic, which holds the flight.
+            ASSERT_FALSE(main.story_catalog.prologue("opening").empty());
+            EXPECT_TRUE(main.story_busy);
             EXPECT_EQ(page_of(main).find("HomeLaunch"), nullptr);
             continue;
         }

@@ -115,6 +115,8 @@ struct OverlayBench : ShellBench {
     PrologueView* view(const char* name) { return main->ui_layer->find_as<PrologueView>(name); }
     PrologueView& show(const std::string& kind) {
         flight().prologue_message.emit(kind);
+        // The carrier's and the return's comics play before their dialogs.
+        if (main->comic_view.lock()) read_comic(*main);
         PrologueView* shown = view(kind == "drag" ? "PrologueDragGuide" : "PrologueDialog");
         EXPECT_NE(shown, nullptr);
         return *shown;

@@ -56,8 +56,10 @@ std::int64_t receipt_count(const PilotProfile& profile, const std::string& recei
 }
 
 // The sortie's own rules, flown without the story's comics (the story over a sortie has tests of
-// its own, and the road from the home button below plays them).
-Main& start_flying(ShellBench& bench) {
+// its own, and the road from the home button below plays them), from a save past the prologue
+// unless the test wrote a save of its own.
+Main& start_flying(ShellBench& bench, bool past_prologue = true) {
+    if (past_prologue) bench.save({{"prologue_wave", -1}});
     Main& main = bench.start_game();
     main.story_catalog = ComicCatalog();
     return main;
@@ -225,7 +227,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Hud, RefreshWithoutAHudChangesNothing) {
     ShellBench bench;
-    bench.save({{"prologue_wave", -1}});
     Main& main = start_flying(bench);
     TelemetrySnapshot snapshot;
     snapshot.wave = 4;
@@ -298,7 +299,6 @@ TEST(Launch, EachLaunchDrawsANewReceiptAndSeed) {
 
 TEST(Launch, AChapterWithoutARecordLaunchesNothing) {
     ShellBench bench;
-    bench.save({{"prologue_wave", -1}});
     Main& main = start_flying(bench);
     main._launch("S999");
     EXPECT_EQ(main.page(), "home");
@@ -374,7 +374,6 @@ TEST(Pause, RestartFliesTheChapterAgainUnderANewReceiptAndQuitGoesHome) {
 
 TEST(Pause, RefusedOffTheFlightPageAndOnceTheFlightFinished) {
     ShellBench bench;
-    bench.save({{"prologue_wave", -1}});
     Main& main = start_flying(bench);
     main._open_pause();
     EXPECT_EQ(main.page(), "home");
@@ -600,7 +599,7 @@ TEST(Results, AFailedMigrationWriteKeepsTheRetryToo) {
         ASSERT_TRUE(file->close());
     }
     bench.user_data->set_fault_hook([](FileStep step, std::string_view) { return step == FileStep::write; });
-    Main& main = start_flying(bench);
+    Main& main = start_flying(bench, false);
     PilotProfile& profile = *bench.services->profile;
     ASSERT_EQ(json_int(profile.state(), "schema", 0), 1);
     main._show_result(won_run("100-11-7"));
