@@ -9,6 +9,8 @@ packages=(
   libstb-dev libvorbis-dev nlohmann-json3-dev libpolyclipping-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core python3
+  # The formatting check, and a compiler cache that clones of one machine share.
+  clang-format ccache
   # The fuzz targets: clang with its libFuzzer and sanitizer runtimes (only recommended by clang).
   clang libclang-rt-dev
 )

@@ -109,7 +109,8 @@ int main(int argc, char** argv) {
     const std::string stem = out.size() > 4 && out.ends_with(".png") ? out.substr(0, out.size() - 4) : out;
     FlightData& data = *game.services().flight_data;
     HullPoses& poses = *game.services().hull_poses;
-    const std::vector<std::string> close = {"PL01", "PL02", "PL03", "E01", "E02", "E13", "B20", "B20_P2", "E28"};
+    const std::vector<std::string> close = {"PL01", "PL02", "PL03",   "E01", "E02",
+                                            "E13",  "B20",  "B20_P2", "E28"};
     const bool made = plume_sheet(data, poses, posed_hulls(data, poses), CELL, 1.0f, out) &&
                       plume_sheet(data, poses, close, 150.0f, 2.0f, stem + "-close.png") &&
                       starfield_sheet(stem + "-starfield.png");

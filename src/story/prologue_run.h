@@ -1,9 +1,9 @@
 #pragma once
 // The prologue flown headless as the shell would fly it: the automatic pilot flies, drags the
 // aircraft in the drag lesson, confirms every dialog and takes every forced card. Each moment is
-// written as one line, <n> the flight's run tick ("tick <n> digest <16 hex>" every 300 run ticks, "tick <n> message <kind>",
-// "tick <n> checkpoint <w>", "tick <n> offer <card>"), and the run ends with its summary. Used by
-// tolvane-sim --prologue and the tests.
+// written as one line, <n> the flight's run tick ("tick <n> digest <16 hex>" every 300 run ticks, "tick <n>
+// message <kind>", "tick <n> checkpoint <w>", "tick <n> offer <card>"), and the run ends with its summary.
+// Used by tolvane-sim --prologue and the tests.
 
 #include <cstdint>
 #include <functional>

@@ -238,14 +238,15 @@ struct ForgetfulRecord {
 };
 
 TEST(FieldLists, EveryListNamesEveryMember) {
-    expect_complete_lists<
-        FlightMade, FlightRunState, FlightWaveState, FlightOpeningState, FlightFinalBossState, SpawnRequest,
-        EnemyRecord, HostileGroup, FireRequest, EnemyHazard, GravityCapture, ProjectileRecord,
-        QueuedPlayerShot, EffectRecord, PickupRecord, MistParticle, PulseField, RunResult, TelemetrySnapshot,
-        AttackProfile, CrossingAim, EnemyFireTraits, RoundMotion, ExpansionPath, ExpansionShot, ExpansionPlan,
-        ExpansionRush, TurretBurst, TrailPoint, CardDetails, PulseTile, SawGroup, DroneStats, FireLane,
-        RayLock, DebrisShard, DebrisWreck, SpecialWarning, BossSkill, DashRecord, MountShot, SalvoRound,
-        SalvoAction, SalvoDash, SalvoPlan, ModulePart, FleetPose, TransformPose, GroundBunker, GroundConvoy>();
+    expect_complete_lists<FlightMade, FlightRunState, FlightWaveState, FlightOpeningState,
+                          FlightFinalBossState, SpawnRequest, EnemyRecord, HostileGroup, FireRequest,
+                          EnemyHazard, GravityCapture, ProjectileRecord, QueuedPlayerShot, EffectRecord,
+                          PickupRecord, MistParticle, PulseField, RunResult, TelemetrySnapshot, AttackProfile,
+                          CrossingAim, EnemyFireTraits, RoundMotion, ExpansionPath, ExpansionShot,
+                          ExpansionPlan, ExpansionRush, TurretBurst, TrailPoint, CardDetails, PulseTile,
+                          SawGroup, DroneStats, FireLane, RayLock, DebrisShard, DebrisWreck, SpecialWarning,
+                          BossSkill, DashRecord, MountShot, SalvoRound, SalvoAction, SalvoDash, SalvoPlan,
+                          ModulePart, FleetPose, TransformPose, GroundBunker, GroundConvoy>();
 }
 
 TEST(FieldLists, AMemberMissingFromItsListIsCaught) {
