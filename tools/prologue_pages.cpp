@@ -11,6 +11,7 @@
 #include <string>
 
 #include "flight/flight.h"
+#include "headless_shell.h"
 #include "picture_tool.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -29,22 +30,6 @@
 using namespace tolvane;
 
 namespace {
-
-class NoKeys final : public KeyState {
-  public:
-    bool is_down(int) const override { return false; }
-};
-
-class ToolWindow final : public MainWindow {
-  public:
-    Rect2 visible_rect() const override { return {0.0f, 0.0f, 360.0f, 640.0f}; }
-    float pixel_scale() const override { return 1.0f; }
-    const KeyState& keys() override { return keys_; }
-    void set_merge_touch_motion(bool) override {}
-
-  private:
-    NoKeys keys_;
-};
 
 // One game over a user-data folder whose save stands at a prologue checkpoint.
 struct Session {
@@ -93,7 +78,7 @@ struct Session {
     RandomHub random{7};
     ContentFiles content;
     UserData user_data;
-    ToolWindow window;
+    FixedWindow window{{360.0f, 640.0f}};
     std::unique_ptr<Services> services;
     std::shared_ptr<Main> main;
 };
@@ -147,6 +132,10 @@ bool pictures(const std::filesystem::path& out, const std::string& language) {
                 const Prologue* prologue = session.prologue();
                 if (!prologue) return false;
                 if (prologue->phase == phase && --ticks_after < 0) return true;
+                // The wave's comics are read through and its dialogs confirmed on the way.
+                Main& main = *session.main;
+                if (main.comic_view.lock() && !read_comic_through(main)) return false;
+                if (auto* ok = main.ui_layer->find_as<ui::Button>("PrologueConfirm")) ok->pressed.emit();
                 session.settle(1);
             }
             return false;

@@ -1,5 +1,7 @@
-// Screenshots of a whole sortie as the player sees it, in Chinese and in English: S01 launched
-// from the home page's "出击" with a finger, flown by the automatic pilot through the key state the
+// Screenshots of a whole sortie as the player sees it, in Chinese and in English: a fresh profile
+// plays the prologue through (its comics read, its dialogs confirmed, its drag made and its cards
+// taken) and goes home, then S01 is launched from the home page's "出击" with a finger, its comics
+// read through, flown by the automatic pilot through the key state the
 // shell hands the flight (its drags go straight to the flight), a picture every 5 s of flight,
 // the pause menu opened and closed with Escape, the first card overlay before its first card is
 // tapped, and the results of the run; the outcome the pilot did not reach is handed to the
@@ -15,6 +17,7 @@
 
 #include "flight/auto_pilot.h"
 #include "flight/flight.h"
+#include "headless_shell.h"
 #include "picture_tool.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -88,6 +91,16 @@ bool fly(const std::string& prefix, const std::string& language) {
         std::shared_ptr<Main> made = Main::create(services, window);
         Main& main = *made;
         const std::string name = prefix + "-" + language + "-";
+        // A fresh profile opens the prologue: it is played through and its return taken home.
+        if (!play_prologue_through(main)) {
+            std::fprintf(stderr, "the prologue did not come to its return (%s)\n", main.page().c_str());
+            return false;
+        }
+        if (auto* home = main.ui_layer->find_as<ui::Button>("PrologueReturn")) home->pressed.emit();
+        if (main.page() != "home") {
+            std::fprintf(stderr, "the prologue's return did not go home (%s)\n", main.page().c_str());
+            return false;
+        }
         main.frame(1.0 / 60.0);
         ok &= shoot(main, name + "home.png");
         // The home's launch key opens the next chapter's briefing, whose launch starts the sortie.
@@ -98,6 +111,12 @@ bool fly(const std::string& prefix, const std::string& language) {
                 main.input(event_of(InputKind::touch_up, at));
             }
         }
+        // The chapter's opening comic plays over the held flight; its end opens the opening cards.
+        if (main.comic_view.lock() && !read_comic_through(main)) {
+            std::fprintf(stderr, "the opening comic did not end\n");
+            return false;
+        }
+        for (int i = 0; i < 240 && main.page() != "upgrade"; ++i) main.frame(1.0 / 60.0);
         // The sortie opens with its opening cards over the flight.
         if (main.page() != "upgrade") {
             std::fprintf(stderr, "the sortie did not start (%s)\n", main.page().c_str());
@@ -136,6 +155,11 @@ bool fly(const std::string& prefix, const std::string& language) {
                 ok &= shoot(main, name + "pause.png");
                 main.input(event_of(InputKind::key_down, {}, scancode::escape));
                 paused = true;
+            }
+            // The boss and victory comics are read through; the flight waits under them.
+            if (main.comic_view.lock() && !read_comic_through(main)) {
+                std::fprintf(stderr, "a comic of the sortie did not end\n");
+                return false;
             }
             if (main.page() == "flight") pilot.before_tick(flight);
             main.step();
