@@ -2,14 +2,15 @@
 """Runs a picture tool into an empty folder and checks what it wrote there.
 
     python3 tools/check_pictures.py OUT_DIR [--count N] [--size [GLOB=]WxH]... [--same-as DIR]
-                                    -- COMMAND [ARG...]
+                                    [--covers FOLDER]... -- COMMAND [ARG...]
 
 OUT_DIR is emptied first; COMMAND must exit 0. Then every file under OUT_DIR is checked:
 - a `.png` must be a whole PNG (signature, chunk checksums, IHDR before the data, IEND last, the
   data inflating to exactly its rows) of one of the expected sizes, and not a single flat colour;
   `--size GLOB=WxH` gives the size of the files whose name matches GLOB, `--size WxH` of the rest;
 - a `.wav` must be a RIFF WAVE file with a non-empty data chunk;
-- with `--same-as DIR`, each file must be byte-identical with the one at the same place in DIR.
+- with `--same-as DIR`, each file must be byte-identical with the one at the same place in DIR, and
+  each file of DIR under a `--covers` folder (relative to DIR) must have been written.
 `--count N` is the number of PNG files expected (anywhere under OUT_DIR); without it, one at least.
 """
 
@@ -138,10 +139,13 @@ def main():
     parser.add_argument("--count", type=int, help="the number of PNG files expected")
     parser.add_argument("--size", action="append", default=[], help="[GLOB=]WxH")
     parser.add_argument("--same-as", help="a folder whose files the written ones must equal")
+    parser.add_argument("--covers", action="append", default=[], help="a folder of --same-as written whole")
     args = parser.parse_args(argv[:split])
     command = argv[split + 1:]
     if not command:
         parser.error("no command after --")
+    if args.covers and not args.same_as:
+        parser.error("--covers needs --same-as")
 
     sizes = []
     default = None
@@ -186,6 +190,12 @@ def main():
                     fault = "differs from %s" % committed
             if fault:
                 faults.append("%s: %s" % (relative, fault))
+    for covered in args.covers:
+        for folder, _, names in sorted(os.walk(os.path.join(args.same_as, covered))):
+            for name in sorted(names):
+                relative = os.path.relpath(os.path.join(folder, name), args.same_as)
+                if not os.path.isfile(os.path.join(args.out, relative)):
+                    faults.append("%s: committed but not written" % relative)
     if args.count is not None and pictures != args.count:
         faults.append("%d pictures written, not %d" % (pictures, args.count))
     elif args.count is None and pictures == 0 and not args.same_as:

@@ -2,13 +2,16 @@
 // explanation, the drag guide (its hand at two moments), the carrier notice around a carrier, the
 // flagship's charge and beam in the last wave, and the return dialog, plain and after its
 // completion failed to save. Each game starts on a save in
-// the middle of the prologue, so the start-up opens the prologue's flight at once.
-//   tool_prologue_pages OUT_DIR    writes OUT_DIR/zh_CN-hud.png and so on
+// the middle of the prologue, so the start-up opens the prologue's flight at once; the last wave
+// reads its comics through and confirms its dialogs on its way to the flagship.
+//   tool_prologue_pages OUT_DIR [LANGUAGE]    writes OUT_DIR/zh_CN-hud.png and so on (one language
+//                                             when named)
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "flight/flight.h"
 #include "headless_shell.h"
@@ -170,11 +173,13 @@ bool pictures(const std::filesystem::path& out, const std::string& language) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const int status = start_picture_tool(argc, argv, "OUT_DIR")) return status;
+    if (const int status = start_picture_tool(argc, argv, "OUT_DIR [LANGUAGE]", 1, 2)) return status;
     const std::filesystem::path out = argv[1];
     std::filesystem::create_directories(out);
     bool ok = true;
-    for (const char* language : {"zh_CN", "en"}) ok &= pictures(out, language);
+    const std::vector<std::string> languages =
+        argc == 3 ? std::vector<std::string>{argv[2]} : std::vector<std::string>{"zh_CN", "en"};
+    for (const std::string& language : languages) ok &= pictures(out, language);
     SDL_Quit();
     return ok ? 0 : 1;
 }

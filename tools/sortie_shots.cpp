@@ -6,12 +6,14 @@
 // the pause menu opened and closed with Escape, the first card overlay before its first card is
 // tapped, and the results of the run; the outcome the pilot did not reach is handed to the
 // results as a made-up run result.
-//   tool_sortie_shots OUT_PREFIX    writes OUT_PREFIX-zh_CN-flight-t0300.png and so on
+//   tool_sortie_shots OUT_PREFIX [LANGUAGE]    writes OUT_PREFIX-zh_CN-flight-t0300.png and so on
+//                                              (one language when named)
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -187,8 +189,8 @@ bool fly(const std::string& prefix, const std::string& language) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUT_PREFIX\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s OUT_PREFIX [LANGUAGE]\n", argv[0]);
         return 2;
     }
     if (SDL_Init(0) != 0) {
@@ -196,7 +198,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool ok = true;
-    for (const char* language : {"zh_CN", "en"}) ok &= fly(argv[1], language);
+    const std::vector<std::string> languages =
+        argc == 3 ? std::vector<std::string>{argv[2]} : std::vector<std::string>{"zh_CN", "en"};
+    for (const std::string& language : languages) ok &= fly(argv[1], language);
     SDL_Quit();
     return ok ? 0 : 1;
 }
