@@ -45,6 +45,8 @@ for preset in default asan; do
   stage "$preset build" cmake --build --preset "$preset" -j "$jobs"
   stage "$preset tests" suite "$preset"
 done
+stage "hull atlases check" build/default/tool_hull_art --check
+stage "desert map art check" python3 tools/desert_art.py --check
 stage "fuzz (${TOLVANE_FUZZ_SECONDS:-30}s each)" scripts/fuzz.sh "${TOLVANE_FUZZ_SECONDS:-30}"
 
 echo "== stage times ($(nproc) cores, $jobs jobs)"
