@@ -6,7 +6,7 @@
 // after N ticks (36000 by default) and ends with one line of JSON: the run result when the run
 // finished, else {"finished": false, "ticks": N, "snapshot": {...}}. The profile lives in a
 // temporary folder, removed also when the run is interrupted: a fresh one, or with --user-data a
-// copy of that folder, which the run never writes (it holds the folder's lock while it runs). The clock
+// copy of that folder, which the run never writes (refused while a game has the folder). The clock
 // is fixed and the result is never settled, so one seed always prints the same lines. The content
 // is found as the game finds it: --content, else the variable TOLVANE_CONTENT, else content/
 // beside the executable. The exit status is 0 only when every line was written.
@@ -183,15 +183,15 @@ int print_plans(Flight& flight) {
 // Flies the run; the exit status. Everything it makes, the temporary folder last, is gone when
 // it returns.
 int fly(const Options& options, const std::filesystem::path& content) {
-    // A given folder is only read: the run holds its lock (without making the lock file) so no
-    // game writes it meanwhile, and flies on a copy in a temporary folder, so a second run on the
-    // folder starts from the same profile and prints the same lines.
-    std::optional<UserDataLock> lock;
+    // A given folder is only read: the run flies on a copy in a temporary folder, so a second run
+    // on the folder starts from the same profile and prints the same lines. It is refused while a
+    // game has the folder, and holds the lock (without making the lock file) while it copies, so
+    // no game writes the folder meanwhile.
     std::optional<ScratchFolder> copy;
     if (options.user_data) {
-        lock.emplace(*options.user_data, UserDataLock::Access::read);
-        if (lock->held_elsewhere()) {
-            std::fprintf(stderr, "tolvane-sim: %s\n", lock->refusal().c_str());
+        const UserDataLock lock(*options.user_data, UserDataLock::Access::read);
+        if (lock.held_elsewhere()) {
+            std::fprintf(stderr, "tolvane-sim: %s\n", lock.refusal().c_str());
             return 1;
         }
         copy.emplace("sim");

@@ -1,9 +1,9 @@
 #pragma once
-// One game per user-data folder. Two games on one folder (two desktop windows, or the game and a
-// headless run given the same folder) would each fail the other's writes, and the last writer
-// would silently win. So each takes an advisory lock on a file in the folder at start, holds it
-// for its whole life, and a second one is refused while it is held. The lock goes with the
-// process, so a crash never leaves it behind.
+// One game per user-data folder. Two games on one folder (two desktop windows) would each fail
+// the other's writes, and the last writer would silently win. So each takes an advisory lock on a
+// file in the folder at start, holds it for its whole life, and a second one is refused while it
+// is held; a headless run copying the folder takes it too, so it never copies a save being
+// written. The lock goes with the process, so a crash never leaves it behind.
 
 #include <filesystem>
 #include <optional>
