@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/log.h"
 
@@ -86,8 +88,26 @@ bool is_acceptable_save(const Json& value) {
 
 Json merge_over_defaults(const Json& loaded) {
     Json state = default_save_state();
-    for (const auto& [key, value] : loaded.items()) state[key] = value;
-    if (!json_has(loaded, "prologue_wave")) state["prologue_wave"] = PROLOGUE_COMPLETE;
+    auto& members = state.get_ref<Json::object_t&>();
+    // The defaults by key, so each loaded member finds its default in one look-up rather than a
+    // scan of every member before it: a save of many keys loads in time linear in its size.
+    std::unordered_map<std::string, std::size_t> defaults;
+    for (std::size_t i = 0; i < members.size(); ++i) defaults.emplace(members.data()[i].first, i);
+    const std::size_t prologue = defaults.at("prologue_wave");
+    bool has_prologue = false;
+    if (loaded.is_object()) {
+        members.reserve(members.size() + loaded.size());
+        // The loaded keys are distinct, so a key without a default is appended as it is.
+        for (const auto& [key, value] : loaded.get_ref<const Json::object_t&>()) {
+            if (const auto found = defaults.find(key); found != defaults.end()) {
+                members.data()[found->second].second = value;
+                has_prologue = has_prologue || found->second == prologue;
+            } else {
+                members.emplace_back(key, value);
+            }
+        }
+    }
+    if (!has_prologue) members.data()[prologue].second = PROLOGUE_COMPLETE;
     return state;
 }
 
@@ -97,11 +117,12 @@ std::optional<Json> SaveStore::read_save(std::string_view name, std::string& rea
         reason = describe(file.failure);
         return std::nullopt;
     }
-    std::optional<Json> parsed = parse_json(*file.text);
-    if (!parsed) {
-        reason = "not JSON, or nested too deep";
+    JsonParse parse = parse_json_reporting(*file.text, MAX_SAVE_VALUES);
+    if (!parse.value) {
+        reason = std::move(parse.error);
         return std::nullopt;
     }
+    std::optional<Json>& parsed = parse.value;
     if (!is_acceptable_save(*parsed)) {
         reason = "not a save of this game";
         return std::nullopt;

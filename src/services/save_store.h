@@ -4,6 +4,7 @@
 // staged and moved into place so that a failure at any step leaves a readable copy of the last
 // good state on disk. The profile's own rules (migration, story marks, bag news) sit above it.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@ inline constexpr std::string_view STAGING_FILE = "flight_save.pending";
 inline constexpr std::string_view DAMAGED_FILE = "flight_save.damaged";
 // A save larger than this is damaged without being read: ten thousand settled runs make 3.4 MB.
 inline constexpr std::uint64_t MAX_SAVE_BYTES = 64ull << 20;
+// A save holding more values than this is damaged too: one value per 16 bytes of the largest
+// save read bounds the memory of its parse.
+inline constexpr std::size_t MAX_SAVE_VALUES = MAX_SAVE_BYTES / 16;
 
 inline constexpr double DEFAULT_AUDIO_VOLUME = 0.4;
 inline constexpr std::int64_t PROLOGUE_COMPLETE = -1;
@@ -54,8 +58,8 @@ class SaveStore {
     explicit SaveStore(const UserData& files, Log* log = nullptr) : files_(files), log_(log) {}
 
     // Reads the save, else the backup, else gives the fresh defaults. A file that cannot be read,
-    // is larger than MAX_SAVE_BYTES, is no JSON (or nests deeper than any real save) or is no
-    // save is passed over with one warning naming it.
+    // is larger than MAX_SAVE_BYTES, is no JSON (or nests deeper than any real save, or holds more
+    // than MAX_SAVE_VALUES values) or is no save is passed over with one warning naming it.
     Json load();
     SaveSource source() const { return source_; }
 
