@@ -48,7 +48,7 @@ class ValueBuilder {
 
     bool key(string_t& key) {
         Frame& frame = frames_.back();
-        object_t& members = frame.container->get_ref<object_t&>();
+        Members& members = frame.members;
         if (!frame.index && members.size() < kScanLimit) {
             for (auto& member : members) {
                 if (member.first == key) {
@@ -62,9 +62,9 @@ class ValueBuilder {
         }
         if (!frame.index) frame.index = std::make_unique<KeyIndex>(members);
         members.emplace_back(std::move(key), nullptr);
-        const std::size_t at = frame.index->insert(members.size() - 1);
+        const std::size_t at = frame.index->insert(members, members.size() - 1);
         if (at != members.size() - 1) members.pop_back();
-        member_ = &members.data()[at].second;
+        member_ = &members[at].second;
         return true;
     }
 
@@ -77,6 +77,11 @@ class ValueBuilder {
     Json& result() { return root_; }
 
   private:
+    // The members of an open record. Their keys can be moved while the list grows (a record's own
+    // keys are const, so growing it would copy every key each time); the record takes them at its
+    // end, in one allocation.
+    using Members = std::vector<std::pair<string_t, Json>>;
+
     // Records up to this many keys find a repeated key by a scan, which beats hashing at that
     // size; larger ones build their index once.
     static constexpr std::size_t kScanLimit = 16;
@@ -86,15 +91,15 @@ class ValueBuilder {
     // only with members whose full hash matches, and growing never reads a key again.
     class KeyIndex {
       public:
-        explicit KeyIndex(const object_t& members) : members_(members) {
+        explicit KeyIndex(const Members& members) {
             slots_.resize(64);
-            for (std::size_t i = 0; i < members.size(); ++i) insert(i);
+            for (std::size_t i = 0; i < members.size(); ++i) insert(members, i);
         }
         // Indexes the member at `position` unless an earlier member has its key; gives the
         // position of the member that holds the key.
-        std::size_t insert(std::size_t position) {
+        std::size_t insert(const Members& members, std::size_t position) {
             if ((used_ + 1) * 2 > slots_.size()) grow();
-            const string_t& key = members_.data()[position].first;
+            const string_t& key = members[position].first;
             const std::size_t hash = std::hash<string_t>{}(key);
             const std::size_t mask = slots_.size() - 1;
             for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
@@ -104,8 +109,7 @@ class ValueBuilder {
                     ++used_;
                     return position;
                 }
-                if (slot.hash == hash && members_.data()[slot.position - 1].first == key)
-                    return slot.position - 1;
+                if (slot.hash == hash && members[slot.position - 1].first == key) return slot.position - 1;
             }
         }
 
@@ -125,13 +129,13 @@ class ValueBuilder {
                 slots_[at] = slot;
             }
         }
-        const object_t& members_;
         std::vector<Slot> slots_;
         std::size_t used_ = 0;
     };
 
     struct Frame {
         Json* container;
+        Members members;  // of a record
         std::unique_ptr<KeyIndex> index;
     };
 
@@ -163,11 +167,17 @@ class ValueBuilder {
         }
         Json* container = place(std::move(empty));
         if (container == nullptr) return false;
-        frames_.push_back({container, nullptr});
+        frames_.push_back({container, {}, nullptr});
         return true;
     }
 
     bool close() {
+        Frame& frame = frames_.back();
+        if (frame.container->is_object()) {
+            auto& record = frame.container->get_ref<object_t&>();
+            record.reserve(frame.members.size());
+            for (auto& [key, value] : frame.members) record.emplace_back(std::move(key), std::move(value));
+        }
         frames_.pop_back();
         return true;
     }

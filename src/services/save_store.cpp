@@ -86,7 +86,7 @@ bool is_acceptable_save(const Json& value) {
            json_at(value, "receipts").is_array();
 }
 
-Json merge_over_defaults(const Json& loaded) {
+Json merge_over_defaults(Json loaded) {
     Json state = default_save_state();
     auto& members = state.get_ref<Json::object_t&>();
     // The defaults by key, so each loaded member finds its default in one look-up rather than a
@@ -98,12 +98,12 @@ Json merge_over_defaults(const Json& loaded) {
     if (loaded.is_object()) {
         members.reserve(members.size() + loaded.size());
         // The loaded keys are distinct, so a key without a default is appended as it is.
-        for (const auto& [key, value] : loaded.get_ref<const Json::object_t&>()) {
+        for (auto& [key, value] : loaded.get_ref<Json::object_t&>()) {
             if (const auto found = defaults.find(key); found != defaults.end()) {
-                members.data()[found->second].second = value;
+                members.data()[found->second].second = std::move(value);
                 has_prologue = has_prologue || found->second == prologue;
             } else {
-                members.emplace_back(key, value);
+                members.emplace_back(key, std::move(value));
             }
         }
     }
@@ -162,7 +162,7 @@ Json SaveStore::load() {
         }
         copy = Copy::good;
         source_ = name == SAVE_FILE ? SaveSource::save_file : SaveSource::backup_file;
-        return merge_over_defaults(*parsed);
+        return merge_over_defaults(std::move(*parsed));
     }
     return default_save_state();
 }

@@ -48,7 +48,7 @@ bool is_acceptable_save(const Json& value);
 
 // The loaded file over the defaults, top level only; a file without `prologue_wave` was made
 // before the prologue existed and resumes with the prologue complete.
-Json merge_over_defaults(const Json& loaded);
+Json merge_over_defaults(Json loaded);
 
 enum class SaveSource { fresh, save_file, backup_file };
 
