@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/log.h"
@@ -85,10 +86,28 @@ bool is_acceptable_save(const Json& value) {
            json_at(value, "receipts").is_array();
 }
 
-Json merge_over_defaults(const Json& loaded) {
+Json merge_over_defaults(Json loaded) {
     Json state = default_save_state();
-    for (const auto& [key, value] : loaded.items()) state[key] = value;
-    if (!json_has(loaded, "prologue_wave")) state["prologue_wave"] = PROLOGUE_COMPLETE;
+    auto& members = state.get_ref<Json::object_t&>();
+    // The defaults by key, so each loaded member finds its default in one look-up rather than a
+    // scan of every member before it: a save of many keys loads in time linear in its size.
+    std::unordered_map<std::string, std::size_t> defaults;
+    for (std::size_t i = 0; i < members.size(); ++i) defaults.emplace(members.data()[i].first, i);
+    const std::size_t prologue = defaults.at("prologue_wave");
+    bool has_prologue = false;
+    if (loaded.is_object()) {
+        members.reserve(members.size() + loaded.size());
+        // The loaded keys are distinct, so a key without a default is appended as it is.
+        for (auto& [key, value] : loaded.get_ref<Json::object_t&>()) {
+            if (const auto found = defaults.find(key); found != defaults.end()) {
+                members.data()[found->second].second = std::move(value);
+                has_prologue = has_prologue || found->second == prologue;
+            } else {
+                members.emplace_back(key, std::move(value));
+            }
+        }
+    }
+    if (!has_prologue) members.data()[prologue].second = PROLOGUE_COMPLETE;
     return state;
 }
 
@@ -101,11 +120,12 @@ SaveStore::Copy SaveStore::read_save(std::string_view name, std::optional<Json>&
         if (file.failure == ReadFailure::io_error) return Copy::unread;
         return file.failure == ReadFailure::missing ? Copy::absent : Copy::damaged;
     }
-    std::optional<Json> parsed = parse_json(*file.text);
-    if (!parsed) {
-        reason = "not JSON, or nested too deep";
+    JsonParse parse = parse_json_reporting(*file.text, MAX_SAVE_VALUES);
+    if (!parse.value) {
+        reason = std::move(parse.error);
         return Copy::damaged;
     }
+    std::optional<Json>& parsed = parse.value;
     if (!is_acceptable_save(*parsed)) {
         reason = "not a save of this game";
         return Copy::damaged;
@@ -153,7 +173,7 @@ Json SaveStore::load() {
             continue;
         }
         source_ = name == SAVE_FILE ? SaveSource::save_file : SaveSource::backup_file;
-        return merge_over_defaults(*parsed);
+        return merge_over_defaults(std::move(*parsed));
     }
     return default_save_state();
 }

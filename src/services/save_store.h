@@ -4,6 +4,7 @@
 // staged and moved into place so that a failure at any step leaves a readable copy of the last
 // good state on disk. The profile's own rules (migration, story marks, bag news) sit above it.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +26,9 @@ inline constexpr std::string_view DAMAGED_FILE = "flight_save.damaged";
 inline constexpr int DAMAGED_NAMES = 100;
 // A save larger than this is damaged without being read: ten thousand settled runs make 3.4 MB.
 inline constexpr std::uint64_t MAX_SAVE_BYTES = 64ull << 20;
+// A save holding more values than this is damaged too: one value per 16 bytes of the largest
+// save read bounds the memory of its parse.
+inline constexpr std::size_t MAX_SAVE_VALUES = MAX_SAVE_BYTES / 16;
 
 inline constexpr double DEFAULT_AUDIO_VOLUME = 0.4;
 inline constexpr std::int64_t PROLOGUE_COMPLETE = -1;
@@ -46,7 +50,7 @@ bool is_acceptable_save(const Json& value);
 
 // The loaded file over the defaults, top level only; a file without `prologue_wave` was made
 // before the prologue existed and resumes with the prologue complete.
-Json merge_over_defaults(const Json& loaded);
+Json merge_over_defaults(Json loaded);
 
 enum class SaveSource { fresh, save_file, backup_file };
 
@@ -56,9 +60,9 @@ class SaveStore {
     explicit SaveStore(const UserData& files, Log* log = nullptr) : files_(files), log_(log) {}
 
     // Reads the save, else the backup, else gives the fresh defaults. A file that is no regular
-    // file, is larger than MAX_SAVE_BYTES, is no JSON (or nests deeper than any real save) or is
-    // no save is damaged; a file the disk would not give (a read error) could not be read. Either
-    // is passed over with one warning naming it.
+    // file, is larger than MAX_SAVE_BYTES, is no JSON (or nests deeper than any real save, or holds
+    // more than MAX_SAVE_VALUES values) or is no save is damaged; a file the disk would not give (a
+    // read error) could not be read. Either is passed over with one warning naming it.
     Json load();
     SaveSource source() const { return source_; }
 

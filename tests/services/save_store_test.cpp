@@ -137,6 +137,49 @@ TEST_F(SaveStoreTest, AFileFromBeforeThePrologueResumesWithThePrologueComplete) 
     EXPECT_EQ(store.load()["prologue_wave"], PROLOGUE_COMPLETE);
 }
 
+// The load lays the file over the defaults as a member-by-member assignment did: the defaults
+// keep their order and take the file's values, the file's other keys follow in its order.
+TEST_F(SaveStoreTest, MergeOverDefaultsMatchesAssigningEachMember) {
+    const auto assigned = [](const Json& loaded) {
+        Json state = default_save_state();
+        for (const auto& [key, value] : loaded.items()) state[key] = value;
+        if (!json_has(loaded, "prologue_wave")) state["prologue_wave"] = PROLOGUE_COMPLETE;
+        return state;
+    };
+    Json many = Json::object();
+    for (int i = 0; i < 300; ++i) many["extra_" + std::to_string(299 - i)] = i;
+    many["coins"] = 9;
+    many["first_drone_claimed"] = true;
+    for (const char* text :
+         {R"({})", R"({"prologue_wave":4})", R"({"zeta":1,"coins":5,"alpha":[2],"schema":1})",
+          R"({"first_drone_claimed":true,"prologue_wave":0,"unknown":{"a":1}})"}) {
+        const Json loaded = Json::parse(text);
+        EXPECT_EQ(dump_json(merge_over_defaults(loaded)), dump_json(assigned(loaded))) << text;
+    }
+    EXPECT_EQ(dump_json(merge_over_defaults(many)), dump_json(assigned(many)));
+}
+
+// A save that is short in bytes but holds more values than any save can is damaged: its parse
+// stops at the bound, the warning says why, and the backup is loaded.
+TEST_F(SaveStoreTest, ASaveOfTooManyValuesIsPassedOverWithItsReason) {
+    std::string values = R"({"schema":2,"cleared":[],"owned":[],"receipts":[],"x":[)";
+    values.reserve(values.size() + 2 * MAX_SAVE_VALUES + 2);
+    for (std::size_t i = 0; i < MAX_SAVE_VALUES; ++i) values += "0,";
+    values.back() = ']';
+    values += '}';
+    ASSERT_LT(values.size(), MAX_SAVE_BYTES);
+    put(SAVE_FILE, values);
+    put(BACKUP_FILE, save_with_coins(31));
+    UserData files = data();
+    SaveStore store(files, &log_);
+    EXPECT_EQ(json_int(store.load(), "coins", 0), 31);
+    EXPECT_EQ(store.source(), SaveSource::backup_file);
+    ASSERT_EQ(warnings_naming(SAVE_FILE), 1u);
+    EXPECT_NE(warnings().front().find("holds more than " + std::to_string(MAX_SAVE_VALUES) + " values"),
+              std::string::npos)
+        << warnings().front();
+}
+
 // A damaged main file, with and without a good backup behind it: nothing readable is ever lost.
 TEST_F(SaveStoreTest, DamagedMainFiles) {
     const std::string good_header = R"({"schema":2,"cleared":[],"owned":[],"receipts":[])";
