@@ -16,17 +16,19 @@
 #include "platform/canvas.h"
 #include "services/audio_director.h"
 #include "services/game_locale.h"
+#include "services/pilot_profile.h"
 
 namespace tolvane {
 namespace {
 
 constexpr double DEGREE = std::numbers::pi / 180.0;
 
-// A main object on home holding one wheel on its page.
+// A main object on home holding one wheel on its page, on a save past the prologue (so that the
+// start-up flies no prologue under the page).
 struct WheelBench {
     explicit WheelBench(bool reduced = false, std::string language = "zh_CN") {
         bench.host.info().locale = language;
-        bench.save({{"reduce_effects", reduced}});
+        bench.save({{"reduce_effects", reduced}, {"prologue_wave", PilotProfile::PROLOGUE_COMPLETE}});
         main = &bench.start();
         ui::Control& page = main->_new_screen("home");
         auto& made = page.add<EnergyWheel>(*main, *bench.services);

@@ -41,6 +41,7 @@ Played play(Main& main, std::int64_t limit, const std::function<bool()>& stop = 
         }
         if (stop && stop()) break;
         auto* guide = dynamic_cast<PrologueView*>(main.drag_guide.lock().get());
+        auto* comic = dynamic_cast<ComicView*>(main.comic_view.lock().get());
         if (auto* ok = main.ui_layer->find_as<ui::Button>("PrologueConfirm")) {
             ok->pressed.emit();
             ++played.confirmed;
@@ -50,8 +51,9 @@ Played play(Main& main, std::int64_t limit, const std::function<bool()>& stop = 
                 choice->pressed.emit();
                 played.cards.push_back(card);
             }
-        } else if (main.story_busy && main.comic_view.lock() && played.ticks % 30 == 0) {
-            const Vec2 at = main.comic_view.lock()->screen_rect().center();
+        } else if (comic && comic->available() && main.story_busy) {
+            // A comic page is tapped as soon as it may be turned: the frames in between only wait.
+            const Vec2 at = comic->screen_rect().center();
             main.input(touch_event(InputKind::touch_down, at, 1));
             main.input(touch_event(InputKind::touch_up, at, 1));
         } else if (guide && drag_step < 0) {
