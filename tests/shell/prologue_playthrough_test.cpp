@@ -29,6 +29,16 @@ struct Played {
     std::int64_t ticks = 0;
 };
 
+// The UI runs a frame every tick, as on a phone. Under the address sanitizer a frame (the flight
+// painted again, the globe under a comic) costs as much as several ticks and the whole prologue
+// would take minutes: that build runs one frame of four ticks' length every fourth tick, which
+// plays the same prologue with the same dialogs, lessons and cards.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int FRAME_TICKS = 4;
+#else
+constexpr int FRAME_TICKS = 1;
+#endif
+
 // Plays on until the return dialog shows, or until `stop` holds, at most `limit` ticks.
 Played play(Main& main, std::int64_t limit, const std::function<bool()>& stop = {}) {
     Played played;
@@ -70,7 +80,7 @@ Played play(Main& main, std::int64_t limit, const std::function<bool()>& stop = 
             }
         }
         main.step();
-        main.frame(1.0 / 60.0);
+        if ((played.ticks + 1) % FRAME_TICKS == 0) main.frame(FRAME_TICKS / 60.0);
     }
     return played;
 }
