@@ -187,24 +187,28 @@ TEST_F(ExecutablesTest, AGoodCommandLineRuns) {
 }
 
 // Two runs of one chapter and seed print the same lines, with effects normal and with --quiet;
-// the quiet profile shows in the digest (reduced effects are part of the flight's state).
-TEST_F(ExecutablesTest, NormalAndQuietRunsEachPrintTheSameLinesTwice) {
-    for (const std::string chapter : {"S01", "S20", "S10"}) {
-        std::string lines[2];
-        for (const bool quiet : {false, true}) {
-            std::vector<std::string> args = {SIM, "--chapter", chapter, "--seed", "7", "--ticks", "600"};
-            if (quiet) args.push_back("--quiet");
-            const Finished first = run(args);
-            const Finished second = run(args);
-            ASSERT_EQ(first.exit_code, 0) << chapter << " " << first.err;
-            ASSERT_EQ(second.exit_code, 0) << chapter << " " << second.err;
-            EXPECT_NE(first.out.find("tick 600 digest "), std::string::npos) << chapter;
-            EXPECT_EQ(first.out, second.out) << chapter << (quiet ? " quiet" : "");
-            lines[quiet ? 1 : 0] = first.out;
-        }
-        EXPECT_NE(lines[0], lines[1]) << chapter;
+// the quiet profile shows in the digest (reduced effects are part of the flight's state). One
+// chapter a test, so the chapters' runs go side by side.
+class ExecutablesRuns : public ExecutablesTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(ExecutablesRuns, NormalAndQuietRunsEachPrintTheSameLinesTwice) {
+    const std::string& chapter = GetParam();
+    std::string lines[2];
+    for (const bool quiet : {false, true}) {
+        std::vector<std::string> args = {SIM, "--chapter", chapter, "--seed", "7", "--ticks", "600"};
+        if (quiet) args.push_back("--quiet");
+        const Finished first = run(args);
+        const Finished second = run(args);
+        ASSERT_EQ(first.exit_code, 0) << chapter << " " << first.err;
+        ASSERT_EQ(second.exit_code, 0) << chapter << " " << second.err;
+        EXPECT_NE(first.out.find("tick 600 digest "), std::string::npos) << chapter;
+        EXPECT_EQ(first.out, second.out) << chapter << (quiet ? " quiet" : "");
+        lines[quiet ? 1 : 0] = first.out;
     }
+    EXPECT_NE(lines[0], lines[1]) << chapter;
 }
+
+INSTANTIATE_TEST_SUITE_P(Chapters, ExecutablesRuns, ::testing::Values("S01", "S20", "S10"));
 
 // The desert chapter flies over its map with ground units: ten seconds in, ground targets remain.
 TEST_F(ExecutablesTest, TheDesertChapterReportsGroundTargets) {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,17 +17,19 @@
 #include "platform/canvas.h"
 #include "services/audio_director.h"
 #include "services/game_locale.h"
+#include "services/pilot_profile.h"
 
 namespace tolvane {
 namespace {
 
 constexpr double DEGREE = std::numbers::pi / 180.0;
 
-// A main object on home holding one wheel on its page.
+// A main object on home holding one wheel on its page, on a save past the prologue (so that the
+// start-up flies no prologue under the page).
 struct WheelBench {
     explicit WheelBench(bool reduced = false, std::string language = "zh_CN") {
         bench.host.info().locale = language;
-        bench.save({{"reduce_effects", reduced}});
+        bench.save({{"reduce_effects", reduced}, {"prologue_wave", PilotProfile::PROLOGUE_COMPLETE}});
         main = &bench.start();
         ui::Control& page = main->_new_screen("home");
         auto& made = page.add<EnergyWheel>(*main, *bench.services);
@@ -53,66 +56,84 @@ TEST(EnergyWheelStops, EachSlotStopsWithItsMiddleUnderThePointer) {
     EXPECT_NEAR(EnergyWheel::stop_angle(Incentives::SPIN_RETRY_SLOT) / DEGREE, -100.0, 1e-9);
 }
 
-TEST(EnergyWheelTicks, OneTickACallWhenTheSlotUnderThePointerChanges) {
-    struct Case {
-        const char* name;
-        double from;
-        double to;
-        int ticks;
-    };
-    const double step = EnergyWheel::STEP;
-    const Case cases[] = {
-        {"inside one slot", 0.1 * step, 0.9 * step, 0},
-        {"across one boundary", 0.9 * step, 1.1 * step, 1},
-        {"across many boundaries, still once", 0.1 * step, 5.5 * step, 1},
-        {"negative angles inside one slot", -0.9 * step, -0.1 * step, 0},
-        {"across zero into negative", 0.1 * step, -0.1 * step, 1},
-        {"negative across a boundary", -1.1 * step, -0.9 * step, 1},
-        {"landing exactly on a boundary", 0.5 * step, 1.0 * step, 1},
-        {"standing still", 2.5 * step, 2.5 * step, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        WheelBench bench;
-        bench.wheel->angle = c.from;
-        const std::int64_t redraws = bench.wheel->redraw_requests();
-        bench.wheel->rotate_to(c.to);
-        EXPECT_EQ(bench.ticks(), c.ticks);
-        EXPECT_DOUBLE_EQ(bench.wheel->angle, c.to);
-        EXPECT_GT(bench.wheel->redraw_requests(), redraws) << "every change of the angle redraws";
-    }
+struct TickCase {
+    const char* name;
+    double from;  // in steps
+    double to;
+    int ticks;
+};
+
+void PrintTo(const TickCase& c, std::ostream* out) {
+    *out << c.name;
 }
 
-TEST(EnergyWheelFrames, TheRareSlotKeepsTheWheelRedrawingOnlyWhileItCanBeWon) {
-    struct Case {
-        const char* name;
-        bool reduced;
-        std::vector<std::int64_t> used;
-        std::int64_t landed;
-        bool every_frame;
-    };
-    const Case cases[] = {
-        {"a fresh cycle", false, {}, -1, true},
-        {"other slots spent", false, {0, 1, 5}, 1, true},
-        {"the rare slot spent, another landed", false, {7, 2}, 2, false},
-        {"the rare slot spent and landed", false, {7}, 7, true},
-        {"reduced effects", true, {}, -1, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        WheelBench bench(c.reduced);
-        bench.wheel->used = c.used;
-        bench.wheel->landed = c.landed;
-        bench.frames(2);
-        const double clock = bench.wheel->rare_clock;
-        const std::int64_t redraws = bench.wheel->redraw_requests();
-        bench.frames(10);
-        EXPECT_EQ(bench.wheel->redraws_every_frame(), c.every_frame);
-        EXPECT_EQ(bench.wheel->rare_clock != clock, c.every_frame);
-        EXPECT_EQ(bench.wheel->redraw_requests() > redraws, c.every_frame);
-        EXPECT_LT(bench.wheel->rare_clock, Glow::PERIOD);
-    }
+const TickCase TICK_CASES[] = {
+    {"inside one slot", 0.1, 0.9, 0},
+    {"across one boundary", 0.9, 1.1, 1},
+    {"across many boundaries, still once", 0.1, 5.5, 1},
+    {"negative angles inside one slot", -0.9, -0.1, 0},
+    {"across zero into negative", 0.1, -0.1, 1},
+    {"negative across a boundary", -1.1, -0.9, 1},
+    {"landing exactly on a boundary", 0.5, 1.0, 1},
+    {"standing still", 2.5, 2.5, 0},
+};
+
+// One case a test, so that the benches spread over the test runners.
+class EnergyWheelTicks : public ::testing::TestWithParam<TickCase> {};
+
+TEST_P(EnergyWheelTicks, OneTickACallWhenTheSlotUnderThePointerChanges) {
+    const TickCase& c = GetParam();
+    const double step = EnergyWheel::STEP;
+    WheelBench bench;
+    bench.wheel->angle = c.from * step;
+    const std::int64_t redraws = bench.wheel->redraw_requests();
+    bench.wheel->rotate_to(c.to * step);
+    EXPECT_EQ(bench.ticks(), c.ticks);
+    EXPECT_DOUBLE_EQ(bench.wheel->angle, c.to * step);
+    EXPECT_GT(bench.wheel->redraw_requests(), redraws) << "every change of the angle redraws";
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, EnergyWheelTicks, ::testing::ValuesIn(TICK_CASES));
+
+struct FrameCase {
+    const char* name;
+    bool reduced;
+    std::vector<std::int64_t> used;
+    std::int64_t landed;
+    bool every_frame;
+};
+
+void PrintTo(const FrameCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const FrameCase FRAME_CASES[] = {
+    {"a fresh cycle", false, {}, -1, true},
+    {"other slots spent", false, {0, 1, 5}, 1, true},
+    {"the rare slot spent, another landed", false, {7, 2}, 2, false},
+    {"the rare slot spent and landed", false, {7}, 7, true},
+    {"reduced effects", true, {}, -1, false},
+};
+
+// One case a test, so that the benches spread over the test runners.
+class EnergyWheelRareFrames : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(EnergyWheelRareFrames, TheRareSlotKeepsTheWheelRedrawingOnlyWhileItCanBeWon) {
+    const FrameCase& c = GetParam();
+    WheelBench bench(c.reduced);
+    bench.wheel->used = c.used;
+    bench.wheel->landed = c.landed;
+    bench.frames(2);
+    const double clock = bench.wheel->rare_clock;
+    const std::int64_t redraws = bench.wheel->redraw_requests();
+    bench.frames(10);
+    EXPECT_EQ(bench.wheel->redraws_every_frame(), c.every_frame);
+    EXPECT_EQ(bench.wheel->rare_clock != clock, c.every_frame);
+    EXPECT_EQ(bench.wheel->redraw_requests() > redraws, c.every_frame);
+    EXPECT_LT(bench.wheel->rare_clock, Glow::PERIOD);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EnergyWheelRareFrames, ::testing::ValuesIn(FRAME_CASES));
 
 TEST(EnergyWheelFrames, AHiddenWheelStopsItsClock) {
     WheelBench bench;
@@ -121,43 +142,52 @@ TEST(EnergyWheelFrames, AHiddenWheelStopsItsClock) {
     EXPECT_DOUBLE_EQ(bench.wheel->rare_clock, 0.0);
 }
 
-TEST(EnergyWheelSlots, SpentWinnerAndRareLitFollowTheFields) {
-    struct Case {
-        const char* name;
-        std::vector<std::int64_t> used;
-        std::int64_t landed;
-        bool selected;
-        int slot;
-        bool spent, winner, rare_lit;
-    };
-    const Case cases[] = {
-        {"an open slot", {}, -1, false, 3, false, false, false},
-        {"a spent slot", {3}, -1, false, 3, true, false, false},
-        {"the landed slot, lit", {3}, 3, true, 3, true, true, false},
-        {"landed but not yet lit", {3}, 3, false, 3, true, false, false},
-        {"the rare slot open", {}, -1, false, 7, false, false, true},
-        {"the rare slot spent", {7, 1}, 1, true, 7, true, false, false},
-        {"the rare slot landed", {7}, 7, true, 7, true, true, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        WheelBench bench;
-        bench.wheel->used = c.used;
-        bench.wheel->landed = c.landed;
-        bench.wheel->selected = c.selected;
-        EXPECT_EQ(bench.wheel->spent(c.slot), c.spent);
-        EXPECT_EQ(bench.wheel->winner(c.slot), c.winner);
-        EXPECT_EQ(bench.wheel->rare_lit(c.slot), c.rare_lit);
-        // A spent slot that did not win is painted darker than its base colour.
-        const Color base = EnergyWheel::SLOT_COLORS[static_cast<std::size_t>(c.slot)];
-        const Color tint = bench.wheel->slot_tint(c.slot);
-        if (c.spent && !c.winner) {
-            EXPECT_LT(tint.r + tint.g + tint.b, base.r + base.g + base.b);
-        } else {
-            EXPECT_GE(tint.r + tint.g + tint.b, base.r + base.g + base.b - 1e-6f);
-        }
+struct SlotCase {
+    const char* name;
+    std::vector<std::int64_t> used;
+    std::int64_t landed;
+    bool selected;
+    int slot;
+    bool spent, winner, rare_lit;
+};
+
+void PrintTo(const SlotCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const SlotCase SLOT_CASES[] = {
+    {"an open slot", {}, -1, false, 3, false, false, false},
+    {"a spent slot", {3}, -1, false, 3, true, false, false},
+    {"the landed slot, lit", {3}, 3, true, 3, true, true, false},
+    {"landed but not yet lit", {3}, 3, false, 3, true, false, false},
+    {"the rare slot open", {}, -1, false, 7, false, false, true},
+    {"the rare slot spent", {7, 1}, 1, true, 7, true, false, false},
+    {"the rare slot landed", {7}, 7, true, 7, true, true, true},
+};
+
+// One case a test, so that the benches spread over the test runners.
+class EnergyWheelSlotStates : public ::testing::TestWithParam<SlotCase> {};
+
+TEST_P(EnergyWheelSlotStates, SpentWinnerAndRareLitFollowTheFields) {
+    const SlotCase& c = GetParam();
+    WheelBench bench;
+    bench.wheel->used = c.used;
+    bench.wheel->landed = c.landed;
+    bench.wheel->selected = c.selected;
+    EXPECT_EQ(bench.wheel->spent(c.slot), c.spent);
+    EXPECT_EQ(bench.wheel->winner(c.slot), c.winner);
+    EXPECT_EQ(bench.wheel->rare_lit(c.slot), c.rare_lit);
+    // A spent slot that did not win is painted darker than its base colour.
+    const Color base = EnergyWheel::SLOT_COLORS[static_cast<std::size_t>(c.slot)];
+    const Color tint = bench.wheel->slot_tint(c.slot);
+    if (c.spent && !c.winner) {
+        EXPECT_LT(tint.r + tint.g + tint.b, base.r + base.g + base.b);
+    } else {
+        EXPECT_GE(tint.r + tint.g + tint.b, base.r + base.g + base.b - 1e-6f);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, EnergyWheelSlotStates, ::testing::ValuesIn(SLOT_CASES));
 
 TEST(EnergyWheelSlots, UnderReducedEffectsTheRareSlotIsLightenedByTheFixedTenth) {
     WheelBench bench(true);

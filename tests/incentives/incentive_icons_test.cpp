@@ -9,7 +9,9 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../shell/shell_test_support.h"
@@ -21,6 +23,7 @@
 #include "platform/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/scroll_container.h"
+#include "services/pilot_profile.h"
 
 namespace tolvane {
 namespace {
@@ -201,11 +204,12 @@ TEST(Stamp, PerforationsAlongEachEdgeAndTheLitLook) {
     EXPECT_EQ(lit.commands()[0].colors[0], Color::rgba8(0x25, 0x37, 0x4A));
 }
 
-// A page with a 320 x 527 scroll area holding rows of reward buttons, and a scroll hint on it.
+// A page with a 320 x 527 scroll area holding rows of reward buttons, and a scroll hint on it. The
+// save is past the prologue, so the start-up flies no prologue under the page.
 struct HintBench {
     explicit HintBench(bool prefer_hidden, std::optional<bool> reduced = false,
                        bool profile_reduced = false) {
-        bench.save({{"reduce_effects", profile_reduced}});
+        bench.save({{"reduce_effects", profile_reduced}, {"prologue_wave", PilotProfile::PROLOGUE_COMPLETE}});
         Main& main = bench.start();
         auto& base = main.tree.root().add<ui::Control>();
         base.set_rect({0, 0, 360, 640});
@@ -251,40 +255,51 @@ TEST(RewardScrollHint, CoversTheFootOfTheAreaWithItsButtonCentred) {
     EXPECT_TRUE(hint.find("RewardArrowDot")->visible());
 }
 
-TEST(RewardScrollHint, ChoosesTheNearestTargetBelowTheView) {
-    struct Case {
-        bool prefer_hidden;
-        std::vector<int> targets;
-        int disabled;  // -1 for none
-        int expected;  // -1: hidden
-    };
-    const Case cases[] = {
-        {false, {9, 7, 11}, -1, 7},  // the highest of those below the view
-        {false, {1, 9}, -1, -1},     // one already in view silences the hint
-        {true, {1, 9}, -1, 9},       // unless a wheel or board page prefers the hidden one
-        {false, {7, 9}, 7, 9},       // a claimed (disabled) one is skipped
-        {false, {7}, 7, -1},         // nothing left below: hidden
-        {true, {0, 2}, -1, -1},      // nothing below the view at all
-    };
-    for (const Case& c : cases) {
-        HintBench b(c.prefer_hidden);
-        if (c.disabled >= 0) b.buttons[static_cast<std::size_t>(c.disabled)]->set_disabled(true);
-        b.hint->targets.clear();
-        for (const int i : c.targets)
-            b.hint->targets.push_back(b.buttons[static_cast<std::size_t>(i)]->weak());
-        b.hint->refresh();
-        b.bench.frames(30);
-        const bool shown = c.expected >= 0;
-        EXPECT_EQ(b.hint->showing(), shown) << c.expected;
-        EXPECT_EQ(b.hint->visible(), shown) << c.expected;
-        if (shown) {
-            EXPECT_EQ(b.hint->next_target().get(), b.buttons[static_cast<std::size_t>(c.expected)]);
-            EXPECT_NEAR(b.hint->offset(), 0.0f, 1e-6f);
-        } else {
-            EXPECT_EQ(b.hint->next_target(), nullptr);
-        }
+struct NearestCase {
+    bool prefer_hidden;
+    std::vector<int> targets;
+    int disabled;  // -1 for none
+    int expected;  // -1: hidden
+};
+
+void PrintTo(const NearestCase& c, std::ostream* out) {
+    *out << (c.prefer_hidden ? "prefer hidden, " : "") << "targets";
+    for (const int i : c.targets) *out << " " << i;
+    *out << ", disabled " << c.disabled << ", expected " << c.expected;
+}
+
+// One case a test, so that the benches spread over the test runners.
+class RewardScrollHintTarget : public ::testing::TestWithParam<NearestCase> {};
+
+TEST_P(RewardScrollHintTarget, ChoosesTheNearestTargetBelowTheView) {
+    const NearestCase& c = GetParam();
+    HintBench b(c.prefer_hidden);
+    if (c.disabled >= 0) b.buttons[static_cast<std::size_t>(c.disabled)]->set_disabled(true);
+    b.hint->targets.clear();
+    for (const int i : c.targets) b.hint->targets.push_back(b.buttons[static_cast<std::size_t>(i)]->weak());
+    b.hint->refresh();
+    b.bench.frames(30);
+    const bool shown = c.expected >= 0;
+    EXPECT_EQ(b.hint->showing(), shown) << c.expected;
+    EXPECT_EQ(b.hint->visible(), shown) << c.expected;
+    if (shown) {
+        EXPECT_EQ(b.hint->next_target().get(), b.buttons[static_cast<std::size_t>(c.expected)]);
+        EXPECT_NEAR(b.hint->offset(), 0.0f, 1e-6f);
+    } else {
+        EXPECT_EQ(b.hint->next_target(), nullptr);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RewardScrollHintTarget,
+    ::testing::Values(NearestCase{false, {9, 7, 11}, -1, 7},  // the highest of those below the view
+                      NearestCase{false, {1, 9}, -1, -1},     // one already in view silences the hint
+                      NearestCase{
+                          true, {1, 9}, -1, 9},  // unless a wheel or board page prefers the hidden one
+                      NearestCase{false, {7, 9}, 7, 9},  // a claimed (disabled) one is skipped
+                      NearestCase{false, {7}, 7, -1},    // nothing left below: hidden
+                      NearestCase{true, {0, 2}, -1, -1}  // nothing below the view at all
+                      ));
 
 TEST(RewardScrollHint, ReadsReducedEffectsFromTheProfileUnlessTold) {
     struct Case {
@@ -321,35 +336,38 @@ TEST(RewardScrollHint, SlidesAwayAndThenHidesOnceTheLastTargetIsClaimed) {
     EXPECT_FALSE(b.hint->visible());
 }
 
-TEST(RewardScrollHint, JumpsToTheTargetAndClampsAtTheEnd) {
-    for (const bool reduced : {false, true}) {
-        for (const int row : {6, 11}) {
-            HintBench b(false, reduced);
-            b.watch({row});
-            ASSERT_TRUE(b.hint->showing());
-            const ui::ScrollBar& bar = b.area->v_scroll_bar();
-            const double unclamped = bar.value() +
-                                     (b.buttons[static_cast<std::size_t>(row)]->screen_rect().position.y -
-                                      b.area->screen_rect().position.y) -
-                                     0.28 * 527.0;
-            const double end = bar.max_value() - bar.page();
-            const float destination = b.hint->jump_destination(*b.buttons[static_cast<std::size_t>(row)]);
-            EXPECT_NEAR(destination, std::min(unclamped, end), 1e-3) << row;
-            if (row == 11) {
-                EXPECT_LT(end, unclamped);
-            }
-            b.hint->jump();
-            if (reduced) {
-                EXPECT_NEAR(b.area->scroll_vertical(), destination, 1.0f);
-            }
-            b.bench.frames(40);
-            EXPECT_NEAR(b.area->scroll_vertical(), destination, 1.0f) << row;
-            // The player has scrolled: the dot is gone for good.
-            EXPECT_TRUE(b.hint->scrolled());
-            EXPECT_FALSE(b.hint->find("RewardArrowDot")->visible());
-        }
+// One reduced setting and target row a test, so that the benches spread over the test runners.
+class RewardScrollHintJump : public ::testing::TestWithParam<std::tuple<bool, int>> {};
+
+TEST_P(RewardScrollHintJump, JumpsToTheTargetAndClampsAtTheEnd) {
+    const auto [reduced, row] = GetParam();
+    HintBench b(false, reduced);
+    b.watch({row});
+    ASSERT_TRUE(b.hint->showing());
+    const ui::ScrollBar& bar = b.area->v_scroll_bar();
+    const double unclamped = bar.value() +
+                             (b.buttons[static_cast<std::size_t>(row)]->screen_rect().position.y -
+                              b.area->screen_rect().position.y) -
+                             0.28 * 527.0;
+    const double end = bar.max_value() - bar.page();
+    const float destination = b.hint->jump_destination(*b.buttons[static_cast<std::size_t>(row)]);
+    EXPECT_NEAR(destination, std::min(unclamped, end), 1e-3) << row;
+    if (row == 11) {
+        EXPECT_LT(end, unclamped);
     }
+    b.hint->jump();
+    if (reduced) {
+        EXPECT_NEAR(b.area->scroll_vertical(), destination, 1.0f);
+    }
+    b.bench.frames(40);
+    EXPECT_NEAR(b.area->scroll_vertical(), destination, 1.0f) << row;
+    // The player has scrolled: the dot is gone for good.
+    EXPECT_TRUE(b.hint->scrolled());
+    EXPECT_FALSE(b.hint->find("RewardArrowDot")->visible());
 }
+
+INSTANTIATE_TEST_SUITE_P(ReducedAndRow, RewardScrollHintJump,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(6, 11)));
 
 }  // namespace
 }  // namespace tolvane

@@ -25,10 +25,12 @@ namespace {
 using Stage = RewardChest::Stage;
 constexpr double FRAME = 1.0 / 120.0;
 
-// A main object on home with a chest whose claims and after-close calls are counted.
+// A main object on home with a chest whose claims and after-close calls are counted. The save is
+// past the prologue: the chest is shown over home, and a start-up that skips the prologue's flight
+// and opening comic keeps these many benches cheap.
 struct ChestBench {
     explicit ChestBench(bool reduced = false) {
-        bench.save({{"reduce_effects", reduced}});
+        bench.save({{"reduce_effects", reduced}, {"prologue_wave", PilotProfile::PROLOGUE_COMPLETE}});
         main = &bench.start();
         main->_new_screen("home");
     }
@@ -209,59 +211,69 @@ void reach(ChestBench& b, Stage stage) {
 
 enum class Input { open, dismiss, back };
 
-TEST(RewardChestStates, EveryInputInEveryState) {
-    struct Case {
-        Stage from;
-        Input input;
-        bool open;  // the chest is still open afterwards
-        Stage after;
-        int claims;
-        int calls;  // after-close calls
-    };
-    const Case cases[] = {
-        {Stage::READY, Input::open, true, Stage::OPENING, 1, 0},
-        {Stage::READY, Input::dismiss, false, Stage::READY, 0, 0},
-        {Stage::READY, Input::back, false, Stage::READY, 0, 0},
-        {Stage::OPENING, Input::open, true, Stage::OPENING, 1, 0},
-        {Stage::OPENING, Input::dismiss, true, Stage::OPENING, 1, 0},
-        {Stage::OPENING, Input::back, true, Stage::OPENING, 1, 0},
-        {Stage::UNAVAILABLE, Input::open, true, Stage::UNAVAILABLE, 1, 0},
-        {Stage::UNAVAILABLE, Input::dismiss, false, Stage::UNAVAILABLE, 1, 1},
-        {Stage::UNAVAILABLE, Input::back, false, Stage::UNAVAILABLE, 1, 1},
-        {Stage::COMPLETE, Input::open, true, Stage::COMPLETE, 1, 0},
-        {Stage::COMPLETE, Input::dismiss, true, Stage::COLLECTING, 1, 0},
-        {Stage::COMPLETE, Input::back, true, Stage::COLLECTING, 1, 0},
-        {Stage::COLLECTING, Input::open, true, Stage::COLLECTING, 1, 0},
-        {Stage::COLLECTING, Input::dismiss, true, Stage::COLLECTING, 1, 0},
-        {Stage::COLLECTING, Input::back, true, Stage::COLLECTING, 1, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << static_cast<int>(c.from) << " input " << static_cast<int>(c.input));
-        ChestBench b;
-        reach(b, c.from);
-        ASSERT_EQ(b.chest()->state, c.from);
-        const std::shared_ptr<ui::Control> held = b.main->reward_chest.lock();
-        switch (c.input) {
-            case Input::open:
-                b.chest()->open_chest();
-                break;
-            case Input::dismiss:
-                b.chest()->dismiss();
-                break;
-            case Input::back:
-                b.main->_back();
-                break;
-        }
-        EXPECT_EQ(b.main->reward_chest.lock() != nullptr, c.open);
-        EXPECT_EQ(static_cast<RewardChest&>(*held).state, c.after);
-        EXPECT_EQ(b.claims, c.claims);
-        ASSERT_EQ(static_cast<int>(b.closed_with.size()), c.calls);
-        if (c.calls) {
-            EXPECT_EQ(b.closed_with.front(), REFUSED) << "the refusal goes to the caller";
-        }
+// One input in one state: each row its own test, so that the rows spread over the test runners.
+struct StateCase {
+    Stage from;
+    Input input;
+    bool open;  // the chest is still open afterwards
+    Stage after;
+    int claims;
+    int calls;  // after-close calls
+};
+
+std::string state_case_name(const ::testing::TestParamInfo<StateCase>& info) {
+    static const char* const stages[] = {"Ready", "Opening", "Unavailable", "Complete", "Collecting"};
+    static const char* const inputs[] = {"Open", "Dismiss", "Back"};
+    return std::string(stages[static_cast<int>(info.param.from)]) +
+           inputs[static_cast<int>(info.param.input)];
+}
+
+class RewardChestInputs : public ::testing::TestWithParam<StateCase> {};
+
+TEST_P(RewardChestInputs, EveryInputInEveryState) {
+    const StateCase& c = GetParam();
+    ChestBench b;
+    reach(b, c.from);
+    ASSERT_EQ(b.chest()->state, c.from);
+    const std::shared_ptr<ui::Control> held = b.main->reward_chest.lock();
+    switch (c.input) {
+        case Input::open:
+            b.chest()->open_chest();
+            break;
+        case Input::dismiss:
+            b.chest()->dismiss();
+            break;
+        case Input::back:
+            b.main->_back();
+            break;
+    }
+    EXPECT_EQ(b.main->reward_chest.lock() != nullptr, c.open);
+    EXPECT_EQ(static_cast<RewardChest&>(*held).state, c.after);
+    EXPECT_EQ(b.claims, c.claims);
+    ASSERT_EQ(static_cast<int>(b.closed_with.size()), c.calls);
+    if (c.calls) {
+        EXPECT_EQ(b.closed_with.front(), REFUSED) << "the refusal goes to the caller";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RewardChestInputs,
+    ::testing::Values(StateCase{Stage::READY, Input::open, true, Stage::OPENING, 1, 0},
+                      StateCase{Stage::READY, Input::dismiss, false, Stage::READY, 0, 0},
+                      StateCase{Stage::READY, Input::back, false, Stage::READY, 0, 0},
+                      StateCase{Stage::OPENING, Input::open, true, Stage::OPENING, 1, 0},
+                      StateCase{Stage::OPENING, Input::dismiss, true, Stage::OPENING, 1, 0},
+                      StateCase{Stage::OPENING, Input::back, true, Stage::OPENING, 1, 0},
+                      StateCase{Stage::UNAVAILABLE, Input::open, true, Stage::UNAVAILABLE, 1, 0},
+                      StateCase{Stage::UNAVAILABLE, Input::dismiss, false, Stage::UNAVAILABLE, 1, 1},
+                      StateCase{Stage::UNAVAILABLE, Input::back, false, Stage::UNAVAILABLE, 1, 1},
+                      StateCase{Stage::COMPLETE, Input::open, true, Stage::COMPLETE, 1, 0},
+                      StateCase{Stage::COMPLETE, Input::dismiss, true, Stage::COLLECTING, 1, 0},
+                      StateCase{Stage::COMPLETE, Input::back, true, Stage::COLLECTING, 1, 0},
+                      StateCase{Stage::COLLECTING, Input::open, true, Stage::COLLECTING, 1, 0},
+                      StateCase{Stage::COLLECTING, Input::dismiss, true, Stage::COLLECTING, 1, 0},
+                      StateCase{Stage::COLLECTING, Input::back, true, Stage::COLLECTING, 1, 0}),
+    state_case_name);
 
 TEST(RewardChestStates, ARefusalShowsItsMessageInRedWithOnlyReturn) {
     ChestBench b;

@@ -578,6 +578,18 @@ TEST(CampaignRoad, S01FromItsBriefingReadsItsOpeningComicThenFlies) {
         << "the save on disk holds the seen opening";
 }
 
+// The flight flies S01 to its results (at most eight minutes of ticks) in the default build. Under
+// the address sanitizer every tick costs some ten times as much, and the whole chapter alone would
+// take minutes: that build flies the first minute (the cards and the first waves) and stops there;
+// the default build keeps the rest of the road covered.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ROAD_FLIES_TO_THE_END = false;
+constexpr int ROAD_TICKS = 60 * 60;
+#else
+constexpr bool ROAD_FLIES_TO_THE_END = true;
+constexpr int ROAD_TICKS = 60 * 60 * 8;
+#endif
+
 TEST(CampaignRoad, FromStartUpThroughTheBriefingToS01AndHome) {
     ShellBench bench;
     bench.save(PAST_PROLOGUE);
@@ -638,7 +650,7 @@ TEST(CampaignRoad, FromStartUpThroughTheBriefingToS01AndHome) {
     EXPECT_EQ(main.flight()->state, FlightState::flying);
     EXPECT_EQ(main.flight()->chapter_id, "S01");
 
-    for (int tick = 0; tick < 60 * 60 * 8 && main.page() != "results"; ++tick) {
+    for (int tick = 0; tick < ROAD_TICKS && main.page() != "results"; ++tick) {
         Flight& flight = *main.flight();
         if (main.page() == "upgrade") take_first_card();
         // The boss comic is read by taps; the flight waits under it.
@@ -646,6 +658,16 @@ TEST(CampaignRoad, FromStartUpThroughTheBriefingToS01AndHome) {
         if (main.page() == "flight") pilot.before_tick(flight);
         main.step();
         if (tick % 6 == 0) main.frame(1.0 / 10.0);
+    }
+    if (!ROAD_FLIES_TO_THE_END) {
+        // The sanitizer build's prefix: the chapter flies on (or offers its next cards), every
+        // offer so far answered.
+        EXPECT_TRUE(main.page() == "flight" || main.page() == "upgrade") << main.page();
+        EXPECT_TRUE(main.flight()->state == FlightState::flying ||
+                    main.flight()->state == FlightState::upgrade)
+            << to_text(main.flight()->state);
+        EXPECT_GT(offers, 0);
+        return;
     }
     ASSERT_EQ(main.page(), "results");
     EXPECT_EQ(main.flight()->state, FlightState::finished);

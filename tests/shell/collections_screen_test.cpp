@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,12 +33,23 @@ Json sighting(std::int64_t chapter, std::int64_t kills = 0) {
 // When the rules stamp the medals these tests reach: 2026-01-01 12:30 UTC.
 constexpr std::int64_t EARNED_AT = 1767270600;
 
+// A game started on the state, kept for every book made for that same state: its book of today
+// and its data do not change, so the many benches of a table share one start-up.
+ScreenBench& book_maker(const Json& state) {
+    static std::map<std::string, std::unique_ptr<ScreenBench>> made;
+    std::unique_ptr<ScreenBench>& maker = made[dump_json(state)];
+    if (!maker) {
+        maker = std::make_unique<ScreenBench>();
+        maker->save(state);
+        maker->begin();
+    }
+    return *maker;
+}
+
 // Today's book for the state with the changes, its sightings added and its medal and series
 // records made by the rules, as a run and the next opening would.
 Json collection_book(const Json& changes, const Json& state) {
-    ScreenBench maker;
-    maker.save(state);
-    maker.begin();
+    ScreenBench& maker = book_maker(state);
     Json book = maker.profile().incentive_status();
     for (auto it = changes.begin(); it != changes.end(); ++it)
         if (it.key() != "known") book[it.key()] = it.value();
@@ -283,30 +297,38 @@ TEST(CollectionsMedals, EmblemsShowNewestFirstAndAMonthInBothListsIsClaimed) {
     EXPECT_NE(maybe(*bench.game, "ClaimMonthlyEmblems"), nullptr);
 }
 
-TEST(CollectionsMedals, TabsCarryTheDotOnlyForWhatWaitsOnThem) {
-    struct Case {
-        const char* what;
-        Json changes;
-        int cleared;
-        bool career;
-        bool weapons;
-    };
-    const Case cases[] = {
-        {"nothing waits", Json::object(), 2, false, false},
-        {"an emblem", Json{{"unclaimed_emblems", {202601}}}, 2, true, false},
-        {"the collection box", Json{{"pending", {{"collection", {40, 40, 40}}}}}, 2, true, false},
-        {"a weapon medal", Json{{"counts", {{"weapon_W01", 400}}}}, 2, false, true},
-        {"a career medal", Json{{"counts", {{"regular", 300}}}}, 2, true, false},
-        {"a medal before any clear", Json{{"counts", {{"regular", 300}}}}, 0, false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        CollectionsBench bench(c.changes, c.cleared);
-        bench.open("medals");
-        EXPECT_EQ(named(*bench.game, "CareerMedalsTab").find("ReadyDot") != nullptr, c.career);
-        EXPECT_EQ(named(*bench.game, "WeaponMedalsTab").find("ReadyDot") != nullptr, c.weapons);
-    }
+struct DotCase {
+    const char* what;
+    Json changes;
+    int cleared;
+    bool career;
+    bool weapons;
+};
+
+void PrintTo(const DotCase& c, std::ostream* out) {
+    *out << c.what;
 }
+
+// One case a test, so that the benches spread over the test runners.
+class CollectionsMedalDots : public ::testing::TestWithParam<DotCase> {};
+
+TEST_P(CollectionsMedalDots, TabsCarryTheDotOnlyForWhatWaitsOnThem) {
+    const DotCase& c = GetParam();
+    CollectionsBench bench(c.changes, c.cleared);
+    bench.open("medals");
+    EXPECT_EQ(named(*bench.game, "CareerMedalsTab").find("ReadyDot") != nullptr, c.career);
+    EXPECT_EQ(named(*bench.game, "WeaponMedalsTab").find("ReadyDot") != nullptr, c.weapons);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CollectionsMedalDots,
+    ::testing::Values(
+        DotCase{"nothing waits", Json::object(), 2, false, false},
+        DotCase{"an emblem", Json{{"unclaimed_emblems", {202601}}}, 2, true, false},
+        DotCase{"the collection box", Json{{"pending", {{"collection", {40, 40, 40}}}}}, 2, true, false},
+        DotCase{"a weapon medal", Json{{"counts", {{"weapon_W01", 400}}}}, 2, false, true},
+        DotCase{"a career medal", Json{{"counts", {{"regular", 300}}}}, 2, true, false},
+        DotCase{"a medal before any clear", Json{{"counts", {{"regular", 300}}}}, 0, false, false}));
 
 // Without a 3D medal the dialog shows the flat medal, appends the date or the engraving text to
 // the status, offers only "返回" (its own neighbour) and gives the focus back when it closes.

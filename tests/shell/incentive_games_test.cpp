@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "incentives/incentives.h"
@@ -37,22 +40,35 @@ struct GamesBench : WorkshopBench {
     // A bench whose global generator starts from the seed (the draws of the plays).
     explicit GamesBench(std::uint64_t seed = 5, bool reduced = false) {
         random = RandomHub(seed);
+        seed_ = seed;
         reduced_ = reduced;
     }
     // Today's book with the changes, saved before the game starts.
     void start_with(const Json& book_changes) {
         Json base = PAST_PROLOGUE;
         base["reduce_effects"] = reduced_;
-        save(base);
-        begin();
-        Json book = profile().incentive_status();
+        Json book = fresh_book(seed_, reduced_);
         for (auto it = book_changes.begin(); it != book_changes.end(); ++it) book[it.key()] = it.value();
-        game.reset();
-        services.reset();
         Json changes = base;
         changes["incentives"] = book;
         save(changes);
         begin();
+    }
+    // Today's book as a game started on a fresh save past the prologue shows it: the same for
+    // every bench of one seed and effects setting, so one game a setting makes it for them all.
+    static Json fresh_book(std::uint64_t seed, bool reduced) {
+        static std::map<std::pair<std::uint64_t, bool>, Json> made;
+        auto found = made.find({seed, reduced});
+        if (found != made.end()) return found->second;
+        WorkshopBench maker;
+        maker.random = RandomHub(seed);
+        Json base = PAST_PROLOGUE;
+        base["reduce_effects"] = reduced;
+        maker.save(base);
+        maker.begin();
+        Json book = maker.profile().incentive_status();
+        made.emplace(std::pair{seed, reduced}, book);
+        return book;
     }
     IncentiveView& open(std::string_view route) {
         game->show_home();
@@ -74,6 +90,7 @@ struct GamesBench : WorkshopBench {
         return state ? *state : Json::object();
     }
     const GameLocale& locale() { return *services->locale; }
+    std::uint64_t seed_ = 5;
     bool reduced_ = false;
 };
 
@@ -691,52 +708,60 @@ TEST(IncentiveGamesBoard, AFiveRollBalanceOverTheDieTileLosesOneAndGainsOne) {
 namespace tolvane {
 namespace {
 
-TEST(IncentiveGamesWheel, TheBookAtRestSetsTheSlotStates) {
-    struct Case {
-        const char* name;
-        Json drawn;
-        bool retry_used;
-        std::int64_t last_slot;  // -1: no draw this week
-        bool last_this_week;
-        std::vector<std::int64_t> used;
-        std::int64_t landed;
-    };
-    const Case cases[] = {
-        {"a fresh week", Json::array(), false, -1, false, {}, -1},
-        {"mid-cycle", Json::array({0, 5, 3}), false, 3, true, {0, 5, 3}, 3},
-        {"a full cycle dims nothing", Json::array({0, 1, 2, 3, 4, 5, 6, 7}), false, 7, true, {}, 7},
-        {"a full cycle with the retry", Json::array({0, 1, 2, 3, 4, 5, 6, 7}), true, 8, true, {8}, 8},
-        {"last week's draw lands nothing", Json::array({2}), false, 2, false, {2}, -1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        GamesBench bench;
-        Json changes = {{"spin_tickets", 1}, {"spin_results", c.drawn}, {"spin_retry_used", c.retry_used}};
-        bench.start_with(changes);
-        const std::int64_t week = json_int(bench.profile().incentive_status(), "week", 0);
-        if (c.last_slot >= 0) {
-            Json last = {{"slot", c.last_slot}, {"week", c.last_this_week ? week : week - 7}};
-            if (c.last_slot == Incentives::SPIN_RETRY_SLOT) {
-                last["retry"] = true;
-            } else {
-                last["items"] = {{"fragments", 6}};
-            }
-            changes["last_spin"] = last;
-            bench.game.reset();
-            bench.services.reset();
-            bench.start_with(changes);
-        }
-        bench.open("spin");
-        EnergyWheel& wheel = bench.wheel();
-        EXPECT_EQ(wheel.used, c.used);
-        EXPECT_EQ(wheel.landed, c.landed);
-        EXPECT_EQ(wheel.selected, c.landed >= 0);
-        const double angle = c.landed >= 0 ? EnergyWheel::stop_angle(static_cast<int>(c.landed)) : 0.0;
-        EXPECT_NEAR(wheel.angle, angle, 1e-9);
-        EXPECT_EQ(named<ui::Label>(*bench.game, "WheelOutcome").font_color(),
-                  c.landed >= 0 ? UiKit::AMBER : UiKit::MUTED);
-    }
+struct RestCase {
+    const char* name;
+    Json drawn;
+    bool retry_used;
+    std::int64_t last_slot;  // -1: no draw this week
+    bool last_this_week;
+    std::vector<std::int64_t> used;
+    std::int64_t landed;
+};
+
+void PrintTo(const RestCase& c, std::ostream* out) {
+    *out << c.name;
 }
+
+// One case a test, so that the benches spread over the test runners.
+class IncentiveGamesWheelAtRest : public ::testing::TestWithParam<RestCase> {};
+
+TEST_P(IncentiveGamesWheelAtRest, TheBookAtRestSetsTheSlotStates) {
+    const RestCase& c = GetParam();
+    GamesBench bench;
+    Json changes = {{"spin_tickets", 1}, {"spin_results", c.drawn}, {"spin_retry_used", c.retry_used}};
+    bench.start_with(changes);
+    const std::int64_t week = json_int(bench.profile().incentive_status(), "week", 0);
+    if (c.last_slot >= 0) {
+        Json last = {{"slot", c.last_slot}, {"week", c.last_this_week ? week : week - 7}};
+        if (c.last_slot == Incentives::SPIN_RETRY_SLOT) {
+            last["retry"] = true;
+        } else {
+            last["items"] = {{"fragments", 6}};
+        }
+        changes["last_spin"] = last;
+        bench.game.reset();
+        bench.services.reset();
+        bench.start_with(changes);
+    }
+    bench.open("spin");
+    EnergyWheel& wheel = bench.wheel();
+    EXPECT_EQ(wheel.used, c.used);
+    EXPECT_EQ(wheel.landed, c.landed);
+    EXPECT_EQ(wheel.selected, c.landed >= 0);
+    const double angle = c.landed >= 0 ? EnergyWheel::stop_angle(static_cast<int>(c.landed)) : 0.0;
+    EXPECT_NEAR(wheel.angle, angle, 1e-9);
+    EXPECT_EQ(named<ui::Label>(*bench.game, "WheelOutcome").font_color(),
+              c.landed >= 0 ? UiKit::AMBER : UiKit::MUTED);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IncentiveGamesWheelAtRest,
+    ::testing::Values(
+        RestCase{"a fresh week", Json::array(), false, -1, false, {}, -1},
+        RestCase{"mid-cycle", Json::array({0, 5, 3}), false, 3, true, {0, 5, 3}, 3},
+        RestCase{"a full cycle dims nothing", Json::array({0, 1, 2, 3, 4, 5, 6, 7}), false, 7, true, {}, 7},
+        RestCase{"a full cycle with the retry", Json::array({0, 1, 2, 3, 4, 5, 6, 7}), true, 8, true, {8}, 8},
+        RestCase{"last week's draw lands nothing", Json::array({2}), false, 2, false, {2}, -1}));
 
 }  // namespace
 }  // namespace tolvane

@@ -161,7 +161,9 @@ TEST_F(KitTest, PressCuesFollowThePageAndTheTitle) {
         {"home", "返回首页", "UI_MECH_PRESS"},
     };
     for (const Case& c : cases) {
+        // Past the prologue: the start-up flies nothing under the page.
         ShellBench fresh;
+        fresh.save({{"prologue_wave", PilotProfile::PROLOGUE_COMPLETE}});
         RecordingMain& host = fresh.start();
         host._new_screen(c.page);
         ui::Button& button = host._button(*host.current.lock(), c.title, Rect2(0, 0, 100, 40), [] {});

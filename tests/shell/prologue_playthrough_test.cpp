@@ -29,6 +29,16 @@ struct Played {
     std::int64_t ticks = 0;
 };
 
+// The UI runs a frame every tick, as on a phone. Under the address sanitizer a frame (the flight
+// painted again, the globe under a comic) costs as much as several ticks and the whole prologue
+// would take minutes: that build runs one frame of four ticks' length every fourth tick, which
+// plays the same prologue with the same dialogs, lessons and cards.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int FRAME_TICKS = 4;
+#else
+constexpr int FRAME_TICKS = 1;
+#endif
+
 // Plays on until the return dialog shows, or until `stop` holds, at most `limit` ticks.
 Played play(Main& main, std::int64_t limit, const std::function<bool()>& stop = {}) {
     Played played;
@@ -41,6 +51,7 @@ Played play(Main& main, std::int64_t limit, const std::function<bool()>& stop = 
         }
         if (stop && stop()) break;
         auto* guide = dynamic_cast<PrologueView*>(main.drag_guide.lock().get());
+        auto* comic = dynamic_cast<ComicView*>(main.comic_view.lock().get());
         if (auto* ok = main.ui_layer->find_as<ui::Button>("PrologueConfirm")) {
             ok->pressed.emit();
             ++played.confirmed;
@@ -50,8 +61,9 @@ Played play(Main& main, std::int64_t limit, const std::function<bool()>& stop = 
                 choice->pressed.emit();
                 played.cards.push_back(card);
             }
-        } else if (main.story_busy && main.comic_view.lock() && played.ticks % 30 == 0) {
-            const Vec2 at = main.comic_view.lock()->screen_rect().center();
+        } else if (comic && comic->available() && main.story_busy) {
+            // A comic page is tapped as soon as it may be turned: the frames in between only wait.
+            const Vec2 at = comic->screen_rect().center();
             main.input(touch_event(InputKind::touch_down, at, 1));
             main.input(touch_event(InputKind::touch_up, at, 1));
         } else if (guide && drag_step < 0) {
@@ -68,7 +80,7 @@ Played play(Main& main, std::int64_t limit, const std::function<bool()>& stop = 
             }
         }
         main.step();
-        main.frame(1.0 / 60.0);
+        if ((played.ticks + 1) % FRAME_TICKS == 0) main.frame(FRAME_TICKS / 60.0);
     }
     return played;
 }
