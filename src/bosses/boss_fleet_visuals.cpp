@@ -207,6 +207,10 @@ BossFleetVisuals::HullTextures& BossFleetVisuals::hull_textures() {
     return textures;
 }
 
+void BossFleetVisuals::release_pictures() {
+    hull_textures().clear();
+}
+
 const BossHullModel* BossFleetVisuals::model(const FlightData& data, std::string_view id) {
     return BossFleetModels::of(data).find(id);
 }

@@ -66,6 +66,8 @@ inline constexpr std::string_view MISSING_PICTURE = "Missing boss hull picture; 
 // A missing picture is kept as null so it is reported and tried once.
 using HullTextures = std::map<std::string, std::map<std::string, TextureRef, std::less<>>, std::less<>>;
 HullTextures& hull_textures();
+// Empties the picture cache, when the flight's pictures close.
+void release_pictures();
 
 // Where an attack step leaves the hull: the flagship's named port, or a module binding and a
 // hull-fraction port for the other models.

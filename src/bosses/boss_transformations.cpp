@@ -342,6 +342,10 @@ TextureCache& texture_cache() {
     return cache;
 }
 
+void release_pictures() {
+    texture_cache() = TextureCache{};
+}
+
 void draw(Canvas& canvas, FlightData& data, const EnemyRecord& boss, PartLayer layer, Color tint,
           double flash, Color flash_tint, std::int64_t run_tick, bool quiet) {
     if (!boss.transform_pose) return;

@@ -143,6 +143,8 @@ struct TextureCache {
     std::map<std::string, TextureRef, std::less<>> masks;
 };
 TextureCache& texture_cache();
+// Empties the cache, when the flight's pictures close.
+void release_pictures();
 
 }  // namespace Transformations
 }  // namespace tolvane

@@ -161,8 +161,12 @@ class Flight : public FlightMade,
     void release_opening(bool offer_opening_upgrade);
     void present_aircraft(bool visible_in_story, double offset_y = 0.0);
     void pause(bool value);
-    // Ends the flight view without a result.
+    // Ends the flight view without a result, and lets go of its pictures.
     void leave();
+    // Lets go of the pictures the flight's drawing keeps (hull atlases and their white masks,
+    // boss hulls and parts, sprites, effect atlases): the next drawing decodes again what it shows.
+    // Nothing the flight simulates changes.
+    void release_pictures();
     void resize_arena(Vec2 dimensions, Rect2 safe);
     void cancel_drag();
     bool begin_drag(int index, Vec2 position);

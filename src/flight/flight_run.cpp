@@ -5,6 +5,7 @@
 
 #include "bosses/boss_fleet_attacks.h"
 #include "bosses/boss_fleet_visuals.h"
+#include "bosses/boss_transformations.h"
 #include "effects/aircraft_halo.h"
 #include "effects/space_starfield.h"
 #include "effects/visual_assets.h"
@@ -14,6 +15,7 @@
 #include "enemies/expansion_attacks.h"
 #include "flight/equipment_run.h"
 #include "flight/flight.h"
+#include "platform/free_memory.h"
 #include "platform/host.h"
 #include "platform/log.h"
 #include "services/drone_catalog.h"
@@ -326,7 +328,22 @@ void Flight::leave() {
     desert_units.reset();
     if (desert_ground) desert_ground->configure(false, arena);
     visible = false;
+    release_pictures();
+}
+
+void Flight::release_pictures() {
+    // The halo holds the aircraft's atlas and its glows; the next drawing places it again.
+    if (player_halo) {
+        player_halo->hide();
+        player_halo->image = {};
+        player_halo->glows.clear();
+    }
     VisualAssets::clear();
+    BossFleetVisuals::release_pictures();
+    Transformations::release_pictures();
+    poses_.release_pictures();
+    data_.release_pictures();
+    return_free_memory();
 }
 
 void Flight::resize_arena(Vec2 dimensions, Rect2 safe) {

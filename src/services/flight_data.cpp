@@ -298,6 +298,18 @@ TextureRef FlightData::packaged_image(std::string_view path) {
     return loaded;
 }
 
+void FlightData::release_pictures() {
+    textures_.clear();
+    weapon_icons_.clear();
+    std::erase_if(packaged_images_, [](const auto& entry) { return entry.second != nullptr; });
+}
+
+std::size_t FlightData::cached_pictures() const {
+    const auto loaded = std::count_if(packaged_images_.begin(), packaged_images_.end(),
+                                      [](const auto& entry) { return entry.second != nullptr; });
+    return textures_.size() + weapon_icons_.size() + static_cast<std::size_t>(loaded);
+}
+
 TextureRef FlightData::ui_texture(std::string_view asset_id) {
     if (entry("weapons", asset_id).is_null()) return texture(asset_id);
     if (const auto cached = weapon_icons_.find(asset_id); cached != weapon_icons_.end())

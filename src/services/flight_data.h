@@ -110,6 +110,11 @@ class FlightData {
     // not a registered asset), or null; cached, a miss remembered (packaged content does not
     // change while the game runs).
     TextureRef packaged_image(std::string_view path);
+    // Lets go of the images `texture`, `ui_texture` and `packaged_image` hold, when the flight's
+    // pictures close; the next call loads them again. Misses stay remembered.
+    void release_pictures();
+    // How many images those caches hold now.
+    std::size_t cached_pictures() const;
     // The asset's suggested_size_LU when it holds two numbers, else `fallback`.
     Vec2 sprite_size(std::string_view asset_id, Vec2 fallback) const;
 

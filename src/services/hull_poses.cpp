@@ -451,6 +451,14 @@ std::size_t HullPoses::preload(std::span<const std::string> assets) {
     return loaded;
 }
 
+void HullPoses::release_pictures() {
+    atlases_.clear();
+    stamps_.clear();
+    pinned_.clear();
+    held_.clear();
+    white_masks_.clear();
+}
+
 std::string HullPoses::static_path(std::string_view asset_id) const {
     const std::string relative = json_string(asset_record(asset_id), "path", "");
     return relative.empty() ? std::string() : "assets/" + relative;

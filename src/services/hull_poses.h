@@ -130,6 +130,10 @@ class HullPoses {
     // A new call replaces the holds of the last one. Returns how many atlases it loaded.
     std::size_t preload(std::span<const std::string> assets);
     bool atlas_held(std::string_view asset_id) const { return held_.contains(asset_id); }
+    // Lets go of every atlas and white mask and of the pinned and held sets, when the flight's
+    // pictures close: the next draw or preload loads again what it shows. The pose table, the
+    // spans and the menus' previews stay.
+    void release_pictures();
     // Draws the chosen frame at `size` x capture scale centred on `at`, turned by yaw, multiplied
     // by `tint`; with `flash` > 0 the frame's white mask over it in `flash_tint` at that opacity.
     // Without an atlas the static image whole at `size`; without that nothing. Leaves the canvas's
@@ -162,6 +166,7 @@ class HullPoses {
     static constexpr std::size_t ATLAS_CACHE = 6;
     bool atlas_cached(std::string_view asset_id) const { return atlases_.contains(asset_id); }
     std::size_t cached_atlases() const { return atlases_.size(); }
+    std::size_t cached_white_masks() const { return white_masks_.size(); }
 
   private:
     struct StringHash {

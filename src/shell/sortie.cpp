@@ -76,7 +76,10 @@ void Main::_launch(std::string_view chapter_id) {
                   static_cast<long long>(platform.clock.unix_seconds()),
                   static_cast<long long>(platform.clock.monotonic_usec()), ticket);
     run_id = receipt;
-    // 5., 6. The flight page, then its HUD (built on the flight page, so without armour).
+    // 5., 6. The flight page, then its HUD (built on the flight page, so without armour). The
+    // last sortie's pictures go first (a retry or the next chapter from the results comes here
+    // without passing the home page); what this one shows loads again.
+    flight_->release_pictures();
     _new_screen("flight");
     _build_hud();
     // 7. Every launch draws a new seed.

@@ -982,6 +982,27 @@ TEST_F(PackagedArtTest, TheShortRoundHasAGlowingAndAQuietFrame) {
     EXPECT_FALSE(data_->packaged_image("assets/projectiles/no_such_art.svg"));
 }
 
+// The picture caches let go of their images when the flight's pictures close; the next call
+// loads the picture again.
+TEST_F(PackagedArtTest, ReleasedPicturesGoAndLoadAgain) {
+    FlightData& data = *data_;
+    std::weak_ptr<Texture> round = data.packaged_image(EnemyRoundVisuals::ATLAS);
+    const std::string sprite = data.records("assets").begin().key();
+    std::weak_ptr<Texture> asset = data.texture(sprite);
+    ASSERT_FALSE(round.expired()) << "the cache holds what it loaded";
+    ASSERT_FALSE(asset.expired()) << sprite;
+    EXPECT_EQ(data.packaged_image(EnemyRoundVisuals::ATLAS), round.lock()) << "loaded once";
+    EXPECT_FALSE(data.packaged_image("assets/projectiles/no_such_art.svg"));
+    EXPECT_EQ(data.cached_pictures(), 2u);
+
+    data.release_pictures();
+    EXPECT_TRUE(round.expired());
+    EXPECT_TRUE(asset.expired());
+    EXPECT_EQ(data.cached_pictures(), 0u);
+    EXPECT_TRUE(data.packaged_image(EnemyRoundVisuals::ATLAS)) << "loaded again";
+    EXPECT_TRUE(data.texture(sprite)) << "loaded again";
+}
+
 // A run of the first region (chapters S01 to S12) draws nothing but its own pictures: the enemies
 // of its waves and pools with the rounds they fire, each boss in both phases, the backdrops, the
 // starting aircraft and gun, the weapons the region hands out with their shots, the drones and

@@ -16,6 +16,7 @@
 #include "platform/ui/controls.h"
 #include "services/audio_director.h"
 #include "services/flight_data.h"
+#include "services/hull_poses.h"
 #include "services/pilot_profile.h"
 #include "shell/results_view.h"
 #include "shell_test_support.h"
@@ -546,6 +547,48 @@ TEST(FlightPicture, TheFlightShowsUnderTheHudOnlyOnItsPages) {
     auto* view = main.tree.root().find("FlightView", false);
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(view->visible());
+}
+
+// The hull atlases and white masks a sortie drew are let go when the player is home, and the
+// next launch loads again what it shows.
+TEST(FlightPicture, TheSortiesHullPicturesGoWhenThePlayerIsHome) {
+    ShellBench bench;
+    Main& main = start_flying(bench);
+    HullPoses& poses = *bench.services->hull_poses;
+    auto drawn_hulls = [&main] {
+        RecordingCanvas canvas;
+        main.draw(canvas);
+        std::vector<std::weak_ptr<Texture>> hulls;
+        for (const auto& command : canvas.commands())
+            if (command.texture && command.texture->name().starts_with("assets/poses/"))
+                hulls.push_back(command.texture);
+        return hulls;
+    };
+    main._launch("S01");
+    take_opening_card(main);
+    // The first enemies come on screen; one of them is hit, so its white mask shows.
+    std::vector<std::weak_ptr<Texture>> hulls;
+    for (int tick = 0; tick < 60 * 20 && poses.cached_white_masks() == 0; ++tick) {
+        main.step();
+        bench.frames(1);
+        for (auto& hull : drawn_hulls()) hulls.push_back(std::move(hull));
+    }
+    ASSERT_GT(poses.cached_atlases(), 0u);
+    ASSERT_GT(poses.cached_white_masks(), 0u) << "a hit hull flashed";
+    ASSERT_FALSE(hulls.empty());
+
+    main.show_home();
+    bench.frames(1);
+    EXPECT_TRUE(drawn_hulls().empty()) << "home draws no hull atlas";
+    EXPECT_EQ(poses.cached_atlases(), 0u);
+    EXPECT_EQ(poses.cached_white_masks(), 0u);
+    for (const auto& hull : hulls) EXPECT_TRUE(hull.expired()) << "a sortie's hull picture outlived it";
+
+    main._launch("S01");
+    take_opening_card(main);
+    main.step();
+    bench.frames(1);
+    EXPECT_FALSE(drawn_hulls().empty()) << "the next sortie draws its hulls again";
 }
 
 // ---- results

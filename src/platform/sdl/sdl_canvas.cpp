@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/free_memory.h"
+
 namespace tolvane {
 
 namespace {
@@ -46,14 +48,20 @@ SDL_Texture* SdlCanvas::upload(const TextureRef& texture) {
 }
 
 void SdlCanvas::prune() {
+    std::int64_t freed = 0;
     for (auto it = uploaded_.begin(); it != uploaded_.end();) {
         if (it->second.owner.expired()) {
+            int w = 0, h = 0;
+            if (it->second.texture) SDL_QueryTexture(it->second.texture, nullptr, nullptr, &w, &h);
+            freed += static_cast<std::int64_t>(w) * h * 4;
             SDL_DestroyTexture(it->second.texture);
             it = uploaded_.erase(it);
         } else {
             ++it;
         }
     }
+    // Copies of pictures the game let go of (a closed sortie's atlases): their memory goes back.
+    if (freed >= RETURN_FREED_BYTES) return_free_memory();
 }
 
 void SdlCanvas::submit(const TextureRef& texture, std::span<const Vertex> vertices,

@@ -35,7 +35,10 @@ class SdlCanvas final : public Canvas {
         SDL_Texture* texture = nullptr;
     };
     SDL_Texture* upload(const TextureRef& texture);
+    // Destroys the copies of textures that are gone; when they held this much, the process hands
+    // the freed memory back.
     void prune();
+    static constexpr std::int64_t RETURN_FREED_BYTES = 4 << 20;
 
     SDL_Renderer* renderer_;
     std::unordered_map<std::uint64_t, Uploaded> uploaded_;
