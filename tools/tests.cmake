@@ -36,6 +36,8 @@ if(NOT TOLVANE_SANITIZE)
   tool_run(hit_gallery --count 10 --size 360x640 -- $<TARGET_FILE:tool_hit_gallery> @OUT@/hit)
   tool_run(card_shots --count 8 --size 360x640 -- $<TARGET_FILE:tool_card_shots> @OUT@/cards)
   tool_run(sortie_shots --count 17 --size 360x640 -- $<TARGET_FILE:tool_sortie_shots> @OUT@/sortie en)
+  # One sortie, a picture every 60 ticks: the memory tool writes no picture, it prints.
+  tool_run(sortie_memory --count 0 -- $<TARGET_FILE:tool_sortie_memory> 1 60)
   tool_run(prologue_pages --count 8 --size 360x640 -- $<TARGET_FILE:tool_prologue_pages> @OUT@ en)
   tool_run(settings_pages --count 8 --size 360x640 -- $<TARGET_FILE:tool_settings_pages> @OUT@ en)
   tool_run(story_pages --count 17 --size earth_globe_*=448x448 --size 360x640
