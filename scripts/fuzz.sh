@@ -5,6 +5,14 @@
 #   language_pack  the language packs                  seeds content/locales/*.json
 #   game_data      the game-data and pose tables       seeds content/data/*.json and the tests'
 #                                                      small data, each behind its file's byte
+#   story_catalog  the story catalogue and its packs   seeds content/data/story_catalog.json and
+#                                                      locales/story_en.json, behind their byte
+#   pose_drawing   the pose tables drawn               seeds content/data/*_poses.json, each
+#                                                      behind its table's byte
+#   home_model     the home hulls' meshes and the      seeds content/assets/ui/home_hulls/*.mesh
+#                  medals' glTF scenes                 and content/assets/incentives/medals/*.glb
+#   flight         a short flight on the main data     seeds the tests' small data/flight.json
+#                  file                                tables
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET ...]      (30 seconds and every target by default)
 #
@@ -16,17 +24,22 @@ seconds=${1:-30}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(save language_pack game_data)
+  targets=(save language_pack game_data story_catalog pose_drawing home_model flight)
 fi
 jobs=$(( $(nproc) > 8 ? 8 : $(nproc) ))
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 
-# The order of the data files is the one fuzz/game_data.cpp gives their first byte.
+# The order of the data files is the one fuzz/game_data.cpp gives their first byte (and of the
+# pose tables the one of fuzz/pose_drawing.cpp).
 data_files=(flight.json enemy_reinforcements.json enemy_expansion.json enemy_exhaust_ports.json
   boss_fleet.json boss_transformations.json visual_fallbacks.json hull_poses.json
   enemy_expansion_poses.json)
+pose_tables=(hull_poses.json enemy_expansion_poses.json weapon_poses.json effect_poses.json)
+
+# The input behind one byte of value $1.
+behind_byte() { printf "\\$(printf %03o "$1")"; }
 
 seed() {
   local target=$1 corpus=$2
@@ -41,6 +54,23 @@ seed() {
           [ -f "$folder/$name" ] || continue
           { printf "\\$(printf %03o "$slot")"; cat "$folder/$name"; } > "$corpus/${folder//\//_}-$name"
         done
+      done
+      ;;
+    story_catalog)
+      { behind_byte 0; cat content/data/story_catalog.json; } > "$corpus/story_catalog.json"
+      { behind_byte 1; cat content/locales/story_en.json; } > "$corpus/story_en.json"
+      ;;
+    pose_drawing)
+      local slot
+      for slot in "${!pose_tables[@]}"; do
+        { behind_byte "$slot"; cat "content/data/${pose_tables[$slot]}"; } > "$corpus/${pose_tables[$slot]}"
+      done
+      ;;
+    home_model) cp content/assets/ui/home_hulls/*.mesh content/assets/incentives/medals/*.glb "$corpus/" ;;
+    flight)
+      local table
+      for table in tests/fixtures/*/data/flight.json; do
+        cp "$table" "$corpus/$(basename "$(dirname "$(dirname "$table")")").json"
       done
       ;;
     *) echo "unknown fuzz target: $target" >&2; return 1 ;;

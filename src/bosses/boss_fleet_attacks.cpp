@@ -190,7 +190,10 @@ Json configure(Flight& flight) {
         Json phase = phases[index].is_object() ? phases[index] : Json::object();
         const std::int64_t period = Salvos::period(boss, phase, phase_number);
         phase["period"] = period;
-        const std::int64_t warning = json_int(phase, "warning", 0);
+        // A warning beyond a day of flight reads as a day, so the first salvo's tick is a sum
+        // that cannot overflow.
+        const std::int64_t warning =
+            std::clamp(json_int(phase, "warning", 0), -FlightData::LATEST_TICK, FlightData::LATEST_TICK);
         const std::int64_t transition = index == 0 ? 0 : BossFleetVisuals::opening_ticks(data, probe);
         Json& profile = flight.enemy_attacks[attack_id];
         if (!profile.is_object()) profile = Json::object();

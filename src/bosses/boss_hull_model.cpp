@@ -1,5 +1,7 @@
 #include "bosses/boss_hull_model.h"
 
+#include <algorithm>
+
 #include "services/flight_data.h"
 
 namespace tolvane {
@@ -36,10 +38,11 @@ Geometry::Outline outline_of(const Json& list) {
     return outline;
 }
 
-std::optional<std::int64_t> optional_int(const Json& record, std::string_view key) {
+// A number of ticks, at most a day of flight either way (so sums of ticks cannot overflow).
+std::optional<std::int64_t> optional_ticks(const Json& record, std::string_view key) {
     const Json& value = json_at(record, key);
     if (!value.is_number()) return std::nullopt;
-    return json_round(value, 0);
+    return std::clamp(json_round(value, 0), -FlightData::LATEST_TICK, FlightData::LATEST_TICK);
 }
 
 }  // namespace
@@ -94,8 +97,8 @@ BossHullModel BossHullModel::from_json(std::string_view id, const Json& record, 
         model.open_offsets.push_back(offset);
     }
     model.open_tint = json_string(opening, "tint", model.tint);
-    model.transition_ticks = optional_int(opening, "transition_ticks");
-    model.open_ticks = optional_int(record, "open_ticks");
+    model.transition_ticks = optional_ticks(opening, "transition_ticks");
+    model.open_ticks = optional_ticks(record, "open_ticks");
     model.cycle_ticks = std::max<std::int64_t>(1, json_round(record, "cycle_ticks", 1));
     const Json& bob = json_at(record, "bob");
     model.bob_degrees = bob.is_array() && bob.size() >= 3 ? json_real(bob[2], 0.0) : 0.0;

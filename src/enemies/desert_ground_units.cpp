@@ -132,7 +132,9 @@ bool DesertGroundUnits::load_assets(const ContentFiles& content, Log& log) {
                 const auto at = json_point(json_at(bunker, "at"));
                 if (GroundUnits::find(id) && at) wave.bunkers.push_back({id, *at});
             }
-            wave.convoys = std::max<std::int64_t>(0, json_int(entry, "convoys", 0));
+            // Convoys of four trucks each, no more of them than a wave may bring aircraft.
+            wave.convoys =
+                std::clamp<std::int64_t>(json_int(entry, "convoys", 0), 0, FlightData::MOST_MEMBERS);
             wave.route = json_string(entry, "route", wave.tile);
             waves_[value] = std::move(wave);
         }

@@ -196,8 +196,9 @@ std::int64_t entry_ticks(const Flight& flight, const SpawnRequest& member, const
         distance += std::max(0.0, across) / side_entry_ratio(flight);
     }
     const double step = (earlier ? earlier->speed : base_speed) / 60.0;
-    return std::max<std::int64_t>(0,
-                                  static_cast<std::int64_t>(std::ceil(distance / std::max(0.01, step))) - 1);
+    // A hull far out of the field (a hand-edited size or place) waits at most a day of flight.
+    return std::clamp<std::int64_t>(clamp_to_int64(std::ceil(distance / std::max(0.01, step)) - 1.0, 0), 0,
+                                    FlightData::LATEST_TICK);
 }
 
 void install(Flight& flight, Team& team, const Layout& layout, std::int64_t index,

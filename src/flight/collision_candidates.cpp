@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/json.h"
+
 namespace tolvane {
 
 namespace {
@@ -27,13 +29,15 @@ struct Box {
 };
 
 std::int64_t cell_of(double coordinate) {
-    return static_cast<std::int64_t>(std::floor(coordinate / CollisionCandidates::CELL));
+    return std::clamp(clamp_to_int64(std::floor(coordinate / CollisionCandidates::CELL), 0),
+                      -CollisionCandidates::FARTHEST_CELL, CollisionCandidates::FARTHEST_CELL);
 }
 
 }  // namespace
 
 void CollisionCandidates::rebuild(const std::vector<EnemyRef>& enemies, std::size_t shot_count) {
     cells.clear();
+    wide.clear();
     all_indices.resize(enemies.size());
     for (std::size_t i = 0; i < enemies.size(); ++i) all_indices[i] = i;
     // Below a dozen enemies or a few shots the full list is cheaper than the grid.
@@ -48,8 +52,14 @@ void CollisionCandidates::rebuild(const std::vector<EnemyRef>& enemies, std::siz
         box.take(enemy.prior_pos);
         box.take(enemy.pos - enemy.gravity_shake.value_or(Vec2{}));
         box.grow(enemy.body_extent + 0.001);
-        for (std::int64_t y = cell_of(box.top); y <= cell_of(box.bottom); ++y) {
-            for (std::int64_t x = cell_of(box.left); x <= cell_of(box.right); ++x) cells[{x, y}].push_back(i);
+        const std::int64_t x0 = cell_of(box.left), x1 = cell_of(box.right);
+        const std::int64_t y0 = cell_of(box.top), y1 = cell_of(box.bottom);
+        if ((x1 - x0 + 1) * (y1 - y0 + 1) > WIDE_CELLS) {
+            wide.push_back(i);
+            continue;
+        }
+        for (std::int64_t y = y0; y <= y1; ++y) {
+            for (std::int64_t x = x0; x <= x1; ++x) cells[{x, y}].push_back(i);
         }
     }
 }
@@ -88,6 +98,11 @@ const std::vector<std::size_t>& CollisionCandidates::query(const ProjectileRecor
                 found.push_back(index);
             }
         }
+    }
+    for (const std::size_t index : wide) {
+        if (seen[index] == generation) continue;
+        seen[index] = generation;
+        found.push_back(index);
     }
     // Ascending, so hits resolve in the enemies' order exactly as a full scan would.
     std::sort(found.begin(), found.end());

@@ -173,7 +173,9 @@ void Flight::_collide_enemy_bullets() {
 }
 
 void Flight::_settle_enemies() {
-    const std::int64_t body_factor = static_cast<std::int64_t>(data_.constant("body_hit_factor", 0.0));
+    // Thousandths of the attack a ramming hull deals, at most a thousand times the attack.
+    const std::int64_t body_factor =
+        std::clamp<std::int64_t>(clamp_to_int64(data_.constant("body_hit_factor", 0.0), 0), 0, 1'000'000);
     for (std::size_t i = enemies.size(); i-- > 0;) {
         if (i >= enemies.size()) continue;
         const EnemyRef enemy = enemies[i];

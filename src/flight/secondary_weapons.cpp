@@ -123,7 +123,8 @@ void Flight::_rescale_secondary_cooldown(const std::string& weapon, std::int64_t
 
 void Flight::_refresh_volley_cooldowns() {
     std::vector<std::string> finished;
-    for (const auto& [weapon, waiting] : active_volleys) {
+    for (const auto& entry : active_volleys) {
+        const std::string& weapon = entry.first;
         const bool in_air = std::any_of(shots.begin(), shots.end(),
                                         [&](const ProjectileRef& s) { return s->owner == weapon; });
         const bool queued = std::any_of(queued_player_shots.begin(), queued_player_shots.end(),

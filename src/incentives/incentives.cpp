@@ -324,7 +324,10 @@ void migrate_task_periods(IncentiveBook& book) {
         char* end = nullptr;
         const double parsed = std::strtod(key.c_str(), &end);
         if (end == key.c_str() || !std::isfinite(parsed)) continue;
-        days.push_back(clamp_to_int64(std::floor(parsed), 0));
+        // A hand-edited day beyond the days a clock can name reads as the nearest of them.
+        days.push_back(std::clamp(clamp_to_int64(std::floor(parsed), 0),
+                                  Incentives::day_of(std::numeric_limits<std::int64_t>::min()),
+                                  Incentives::day_of(std::numeric_limits<std::int64_t>::max())));
     }
     for (const std::int64_t checked_day : days) {
         if (checked_day > day) continue;

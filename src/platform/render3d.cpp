@@ -144,13 +144,19 @@ Image rasterize(std::span<const ScreenTriangle> triangles, int width, int height
         std::array<Vec2, 3> p;
         for (int k = 0; k < 3; ++k) p[k] = tri.points[k] * static_cast<float>(ss);
         const float area = (p[1] - p[0]).cross(p[2] - p[0]);
-        if (std::fabs(area) < 1e-9f) continue;
+        // A triangle whose corners or area are no finite numbers (a corner far out of any
+        // picture) covers nothing that could be sampled.
+        if (!std::isfinite(area) || std::fabs(area) < 1e-9f) continue;
         const float min_x = std::min({p[0].x, p[1].x, p[2].x}), max_x = std::max({p[0].x, p[1].x, p[2].x});
         const float min_y = std::min({p[0].y, p[1].y, p[2].y}), max_y = std::max({p[0].y, p[1].y, p[2].y});
-        const int x0 = std::max(0, static_cast<int>(std::floor(min_x - 0.5f)));
-        const int x1 = std::min(sw - 1, static_cast<int>(std::ceil(max_x - 0.5f)));
-        const int y0 = std::max(0, static_cast<int>(std::floor(min_y - 0.5f)));
-        const int y1 = std::min(sh - 1, static_cast<int>(std::ceil(max_y - 0.5f)));
+        // The box in samples, held to the picture before it becomes a whole number.
+        const auto sample = [](float at, int size) {
+            return static_cast<int>(std::clamp(at, -1.0f, static_cast<float>(size)));
+        };
+        const int x0 = std::max(0, sample(std::floor(min_x - 0.5f), sw));
+        const int x1 = std::min(sw - 1, sample(std::ceil(max_x - 0.5f), sw));
+        const int y0 = std::max(0, sample(std::floor(min_y - 0.5f), sh));
+        const int y1 = std::min(sh - 1, sample(std::ceil(max_y - 0.5f), sh));
         const float inv_area = 1.0f / area;
         const Vec2 e0 = p[2] - p[1], e1 = p[0] - p[2];
         for (int y = y0; y <= y1; ++y) {
@@ -266,7 +272,9 @@ std::optional<Mesh> read_mesh(std::string_view text) {
         fields >> kind;
         if (kind == "v") {
             Vec3 v;
-            if (!(fields >> v.x >> v.y >> v.z) || !finite_all({v.x, v.y, v.z})) return std::nullopt;
+            if (!(fields >> v.x >> v.y >> v.z) || !finite_all({v.x, v.y, v.z}) ||
+                std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}) > MESH_REACH)
+                return std::nullopt;
             mesh.vertices.push_back(v);
         } else if (kind == "f") {
             MeshFace face;

@@ -142,9 +142,14 @@ Image rasterize(std::span<const ScreenTriangle> triangles, int width, int height
 // 0, the colour in hex). Numbers are written with up to six significant digits, so writing the
 // same mesh always gives the same bytes.
 inline constexpr std::string_view MESH_HEADER = "tolvane-mesh 1";
+// The farthest a vertex of a packaged model may lie from its origin on any axis, in model units
+// (the hulls span a few dozen): a farther one makes the file no model, as its corners would
+// leave every picture.
+inline constexpr float MESH_REACH = 10'000.0f;
 std::string write_mesh(const Mesh& mesh);
 // The mesh of a packaged model; none when the text is not one (a wrong header, a malformed line,
-// a corner that names no vertex, a number that is not finite) or holds no face.
+// a corner that names no vertex, a number that is not finite, a vertex beyond MESH_REACH) or
+// holds no face.
 std::optional<Mesh> read_mesh(std::string_view text);
 
 }  // namespace tolvane

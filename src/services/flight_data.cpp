@@ -52,6 +52,18 @@ Geometry::Polygon polygon_of(const Json& points) {
     return polygon;
 }
 
+// Brings the number at `key` of `holder` within [low, high]; false when it was already there (or
+// is no number: the readers take their fallback for it).
+bool bound_number(Json& holder, std::string_view key, std::int64_t low, std::int64_t high) {
+    if (!holder.is_object()) return false;
+    const auto found = holder.find(key);
+    if (found == holder.end() || !found->is_number()) return false;
+    const std::int64_t value = json_int(*found, 0);
+    if (value >= low && value <= high) return false;
+    *found = std::clamp(value, low, high);
+    return true;
+}
+
 std::uint64_t mix(std::uint64_t hash, std::uint64_t value) {
     hash ^= value + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
     return hash;
@@ -76,6 +88,7 @@ FlightData::FlightData(const ContentFiles& content_files, Log& log, RuntimeDiagn
     static std::atomic<std::uint64_t> instances{0};
     instance_ = ++instances;
     load();
+    bound_wave_values();
     build_index();
     ui_font_ = Font::load(files_, UI_FONT);
     // Without it every screen draws no text at all; say so once.
@@ -147,6 +160,60 @@ void FlightData::load() {
             read_table(BOSS_TRANSFORMATIONS_FILE, "Missing or invalid Boss transformation data.")) {
         content_["boss_transformations"] = std::move(*file);
     }
+}
+
+void FlightData::bound_wave_values() {
+    // A count of 2^63 would have the wave planned one aircraft at a time until memory runs out,
+    // and a tick near the end of the range overflows the plan's sums: such values are read as
+    // their bounds here, once, with one warning naming the first.
+    std::string first;
+    const auto note = [&first](bool bounded, const std::string& where) {
+        if (bounded && first.empty()) first = where;
+    };
+    const auto bound = [&note](Json& holder, std::string_view key, std::int64_t low, std::int64_t high,
+                               const std::string& where) {
+        note(bound_number(holder, key, low, high), where + "." + std::string(key));
+    };
+    const auto table = [this](std::string_view kind) -> Json* {
+        const auto found = content_.find(kind);
+        return found == content_.end() || !found->is_object() ? nullptr : &*found;
+    };
+    if (Json* waves = table("waves")) {
+        for (auto& [id, wave] : waves->items()) {
+            if (!wave.is_object()) continue;
+            const std::string where = "waves." + id;
+            bound(wave, "maximum", 0, MOST_MEMBERS, where);
+            bound(wave, "density_extra_count", 0, MOST_MEMBERS, where);
+            const auto array = wave.find("enemy_array");
+            if (array != wave.end()) {
+                bound(*array, "size", 0, MOST_MEMBERS, where + ".enemy_array");
+                bound(*array, "squads", 0, MOST_MEMBERS, where + ".enemy_array");
+            }
+            const auto events = wave.find("events");
+            if (events == wave.end() || !events->is_array()) continue;
+            for (std::size_t i = 0; i < events->size(); ++i) {
+                const std::string at = where + ".events[" + std::to_string(i) + "]";
+                bound((*events)[i], "count", 0, MOST_MEMBERS, at);
+                bound((*events)[i], "at", -LATEST_TICK, LATEST_TICK, at);
+            }
+        }
+    }
+    if (Json* pools = table("pools")) {
+        for (auto& [id, pool] : pools->items()) {
+            if (!pool.is_array()) continue;
+            for (std::size_t i = 0; i < pool.size(); ++i) {
+                const std::string at = "pools." + id + "[" + std::to_string(i) + "]";
+                bound(pool[i], "min", 0, MOST_MEMBERS, at);
+                bound(pool[i], "max", 0, MOST_MEMBERS, at);
+            }
+        }
+    }
+    if (Json* formations = table("formations")) {
+        for (auto& [id, formation] : formations->items()) {
+            bound(formation, "interval", -LATEST_TICK, LATEST_TICK, "formations." + id);
+        }
+    }
+    if (!first.empty()) log_.warning(std::string(VALUE_BOUNDED) + std::string(FLIGHT_FILE) + ": " + first);
 }
 
 void FlightData::merge_sections(const Json& file, std::initializer_list<std::string_view> kinds) {

@@ -58,6 +58,17 @@ class FlightData {
     // whose table has the wrong type (with the first such key).
     static constexpr std::string_view FONT_MISSING = "Missing or unreadable game font; no text is drawn: ";
     static constexpr std::string_view TABLE_INVALID = "A data table is not a record and reads as empty in ";
+    // The most aircraft one value of the wave data may bring (an event's count, a pool's range, an
+    // array's size and squads, a wave's extras and its planned total): the flight fields a few
+    // dozen at once and the packaged waves ask for at most a few each.
+    static constexpr std::int64_t MOST_MEMBERS = 1000;
+    // The latest tick the wave data may name (an event's start, a formation's interval): a day
+    // of flight.
+    static constexpr std::int64_t LATEST_TICK = 60 * 60 * 60 * 24;
+    // The warning, followed by the path and the first such value, of wave data asking for more
+    // than the bounds above; each such value reads as its bound.
+    static constexpr std::string_view VALUE_BOUNDED =
+        "A wave value is out of range and reads as its bound in ";
 
     // Loads every table at once. `diagnostics` receives a `visual_fallback` event per missing
     // image.
@@ -153,6 +164,8 @@ class FlightData {
     void check_sections(std::string_view path, Json& file, std::initializer_list<std::string_view> kinds);
     void merge_sections(const Json& file, std::initializer_list<std::string_view> kinds);
     void apply_reinforcement_palettes(const Json& file);
+    // Brings every count and tick of the waves, pools and formations within the bounds above.
+    void bound_wave_values();
     void build_index();
     const Json& asset(std::string_view asset_id) const;
     BodyOutline build_outline(const Json& entry, Vec2 size) const;

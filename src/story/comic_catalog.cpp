@@ -1,5 +1,6 @@
 #include "story/comic_catalog.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <utility>
@@ -123,7 +124,9 @@ ComicCatalog::ComicCatalog(const ContentFiles& content, const FlightData* data, 
     hand_.arrows_region = rect_of(json_at(hand, "arrows_region"));
     const Json& durations = json_at(hand, "durations_ms");
     if (durations.is_array()) {
-        for (const Json& duration : durations) hand_.durations_ms.push_back(json_int(duration, 0));
+        for (const Json& duration : durations)
+            hand_.durations_ms.push_back(
+                std::clamp<std::int64_t>(json_int(duration, 0), 0, LONGEST_HAND_TILE_MS));
     }
     const Json& size = json_at(hand, "size");
     if (size.is_array() && size.size() == 2)

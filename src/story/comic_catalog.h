@@ -88,6 +88,9 @@ class ComicCatalog {
     // The story pack of a language, %s being its code; Chinese, the source, has none.
     static constexpr std::string_view PACK_FILE = "locales/story_%s.json";
     static constexpr std::string_view ART_PATH = "assets/story/cards/";
+    // The longest a tile of the continue hint's hand is shown; a longer (or negative) time in
+    // the catalogue reads as this (or as 0), so the loop's length is a sum that cannot overflow.
+    static constexpr std::int64_t LONGEST_HAND_TILE_MS = 60'000;
     // The phases of a prologue scene key, in the order the prologue plays them.
     static constexpr std::string_view PROLOGUE_KINDS[] = {"opening", "carrier", "boss", "return"};
 

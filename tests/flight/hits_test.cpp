@@ -779,5 +779,38 @@ TEST(CandidateGrid, TheGenerationRestartsWithoutLosingOrRepeatingAnIndex) {
     EXPECT_EQ(grid.query(*f.shots[0], 4.0), before);
 }
 
+TEST(CandidateGrid, AHullFarLargerThanTheFieldIsTestedAgainstEveryShotAndOneFarOutOfItFilesAtTheEdge) {
+    struct Case {
+        const char* name;
+        Vec2 pos;
+        double extent;
+        bool wide;  // filed in no cell, so every query finds it
+    };
+    constexpr float FAR = 3e38f;
+    const std::vector<Case> cases = {
+        {"a hull of a huge extent", {100.0f, 100.0f}, 1e300, true},
+        {"a hull of a wide box", {100.0f, 100.0f}, 400.0, true},
+        {"a hull near the float limit", {FAR, -FAR}, 8.0, false},
+        {"a hull beyond the farthest cell", {1e12f, 100.0f}, 8.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HitBench bench;
+        Flight& f = *bench.flight;
+        for (int i = 0; i < 12; ++i) bench.enemy({20.0f + 25.0f * i, 100.0f}, 8.0f);
+        for (int i = 0; i < 4; ++i) bench.round(f.shots, {300.0f, 130.0f}, {300.0f, 90.0f}, 4.0);
+        const EnemyRef odd = f.enemies[3];
+        odd->pos = odd->prior_pos = c.pos;
+        odd->body_extent = c.extent;
+        CollisionCandidates& grid = f.collision_candidates;
+        grid.rebuild(f.enemies, f.shots.size());
+        ASSERT_TRUE(grid.enabled);
+        const std::vector<std::size_t> found = grid.query(*f.shots[0], 4.0);
+        EXPECT_EQ(std::count(found.begin(), found.end(), 3u), c.wide ? 1 : 0);
+        EXPECT_TRUE(std::is_sorted(found.begin(), found.end()));
+        EXPECT_LT(found.size(), f.enemies.size()) << "the rest stays narrowed";
+    }
+}
+
 }  // namespace
 }  // namespace tolvane

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,20 @@ TEST(FlightBoard, RestsOnTheSavedResult) {
     EXPECT_EQ(board.die_face(), 0);
     EXPECT_EQ(board.caption(), "");
     EXPECT_EQ(board.die().front_face(board.die_pose()), 5);
+}
+
+TEST(FlightBoard, ASavedPositionRestsOnItsTileWhateverTheNumber) {
+    BoardBench b;
+    FlightBoard& board = *b.board;
+    struct Case {
+        std::int64_t position;
+        int tile;
+    };
+    for (const Case& c : {Case{std::numeric_limits<std::int64_t>::max(), 7},
+                          Case{std::numeric_limits<std::int64_t>::min(), 16}, Case{-1, 23}, Case{49, 1}}) {
+        board.show_result(c.position, roll(0, 2));
+        EXPECT_EQ(board.active_tile(), c.tile) << c.position;
+    }
 }
 
 TEST(FlightBoard, TheRouteLaneIsBakedOnce) {

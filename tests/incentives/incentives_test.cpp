@@ -694,6 +694,23 @@ TEST(IncentiveBook, ANewBookHasEveryKeyInOrder) {
     EXPECT_TRUE(Incentives::needs_prepare(Json::object(), MONDAY));
 }
 
+TEST(IncentiveBook, CheckInDaysBeyondTheCalendarCountForNoPeriod) {
+    // A book from before the period tasks counts its check-ins of this week and month into them;
+    // hand-edited days at the ends of the number range read as the first and last day a clock
+    // can name, which lie in no period of today.
+    Fixture at(MONDAY + 2);
+    at.book.erase("period_tasks");
+    Json checked = Json::object();
+    for (const std::string& key : {std::to_string(MONDAY), std::to_string(MONDAY + 1), std::string("-1e30"),
+                                   std::string("-9223372036854775808"), std::string("1e30")}) {
+        checked[key] = true;
+    }
+    at.book["checked_days"] = checked;
+    at.move_to(MONDAY + 2);
+    EXPECT_EQ(at.book["period_tasks"]["weekly"]["progress"]["checkin"], 2);
+    EXPECT_EQ(at.book["period_tasks"]["monthly"]["progress"]["checkin"], 2);
+}
+
 TEST(IncentiveBook, ValuesAreReadRobustly) {
     // A book of the interim rules and a hand-edited one: mistyped values take their new values,
     // stray keys stay untouched.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "platform/canvas.h"
 
@@ -137,6 +139,46 @@ TEST(Render3d, RasterizeKeepsTheNearestSurfaceAndAntialiasesEdges) {
     EXPECT_NEAR(edge.pixel(4, 4).a, 128, 2);
     EXPECT_EQ(edge.pixel(5, 4).a, 0);
     EXPECT_EQ(edge.pixel(4, 4).r, 255);  // partial coverage keeps the true colour (straight alpha)
+}
+
+TEST(Render3d, RasterizeDropsTrianglesFarOutOfThePictureAndKeepsTheRest) {
+    constexpr float FAR = 3e38f;
+    constexpr float INF = std::numeric_limits<float>::infinity();
+    ScreenTriangle inside;
+    inside.points = {Vec2{0, 0}, Vec2{8, 0}, Vec2{0, 8}};
+    inside.depth = {0, 0, 0};
+    inside.color = Color::white();
+    struct Case {
+        const char* name;
+        std::array<Vec2, 3> points;
+        bool covers_the_picture = false;
+    };
+    const std::vector<Case> cases = {
+        {"corners near the float limit", {Vec2{-FAR, 0}, Vec2{FAR, 0}, Vec2{0, FAR}}},
+        {"one corner near the float limit", {Vec2{0, 0}, Vec2{4, 0}, Vec2{0, FAR}}},
+        {"corners far beyond any whole number",
+         {Vec2{-1e15f, -1e15f}, Vec2{1e15f, -1e15f}, Vec2{0, 1e15f}},
+         true},
+        {"an infinite corner", {Vec2{0, 0}, Vec2{INF, 0}, Vec2{0, 4}}},
+        {"a corner that is no number", {Vec2{0, 0}, Vec2{std::nanf(""), 0}, Vec2{0, 4}}},
+        {"a box left and above the picture", {Vec2{-2e9f, -2e9f}, Vec2{-1e9f, -2e9f}, Vec2{-2e9f, -1e9f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenTriangle wild = inside;
+        wild.points = c.points;
+        wild.depth = {1, 1, 1};
+        const ScreenTriangle both[] = {wild, inside};
+        const Image image = rasterize(both, 8, 8, 2);
+        ASSERT_EQ(image.width(), 8);
+        // The triangle inside the picture is drawn whatever came before it.
+        EXPECT_EQ(image.pixel(1, 1).a, 255);
+        EXPECT_EQ(image.pixel(7, 7).a, c.covers_the_picture ? 255 : 0);
+    }
+    // A packaged model holding such a corner is no model.
+    EXPECT_FALSE(read_mesh("tolvane-mesh 1\nv 0 0 0\nv 3e38 0 0\nv 0 1 0\nf 0 1 2 FFFFFFFF 0 0\n"));
+    EXPECT_FALSE(read_mesh("tolvane-mesh 1\nv 0 0 0\nv 1 -20000 0\nv 0 1 0\nf 0 1 2 FFFFFFFF 0 0\n"));
+    EXPECT_TRUE(read_mesh("tolvane-mesh 1\nv 0 0 0\nv 10000 0 0\nv 0 1 0\nf 0 1 2 FFFFFFFF 0 0\n"));
 }
 
 TEST(Render3d, DrawsThroughTheCanvasInPainterOrder) {

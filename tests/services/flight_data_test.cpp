@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <numbers>
 
@@ -296,6 +297,45 @@ TEST_F(LoadedFlightDataTest, ATableOfTheWrongTypeIsNamedAndReadsAsEmpty) {
     EXPECT_FALSE(data->entry("enemies", "R01").is_null());
     // The tables of the right type are whole.
     EXPECT_FALSE(data->records("attacks").empty());
+}
+
+TEST_F(LoadedFlightDataTest, WaveCountsAndTicksBeyondTheFlightsReachReadAsTheirBounds) {
+    constexpr std::int64_t HUGE = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t MOST = FlightData::MOST_MEMBERS;
+    constexpr std::int64_t LATEST = FlightData::LATEST_TICK;
+    struct Case {
+        const char* kind;
+        const char* id;
+        Json entry;
+        Json bounded;
+    };
+    const std::vector<Case> cases = {
+        {"waves", "W_COUNT", Json{{"events", {{{"count", HUGE}, {"at", -HUGE}}, {{"count", -4}, {"at", 7}}}}},
+         Json{{"events", {{{"count", MOST}, {"at", -LATEST}}, {{"count", 0}, {"at", 7}}}}}},
+        {"waves", "W_TOTALS",
+         Json{{"maximum", 1e300},
+              {"density_extra_count", HUGE},
+              {"enemy_array", {{"size", HUGE}, {"squads", HUGE}}}},
+         Json{{"maximum", MOST},
+              {"density_extra_count", MOST},
+              {"enemy_array", {{"size", MOST}, {"squads", MOST}}}}},
+        {"pools", "P_RANGE", Json::array({{{"min", -HUGE}, {"max", HUGE}}, {{"min", 2}, {"max", 5}}}),
+         Json::array({{{"min", 0}, {"max", MOST}}, {{"min", 2}, {"max", 5}}})},
+        {"formations", "F_SLOW", Json{{"interval", HUGE}}, Json{{"interval", LATEST}}},
+        // Values within the bounds, and values of other types, are read as they are.
+        {"waves", "W_PLAIN", Json{{"maximum", 12}, {"events", {{{"count", "many"}, {"at", 1000}}}}},
+         Json{{"maximum", 12}, {"events", {{{"count", "many"}, {"at", 1000}}}}}},
+    };
+    Json flight = *parse_json(*files_.read_text(FlightData::FLIGHT_FILE));
+    for (const Case& c : cases) flight[c.kind][c.id] = c.entry;
+    write_file("data/flight.json", dump_json(flight));
+
+    auto data = load();
+    for (const Case& c : cases) EXPECT_EQ(data->entry(c.kind, c.id), c.bounded) << c.id;
+    // One warning for the whole file, naming the first value out of range.
+    EXPECT_EQ(logged(LogLevel::warning),
+              (std::vector<std::string>{std::string(FlightData::VALUE_BOUNDED) +
+                                        "data/flight.json: waves.W_COUNT.events[0].count"}));
 }
 
 TEST_F(LoadedFlightDataTest, TextureWarnsOncePerMissingAssetFallsBackAndTriesAgain) {

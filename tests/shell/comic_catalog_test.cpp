@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -111,6 +112,23 @@ TEST(ComicCatalogue, AMissingOrDamagedCatalogueIsEmpty) {
         EXPECT_EQ(catalog.archive_chapters(), std::vector<std::string>{"prologue"}) << c.name;
         EXPECT_EQ(catalog.text("[铁砧号]来了"), "[铁砧号]来了") << c.name;
     }
+    std::filesystem::remove_all(root);
+}
+
+TEST(ComicCatalogue, HandTileTimesOutOfRangeReadAsTheirBounds) {
+    // The loop's length is the sum of the tiles' times: each one is brought within its bound
+    // when the catalogue is read, so the sum of a hand-edited hand never overflows.
+    const std::filesystem::path root = fresh_test_folder();
+    std::filesystem::create_directories(root / "data");
+    constexpr std::int64_t LONGEST = ComicCatalog::LONGEST_HAND_TILE_MS;
+    const Json durations =
+        Json::array({std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max(), -5,
+                     1e300, LONGEST, 0, 120, "slow"});
+    std::ofstream(root / ComicCatalog::CATALOG_FILE)
+        << dump_json(Json{{"hand", {{"durations_ms", durations}}}});
+    const ComicCatalog catalog{ContentFiles(root)};
+    EXPECT_EQ(catalog.hand().durations_ms,
+              (std::vector<std::int64_t>{LONGEST, LONGEST, 0, LONGEST, LONGEST, 0, 120, 0}));
     std::filesystem::remove_all(root);
 }
 

@@ -27,6 +27,12 @@ using pictogram::stroke;
 constexpr double PI = std::numbers::pi;
 constexpr float PI_F = std::numbers::pi_v<float>;
 constexpr int TILES = 24;
+
+// The track step of a saved board position: its tile, whatever the number (the board is one loop
+// of tiles, and a hand-edited position near the end of the range has no exact double).
+double tile_step(std::int64_t position) {
+    return static_cast<double>(((position % TILES) + TILES) % TILES);
+}
 // The route lane's corner radius and the handle that makes each corner a quarter circle.
 constexpr float LANE_CORNER = 19.0f;
 constexpr float LANE_HANDLE = LANE_CORNER * 0.5523f;
@@ -215,7 +221,7 @@ void FlightBoard::set_die_face(int face) {
 }
 
 void FlightBoard::show_result(std::int64_t position, const Json& roll) {
-    set_track_step(static_cast<double>(position));
+    set_track_step(tile_step(position));
     const int steps = roll.is_object() ? static_cast<int>(json_int(roll, "steps", 0)) : 0;
     set_die_face(std::max(steps, 0));
     die_pose_ = MetalDie::rest_pose(die_face_ > 0 ? die_face_ : 5);
@@ -245,7 +251,7 @@ void FlightBoard::animate_rolls(std::vector<Json> rolls, std::function<void()> d
         if (done_) std::exchange(done_, nullptr)();
         return;
     }
-    set_track_step(static_cast<double>(json_int(rolls_.front(), "from", 0)));
+    set_track_step(tile_step(json_int(rolls_.front(), "from", 0)));
     set_process(true);
     // The first tumble starts now, with its first rattle.
     begin_phase(phases_.front());
@@ -258,7 +264,7 @@ void FlightBoard::begin_phase(const Phase& phase) {
     switch (phase.kind) {
         case PhaseKind::tumble:
             start_pose_ = die_pose_;
-            set_track_step(static_cast<double>(json_int(roll, "from", 0)));
+            set_track_step(tile_step(json_int(roll, "from", 0)));
             die_rolling_ = true;
             last_contact_ = -1;
             break;

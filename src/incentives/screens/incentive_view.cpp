@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "incentives/incentives.h"
 #include "incentives/screens/incentive_guide.h"
@@ -537,7 +538,11 @@ void IncentiveView::_boxes() {
     go.set_disabled(checked);
     reward_targets.push_back(go.weak());
 
-    const std::int64_t week = json_int(book_, "week", 0);
+    // A hand-edited week beyond the days a clock can name reads as the nearest week.
+    const std::int64_t week =
+        std::clamp(json_int(book_, "week", 0),
+                   Incentives::week_of(Incentives::day_of(std::numeric_limits<std::int64_t>::min())),
+                   Incentives::week_of(Incentives::day_of(std::numeric_limits<std::int64_t>::max())));
     const auto [next_month, next_day] = month_and_day(week + 7);
     char week_suffix[32];
     std::snprintf(week_suffix, sizeof week_suffix, " · %d/%d 00:00", next_month, next_day);
