@@ -45,6 +45,16 @@ for preset in default asan; do
   stage "$preset build" cmake --build --preset "$preset" -j "$jobs"
   stage "$preset tests" suite "$preset"
 done
+# The two slow art checks side by side, outside the timed suites.
+art_checks() {
+  local status=0
+  build/default/tool_hull_art --check > build/default/hull-art-check.log 2>&1 &
+  local hull=$!
+  python3 tools/desert_art.py --check || status=1
+  wait "$hull" || { status=1; echo "the hull atlases differ from their export:"; tail -n 20 build/default/hull-art-check.log; }
+  return $status
+}
+stage "art checks (hull atlases, desert map)" art_checks
 stage "fuzz (${TOLVANE_FUZZ_SECONDS:-30}s each)" scripts/fuzz.sh "${TOLVANE_FUZZ_SECONDS:-30}"
 
 echo "== stage times ($(nproc) cores, $jobs jobs)"

@@ -1,10 +1,10 @@
 // Pictures of the fleet bosses' modular hulls, drawn off-screen with the game's own hull painter.
-//   tool_boss_gallery OUT_DIR
-// OUT_DIR/<ID>.png, one per fleet boss: the top row shows it at front pose in phase 1 closed,
-// phase 2 closed, half open and open, turrets on, then phase 1 and phase 2 open with their
-// collision outlines over them; the bottom row its banks -5 .. -1 and 1 .. 5 with the bank's body
-// and the module outlines (a hull without bank pictures stays level there). The flagship's row
-// shows its opening sequence, then its closed pose. Every cell has the hull at the size the flight draws it.
+//   tool_boss_gallery OUT_DIR [ID,ID,...]
+// OUT_DIR/<ID>.png, one per fleet boss (or per boss named): the top row shows it at front pose in phase 1
+// closed, phase 2 closed, half open and open, turrets on, then phase 1 and phase 2 open with their collision
+// outlines over them; the bottom row its banks -5 .. -1 and 1 .. 5 with the bank's body and the module
+// outlines (a hull without bank pictures stays level there). The flagship's row shows its opening sequence,
+// then its closed pose. Every cell has the hull at the size the flight draws it.
 //   tool_boss_gallery --portraits OUT.png
 // OUT.png: every chapter boss B01 .. B20 as its portrait shows it in the briefing and the enemy
 // catalogue (the front pose, stamp 0, still), ten to a row: first at the briefing's box, then at
@@ -247,7 +247,8 @@ int main(int argc, char** argv) {
             portraits ? start_picture_tool(argc, argv, "--portraits OUT.png", 2, 2)
             : transform
                 ? start_picture_tool(argc, argv, "--transform OUT_DIR [ID,ID,...]", 2, 3)
-                : start_picture_tool(argc, argv, "OUT_DIR | --portraits OUT.png | --transform OUT_DIR [IDS]"))
+                : start_picture_tool(argc, argv,
+                                     "OUT_DIR [IDS] | --portraits OUT.png | --transform OUT_DIR [IDS]", 1, 2))
         return status;
     HeadlessGame::Options setup;
     setup.content = TOLVANE_CONTENT_DIR;
@@ -263,26 +264,28 @@ int main(int argc, char** argv) {
     FlightData& data = *game.services().flight_data;
     HullPoses& poses = *game.services().hull_poses;
     bool made = true;
-    if (transform) {
-        std::vector<std::string> ids = {"B01", "B09", "B20"};
-        if (argc > 3) {
-            ids.clear();
-            const std::string list = argv[3];
-            for (std::size_t at = 0; at <= list.size();) {
-                const std::size_t comma = std::min(list.find(',', at), list.size());
-                ids.push_back(list.substr(at, comma - at));
-                at = comma + 1;
-            }
+    // The bosses named after the folder, comma-separated.
+    const int listed = transform ? 3 : 2;
+    std::vector<std::string> named;
+    if (argc > listed) {
+        const std::string list = argv[listed];
+        for (std::size_t at = 0; at <= list.size();) {
+            const std::size_t comma = std::min(list.find(',', at), list.size());
+            named.push_back(list.substr(at, comma - at));
+            at = comma + 1;
         }
+    }
+    if (transform) {
+        const std::vector<std::string> ids =
+            named.empty() ? std::vector<std::string>{"B01", "B09", "B20"} : named;
         for (const std::string& id : ids)
             made = transform_strip(data, poses, id, out / ("transform_" + id + ".png")) && made;
         SDL_Quit();
         return made ? 0 : 1;
     }
-    for (int n = 1; n <= 20; ++n) {
-        const std::string id = boss_id(n);
-        made = boss_sheet(data, poses, id, out / (id + ".png")) && made;
-    }
+    if (named.empty())
+        for (int n = 1; n <= 20; ++n) named.push_back(boss_id(n));
+    for (const std::string& id : named) made = boss_sheet(data, poses, id, out / (id + ".png")) && made;
     SDL_Quit();
     return made ? 0 : 1;
 }

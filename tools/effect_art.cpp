@@ -9,7 +9,9 @@
 // with full effects and (right) with reduced effects, which show only the fifth frame, and of
 // every row of the weapon atlases that tool_hull_art renders.
 // Output is byte-identical on every run: fixed order and seeds, PNGs without a time chunk.
-//   tool_effect_art OUT.png
+//   tool_effect_art [--check] OUT.png
+// --check writes no atlas and no table: it fails naming each committed one that differs from what
+// it would write (the sheet is drawn all the same).
 
 #include <algorithm>
 #include <array>
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -610,6 +613,18 @@ bool draw_sheet(const std::vector<EffectArt>& arts, const fs::path& content, con
     return all && saved;
 }
 
+std::string stored(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Whether the committed file holds these bytes; names it when not.
+bool committed_as(const fs::path& path, const std::string& bytes) {
+    if (stored(path) == bytes) return true;
+    std::fprintf(stderr, "%s differs from what tool_effect_art writes\n", path.string().c_str());
+    return false;
+}
+
 bool write_file(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream file(path, std::ios::binary);
@@ -620,14 +635,23 @@ bool write_file(const fs::path& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const int status = start_picture_tool(argc, argv)) return status;
+    const bool check = argc == 3 && std::string(argv[1]) == "--check";
+    if (const int status = start_picture_tool(argc - (check ? 1 : 0), argv + (check ? 1 : 0))) return status;
+    const char* sheet = argv[check ? 2 : 1];
     const fs::path content = fs::path(TOLVANE_CONTENT_DIR);
+    bool same = true;
     const std::vector<EffectArt> arts = effects();
     std::vector<std::pair<std::string, Json>> table;
     std::uintmax_t bytes = 0;
     for (const EffectArt& art : arts) {
         const Packed packed = pack(art);
         const fs::path path = content / packed.entry["texture"].get<std::string>();
+        if (check) {
+            const std::vector<std::uint8_t> png = encode_png(packed.atlas);
+            same = committed_as(path, std::string(png.begin(), png.end())) && same;
+            table.emplace_back(art.id, packed.entry);
+            continue;
+        }
         fs::create_directories(path.parent_path());
         if (!save_png(packed.atlas, path)) {
             std::fprintf(stderr, "could not write %s\n", path.c_str());
@@ -638,14 +662,17 @@ int main(int argc, char** argv) {
                     art.height, packed.atlas.width(), packed.atlas.height());
         table.emplace_back(art.id, packed.entry);
     }
-    if (!write_file(content / "data/effect_poses.json", pose_table_text(table))) {
+    if (check) {
+        same = committed_as(content / "data/effect_poses.json", pose_table_text(table)) && same;
+    } else if (!write_file(content / "data/effect_poses.json", pose_table_text(table))) {
         std::fprintf(stderr, "could not write the effect pose table\n");
         return 1;
     }
-    std::printf("%zu effect atlases, %ju bytes\n", arts.size(), bytes);
-    if (!draw_sheet(arts, content, argv[1])) {
+    if (!check) std::printf("%zu effect atlases, %ju bytes\n", arts.size(), bytes);
+    if (!draw_sheet(arts, content, sheet)) {
         std::fprintf(stderr, "the sheet could not draw every effect\n");
         return 1;
     }
-    return 0;
+    if (!same) std::fprintf(stderr, "run tool_effect_art to write them again\n");
+    return same ? 0 : 1;
 }

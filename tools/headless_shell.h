@@ -6,19 +6,24 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "flight/flight.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/ui/controls.h"
 #include "services/save_store.h"
 #include "services/services.h"
 #include "shell/main.h"
 #include "shell/main_window.h"
+#include "story/comic_view.h"
+#include "story/prologue_view.h"
 
 namespace tolvane {
 
@@ -40,6 +45,67 @@ class FixedWindow final : public MainWindow {
     Vec2 size_;
     NoKeys keys_;
 };
+
+inline InputEvent touch_at(InputKind kind, Vec2 at, int index = 0) {
+    InputEvent e;
+    e.kind = kind;
+    e.position = at;
+    e.index = index;
+    return e;
+}
+
+// Reads the comic on screen to its end as a player would: each page is tapped as soon as it may
+// turn, and frames of `step` seconds run until the comic is gone. False when it is still showing
+// after `limit` seconds.
+inline bool read_comic_through(Main& main, double limit = 30.0, double step = 0.01) {
+    for (double t = 0.0; t < limit && main.comic_view.lock(); t += step) {
+        auto* comic = dynamic_cast<ComicView*>(main.comic_view.lock().get());
+        if (comic && comic->available()) {
+            const Vec2 at = comic->screen_rect().center();
+            main.input(touch_at(InputKind::touch_down, at));
+            main.input(touch_at(InputKind::touch_up, at));
+        }
+        main.frame(step);
+    }
+    return !main.comic_view.lock();
+}
+
+// Plays the prologue on from where the save stands, as a player would: every comic read through,
+// every dialog confirmed with its button, the lesson's drag made inside the guide's zone with a
+// finger and each forced card taken, until the return dialog asks to go home. Each run tick is
+// one step and one frame of 1/60 s, after `tick` (when given) has seen the main object. False
+// when the return dialog has not come within `limit` ticks.
+inline bool play_prologue_through(Main& main, std::int64_t limit = 36000,
+                                  const std::function<void(Main&)>& tick = {}) {
+    int drag_step = -1;
+    Vec2 finger;
+    for (std::int64_t ticks = 0; ticks < limit; ++ticks) {
+        if (main.ui_layer->find("PrologueReturn")) return true;
+        if (tick) tick(main);
+        auto* guide = dynamic_cast<PrologueView*>(main.drag_guide.lock().get());
+        if (main.comic_view.lock()) {
+            if (!read_comic_through(main)) return false;
+        } else if (auto* ok = main.ui_layer->find_as<ui::Button>("PrologueConfirm")) {
+            ok->pressed.emit();
+        } else if (main.page() == "upgrade" && !main.upgrade_transition && !main.flight()->offer.empty()) {
+            if (auto* card =
+                    main.ui_layer->find_as<ui::Button>("UpgradeChoice_" + main.flight()->offer.front()))
+                card->pressed.emit();
+        } else if (guide && drag_step < 0) {
+            // A finger down in the middle of the zone, then 4 units right every tick.
+            finger = guide->screen_transform().apply(guide->drag_zone.center());
+            main.input(touch_at(InputKind::touch_down, finger));
+            drag_step = 0;
+        } else if (drag_step >= 0 && drag_step < 8) {
+            finger = finger + Vec2{4.0f, 0.0f};
+            main.input(touch_at(InputKind::touch_move, finger));
+            if (++drag_step == 8) main.input(touch_at(InputKind::touch_up, finger));
+        }
+        main.step();
+        main.frame(1.0 / 60.0);
+    }
+    return false;
+}
 
 class HeadlessShell {
   public:

@@ -23,8 +23,8 @@
 // Output is byte-identical on every run: fixed order, no randomness, PNGs without a time chunk.
 //
 //   tool_hull_art [--root DIR] [--only ID,ID] [--sheet OUT.png] [--bodies ID OUT.png]
-//                 [--fleet | --transform | --check-transform | --home-models | --check-home-models |
-//                  --turret-atlas | --check-turret-atlas]
+//                 [--check | --fleet | --transform | --check-transform | --home-models |
+//                  --check-home-models | --turret-atlas | --check-turret-atlas]
 // --root defaults to the source tree; --only renders just those hulls and writes nothing but
 // the pictures asked for; --sheet draws a contact sheet of every hull at level and at
 // roll -36 and +36 on flight-like backdrops; --bodies draws one atlas with its bodies over it;
@@ -34,7 +34,8 @@
 // --home-models writes the home models alone and renders nothing; --check-home-models compares
 // the committed ones with their export instead (1 when any differs). The boss fleet's turret
 // atlas (tools/turret_atlas.h) is written on every full run; --turret-atlas writes it alone,
-// --check-turret-atlas compares the committed one with its export.
+// --check-turret-atlas compares the committed one with its export. --check renders all that a full
+// run writes and writes nothing: it fails (1) naming every committed file that differs.
 
 #include <algorithm>
 #include <array>
@@ -841,6 +842,44 @@ bool write_file(const fs::path& path, const std::string& text) {
     return static_cast<bool>(file);
 }
 
+std::string stored_bytes(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Where a full run delivers its files: written, or with `check` compared with the committed ones,
+// each differing one named and `same` cleared.
+struct Delivery {
+    bool check = false;
+    bool same = true;
+
+    bool text(const fs::path& path, const std::string& bytes) {
+        if (!check) return write_file(path, bytes);
+        if (stored_bytes(path) != bytes) differs(path);
+        return true;
+    }
+    bool png(const fs::path& path, const Image& image) {
+        if (!check) {
+            fs::create_directories(path.parent_path());
+            return save_png(image, path);
+        }
+        const std::vector<std::uint8_t> bytes = encode_png(image);
+        return text(path, std::string(bytes.begin(), bytes.end()));
+    }
+    // A file the run removes: in a check it must not be there.
+    void remove(const fs::path& path) {
+        if (!check) {
+            fs::remove(path);
+        } else if (fs::exists(path)) {
+            differs(path);
+        }
+    }
+    void differs(const fs::path& path) {
+        std::fprintf(stderr, "%s differs from its export: run tool_hull_art\n", path.string().c_str());
+        same = false;
+    }
+};
+
 // ---------------------------------------------------------------------------------------------
 // Fleet hull layers
 //
@@ -1017,7 +1056,7 @@ bool fleet_layered(const fs::path& root, const std::string& id) {
 
 // Renders every fleet layer; writes the pictures and the traced outlines unless `only` names
 // hulls (then it renders those alone and writes nothing). Returns false on a failed write.
-bool render_fleet(const fs::path& root, const std::set<std::string>& only) {
+bool render_fleet(const fs::path& root, const std::set<std::string>& only, Delivery& delivery) {
     std::ifstream file(root / "tools/hulls/fleet.json");
     std::stringstream text;
     text << file.rdbuf();
@@ -1036,24 +1075,36 @@ bool render_fleet(const fs::path& root, const std::set<std::string>& only) {
             render_fleet_boss(id, source, out);
     }
     if (!only.empty()) return true;
-    for (const auto& [id, record] : out.layers.items())
-        fs::remove_all(root / "content/assets/boss_fleet" / id);
+    if (delivery.check) {
+        // The boss folders hold the pictures and nothing else.
+        std::size_t committed = 0;
+        for (const auto& [id, record] : out.layers.items()) {
+            const fs::path folder = root / "content/assets/boss_fleet" / id;
+            if (fs::is_directory(folder))
+                for (const auto& entry : fs::recursive_directory_iterator(folder))
+                    if (entry.is_regular_file()) ++committed;
+        }
+        if (committed != out.pictures.size()) delivery.differs(root / "content/assets/boss_fleet");
+    } else {
+        for (const auto& [id, record] : out.layers.items())
+            fs::remove_all(root / "content/assets/boss_fleet" / id);
+    }
     for (const auto& [relative, image] : out.pictures) {
         const fs::path path = root / "content" / relative;
-        fs::create_directories(path.parent_path());
-        if (!save_png(image, path)) {
+        if (!delivery.png(path, image)) {
             std::fprintf(stderr, "could not write %s\n", path.string().c_str());
             return false;
         }
-        out.bytes += fs::file_size(path);
+        if (!delivery.check) out.bytes += fs::file_size(path);
     }
     std::string lines = "{\n";
     std::size_t n = 0;
     for (const auto& [id, record] : out.layers.items())
         lines += "  " + Json(id).dump() + ": " + record.dump() + (++n < out.layers.size() ? ",\n" : "\n");
     lines += "}\n";
-    if (!write_file(root / "tools/hulls/fleet_layers.json", lines)) return false;
-    std::printf("fleet layers: %zu pictures, %ju bytes\n", out.pictures.size(), out.bytes);
+    if (!delivery.text(root / "tools/hulls/fleet_layers.json", lines)) return false;
+    if (!delivery.check)
+        std::printf("fleet layers: %zu pictures, %ju bytes\n", out.pictures.size(), out.bytes);
     return true;
 }
 
@@ -1292,6 +1343,7 @@ int main(int argc, char** argv) {
     std::optional<std::pair<std::string, fs::path>> bodies_path;
     bool home_only = false;
     bool fleet_only = false;
+    Delivery delivery;
     bool transform_only = false;
     bool check_transform = false;
     bool check_home = false;
@@ -1309,6 +1361,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--bodies" && i + 2 < argc) {
             bodies_path = std::make_pair(std::string(argv[i + 1]), fs::path(argv[i + 2]));
             i += 2;
+        } else if (arg == "--check") {
+            delivery.check = check_home = true;
         } else if (arg == "--fleet") {
             fleet_only = true;
         } else if (arg == "--transform") {
@@ -1326,7 +1380,8 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: %s [--root DIR] [--only ID,ID] [--sheet OUT.png] [--bodies ID OUT.png] "
-                         "[--fleet | --transform | --check-transform | --home-models | --check-home-models | "
+                         "[--check | --fleet | --transform | --check-transform | --home-models | "
+                         "--check-home-models | "
                          "--turret-atlas | "
                          "--check-turret-atlas]\n",
                          argv[0]);
@@ -1430,11 +1485,15 @@ int main(int argc, char** argv) {
         }
     }
     if (home_only) return stale_home ? 1 : 0;
+    if (stale_home) delivery.same = false;
 
     // The fleet bosses' hull layers; --fleet renders them alone.
-    if (!render_fleet(root, only)) return 1;
+    if (!render_fleet(root, only, delivery)) return 1;
     if (fleet_only) return 0;
-    if (!render_transform(root, only)) return 1;
+    if (!render_transform(root, only, delivery.check)) {
+        if (!delivery.check) return 1;
+        delivery.same = false;
+    }
 
     std::vector<std::pair<std::string, Json>> table, expansion_table;
     std::vector<Output> outputs;
@@ -1449,10 +1508,9 @@ int main(int argc, char** argv) {
         if (only.empty()) {
             const fs::path atlas_path = root / ("content/" + out.atlas["texture"].get<std::string>());
             const fs::path level_path = root / ("content/" + out.atlas["neutral"].get<std::string>());
-            fs::create_directories(atlas_path.parent_path());
-            fs::create_directories(level_path.parent_path());
-            if (layered) fs::remove(atlas_path);
-            if ((!layered && !save_png(out.atlas_image, atlas_path)) || !save_png(out.level, level_path)) {
+            if (layered) delivery.remove(atlas_path);
+            if ((!layered && !delivery.png(atlas_path, out.atlas_image)) ||
+                !delivery.png(level_path, out.level)) {
                 std::fprintf(stderr, "could not write the images of %s\n", hull.id.c_str());
                 return 1;
             }
@@ -1467,14 +1525,17 @@ int main(int argc, char** argv) {
             shown.push_back(hull);
         }
     }
-    if (only.empty() &&
-        (!write_file(root / "content/data/hull_poses.json", pose_table_text(table)) ||
-         !write_file(root / "content/data/enemy_expansion_poses.json", pose_table_text(expansion_table)))) {
+    if (only.empty() && (!delivery.text(root / "content/data/hull_poses.json", pose_table_text(table)) ||
+                         !delivery.text(root / "content/data/enemy_expansion_poses.json",
+                                        pose_table_text(expansion_table)))) {
         std::fprintf(stderr, "could not write the pose tables of content/data/\n");
         return 1;
     }
     if (sheet_path) save_png(contact_sheet(shown, outputs), *sheet_path);
-    if (only.empty() && turret_art::export_atlas(root, false) != 0) return 1;
+    if (only.empty() && turret_art::export_atlas(root, delivery.check) != 0) {
+        if (!delivery.check) return 1;
+        delivery.same = false;
+    }
 
     // The tumbling player shots: their own models, sized by the model (the shots' drawn size).
     const auto projectiles = read_table("tools/hulls/projectiles.json");
@@ -1497,8 +1558,7 @@ int main(int argc, char** argv) {
         Output out = render_weapon(shot);
         if (only.empty()) {
             const fs::path atlas_path = root / ("content/" + out.atlas["texture"].get<std::string>());
-            fs::create_directories(atlas_path.parent_path());
-            if (!save_png(out.atlas_image, atlas_path)) {
+            if (!delivery.png(atlas_path, out.atlas_image)) {
                 std::fprintf(stderr, "could not write the atlas of %s\n", id.c_str());
                 return 1;
             }
@@ -1507,9 +1567,10 @@ int main(int argc, char** argv) {
                     out.regions[0].w, out.regions[0].h, out.atlas_image.width(), out.atlas_image.height());
         weapon_table.emplace_back(id, out.atlas);
     }
-    if (only.empty() && !write_file(root / "content/data/weapon_poses.json", pose_table_text(weapon_table))) {
+    if (only.empty() &&
+        !delivery.text(root / "content/data/weapon_poses.json", pose_table_text(weapon_table))) {
         std::fprintf(stderr, "could not write the weapon pose table\n");
         return 1;
     }
-    return 0;
+    return delivery.same ? 0 : 1;
 }

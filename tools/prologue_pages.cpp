@@ -2,15 +2,19 @@
 // explanation, the drag guide (its hand at two moments), the carrier notice around a carrier, the
 // flagship's charge and beam in the last wave, and the return dialog, plain and after its
 // completion failed to save. Each game starts on a save in
-// the middle of the prologue, so the start-up opens the prologue's flight at once.
-//   tool_prologue_pages OUT_DIR    writes OUT_DIR/zh_CN-hud.png and so on
+// the middle of the prologue, so the start-up opens the prologue's flight at once; the last wave
+// reads its comics through and confirms its dialogs on its way to the flagship.
+//   tool_prologue_pages OUT_DIR [LANGUAGE]    writes OUT_DIR/zh_CN-hud.png and so on (one language
+//                                             when named)
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "flight/flight.h"
+#include "headless_shell.h"
 #include "picture_tool.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -29,22 +33,6 @@
 using namespace tolvane;
 
 namespace {
-
-class NoKeys final : public KeyState {
-  public:
-    bool is_down(int) const override { return false; }
-};
-
-class ToolWindow final : public MainWindow {
-  public:
-    Rect2 visible_rect() const override { return {0.0f, 0.0f, 360.0f, 640.0f}; }
-    float pixel_scale() const override { return 1.0f; }
-    const KeyState& keys() override { return keys_; }
-    void set_merge_touch_motion(bool) override {}
-
-  private:
-    NoKeys keys_;
-};
 
 // One game over a user-data folder whose save stands at a prologue checkpoint.
 struct Session {
@@ -93,7 +81,7 @@ struct Session {
     RandomHub random{7};
     ContentFiles content;
     UserData user_data;
-    ToolWindow window;
+    FixedWindow window{{360.0f, 640.0f}};
     std::unique_ptr<Services> services;
     std::shared_ptr<Main> main;
 };
@@ -147,6 +135,10 @@ bool pictures(const std::filesystem::path& out, const std::string& language) {
                 const Prologue* prologue = session.prologue();
                 if (!prologue) return false;
                 if (prologue->phase == phase && --ticks_after < 0) return true;
+                // The wave's comics are read through and its dialogs confirmed on the way.
+                Main& main = *session.main;
+                if (main.comic_view.lock() && !read_comic_through(main)) return false;
+                if (auto* ok = main.ui_layer->find_as<ui::Button>("PrologueConfirm")) ok->pressed.emit();
                 session.settle(1);
             }
             return false;
@@ -181,11 +173,13 @@ bool pictures(const std::filesystem::path& out, const std::string& language) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const int status = start_picture_tool(argc, argv, "OUT_DIR")) return status;
+    if (const int status = start_picture_tool(argc, argv, "OUT_DIR [LANGUAGE]", 1, 2)) return status;
     const std::filesystem::path out = argv[1];
     std::filesystem::create_directories(out);
     bool ok = true;
-    for (const char* language : {"zh_CN", "en"}) ok &= pictures(out, language);
+    const std::vector<std::string> languages =
+        argc == 3 ? std::vector<std::string>{argv[2]} : std::vector<std::string>{"zh_CN", "en"};
+    for (const std::string& language : languages) ok &= pictures(out, language);
     SDL_Quit();
     return ok ? 0 : 1;
 }

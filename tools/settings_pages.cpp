@@ -4,12 +4,14 @@
 // `downloading` at 42 %, the new-version notice over the home page, and the language page with
 // its failure notice. Last, in Chinese with the diagnostic log on, it taps the application's name
 // seven times on a fake clock and leaves the exported report in OUT_DIR/user/diagnostics/.
-//   tool_settings_pages OUT_DIR    writes OUT_DIR/zh_CN-training-level1.png and so on
+//   tool_settings_pages OUT_DIR [LANGUAGE]    writes OUT_DIR/zh_CN-training-level1.png and so on
+//                                             (one language when named)
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -182,8 +184,8 @@ bool export_report(const std::filesystem::path& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUT_DIR\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s OUT_DIR [LANGUAGE]\n", argv[0]);
         return 2;
     }
     if (SDL_Init(0) != 0) {
@@ -193,7 +195,9 @@ int main(int argc, char** argv) {
     const std::filesystem::path out = argv[1];
     std::filesystem::create_directories(out);
     bool ok = true;
-    for (const char* language : {"zh_CN", "en", "de"}) ok &= pictures(out, language);
+    const std::vector<std::string> languages =
+        argc == 3 ? std::vector<std::string>{argv[2]} : std::vector<std::string>{"zh_CN", "en", "de"};
+    for (const std::string& language : languages) ok &= pictures(out, language);
     ok &= export_report(out);
     SDL_Quit();
     return ok ? 0 : 1;

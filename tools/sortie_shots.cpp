@@ -1,20 +1,25 @@
-// Screenshots of a whole sortie as the player sees it, in Chinese and in English: S01 launched
-// from the home page's "出击" with a finger, flown by the automatic pilot through the key state the
+// Screenshots of a whole sortie as the player sees it, in Chinese and in English: a fresh profile
+// plays the prologue through (its comics read, its dialogs confirmed, its drag made and its cards
+// taken) and goes home, then S01 is launched from the home page's "出击" with a finger, its comics
+// read through, flown by the automatic pilot through the key state the
 // shell hands the flight (its drags go straight to the flight), a picture every 5 s of flight,
 // the pause menu opened and closed with Escape, the first card overlay before its first card is
 // tapped, and the results of the run; the outcome the pilot did not reach is handed to the
 // results as a made-up run result.
-//   tool_sortie_shots OUT_PREFIX    writes OUT_PREFIX-zh_CN-flight-t0300.png and so on
+//   tool_sortie_shots OUT_PREFIX [LANGUAGE]    writes OUT_PREFIX-zh_CN-flight-t0300.png and so on
+//                                              (one language when named)
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "flight/auto_pilot.h"
 #include "flight/flight.h"
+#include "headless_shell.h"
 #include "picture_tool.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -89,6 +94,16 @@ bool fly(const std::string& prefix, const std::string& language) {
         std::shared_ptr<Main> made = Main::create(services, window);
         Main& main = *made;
         const std::string name = prefix + "-" + language + "-";
+        // A fresh profile opens the prologue: it is played through and its return taken home.
+        if (!play_prologue_through(main)) {
+            std::fprintf(stderr, "the prologue did not come to its return (%s)\n", main.page().c_str());
+            return false;
+        }
+        if (auto* home = main.ui_layer->find_as<ui::Button>("PrologueReturn")) home->pressed.emit();
+        if (main.page() != "home") {
+            std::fprintf(stderr, "the prologue's return did not go home (%s)\n", main.page().c_str());
+            return false;
+        }
         main.frame(1.0 / 60.0);
         ok &= shoot(main, name + "home.png");
         // The home's launch key opens the next chapter's briefing, whose launch starts the sortie.
@@ -99,6 +114,12 @@ bool fly(const std::string& prefix, const std::string& language) {
                 main.input(event_of(InputKind::touch_up, at));
             }
         }
+        // The chapter's opening comic plays over the held flight; its end opens the opening cards.
+        if (main.comic_view.lock() && !read_comic_through(main)) {
+            std::fprintf(stderr, "the opening comic did not end\n");
+            return false;
+        }
+        for (int i = 0; i < 240 && main.page() != "upgrade"; ++i) main.frame(1.0 / 60.0);
         // The sortie opens with its opening cards over the flight.
         if (main.page() != "upgrade") {
             std::fprintf(stderr, "the sortie did not start (%s)\n", main.page().c_str());
@@ -138,6 +159,11 @@ bool fly(const std::string& prefix, const std::string& language) {
                 main.input(event_of(InputKind::key_down, {}, scancode::escape));
                 paused = true;
             }
+            // The boss and victory comics are read through; the flight waits under them.
+            if (main.comic_view.lock() && !read_comic_through(main)) {
+                std::fprintf(stderr, "a comic of the sortie did not end\n");
+                return false;
+            }
             if (main.page() == "flight") pilot.before_tick(flight);
             main.step();
             main.frame(1.0 / 60.0);
@@ -164,8 +190,8 @@ bool fly(const std::string& prefix, const std::string& language) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUT_PREFIX\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s OUT_PREFIX [LANGUAGE]\n", argv[0]);
         return 2;
     }
     if (SDL_Init(0) != 0) {
@@ -173,7 +199,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool ok = true;
-    for (const char* language : {"zh_CN", "en"}) ok &= fly(argv[1], language);
+    const std::vector<std::string> languages =
+        argc == 3 ? std::vector<std::string>{argv[2]} : std::vector<std::string>{"zh_CN", "en"};
+    for (const std::string& language : languages) ok &= fly(argv[1], language);
     SDL_Quit();
     return ok ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 // Pictures of the story screens, drawn off-screen with the game's own controls, in Chinese and
 // English:
-//   tool_story_pages OUT_DIR
+//   tool_story_pages OUT_DIR [LANGUAGE]    (one language when named)
 // OUT_DIR/<language>/<picture>.png. Each picture set is one function below that draws its
 // pictures through `shoot`; add a set by adding a function to SETS. The story archive's pictures
 // (story_pages_archive.h) join them, and the backdrop's and the earth's go into OUT_DIR itself.
@@ -184,14 +184,16 @@ const std::vector<std::function<void(Shoot&)>> SETS = {comic_player};
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const int status = start_picture_tool(argc, argv, "OUT_DIR")) return status;
+    if (const int status = start_picture_tool(argc, argv, "OUT_DIR [LANGUAGE]", 1, 2)) return status;
+    const std::vector<std::string> languages =
+        argc == 3 ? std::vector<std::string>{argv[2]} : std::vector<std::string>{"zh_CN", "en"};
     HeadlessGame::Options setup;
     setup.content = TOLVANE_CONTENT_DIR;
     HeadlessGame game(setup);
     if (!game.ready()) return 1;
     Services& services = game.services();
     bool good = true;
-    for (const std::string language : {"zh_CN", "en"}) {
+    for (const std::string& language : languages) {
         if (!services.locale->choose(language)) {
             std::fprintf(stderr, "cannot switch to %s\n", language.c_str());
             good = false;
@@ -204,7 +206,7 @@ int main(int argc, char** argv) {
         for (const auto& set : SETS) set(shoot);
         good = good && shoot.good;
     }
-    good = story_pages::write_archive_pictures(argv[1]) && good;
+    good = story_pages::write_archive_pictures(argv[1], languages) && good;
     SDL_Quit();
     return good ? 0 : 1;
 }

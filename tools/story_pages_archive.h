@@ -107,9 +107,10 @@ inline bool backdrop_pictures(const std::filesystem::path& out) {
 
 // Writes the archive's pictures into OUT/<language>/ for zh_CN and en, and the backdrop's and the
 // earth's into OUT/; false when one failed.
-inline bool write_archive_pictures(const std::filesystem::path& out) {
+inline bool write_archive_pictures(const std::filesystem::path& out,
+                                   const std::vector<std::string>& languages) {
     bool ok = true;
-    for (const char* language : {"zh_CN", "en"}) {
+    for (const std::string& language : languages) {
         std::filesystem::create_directories(out / language);
         ok = archive_pictures(out / language, language) && ok;
     }

@@ -3,7 +3,7 @@
 // list open under the compact header, the per-level attack overlay, the drone supply box, the
 // weapon evolution overlay in its three states and the revert confirmation. Writes
 // OUT_DIR/workshop-<language>-<picture>.png.
-//   tool_workshop_pages OUT_DIR
+//   tool_workshop_pages OUT_DIR [LANGUAGE]    (one language when named)
 
 #include <SDL.h>
 
@@ -92,8 +92,8 @@ struct Picture {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUT_DIR\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s OUT_DIR [LANGUAGE]\n", argv[0]);
         return 2;
     }
     if (SDL_Init(0) != 0) {
@@ -167,11 +167,13 @@ int main(int argc, char** argv) {
              if (ui::Button* revert = button(main, "RevertWeaponEvolution")) revert->pressed.emit();
          }},
     };
-    for (const char* language : {"zh_CN", "en", "ru"}) {
+    const std::vector<std::string> languages =
+        argc == 3 ? std::vector<std::string>{argv[2]} : std::vector<std::string>{"zh_CN", "en", "ru"};
+    for (const std::string& language : languages) {
         for (const Picture& picture : pictures) {
             HeadlessShell shell("tool_workshop_pages", fixture_save(), picture.window);
             if (!shell.services().locale->choose(language)) {
-                std::fprintf(stderr, "no language %s\n", language);
+                std::fprintf(stderr, "no language %s\n", language.c_str());
                 return 1;
             }
             Main& main = shell.main();
@@ -179,7 +181,7 @@ int main(int argc, char** argv) {
             picture.stage(main);
             settle(main, 1.2);
             const std::string path =
-                (folder / ("workshop-" + std::string(language) + "-" + picture.name + ".png")).string();
+                (folder / ("workshop-" + language + "-" + picture.name + ".png")).string();
             if (!shoot(main, picture.window, path)) return 1;
         }
     }

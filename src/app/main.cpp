@@ -116,8 +116,11 @@ int main(int argc, char** argv) {
         options.user_data ? *options.user_data : default_user_data_path(host.app_name());
     std::error_code ignored;
     std::filesystem::create_directories(user_root, ignored);
+    // A folder that cannot be locked is refused as well: running on it unlocked could let two games
+    // write one save, and a read-only run would drop the player's progress with only a log line
+    // to say so. Refused at once, the player loses nothing and is told why.
     const UserDataLock lock(user_root);
-    if (lock.held_elsewhere()) {
+    if (lock.outcome() != UserDataLock::Outcome::taken) {
         std::fprintf(stderr, "tolvane: %s\n", lock.refusal().c_str());
         return 1;
     }

@@ -4,8 +4,9 @@
 // With --quiet the fresh profile has reduced effects on (a given user-data folder keeps its own).
 // Every 300 ticks it prints "tick <n> digest <16 hex digits>"; it stops when the run finishes or
 // after N ticks (36000 by default) and ends with one line of JSON: the run result when the run
-// finished, else {"finished": false, "ticks": N, "snapshot": {...}}. Without --user-data the
-// profile lives in a fresh temporary folder, removed also when the run is interrupted. The clock
+// finished, else {"finished": false, "ticks": N, "snapshot": {...}}. The profile lives in a
+// temporary folder, removed also when the run is interrupted: a fresh one, or with --user-data a
+// copy of that folder, which the run never writes (refused while a game has the folder). The clock
 // is fixed and the result is never settled, so one seed always prints the same lines. The content
 // is found as the game finds it: --content, else the variable TOLVANE_CONTENT, else content/
 // beside the executable. The exit status is 0 only when every line was written.
@@ -47,6 +48,7 @@
 #include "platform/command_line.h"
 #include "platform/content_root.h"
 #include "platform/instance_lock.h"
+#include "platform/scratch_folder.h"
 #include "services/headless_game.h"
 #include "services/pilot_profile.h"
 #include "story/prologue.h"
@@ -156,6 +158,20 @@ bool output_failed() {
         return true;
     }
     return false;
+}
+
+// Copies what is in `from` (all but the lock file) into the folder `to`; the reason it failed, or
+// empty.
+std::string copy_folder(const std::filesystem::path& from, const std::filesystem::path& to) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (fs::directory_iterator it(from, error), end; !error && it != end; it.increment(error)) {
+        const fs::path name = it->path().filename();
+        if (name == fs::path(UserDataLock::LOCK_FILE)) continue;
+        fs::copy(it->path(), to / name, fs::copy_options::recursive, error);
+        if (error) return (it->path().string() + ": " + error.message());
+    }
+    return error ? error.message() : std::string();
 }
 
 // Opens each wave of the begun chapter afresh and prints its plan; the exit status.
@@ -292,17 +308,31 @@ class RunWatch {
 // Flies the run; the exit status. Everything it makes, the temporary folder last, is gone when
 // it returns.
 int fly(const Options& options, const std::filesystem::path& content) {
-    std::optional<UserDataLock> lock;
+    // A given folder is only read: the run flies on a copy in a temporary folder, so a second run
+    // on the folder starts from the same profile and prints the same lines. It is refused while a
+    // game has the folder, and holds the lock (without making the lock file) while it copies, so
+    // no game writes the folder meanwhile.
+    std::optional<ScratchFolder> copy;
     if (options.user_data) {
-        lock.emplace(*options.user_data);
-        if (lock->held_elsewhere()) {
-            std::fprintf(stderr, "tolvane-sim: %s\n", lock->refusal().c_str());
+        const UserDataLock lock(*options.user_data, UserDataLock::Access::read);
+        if (lock.held_elsewhere()) {
+            std::fprintf(stderr, "tolvane-sim: %s\n", lock.refusal().c_str());
+            return 1;
+        }
+        copy.emplace("sim");
+        if (copy->path().empty()) {
+            std::fprintf(stderr, "tolvane-sim: cannot make a temporary folder\n");
+            return 1;
+        }
+        if (const std::string failure = copy_folder(*options.user_data, copy->path()); !failure.empty()) {
+            std::fprintf(stderr, "tolvane-sim: cannot copy the user-data folder %s: %s\n",
+                         options.user_data->string().c_str(), failure.c_str());
             return 1;
         }
     }
     HeadlessGame::Options setup;
     setup.content = content;
-    setup.user_data = options.user_data;
+    if (copy) setup.user_data = copy->path();
     setup.quiet = false;
     HeadlessGame game(setup);
     if (!game.ready()) {

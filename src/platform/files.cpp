@@ -243,6 +243,12 @@ bool UserData::exists(std::string_view relative) const {
     return path && fs::exists(*path, ignored);
 }
 
+bool UserData::is_file(std::string_view relative) const {
+    const auto path = resolve(relative);
+    std::error_code ignored;
+    return path && fs::is_regular_file(fs::symlink_status(*path, ignored));
+}
+
 FileText UserData::read(std::string_view relative, std::uint64_t limit) const {
     const auto path = resolve(relative);
     if (!path) return failed(ReadFailure::unsafe_path);

@@ -107,6 +107,8 @@ class UserData {
     std::optional<std::filesystem::path> resolve(std::string_view relative) const;
 
     bool exists(std::string_view relative) const;
+    // True when a regular file (not a folder, nor a link) has the name.
+    bool is_file(std::string_view relative) const;
     FileText read(std::string_view relative, std::uint64_t limit = NO_SIZE_LIMIT) const;
     std::optional<std::string> read_text(std::string_view relative) const;
     std::optional<std::int64_t> file_size(std::string_view relative) const;

@@ -4,6 +4,7 @@
 // reach an undefined conversion: a value of the wrong type, NaN or one out of range gives the
 // caller's fallback or is clamped, as each function says.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,8 +21,25 @@ using Json = nlohmann::ordered_json;
 // and comparison, which recurse once per level, far from the end of the stack.
 inline constexpr int MAX_JSON_DEPTH = 512;
 
-// Parses text; nullopt when it is not one complete JSON value or nests deeper than
-// MAX_JSON_DEPTH. Never throws.
+// The most values (numbers, strings, bools, nulls, lists and records, at any depth) one parse
+// builds. Every value costs 16 bytes or more in memory however short its text, so a file's byte
+// cap alone would still let a list of small numbers take gigabytes: this bounds the parse at one
+// value per 16 bytes of the largest file the game reads (the save's 64 MiB).
+inline constexpr std::size_t MAX_JSON_VALUES = std::size_t{1} << 22;
+
+// What a parse gave: the value, or why there is none.
+struct JsonParse {
+    std::optional<Json> value;
+    std::string error;  // empty with a value
+};
+
+// Parses text in time linear in its length. A record keeps its keys in the order of the text; a
+// key given twice keeps its first place and takes the last value. No value when the text is not
+// one complete JSON value, nests deeper than MAX_JSON_DEPTH or holds more than `max_values`
+// values. Never throws.
+JsonParse parse_json_reporting(std::string_view text, std::size_t max_values = MAX_JSON_VALUES);
+
+// The same, without the reason.
 std::optional<Json> parse_json(std::string_view text);
 
 // Serialises a value; invalid UTF-8 inside strings is replaced, so a captured message can never

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/log.h"
 
@@ -84,43 +86,74 @@ bool is_acceptable_save(const Json& value) {
            json_at(value, "receipts").is_array();
 }
 
-Json merge_over_defaults(const Json& loaded) {
+Json merge_over_defaults(Json loaded) {
     Json state = default_save_state();
-    for (const auto& [key, value] : loaded.items()) state[key] = value;
-    if (!json_has(loaded, "prologue_wave")) state["prologue_wave"] = PROLOGUE_COMPLETE;
+    auto& members = state.get_ref<Json::object_t&>();
+    // The defaults by key, so each loaded member finds its default in one look-up rather than a
+    // scan of every member before it: a save of many keys loads in time linear in its size.
+    std::unordered_map<std::string, std::size_t> defaults;
+    for (std::size_t i = 0; i < members.size(); ++i) defaults.emplace(members.data()[i].first, i);
+    const std::size_t prologue = defaults.at("prologue_wave");
+    bool has_prologue = false;
+    if (loaded.is_object()) {
+        members.reserve(members.size() + loaded.size());
+        // The loaded keys are distinct, so a key without a default is appended as it is.
+        for (auto& [key, value] : loaded.get_ref<Json::object_t&>()) {
+            if (const auto found = defaults.find(key); found != defaults.end()) {
+                members.data()[found->second].second = std::move(value);
+                has_prologue = has_prologue || found->second == prologue;
+            } else {
+                members.emplace_back(key, std::move(value));
+            }
+        }
+    }
+    if (!has_prologue) members.data()[prologue].second = PROLOGUE_COMPLETE;
     return state;
 }
 
-std::optional<Json> SaveStore::read_save(std::string_view name, std::string& reason) const {
+SaveStore::Copy SaveStore::read_save(std::string_view name, std::optional<Json>& save,
+                                     std::string& reason) const {
     const FileText file = files_.read(name, MAX_SAVE_BYTES);
     if (!file) {
         reason = describe(file.failure);
-        return std::nullopt;
+        // A read error says nothing of the bytes on disk, which may read well at the next try.
+        if (file.failure == ReadFailure::io_error) return Copy::unread;
+        return file.failure == ReadFailure::missing ? Copy::absent : Copy::damaged;
     }
-    std::optional<Json> parsed = parse_json(*file.text);
-    if (!parsed) {
-        reason = "not JSON, or nested too deep";
-        return std::nullopt;
+    JsonParse parse = parse_json_reporting(*file.text, MAX_SAVE_VALUES);
+    if (!parse.value) {
+        reason = std::move(parse.error);
+        return Copy::damaged;
     }
+    std::optional<Json>& parsed = parse.value;
     if (!is_acceptable_save(*parsed)) {
         reason = "not a save of this game";
-        return std::nullopt;
+        return Copy::damaged;
     }
-    return parsed;
+    save = std::move(parsed);
+    return Copy::good;
 }
 
-void SaveStore::warn_damaged(std::string_view name, std::string_view reason) const {
+void SaveStore::warn(std::string_view name, Copy copy, std::string_view reason) const {
     if (!log_) return;
-    log_->warning("The save file " + std::string(name) + " is unreadable (" + std::string(reason) +
-                  "); it is kept as " + std::string(DAMAGED_FILE) + " and not loaded.");
+    const std::string head = "The save file " + std::string(name);
+    if (copy == Copy::unread) {
+        log_->warning(head + " could not be read (" + std::string(reason) +
+                      "); it is left as it is, nothing is saved while the game runs, and the next start "
+                      "reads it again.");
+    } else if (copy == Copy::damaged) {
+        log_->warning(head + " is unreadable (" + std::string(reason) + "); it is kept as " +
+                      std::string(DAMAGED_FILE) + " and not loaded.");
+    }
 }
 
 SaveStore::Copy SaveStore::check(std::string_view name) {
     if (!files_.exists(name)) return Copy::absent;
+    std::optional<Json> save;
     std::string reason;
-    if (read_save(name, reason)) return Copy::good;
-    warn_damaged(name, reason);
-    return Copy::damaged;
+    const Copy copy = read_save(name, save, reason);
+    warn(name, copy, reason);
+    return copy;
 }
 
 Json SaveStore::load() {
@@ -132,23 +165,38 @@ Json SaveStore::load() {
             copy = Copy::absent;
             continue;
         }
+        std::optional<Json> parsed;
         std::string reason;
-        std::optional<Json> parsed = read_save(name, reason);
-        if (!parsed) {
-            copy = Copy::damaged;
-            warn_damaged(name, reason);
+        copy = read_save(name, parsed, reason);
+        if (copy != Copy::good) {
+            warn(name, copy, reason);
             continue;
         }
-        copy = Copy::good;
         source_ = name == SAVE_FILE ? SaveSource::save_file : SaveSource::backup_file;
-        return merge_over_defaults(*parsed);
+        return merge_over_defaults(std::move(*parsed));
     }
     return default_save_state();
 }
 
 bool SaveStore::set_aside(std::string_view name) const {
-    if (files_.exists(DAMAGED_FILE) && !files_.remove(DAMAGED_FILE)) return false;
-    return files_.rename(name, DAMAGED_FILE);
+    // A folder at the name is the player's own; the file goes to the next name instead.
+    for (int number = 0; number < DAMAGED_NAMES; ++number) {
+        const std::string target = number == 0 ? std::string(DAMAGED_FILE)
+                                               : std::string(DAMAGED_FILE) + "." + std::to_string(number);
+        const bool taken = files_.exists(target);
+        if (taken && !files_.is_file(target)) continue;
+        if (taken && !files_.remove(target)) return false;
+        if (number > 0 && log_) {
+            log_->info("The unreadable " + std::string(name) + " is kept as " + target + ", as " +
+                       std::string(DAMAGED_FILE) + " is not a file.");
+        }
+        return files_.rename(name, target);
+    }
+    if (log_) {
+        log_->warning("The unreadable " + std::string(name) + " cannot be set aside: " +
+                      std::string(DAMAGED_FILE) + " and the names after it are folders; nothing is saved.");
+    }
+    return false;
 }
 
 bool SaveStore::stage(const Json& next) const {
@@ -160,6 +208,12 @@ bool SaveStore::stage(const Json& next) const {
 }
 
 bool SaveStore::write(const Json& next) {
+    // A backup behind a good save was not read at start; it is looked at once, before the first
+    // write would replace it.
+    if (save_ != Copy::damaged && backup_ == Copy::unknown && files_.exists(SAVE_FILE) &&
+        files_.exists(BACKUP_FILE))
+        backup_ = check(BACKUP_FILE);
+    if (holding()) return true;
     if (!stage(next)) return false;
 
     if (save_ == Copy::damaged) {
@@ -181,9 +235,8 @@ bool SaveStore::write(const Json& next) {
     // rename replacing an existing file.
     if (files_.exists(SAVE_FILE)) {
         if (files_.exists(BACKUP_FILE)) {
-            // A backup behind a good save was not read at start; it is looked at once, before
-            // the first write would delete it.
             if (backup_ == Copy::unknown) backup_ = check(BACKUP_FILE);
+            if (holding()) return true;
             const bool gone = backup_ == Copy::damaged ? set_aside(BACKUP_FILE) : files_.remove(BACKUP_FILE);
             if (!gone) return false;
             backup_ = Copy::absent;

@@ -48,6 +48,9 @@ constexpr std::array<HomeEntry, 8> HOME_ENTRIES = {{
     {"medals", "勋章", "首页·勋章"},
 }};
 constexpr Vec2 HOME_ENTRY_SIZE{68.0f, 64.0f};
+// The aircraft's name under the showcase: centred, between the shortcut columns (which end at 86
+// and begin at 274) with 4 units to spare on either side.
+constexpr Rect2 HOME_CAPTION_ROW{90.0f, 300.0f, 180.0f, 26.0f};
 constexpr Color STORY_EDGE = Color::rgba8(0x57, 0x80, 0x98);
 constexpr Color BAG_EDGE = Color::rgba8(0x88, 0x59, 0x2F);
 constexpr Color BAG_COUNT = Color::rgba8(0xFF, 0xE2, 0xB3);
@@ -116,15 +119,16 @@ void Main::show_home() {
     showcase.set_rect(Rect2(Vec2(114, 150), Vec2(HomeAircraft::HULL_SIZE.x, 148.0f)));
     showcase.load(services);
     _home_incentive_entries(hero);
+    // The name and its line sit between the two columns of shortcuts; a longer text shrinks.
     const std::string name = services.locale->text(string_field(record, "name"));
-    _text(hero, services.locale->format_text("%s / %s", {name, aircraft}), Rect2(20, 300, 320, 26), 20, TEXT,
+    _text(hero, services.locale->format_text("%s / %s", {name, aircraft}), HOME_CAPTION_ROW, 20, TEXT,
           ui::HAlign::center)
         .set_name("HomeAircraftName");
     _text(hero,
           services.locale->format_text("%s属性 · 训练 Lv.%d / 30",
                                        {services.locale->text(string_field(record, "element")),
                                         services.profile->core_level(aircraft)}),
-          Rect2(20, 332, 320, 20), 12, MUTED, ui::HAlign::center)
+          Rect2(HOME_CAPTION_ROW.position.x, 332, HOME_CAPTION_ROW.size.x, 20), 12, MUTED, ui::HAlign::center)
         .set_name("HomeAircraftLevel");
 
     // The action band, at the bottom of the frame.

@@ -124,6 +124,8 @@ ui::Label& Main::_text(ui::Control& parent, std::string_view msg, const Rect2& d
     } else {
         label.set_wrap(ui::TextWrap::smart);
         label.set_max_lines_visible(2);
+        // A text that needs more lines than are shown ends its last line in an ellipsis.
+        label.set_ellipsis(true);
         const std::string short_text = services.locale->compact_text(msg);
         if (!short_text.empty() && label.line_count() > 2) _use_compact_copy(label, shown, short_text);
     }

@@ -17,6 +17,7 @@
 #include "shell/advance_card_effect.h"
 #include "shell/armor_surface.h"
 #include "shell/main.h"
+#include "shell/text_fit.h"
 #include "shell/upgrade_reveal.h"
 #include "story/prologue.h"
 
@@ -28,6 +29,9 @@ namespace {
 constexpr Rect2 REVEAL_RECT{20.0f, 64.0f, 320.0f, 540.0f};
 // The advance whose card tells its numbers from the game data.
 constexpr std::string_view FROST_ADVANCE = "W06_ADV_FROST";
+// The weapon row: the first weapon's left edge to the last one's right end, and the widest step.
+constexpr float WEAPON_ROW_WIDTH = 297.0f;
+constexpr float WEAPON_PITCH = 99.0f;
 // A card button whose choice the flight refused keeps this mark and stays disabled.
 constexpr const char* REFUSED = "upgrade_refused";
 
@@ -129,10 +133,15 @@ void Main::_show_choices(const std::vector<std::string>& offered) {
     _text(content, instruction, Rect2(34, 108, 292, 18), 12, guided ? ACCENT : MUTED)
         .set_name("UpgradeInstruction");
 
-    // The weapons and their ranks.
+    // The weapons and their ranks, 99 apart while three fit, closer with a fourth; the last one's
+    // name may run on to the row's end.
+    const auto owned = static_cast<float>(std::max<std::size_t>(1, flight.weapon_ranks.size()));
+    const float pitch = std::min(WEAPON_PITCH, WEAPON_ROW_WIDTH / owned);
     int slot = 0;
     for (const auto& [weapon, rank] : flight.weapon_ranks) {
-        const float x = 34.0f + 99.0f * static_cast<float>(slot++);
+        const float x = 34.0f + pitch * static_cast<float>(slot++);
+        const bool last = static_cast<float>(slot) >= owned;
+        const float name_width = last ? 34.0f + WEAPON_ROW_WIDTH - x - 36.0f : pitch - 39.0f;
         TextureRef evolved =
             guided ? nullptr : Evolution::icon_texture(services.platform.content, *services.profile, weapon);
         _icon(content, weapon, Rect2(x, 132, 32, 32), Color::white(), evolved)
@@ -142,9 +151,14 @@ void Main::_show_choices(const std::vector<std::string>& offered) {
             guided
                 ? (json_at(record, "name").is_string() ? json_at(record, "name").get<std::string>() : weapon)
                 : Evolution::display_name(*services.profile, weapon);
-        _text(content, name, Rect2(x + 36, 128, 60, 21), 12).set_name("UpgradeWeaponName_" + weapon);
-        _text(content, locale.format_text("Lv.%d", GameLocale::Value(rank)), Rect2(x + 36, 149, 60, 18), 12,
-              services.flight_data->weapon_color(weapon))
+        ui::Label& name_label = _text(content, name, Rect2(x + 36, 128, name_width, 21), 12);
+        name_label.set_name("UpgradeWeaponName_" + weapon);
+        // A name wider than its room shrinks (in every language) and past the smallest size ends
+        // in an ellipsis.
+        name_label.set_font_size(TextFit::fitted_size(12, name_width, name_label.text_width()));
+        name_label.set_ellipsis(true);
+        _text(content, locale.format_text("Lv.%d", GameLocale::Value(rank)),
+              Rect2(x + 36, 149, name_width, 18), 12, services.flight_data->weapon_color(weapon))
             .set_name("UpgradeRank_" + weapon);
     }
 
@@ -184,7 +198,12 @@ void Main::_show_choices(const std::vector<std::string>& offered) {
         ui::Label& description = _text(content, _card_description(id, details, guided),
                                        Rect2(102, y + 33, 215, 72), 14, TEXT, ui::HAlign::left, true);
         description.set_name("UpgradeCardText_" + id);
-        description.set_max_lines_visible(3);
+        // As many lines as the box holds (four at this size); a text longer still ends in an
+        // ellipsis, and the button's tooltip has it whole.
+        description.set_max_lines_visible(
+            std::max(3, static_cast<int>((description.height() + description.line_spacing) /
+                                         (description.line_height() + description.line_spacing))));
+        description.set_ellipsis(true);
         if (locked) {
             button.set_focus_mode(ui::FocusMode::none);
             _rect(content, Rect2(30, y, 300, 112), Color(0.0f, 0.0f, 0.0f, 0.5f), true)

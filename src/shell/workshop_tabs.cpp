@@ -451,6 +451,10 @@ void rescue(Main& host, ui::Control& list) {
             hint = locale.format_text("下级攻速\n+%s", percent(v(level + 1)), true);
         }
         ui::Label& hint_label = host._text(row, "", Rect2(110, 56, 100, 36), 10, UiKit::MUTED);
+        // Two lines: the next level's value under its caption, or a condition wrapped.
+        hint_label.set_wrap(ui::TextWrap::smart);
+        hint_label.set_max_lines_visible(2);
+        hint_label.set_ellipsis(true);
         hint_label.set_text(hint);
         hint_label.set_name("RescueHint_" + kind);
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -21,6 +22,7 @@
 #include "../test_folder.h"
 #include "platform/instance_lock.h"
 #include "platform/json.h"
+#include "services/save_store.h"
 
 namespace tolvane {
 namespace {
@@ -309,6 +311,61 @@ TEST_F(ExecutablesTest, ASecondGameOnTheSameUserDataFolderIsRefused) {
     const Finished free =
         run({SIM, "--chapter", "S01", "--seed", "7", "--ticks", "1", "--user-data", folder});
     EXPECT_EQ(free.exit_code, 0) << free.err;
+}
+
+// A folder the game cannot lock is refused before anything is written: run unlocked, a second game
+// could write the same save.
+TEST_F(ExecutablesTest, AGameOnAFolderItCannotLockIsRefused) {
+    const fs::path in_the_way = user_data("in the way");
+    fs::create_directories(in_the_way / std::string(UserDataLock::LOCK_FILE));
+    const fs::path a_file = root_ / "a file";
+    std::ofstream(a_file) << "x";
+    for (const fs::path& folder : {in_the_way, a_file / "user"}) {
+        SCOPED_TRACE(folder);
+        const Finished refused = run({GAME, "--user-data", folder.string(), "--frames", "1"});
+        EXPECT_EQ(refused.exit_code, 1);
+        EXPECT_NE(refused.err.find("Cannot lock the user-data folder " + folder.string()), std::string::npos)
+            << refused.err;
+    }
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(in_the_way), fs::directory_iterator()),
+              std::vector<fs::path>{in_the_way / std::string(UserDataLock::LOCK_FILE)});
+}
+
+// Every entry below a folder with its bytes (a folder as "/"), to tell whether a run wrote it.
+std::map<std::string, std::string> folder_bytes(const fs::path& folder) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        entries[name] = entry.is_directory() ? "/" : read_all(entry.path());
+    }
+    return entries;
+}
+
+// A headless run on a player's folder flies a copy of it: a medkit it picks up is spent in the
+// copy, so a second run on the folder starts from the same profile and prints the same lines.
+TEST_F(ExecutablesTest, AHeadlessRunNeverWritesTheUserDataFolderItIsGiven) {
+    const fs::path folder = user_data();
+    Json changes = Json::object();
+    changes["prologue_wave"] = PROLOGUE_COMPLETE;
+    changes["cleared"] = cleared_chapter_ids(1);
+    changes["medkits"] = 3;
+    changes["carry_medkit"] = true;
+    std::ofstream(folder / std::string(SAVE_FILE)) << dump_json(migrated_save_state(changes));
+    fs::create_directories(folder / "logs");
+    std::ofstream(folder / "logs" / "older.log") << "an older session";
+    const std::map<std::string, std::string> before = folder_bytes(folder);
+
+    // The second chapter's first seed picks up its medkit within 1200 ticks.
+    const std::vector<std::string> args = {SIM,       "--chapter", "S02",         "--seed",       "1",
+                                           "--ticks", "1200",      "--user-data", folder.string()};
+    const Finished first = run(args);
+    ASSERT_EQ(first.exit_code, 0) << first.err;
+    EXPECT_EQ(folder_bytes(folder), before);
+    const Finished second = run(args);
+    ASSERT_EQ(second.exit_code, 0) << second.err;
+    EXPECT_NE(first.out.find("tick 1200 digest "), std::string::npos) << first.out;
+    EXPECT_EQ(first.out, second.out);
+    EXPECT_EQ(folder_bytes(folder), before);
 }
 
 // A temporary folder that cannot be made is said, not an exception.

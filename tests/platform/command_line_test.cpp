@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <optional>
 
@@ -62,11 +63,52 @@ TEST(UserDataLockTest, ASecondLockOnTheFolderIsRefusedWhileTheFirstIsHeld) {
         std::filesystem::create_directories(root / "other");
         EXPECT_EQ(UserDataLock(root / "other").outcome(), UserDataLock::Outcome::taken);
     }
-    // A folder where no lock file can be made has nothing to share and refuses no one.
-    const UserDataLock nowhere(root / "missing");
-    EXPECT_EQ(nowhere.outcome(), UserDataLock::Outcome::unavailable);
-    EXPECT_FALSE(nowhere.held_elsewhere());
     std::filesystem::remove_all(root);
+}
+
+// Where no lock file can be had, no lock is taken, and the refusal names the folder and the
+// reason; a reader takes the lock without ever making the file.
+TEST(UserDataLockTest, AFolderWithoutALockFileIsNoLock) {
+    const std::filesystem::path root = fresh_test_folder();
+    namespace fs = std::filesystem;
+    fs::create_directories(root / "in the way" / UserDataLock::LOCK_FILE / "inner");
+    std::ofstream(root / "a file") << "x";
+    const struct {
+        const char* name;
+        fs::path folder;
+        const char* reason;
+    } rows[] = {
+        {"a missing folder", root / "missing", "No such file"},
+        {"a folder in the lock file's place", root / "in the way", "Is a directory"},
+        {"a file in the folder's place", root / "a file", "Not a directory"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const UserDataLock lock(row.folder);
+        EXPECT_EQ(lock.outcome(), UserDataLock::Outcome::unavailable);
+        EXPECT_FALSE(lock.held_elsewhere());
+        EXPECT_NE(lock.refusal().find(row.folder.string()), std::string::npos) << lock.refusal();
+        EXPECT_NE(lock.refusal().find(row.reason), std::string::npos) << lock.refusal();
+    }
+    EXPECT_TRUE(fs::is_directory(root / "in the way" / UserDataLock::LOCK_FILE / "inner"));
+
+    fs::create_directories(root / "plain");
+    {
+        const UserDataLock reader(root / "plain", UserDataLock::Access::read);
+        EXPECT_FALSE(reader.held_elsewhere());
+        EXPECT_FALSE(fs::exists(root / "plain" / UserDataLock::LOCK_FILE));
+        const UserDataLock writer(root / "plain");
+        EXPECT_EQ(writer.outcome(), UserDataLock::Outcome::taken);
+        // A reader is refused while a game holds the folder, and holds it against a game.
+        const UserDataLock refused(root / "plain", UserDataLock::Access::read);
+        EXPECT_TRUE(refused.held_elsewhere());
+    }
+    {
+        const UserDataLock reader(root / "plain", UserDataLock::Access::read);
+        EXPECT_EQ(reader.outcome(), UserDataLock::Outcome::taken);
+        EXPECT_TRUE(UserDataLock(root / "plain").held_elsewhere());
+    }
+    fs::remove_all(root);
 }
 
 }  // namespace

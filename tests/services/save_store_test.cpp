@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +72,15 @@ class SaveStoreTest : public ::testing::Test {
         return dump_json(state);
     }
     UserData data() const { return UserData(root_); }
+    // Every file at the top of the folder with its bytes.
+    std::map<std::string, std::string> folder_bytes() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(root_)) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_regular_file()) files[name] = *data().read_text(name);
+        }
+        return files;
+    }
     // A save whose member `x` holds lists nested `depth` deep.
     static std::string save_nesting(int depth) {
         return R"({"schema":2,"cleared":[],"owned":[],"receipts":[],"coins":5,"x":)" +
@@ -123,6 +135,49 @@ TEST_F(SaveStoreTest, AFileFromBeforeThePrologueResumesWithThePrologueComplete) 
     UserData files = data();
     SaveStore store(files);
     EXPECT_EQ(store.load()["prologue_wave"], PROLOGUE_COMPLETE);
+}
+
+// The load lays the file over the defaults as a member-by-member assignment did: the defaults
+// keep their order and take the file's values, the file's other keys follow in its order.
+TEST_F(SaveStoreTest, MergeOverDefaultsMatchesAssigningEachMember) {
+    const auto assigned = [](const Json& loaded) {
+        Json state = default_save_state();
+        for (const auto& [key, value] : loaded.items()) state[key] = value;
+        if (!json_has(loaded, "prologue_wave")) state["prologue_wave"] = PROLOGUE_COMPLETE;
+        return state;
+    };
+    Json many = Json::object();
+    for (int i = 0; i < 300; ++i) many["extra_" + std::to_string(299 - i)] = i;
+    many["coins"] = 9;
+    many["first_drone_claimed"] = true;
+    for (const char* text :
+         {R"({})", R"({"prologue_wave":4})", R"({"zeta":1,"coins":5,"alpha":[2],"schema":1})",
+          R"({"first_drone_claimed":true,"prologue_wave":0,"unknown":{"a":1}})"}) {
+        const Json loaded = Json::parse(text);
+        EXPECT_EQ(dump_json(merge_over_defaults(loaded)), dump_json(assigned(loaded))) << text;
+    }
+    EXPECT_EQ(dump_json(merge_over_defaults(many)), dump_json(assigned(many)));
+}
+
+// A save that is short in bytes but holds more values than any save can is damaged: its parse
+// stops at the bound, the warning says why, and the backup is loaded.
+TEST_F(SaveStoreTest, ASaveOfTooManyValuesIsPassedOverWithItsReason) {
+    std::string values = R"({"schema":2,"cleared":[],"owned":[],"receipts":[],"x":[)";
+    values.reserve(values.size() + 2 * MAX_SAVE_VALUES + 2);
+    for (std::size_t i = 0; i < MAX_SAVE_VALUES; ++i) values += "0,";
+    values.back() = ']';
+    values += '}';
+    ASSERT_LT(values.size(), MAX_SAVE_BYTES);
+    put(SAVE_FILE, values);
+    put(BACKUP_FILE, save_with_coins(31));
+    UserData files = data();
+    SaveStore store(files, &log_);
+    EXPECT_EQ(json_int(store.load(), "coins", 0), 31);
+    EXPECT_EQ(store.source(), SaveSource::backup_file);
+    ASSERT_EQ(warnings_naming(SAVE_FILE), 1u);
+    EXPECT_NE(warnings().front().find("holds more than " + std::to_string(MAX_SAVE_VALUES) + " values"),
+              std::string::npos)
+        << warnings().front();
 }
 
 // A damaged main file, with and without a good backup behind it: nothing readable is ever lost.
@@ -204,26 +259,23 @@ TEST_F(SaveStoreTest, ASaveNestedToTheBoundLoads) {
     EXPECT_TRUE(warnings().empty());
 }
 
-// Saves that cannot be read at all: a folder in the save's place, a disk error, a file far larger
-// than any save. None is an exception or a crash; each is passed over with one warning and kept.
+// Saves that are no save file at all: a folder in the save's place, a file far larger than any
+// save. Neither is an exception or a crash; each is passed over with one warning and kept.
 TEST_F(SaveStoreTest, UnreadableMainFiles) {
     const struct {
         const char* name;
         std::function<void()> damage;
-        bool read_error;  // the disk fails every read of the save
         std::function<void(const UserData&)> expect_kept;
     } rows[] = {
-        {"a folder", [this] { fs::create_directories(root_ / SAVE_FILE / "inner"); }, false,
+        {"a folder", [this] { fs::create_directories(root_ / SAVE_FILE / "inner"); },
          [](const UserData& files) { EXPECT_TRUE(fs::is_directory(files.root() / DAMAGED_FILE / "inner")); }},
-        {"a read error", [this] { put(SAVE_FILE, save_with_coins(5)); }, true,
-         [](const UserData& files) { EXPECT_EQ(files.read_text(DAMAGED_FILE), save_with_coins(5)); }},
         {"larger than the cap",
          [this] {
              // Sparse: the test writes nothing, and the store must not read it.
              put(SAVE_FILE, "{");
              fs::resize_file(root_ / SAVE_FILE, MAX_SAVE_BYTES + 1);
          },
-         false, [](const UserData& files) { EXPECT_EQ(files.file_size(DAMAGED_FILE), MAX_SAVE_BYTES + 1); }},
+         [](const UserData& files) { EXPECT_EQ(files.file_size(DAMAGED_FILE), MAX_SAVE_BYTES + 1); }},
     };
     for (const auto& row : rows) {
         for (const bool with_backup : {false, true}) {
@@ -233,11 +285,9 @@ TEST_F(SaveStoreTest, UnreadableMainFiles) {
             if (with_backup) put(BACKUP_FILE, save_with_coins(77));
             UserData files = data();
             int save_reads = 0;
-            const bool read_error = row.read_error;
-            files.set_fault_hook([&save_reads, read_error](FileStep step, std::string_view file) {
-                if (step != FileStep::read || file != SAVE_FILE) return false;
-                ++save_reads;
-                return read_error;
+            files.set_fault_hook([&save_reads](FileStep step, std::string_view file) {
+                if (step == FileStep::read && file == SAVE_FILE) ++save_reads;
+                return false;
             });
             SaveStore store(files, &log_);
             const Json state = store.load();
@@ -255,6 +305,141 @@ TEST_F(SaveStoreTest, UnreadableMainFiles) {
             row.expect_kept(files);
             SaveStore restarted(files, &log_);
             EXPECT_EQ(json_int(restarted.load(), "coins", 0), 78);
+        }
+    }
+}
+
+// A file the disk would not give (a read error, perhaps a passing one) is no damaged save: it is
+// never moved, replaced or deleted. The game runs on what it could read, writes nothing while such
+// a file is there, and reads it again at the next start.
+TEST_F(SaveStoreTest, AFileThatCouldNotBeReadIsLeftAsItIs) {
+    const std::string good_save = save_with_coins(5);
+    const std::string good_backup = save_with_coins(77);
+    const struct {
+        const char* name;
+        std::optional<std::string> save, backup;  // the files on disk, nullopt for none
+        std::vector<std::string_view> read_errors;
+        SaveSource source;               // where the first start loads from
+        std::int64_t coins, next_coins;  // coins loaded at the first start and at the next one
+        std::size_t warnings;            // warnings heard before the next start
+    } rows[] = {
+        {"save unreadable, good backup",
+         good_save,
+         good_backup,
+         {SAVE_FILE},
+         SaveSource::backup_file,
+         77,
+         5,
+         1},
+        {"save unreadable, no backup", good_save, std::nullopt, {SAVE_FILE}, SaveSource::fresh, 0, 5, 1},
+        {"both unreadable", good_save, good_backup, {SAVE_FILE, BACKUP_FILE}, SaveSource::fresh, 0, 5, 2},
+        {"save damaged, backup unreadable",
+         std::string("garbage"),
+         good_backup,
+         {BACKUP_FILE},
+         SaveSource::fresh,
+         0,
+         77,
+         2},
+        // The backup behind a good save is first read by the first write.
+        {"good save, backup unreadable",
+         good_save,
+         good_backup,
+         {BACKUP_FILE},
+         SaveSource::save_file,
+         5,
+         5,
+         1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        start_over();
+        if (row.save) put(SAVE_FILE, *row.save);
+        if (row.backup) put(BACKUP_FILE, *row.backup);
+        const std::map<std::string, std::string> before = folder_bytes();
+        UserData files = data();
+        const std::vector<std::string_view> failing = row.read_errors;
+        files.set_fault_hook([&failing](FileStep step, std::string_view file) {
+            return step == FileStep::read && std::find(failing.begin(), failing.end(), file) != failing.end();
+        });
+        {
+            SaveStore store(files, &log_);
+            Json state = store.load();
+            EXPECT_EQ(store.source(), row.source);
+            EXPECT_EQ(json_int(state, "coins", -1), row.coins);
+            // The game runs on: its writes are taken, and not one byte on disk changes.
+            for (const std::int64_t coins : {100, 101}) {
+                state["coins"] = coins;
+                EXPECT_TRUE(store.write(state));
+                EXPECT_EQ(folder_bytes(), before);
+            }
+        }
+        // Each file that could not be read is named once, and says it is left for the next start.
+        EXPECT_EQ(warnings().size(), row.warnings);
+        for (const std::string_view name : row.read_errors) {
+            EXPECT_EQ(warnings_naming(name), 1u);
+            for (const std::string& warning : warnings()) {
+                if (warning.find(name) != std::string::npos) {
+                    EXPECT_NE(warning.find("next start"), std::string::npos) << warning;
+                }
+            }
+        }
+
+        // The next start reads every file whole, and its saves go on as ever.
+        files.set_fault_hook({});
+        SaveStore restarted(files, &log_);
+        Json state = restarted.load();
+        EXPECT_EQ(json_int(state, "coins", -1), row.next_coins);
+        EXPECT_EQ(folder_bytes(), before);
+        state["coins"] = 102;
+        ASSERT_TRUE(restarted.write(state));
+        EXPECT_EQ(coins_in(SAVE_FILE), 102);
+        EXPECT_EQ(coins_in(BACKUP_FILE), row.next_coins);
+    }
+}
+
+// A folder where the damaged save would be set aside stops no save: the damaged file goes to the
+// first name no folder holds.
+TEST_F(SaveStoreTest, AFolderAtTheDamagedNameIsPassedOver) {
+    const std::string first = std::string(DAMAGED_FILE) + ".1";
+    const std::string second = std::string(DAMAGED_FILE) + ".2";
+    const struct {
+        const char* name;
+        std::vector<std::string> folders;
+        std::vector<std::string> older_files;  // older damage set aside before
+        std::string kept_as;
+    } rows[] = {
+        {"a folder", {std::string(DAMAGED_FILE)}, {}, first},
+        {"two folders", {std::string(DAMAGED_FILE), first}, {}, second},
+        {"a folder and an older file", {std::string(DAMAGED_FILE)}, {first}, first},
+    };
+    for (const auto& row : rows) {
+        for (const bool with_backup : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (with_backup ? " with a backup" : " alone"));
+            start_over();
+            for (const std::string& folder : row.folders) {
+                fs::create_directories(root_ / folder);
+                put(folder + "/inner", "player's own");
+            }
+            for (const std::string& older : row.older_files) put(older, "older damage");
+            put(SAVE_FILE, "newer damage");
+            if (with_backup) put(BACKUP_FILE, save_with_coins(1));
+            UserData files = data();
+            SaveStore store(files, &log_);
+            Json next = store.load();
+            next["coins"] = 3;
+            ASSERT_TRUE(store.write(next));
+            EXPECT_EQ(coins_in(SAVE_FILE), 3);
+            EXPECT_EQ(coins_in(BACKUP_FILE), with_backup ? 1 : -1);
+            EXPECT_EQ(files.read_text(row.kept_as), "newer damage");
+            for (const std::string& folder : row.folders) {
+                EXPECT_EQ(files.read_text(folder + "/inner"), "player's own");
+            }
+            // Saving goes on.
+            next["coins"] = 4;
+            ASSERT_TRUE(store.write(next));
+            EXPECT_EQ(coins_in(SAVE_FILE), 4);
+            EXPECT_EQ(coins_in(BACKUP_FILE), 3);
         }
     }
 }

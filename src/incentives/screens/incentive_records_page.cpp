@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "incentives/incentives.h"
@@ -197,17 +200,26 @@ void IncentiveView::_catalog() {
 
     const Merits::Series& series = series_of(group);
     std::vector<std::string> ids = Merits::catalog_ids(data, series.key);
-    const Json& known = json_at(book_, "known");
-    const auto seen = [&](const std::string& id) { return known.is_object() && known.contains(id); };
+    // The sightings by model, found once: a hand-edited book may know many models, and the group's
+    // list and each stamp look them up.
+    const Json& book_known = json_at(book_, "known");
+    const Json::object_t no_sightings;
+    const Json::object_t& sightings =
+        book_known.is_object() ? book_known.get_ref<const Json::object_t&>() : no_sightings;
+    std::unordered_map<std::string_view, const Json*> known;
+    for (const auto& [model, sighting] : sightings) known.emplace(model, &sighting);
+    const auto seen = [&](const std::string& id) { return known.count(id) > 0; };
     const auto total = static_cast<std::int64_t>(ids.size());
     const auto discovered = static_cast<std::int64_t>(std::count_if(ids.begin(), ids.end(), seen));
-    // Known models of this group beyond its list show after it, counted neither way.
-    if (known.is_object()) {
-        for (auto it = known.begin(); it != known.end(); ++it) {
-            if (Merits::group_of(data, it.key()) != series.key) continue;
-            if (std::find(ids.begin(), ids.end(), it.key()) == ids.end()) ids.push_back(it.key());
-        }
+    // Known models of this group beyond its list show after it, in the book's order, counted
+    // neither way.
+    std::unordered_set<std::string_view> listed(ids.begin(), ids.end());
+    std::vector<std::string> beyond;
+    for (const auto& [model, sighting] : sightings) {
+        if (Merits::group_of(data, model) != series.key) continue;
+        if (listed.insert(model).second) beyond.push_back(model);
     }
+    ids.insert(ids.end(), beyond.begin(), beyond.end());
 
     ui::Control& header = kit._list_row(*list(), 84.0f);
     header.set_name("CatalogHeader");
@@ -221,21 +233,24 @@ void IncentiveView::_catalog() {
     if (any_positive(Incentives::pending(book_, "collection"))) _reward_row("collection", "常驻补给", "", 0);
 
     ui::Control* row = nullptr;
+    const Json unknown;
     for (std::size_t i = 0; i < ids.size(); ++i) {
         if (i % 3 == 0) {
             row = &list()->add<ui::Control>();
             row->set_custom_minimum_size({ROW_WIDTH, STAMP_ROW});
             row->mouse_filter = ui::MouseFilter::ignore;
         }
-        _catalog_stamp(*row, ids[i], static_cast<int>(i % 3));
+        const auto sighting = known.find(ids[i]);
+        _catalog_stamp(*row, ids[i], sighting == known.end() ? unknown : *sighting->second,
+                       static_cast<int>(i % 3));
     }
 }
 
-void IncentiveView::_catalog_stamp(ui::Control& row, std::string_view model, int column) {
+void IncentiveView::_catalog_stamp(ui::Control& row, std::string_view model, const Json& sighting,
+                                   int column) {
     Main& kit = host_;
     const GameLocale& locale = *kit.services.locale;
     const std::string id(model);
-    const Json& sighting = json_at(json_at(book_, "known"), id);
     const bool seen = sighting.is_object();
     const std::string title = seen ? Merits::name_for(kit.data(), locale, id) : locale.text("未发现");
 

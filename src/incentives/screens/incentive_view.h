@@ -218,7 +218,8 @@ class IncentiveView {
     void _medals();
     void _bag();
     float _medal_tabs(ui::Control& frame, float top);
-    void _catalog_stamp(ui::Control& row, std::string_view model, int column);
+    // `sighting` is the book's record of the model (null when it is not known).
+    void _catalog_stamp(ui::Control& row, std::string_view model, const Json& sighting, int column);
     void _medal_stamp(ui::Control& row, const Merits::Track& track, std::size_t tier, std::int64_t cap,
                       std::int64_t count);
     void _monthly_medals();
