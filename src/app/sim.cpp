@@ -24,11 +24,19 @@
 // "tick <n> message <kind>", "tick <n> checkpoint <w>" and "tick <n> offer <card>" as they come,
 // and ends with one line of JSON: `ended` ("return"), `ticks`, `boss_hits`, `counter_ticks`,
 // `min_hp` and `max_hp`. It exits 1 when "return" did not come within N ticks (36000 by default).
+//   tolvane-sim --chapter S01 --seed 7 [--wave last] [--ticks N] [--reroll] [--quiet] --record FILE
+// flies and prints as ever, and writes the run to FILE as JSON: how it was started, the input of
+// every tick that did something, and every 300 ticks the digest with a hash per field name.
+//   tolvane-sim --replay FILE [--content DIR]
+// flies a recorded run again from its inputs alone (no pilot), prints the same lines, and exits 1
+// naming the first tick and field where the run parts from its record.
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +44,7 @@
 #include "flight/field_json.h"
 #include "flight/flight_digest.h"
 #include "flight/headless_run.h"
+#include "flight/run_recording.h"
 #include "platform/command_line.h"
 #include "platform/content_root.h"
 #include "platform/instance_lock.h"
@@ -64,6 +73,9 @@ struct Options {
     bool quiet = false;
     bool prologue = false;
     std::int64_t checkpoint = 0;
+    std::optional<std::filesystem::path> record;  // --record FILE
+    std::optional<std::filesystem::path> replay;  // --replay FILE
+    const RunRecording* record_kept = nullptr;    // the replayed record, once read
 };
 
 bool parse_options(int argc, char** argv, Options& options) {
@@ -106,6 +118,10 @@ bool parse_options(int argc, char** argv, Options& options) {
             const auto checkpoint = parse_integer_option(value);
             if (!checkpoint) return false;
             options.checkpoint = *checkpoint;
+        } else if (arg == "--record") {
+            options.record = std::filesystem::path(value);
+        } else if (arg == "--replay") {
+            options.replay = std::filesystem::path(value);
         } else if (arg == "--ticks") {
             const auto ticks = parse_integer_option(value, 0);
             if (!ticks) return false;
@@ -114,6 +130,12 @@ bool parse_options(int argc, char** argv, Options& options) {
             return false;
         }
     }
+    // A replay is started by its record alone; a recorded run starts from a fresh profile.
+    if (options.replay)
+        return options.chapter.empty() && !options.has_seed && !options.plans && !options.last_wave &&
+               !options.reroll && !options.quiet && !options.prologue && !options.user_data &&
+               !options.record;
+    if (options.record && (options.plans || options.prologue || options.user_data)) return false;
     if (options.prologue)
         return options.chapter.empty() && !options.has_seed && !options.plans && !options.last_wave;
     return !options.chapter.empty() && options.has_seed;
@@ -180,6 +202,109 @@ int print_plans(Flight& flight) {
     return output_failed() ? 1 : 0;
 }
 
+// Reads a recorded run; nullopt after saying why.
+std::optional<RunRecording> read_recording(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        std::fprintf(stderr, "tolvane-sim: cannot read %s\n", path.string().c_str());
+        return std::nullopt;
+    }
+    const std::optional<Json> value = parse_json(text);
+    std::string error = "not JSON";
+    std::optional<RunRecording> recording;
+    if (value) recording = recording_from_json(*value, error);
+    if (!recording)
+        std::fprintf(stderr, "tolvane-sim: %s is no recorded run: %s\n", path.string().c_str(),
+                     error.c_str());
+    return recording;
+}
+
+bool write_recording(const std::filesystem::path& path, const RunRecording& recording) {
+    // One line per key, and per input and checkpoint inside the two lists, so that a record written
+    // anew after a deliberate change shows in a diff by the ticks it changed.
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const Json value = to_json(recording);
+    out << "{";
+    bool first = true;
+    for (const auto& [key, item] : value.items()) {
+        out << (first ? "\n" : ",\n") << dump_json(Json(key)) << ": ";
+        first = false;
+        if (item.is_array() && !item.empty()) {
+            out << "[";
+            for (std::size_t i = 0; i < item.size(); ++i)
+                out << (i == 0 ? "\n  " : ",\n  ") << dump_json(item[i]);
+            out << "\n]";
+        } else {
+            out << dump_json(item);
+        }
+    }
+    out << "\n}\n";
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "tolvane-sim: cannot write %s\n", path.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+// Follows a run tick by tick: writes down what a recorded run needs, or compares a replay with its
+// record and keeps the first difference.
+class RunWatch {
+  public:
+    RunWatch(RunRecording* recording, const RunRecording* record) : recording_(recording), record_(record) {}
+
+    void checkpoint(const Flight& flight, std::int64_t tick, const std::string& digest) {
+        if (!recording_ && !record_) return;
+        RunCheckpoint here{tick, digest, field_hashes(digest_parts(flight))};
+        if (record_ && difference_.empty()) {
+            if (compared_ >= record_->checkpoints.size()) {
+                difference_ = "tick " + std::to_string(tick) + ": the record ends before this checkpoint";
+            } else {
+                const RunCheckpoint& kept = record_->checkpoints[compared_];
+                if (kept.tick != tick) {
+                    difference_ = "tick " + std::to_string(tick) + ": the record's checkpoint is at tick " +
+                                  std::to_string(kept.tick);
+                } else if (kept.digest != digest) {
+                    std::string field = first_differing_field(kept.fields, here.fields);
+                    difference_ = "tick " + std::to_string(tick) + ": field " +
+                                  (field.empty() ? std::string("(digest only)") : field) +
+                                  " differs (digest " + digest + ", recorded " + kept.digest + ")";
+                }
+            }
+            ++compared_;
+        }
+        if (recording_) recording_->checkpoints.push_back(std::move(here));
+    }
+
+    void input(std::int64_t tick, const TickInput& input, const std::vector<InputAction>& actions) {
+        if (!recording_) return;
+        if (!actions.empty() || input != last_) recording_->inputs.push_back({tick, input, actions});
+        last_ = input;
+    }
+
+    // The first difference of a replay from its record, also in the closing line; "" when none.
+    std::string finish(const Json& last) {
+        if (record_ && difference_.empty()) {
+            if (compared_ != record_->checkpoints.size()) {
+                difference_ = "the run ended before the record's checkpoint at tick " +
+                              std::to_string(record_->checkpoints[compared_].tick);
+            } else if (last != record_->result) {
+                difference_ = "the closing line differs from the record's";
+            }
+        }
+        if (recording_) recording_->result = last;
+        return difference_;
+    }
+
+  private:
+    RunRecording* recording_;
+    const RunRecording* record_;
+    std::size_t compared_ = 0;
+    std::string difference_;
+    TickInput last_;
+};
+
 // Flies the run; the exit status. Everything it makes, the temporary folder last, is gone when
 // it returns.
 int fly(const Options& options, const std::filesystem::path& content) {
@@ -243,21 +368,46 @@ int fly(const Options& options, const std::filesystem::path& content) {
     if (options.plans) return print_plans(run.flight());
     if (options.last_wave) run.open_last_wave();
     const Flight& flight = run.flight();
+
+    std::optional<RunRecording> recording;
+    if (options.record) {
+        recording.emplace();
+        recording->chapter = options.chapter;
+        recording->seed = options.seed;
+        recording->reroll = options.reroll;
+        recording->quiet = options.quiet;
+        recording->last_wave = options.last_wave;
+        recording->tick_limit = options.ticks;
+    }
+    RunWatch watch(recording ? &*recording : nullptr, options.record_kept);
+    auto print_digest = [&](std::int64_t tick) {
+        const std::string digest = digest_hex(flight_digest(flight));
+        std::printf("tick %lld digest %s\n", static_cast<long long>(tick), digest.c_str());
+        // Whoever watches the run sees each line as it comes, also through a pipe.
+        std::fflush(stdout);
+        watch.checkpoint(flight, tick, digest);
+    };
+    std::size_t next_input = 0;
+    TickInput replayed;
+    const std::vector<InputAction> no_actions;
     std::int64_t ticks = 0;
     for (; ticks < options.ticks && !run.result(); ++ticks) {
         if (interrupted) return 1;
-        if (ticks % DIGEST_EVERY == 0) {
-            std::printf("tick %lld digest %s\n", static_cast<long long>(ticks),
-                        digest_hex(flight_digest(flight)).c_str());
-            // Whoever watches the run sees each line as it comes, also through a pipe.
-            std::fflush(stdout);
+        if (ticks % DIGEST_EVERY == 0) print_digest(ticks);
+        if (const RunRecording* record = options.record_kept) {
+            const std::vector<InputAction>* actions = &no_actions;
+            if (next_input < record->inputs.size() && record->inputs[next_input].tick == ticks) {
+                replayed = record->inputs[next_input].input;
+                actions = &record->inputs[next_input].actions;
+                ++next_input;
+            }
+            run.step(replayed, *actions);
+        } else {
+            run.step();
+            watch.input(ticks, run.pilot().input(), run.pilot().actions());
         }
-        run.step();
     }
-    if (!run.result() && ticks % DIGEST_EVERY == 0) {
-        std::printf("tick %lld digest %s\n", static_cast<long long>(ticks),
-                    digest_hex(flight_digest(flight)).c_str());
-    }
+    if (!run.result() && ticks % DIGEST_EVERY == 0) print_digest(ticks);
 
     Json last;
     if (run.result()) {
@@ -269,7 +419,14 @@ int fly(const Options& options, const std::filesystem::path& content) {
         last["snapshot"] = flight.snapshot().to_json();
     }
     std::printf("%s\n", last.dump().c_str());
-    return output_failed() ? 1 : 0;
+    if (output_failed()) return 1;
+    const std::string difference = watch.finish(last);
+    if (!difference.empty()) {
+        std::fprintf(stderr, "tolvane-sim: the replay parts from its record at %s\n", difference.c_str());
+        return 1;
+    }
+    if (recording && !write_recording(*options.record, *recording)) return 1;
+    return 0;
 }
 
 }  // namespace
@@ -280,8 +437,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: tolvane-sim --chapter ID --seed N [--user-data DIR] [--ticks N]"
                      " [--content DIR] [--wave last] [--plans] [--reroll] [--quiet]\n"
+                     " [--record FILE]\n"
                      "       tolvane-sim --prologue [--checkpoint N] [--ticks N] [--user-data DIR]"
-                     " [--content DIR]\n");
+                     " [--content DIR]\n"
+                     "       tolvane-sim --replay FILE [--content DIR]\n");
         return 2;
     }
     const std::filesystem::path content = find_content_root(options.content);
@@ -289,6 +448,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tolvane-sim: no game content in %s (give --content DIR or set %s)\n",
                      content.string().c_str(), CONTENT_VARIABLE);
         return 1;
+    }
+    std::optional<RunRecording> replayed;
+    if (options.replay) {
+        replayed = read_recording(*options.replay);
+        if (!replayed) return 1;
+        options.chapter = replayed->chapter;
+        options.seed = replayed->seed;
+        options.reroll = replayed->reroll;
+        options.quiet = replayed->quiet;
+        options.last_wave = replayed->last_wave;
+        options.ticks = replayed->tick_limit;
+        options.record_kept = &*replayed;
     }
     for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal_number, on_interrupt);
     const int exit_code = fly(options, content);

@@ -19,10 +19,14 @@ std::uint64_t mix(std::uint64_t x) {
     return x ^ (x >> 31);
 }
 
-constexpr int DIRECTION_KEYS[] = {scancode::left, scancode::right, scancode::up, scancode::down,
-                                  scancode::a,    scancode::d,     scancode::w,  scancode::s};
-
 }  // namespace
+
+// The keys a pattern segment holds: the arrows and WASD, each pair one direction.
+constexpr AutoPilot::Direction DIRECTION_KEYS[] = {AutoPilot::left, AutoPilot::right, AutoPilot::up,
+                                                   AutoPilot::down, AutoPilot::left,  AutoPilot::right,
+                                                   AutoPilot::up,   AutoPilot::down};
+
+namespace {}  // namespace
 
 AutoPilot::Segment AutoPilot::segment(std::int64_t index) const {
     std::uint64_t state =
@@ -36,28 +40,42 @@ AutoPilot::Segment AutoPilot::segment(std::int64_t index) const {
     result.delta = {static_cast<float>(next(241) - 120), static_cast<float>(next(321) - 160)};
     result.length = 20 + next(80);
     result.keys[0] = DIRECTION_KEYS[next(8)];
-    result.keys[1] = next(2) == 0 ? 0 : DIRECTION_KEYS[next(8)];
+    result.keys[1] = next(2) == 0 ? none : DIRECTION_KEYS[next(8)];
     return result;
+}
+
+bool AutoPilot::act(Flight& flight, InputAction action) {
+    actions_.push_back(std::move(action));
+    return apply_action(flight, actions_.back());
 }
 
 void AutoPilot::end_touch(Flight& flight) {
     if (!touching_) return;
-    flight.end_drag(finger_);
+    act(flight, {InputAction::Kind::touch_up, finger_, {}});
     touching_ = false;
 }
 
-void AutoPilot::answer_offer(Flight& flight) const {
+void AutoPilot::answer_offer(Flight& flight) {
     if (flight.state != FlightState::upgrade || flight.suspended) return;
-    if (reroll_offers_) flight.reroll_upgrade();
+    if (reroll_offers_) act(flight, {InputAction::Kind::reroll, {}, {}});
     // The first card the flight takes; a card it refuses leaves the offer as it was.
     const std::vector<std::string> shown = flight.offer;
     for (const std::string& id : shown) {
-        if (flight.choose(id)) return;
+        if (act(flight, {InputAction::Kind::choose, {}, id})) return;
     }
 }
 
 void AutoPilot::before_tick(Flight& flight) {
-    held_.clear();
+    for (bool& held : held_) held = false;
+    actions_.clear();
+    fly(flight);
+    input_ = TickInput{};
+    input_.steer_x = (held_[right] ? 1 : 0) - (held_[left] ? 1 : 0);
+    input_.steer_y = (held_[down] ? 1 : 0) - (held_[up] ? 1 : 0);
+    flight.set_input(input_);
+}
+
+void AutoPilot::fly(Flight& flight) {
     answer_offer(flight);
     if (flight.state != FlightState::flying || flight.suspended) {
         touching_ = false;
@@ -89,8 +107,8 @@ void AutoPilot::before_tick(Flight& flight) {
         if (std::fabs(side) < 2.0f) side = flight.player.x < flight.arena.x * 0.5f ? 1.0f : -1.0f;
         if (flight.player.x < 30.0f) side = 1.0f;
         if (flight.player.x > flight.arena.x - 30.0f) side = -1.0f;
-        held_.insert(side > 0.0f ? scancode::right : scancode::left);
-        if (away.y > 0.0f && flight.player.y < flight.arena.y - 40.0f) held_.insert(scancode::down);
+        hold(side > 0.0f ? right : left);
+        if (away.y > 0.0f && flight.player.y < flight.arena.y - 40.0f) hold(down);
         ++ticks_;
         return;
     }
@@ -110,11 +128,11 @@ void AutoPilot::before_tick(Flight& flight) {
     if (mark != nullptr) {
         end_touch(flight);
         const float dx = mark->pos.x - flight.player.x;
-        if (dx > 3.0f) held_.insert(scancode::right);
-        if (dx < -3.0f) held_.insert(scancode::left);
+        if (dx > 3.0f) hold(right);
+        if (dx < -3.0f) hold(left);
         // Keep low in the field, out of the hulls' way.
-        if (flight.player.y < HOME_Y - 6.0f) held_.insert(scancode::down);
-        if (flight.player.y > HOME_Y + 6.0f) held_.insert(scancode::up);
+        if (flight.player.y < HOME_Y - 6.0f) hold(down);
+        if (flight.player.y > HOME_Y + 6.0f) hold(up);
         ++ticks_;
         return;
     }
@@ -128,12 +146,12 @@ void AutoPilot::before_tick(Flight& flight) {
         if (age == 0) end_touch(flight);
         if (!touching_) {
             finger_ = {180.0f, 480.0f};
-            touching_ = flight.begin_drag(0, finger_);
+            touching_ = act(flight, {InputAction::Kind::touch_down, finger_, {}});
             if (!touching_) return;
         }
         if (age < now.length) {
             finger_ = finger_ + now.delta / static_cast<float>(now.length);
-            flight.drag_to(finger_);
+            act(flight, {InputAction::Kind::touch_move, finger_, {}});
         } else {
             end_touch(flight);
         }
@@ -141,8 +159,8 @@ void AutoPilot::before_tick(Flight& flight) {
     }
     end_touch(flight);
     if (now.kind == 1 && age < now.length) {
-        held_.insert(now.keys[0]);
-        if (now.keys[1] != 0) held_.insert(now.keys[1]);
+        hold(now.keys[0]);
+        if (now.keys[1] != none) hold(now.keys[1]);
     }
 }
 

@@ -30,6 +30,7 @@
 #include "flight/flight_records.h"
 #include "flight/flight_state.h"
 #include "flight/prologue_driver.h"
+#include "flight/tick_input.h"
 #include "platform/json.h"
 #include "platform/math2d.h"
 #include "platform/signal.h"
@@ -42,7 +43,6 @@ class FlightData;
 class GameLocale;
 class Host;
 class HullPoses;
-class KeyState;
 class Log;
 class PilotProfile;
 
@@ -134,8 +134,10 @@ class Flight : public FlightMade,
 
     void use_profile(PilotProfile* profile) { profile_ = profile; }
     void use_locale(const GameLocale* locale) { locale_ = locale; }
-    // Which keys are held; the movement step reads arrows and WASD by their scancodes.
-    void use_keys(const KeyState* keys) { keys_ = keys; }
+    // This tick's input (steering and whether the mouse steers); it holds until the next call,
+    // so whoever flies the flight sets it before each tick.
+    void set_input(const TickInput& input) { input_ = input; }
+    const TickInput& input() const { return input_; }
     // What makes the prologue for `begin_prologue` (the story's, handed over by whoever makes
     // the flight).
     void use_prologue_maker(PrologueMaker maker) { prologue_maker_ = std::move(maker); }
@@ -702,7 +704,6 @@ class Flight : public FlightMade,
     void _set_player_outlines();
     void _ensure_battlefield();
     BodyShapes _posed_body(double roll, double pitch, double bank);
-    bool _key_down(int scancode) const;
     // The profile's calendar day (0 while no profile is attached).
     std::int64_t _calendar_day() const;
 
@@ -715,7 +716,7 @@ class Flight : public FlightMade,
     Log& log_;
     PilotProfile* profile_ = nullptr;
     const GameLocale* locale_ = nullptr;
-    const KeyState* keys_ = nullptr;
+    TickInput input_;
     PrologueMaker prologue_maker_;
 };
 

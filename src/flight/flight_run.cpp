@@ -488,9 +488,9 @@ void Flight::request_blink() {
 }
 
 void Flight::mouse_motion(Vec2 relative, bool button_held) {
-    // On phones and in the prologue the mouse is a touch; only Windows hosts steer with it in a
-    // chapter flight.
-    if (state != FlightState::flying || suspended || prologue || !host_.is_windows() || !button_held) return;
+    // On phones and in the prologue the mouse is a touch; only hosts that steer with it (Windows,
+    // as the shell's input says) do so in a chapter flight.
+    if (state != FlightState::flying || suspended || prologue || !input_.mouse_steer || !button_held) return;
     target = _clamp_player(target + relative);
 }
 

@@ -17,7 +17,6 @@
 #include "flight/flight.h"
 #include "flight/resistance.h"
 #include "platform/font.h"
-#include "platform/input.h"
 #include "services/flight_data.h"
 #include "services/hull_poses.h"
 
@@ -160,10 +159,6 @@ Vec2 Flight::_clamp_player(Vec2 point) const {
     return {std::max(low.x, std::min(point.x, high.x)), std::max(low.y, std::min(point.y, high.y))};
 }
 
-bool Flight::_key_down(int code) const {
-    return keys_ != nullptr && keys_->is_down(code);
-}
-
 void Flight::_move_player() {
     player_before_drag = player;
     swept_drag = drag_pending;
@@ -173,11 +168,8 @@ void Flight::_move_player() {
         _update_player_pose(player - player_before_drag);
         return;
     }
-    const int left = (_key_down(scancode::left) || _key_down(scancode::a)) ? 1 : 0;
-    const int right = (_key_down(scancode::right) || _key_down(scancode::d)) ? 1 : 0;
-    const int up = (_key_down(scancode::up) || _key_down(scancode::w)) ? 1 : 0;
-    const int down = (_key_down(scancode::down) || _key_down(scancode::s)) ? 1 : 0;
-    const Vec2 direction{static_cast<float>(right - left), static_cast<float>(down - up)};
+    const Vec2 direction{static_cast<float>(std::clamp(input_.steer_x, -1, 1)),
+                         static_cast<float>(std::clamp(input_.steer_y, -1, 1))};
     const double reach = static_cast<double>(player_speed) * TICK;
     if (direction.x != 0.0f || direction.y != 0.0f) {
         player = _clamp_player(player + direction.normalized() * static_cast<float>(reach));

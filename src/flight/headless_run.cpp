@@ -15,7 +15,6 @@ HeadlessRun::HeadlessRun(Services& services, std::int64_t seed, bool reroll_offe
       pilot_(seed, reroll_offers) {
     flight_.use_locale(services.locale.get());
     flight_.use_profile(services.profile.get());
-    flight_.use_keys(&pilot_);
     flight_.finished.connect([this](const RunResult& run) { result_ = run.to_json(); });
 }
 
@@ -55,6 +54,12 @@ bool HeadlessRun::bring_final_boss_to_phase_switch() {
 
 void HeadlessRun::step() {
     pilot_.before_tick(flight_);
+    flight_.fixed_step();
+}
+
+void HeadlessRun::step(const TickInput& input, const std::vector<InputAction>& actions) {
+    for (const InputAction& action : actions) apply_action(flight_, action);
+    flight_.set_input(input);
     flight_.fixed_step();
 }
 

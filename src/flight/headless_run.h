@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "flight/auto_pilot.h"
 #include "flight/flight.h"
@@ -34,6 +35,11 @@ class HeadlessRun {
     bool bring_final_boss_to_phase_switch();
     // The pilot's inputs, then one fixed step of the flight.
     void step();
+    // A recorded tick's actions done in their order and its input set, instead of the pilot's,
+    // then one fixed step: a replay of a recorded run.
+    void step(const TickInput& input, const std::vector<InputAction>& actions);
+    // What the pilot did before the last `step()`.
+    const AutoPilot& pilot() const { return pilot_; }
     // The run result's 26 keys once `finished` fired.
     const std::optional<Json>& result() const { return result_; }
 

@@ -152,7 +152,7 @@ void Main::start() {
                                        platform.content, platform.log);
     flight_->use_profile(services.profile.get());
     flight_->use_locale(services.locale.get());
-    flight_->use_keys(&window_.keys());
+    flight_->set_input(_tick_input());
     flight_->use_prologue_maker(Prologue::maker());
 
     // 3. Its seven events.
@@ -254,7 +254,20 @@ void Main::start() {
 // ---- the app loop
 
 void Main::step() {
+    flight_->set_input(_tick_input());
     flight_->fixed_step();
+}
+
+TickInput Main::_tick_input() {
+    const KeyState& keys = window_.keys();
+    auto held = [&keys](int arrow, int letter) { return keys.is_down(arrow) || keys.is_down(letter); };
+    TickInput input;
+    input.steer_x =
+        (held(scancode::right, scancode::d) ? 1 : 0) - (held(scancode::left, scancode::a) ? 1 : 0);
+    input.steer_y = (held(scancode::down, scancode::s) ? 1 : 0) - (held(scancode::up, scancode::w) ? 1 : 0);
+    // Only Windows desktops steer with a held mouse button; elsewhere the mouse is a touch.
+    input.mouse_steer = services.platform.host.is_windows();
+    return input;
 }
 
 void Main::frame(double delta_seconds) {

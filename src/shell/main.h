@@ -23,6 +23,7 @@
 
 #include "effects/space_starfield.h"
 #include "flight/flight_records.h"
+#include "flight/tick_input.h"
 #include "platform/app.h"
 #include "platform/font.h"
 #include "platform/signal.h"
@@ -286,6 +287,9 @@ class Main : public AppHandler, public UiKitHost, public UiKit, public std::enab
     // Starts a sortie of the chapter: the incentive day, a new receipt and seed, the HUD, the
     // flight and its sound. A chapter without a record launches nothing.
     void _launch(std::string_view chapter_id);
+    // The flight's input for the next tick: the window's held arrows and WASD, and whether the
+    // host steers with the mouse.
+    TickInput _tick_input();
     // Builds the HUD on a new frame of the UI layer; called after the page switch to `flight`.
     void _build_hud();
     // A HUD button with an icon before its caption; it takes no keyboard focus.

@@ -163,6 +163,12 @@ TEST_F(ExecutablesTest, BadCommandLinesAreUsageErrors) {
         {SIM, "--prologue", "--checkpoint", ""},
         {SIM, "--prologue", "--checkpoint", "2x"},
         {SIM, "--prologue", "--plans"},
+        {SIM, "--replay", ""},
+        {SIM, "--replay", "run.json", "--chapter", "S01"},
+        {SIM, "--replay", "run.json", "--seed", "1"},
+        {SIM, "--replay", "run.json", "--quiet"},
+        {SIM, "--chapter", "S01", "--seed", "1", "--record", "run.json", "--plans"},
+        {SIM, "--prologue", "--record", "run.json"},
     };
     for (const auto& row : rows) {
         std::string line;
@@ -465,6 +471,64 @@ TEST_F(ExecutablesTest, APrologueCutShortFails) {
     ASSERT_TRUE(summary.is_object()) << cut.out;
     EXPECT_EQ(summary.value("ended", "?"), "");
     EXPECT_EQ(summary.value("ticks", 0), 400);
+}
+
+// ---- recorded runs
+
+const fs::path RECORDED_RUNS = fs::path(TOLVANE_FIXTURES_DIR) / "recorded_runs";
+
+// Every recorded run of the fixtures flies again from its inputs alone to the same digests, field
+// hashes and closing line: a change that alters what a run does fails here, naming where. After a
+// deliberate change, scripts/record-runs.sh writes them anew.
+TEST_F(ExecutablesTest, RecordedRunsReplayToTheirRecords) {
+    std::vector<fs::path> records;
+    for (const auto& entry : fs::directory_iterator(RECORDED_RUNS)) {
+        if (entry.path().extension() == ".json") records.push_back(entry.path());
+    }
+    ASSERT_GE(records.size(), 3u);
+    for (const fs::path& record : records) {
+        const Finished replay = run({SIM, "--replay", record.string()});
+        EXPECT_EQ(replay.exit_code, 0) << record.filename() << ": " << replay.err;
+        EXPECT_NE(replay.out.find("tick 300 digest "), std::string::npos) << record.filename();
+    }
+}
+
+// A run recorded here replays to the same lines; with one steering input changed, or with a
+// record that is no recording, the replay fails and says where.
+TEST_F(ExecutablesTest, ARecordedRunReplaysAndATamperedOneNamesTheTickAndField) {
+    const fs::path record = root_ / "run.json";
+    const Finished flown =
+        run({SIM, "--chapter", "S02", "--seed", "3", "--ticks", "900", "--record", record.string()});
+    ASSERT_EQ(flown.exit_code, 0) << flown.err;
+    const Finished replay = run({SIM, "--replay", record.string()});
+    ASSERT_EQ(replay.exit_code, 0) << replay.err;
+    EXPECT_EQ(replay.out, flown.out);
+
+    // The first steering change after tick 300 steers the other way.
+    std::optional<Json> value = parse_json(read_all(record));
+    ASSERT_TRUE(value.has_value());
+    Json* changed = nullptr;
+    for (Json& entry : (*value)["inputs"]) {
+        if (entry[0].get<long long>() > 300 && entry[1][0].get<int>() != 0) {
+            changed = &entry;
+            break;
+        }
+    }
+    ASSERT_NE(changed, nullptr);
+    const long long at = (*changed)[0].get<long long>();
+    (*changed)[1][0] = -(*changed)[1][0].get<int>();
+    const fs::path tampered = root_ / "tampered.json";
+    std::ofstream(tampered) << value->dump();
+    const Finished parted = run({SIM, "--replay", tampered.string()});
+    EXPECT_EQ(parted.exit_code, 1);
+    const std::string expected_tick = "tick " + std::to_string((at / 300 + 1) * 300) + ": field ";
+    EXPECT_NE(parted.err.find(expected_tick), std::string::npos) << parted.err;
+    EXPECT_EQ(parted.err.find("(digest only)"), std::string::npos) << parted.err;
+
+    std::ofstream(root_ / "broken.json") << R"({"format": 1, "chapter": "S01"})";
+    const Finished broken = run({SIM, "--replay", (root_ / "broken.json").string()});
+    EXPECT_EQ(broken.exit_code, 1);
+    EXPECT_NE(broken.err.find("is no recorded run"), std::string::npos) << broken.err;
 }
 
 }  // namespace

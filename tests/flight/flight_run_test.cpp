@@ -413,6 +413,7 @@ TEST(FlightRun, PrologueFliesItsFixedRun) {
     flight.request_pulse();
     flight.request_blink();
     const Vec2 target = flight.target;
+    flight.set_input({.mouse_steer = true});
     flight.mouse_motion({12.0f, 0.0f}, true);
     EXPECT_FALSE(flight.pulse_requested);
     EXPECT_FALSE(flight.blink_requested);

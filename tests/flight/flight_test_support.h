@@ -27,12 +27,6 @@
 
 namespace tolvane::testing {
 
-class HeldKeys final : public KeyState {
-  public:
-    bool is_down(int code) const override { return held.count(code) != 0; }
-    std::set<int> held;
-};
-
 // Everything a flight stands on, built from one content folder.
 struct FlightBench {
     explicit FlightBench(const std::string& content_root) : content(content_root) {
@@ -40,7 +34,6 @@ struct FlightBench {
         data = std::make_unique<FlightData>(content, log, diagnostics);
         poses = std::make_unique<HullPoses>(content, log, diagnostics, *data);
         flight = std::make_unique<Flight>(*data, *poses, host, content, log);
-        flight->use_keys(&keys);
         flight->use_prologue_maker(Prologue::maker());
     }
 
@@ -73,7 +66,6 @@ struct FlightBench {
     ContentFiles content;
     RuntimeDiagnostics diagnostics;
     Host host;
-    HeldKeys keys;
     std::unique_ptr<FlightData> data;
     std::unique_ptr<HullPoses> poses;
     std::unique_ptr<Flight> flight;

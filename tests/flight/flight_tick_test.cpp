@@ -4,7 +4,6 @@
 
 #include "flight/flight.h"
 #include "flight_test_support.h"
-#include "platform/input.h"
 
 namespace tolvane {
 namespace {
@@ -52,7 +51,7 @@ TEST(FlightTick, ADragMovesInOneTick) {
     const Vec2 goal = flight._clamp_player(start + Vec2{-100.0f, -300.0f});
     EXPECT_EQ(flight.target, goal);
     // Keys held at the same time lose to the pending drag for this tick.
-    bench.keys.held.insert(scancode::right);
+    flight.set_input({.steer_x = 1});
     flight.step();
     EXPECT_EQ(flight.player, goal);
     EXPECT_EQ(flight.player_before_drag, start);
@@ -60,7 +59,7 @@ TEST(FlightTick, ADragMovesInOneTick) {
     EXPECT_FALSE(flight.drag_pending);
 
     // After the release the last movement still applies at the next tick.
-    bench.keys.held.clear();
+    flight.set_input({});
     flight.drag_to({110.0f, 300.0f});
     flight.end_drag({120.0f, 300.0f});
     EXPECT_EQ(flight.touch_id, -1);
@@ -74,25 +73,25 @@ TEST(FlightTick, KeysMoveAtTheAircraftSpeed) {
     flight.player = flight.target = {180.0f, 300.0f};
     const float step = 300.0f / 60.0f;
     struct Case {
-        int key;
+        TickInput input;
         Vec2 direction;
     };
-    for (const Case& c : {Case{scancode::left, {-1, 0}}, Case{scancode::d, {1, 0}},
-                          Case{scancode::w, {0, -1}}, Case{scancode::down, {0, 1}}}) {
-        bench.keys.held = {c.key};
+    for (const Case& c : {Case{{.steer_x = -1}, {-1, 0}}, Case{{.steer_x = 1}, {1, 0}},
+                          Case{{.steer_y = -1}, {0, -1}}, Case{{.steer_y = 1}, {0, 1}}}) {
+        flight.set_input(c.input);
         const Vec2 before = flight.player;
         flight.target = {0.0f, 0.0f};  // a stale target loses to the keys
         flight.step();
-        EXPECT_NEAR((flight.player - before).x, c.direction.x * step, 1e-4) << c.key;
-        EXPECT_NEAR((flight.player - before).y, c.direction.y * step, 1e-4) << c.key;
+        EXPECT_NEAR((flight.player - before).x, c.direction.x * step, 1e-4);
+        EXPECT_NEAR((flight.player - before).y, c.direction.y * step, 1e-4);
         EXPECT_EQ(flight.target, flight.player);
     }
     // Diagonals are as fast as straight moves; opposite keys cancel.
-    bench.keys.held = {scancode::right, scancode::up};
+    flight.set_input({.steer_x = 1, .steer_y = -1});
     Vec2 before = flight.player;
     flight.step();
     EXPECT_NEAR((flight.player - before).length(), step, 1e-4);
-    bench.keys.held = {scancode::left, scancode::right};
+    flight.set_input({.steer_x = 0});  // left and right held
     before = flight.player;
     flight.step();
     EXPECT_EQ(flight.player, before);
@@ -111,14 +110,16 @@ TEST(FlightTick, ATargetIsApproachedAtTheAircraftSpeed) {
     EXPECT_EQ(flight.player, (Vec2{100.0f, 288.0f}));  // stops on the target
 }
 
-TEST(FlightTick, MouseSteersOnlyOnWindowsInAChapterFlight) {
+TEST(FlightTick, MouseSteersOnlyWhenItsInputSaysSoInAChapterFlight) {
     TickBench bench;
     Flight& flight = *bench.flight;
     const Vec2 start = flight.target;
-    flight.mouse_motion({10.0f, -10.0f}, true);
-    EXPECT_EQ(flight.target, start);  // not a Windows host
-
+    // Even on a Windows host the flight steers by its input alone (the shell sets the flag).
     bench.host.set_platform(false, false, true);
+    flight.mouse_motion({10.0f, -10.0f}, true);
+    EXPECT_EQ(flight.target, start);
+
+    flight.set_input({.mouse_steer = true});
     flight.mouse_motion({10.0f, -10.0f}, false);
     EXPECT_EQ(flight.target, start);  // no button held
     flight.mouse_motion({10.0f, -10.0f}, true);
@@ -133,21 +134,21 @@ TEST(FlightTick, LeanFollowsMovementAndRelaxes) {
     TickBench bench;
     Flight& flight = *bench.flight;
     flight.player = flight.target = {180.0f, 300.0f};
-    bench.keys.held = {scancode::right};
+    flight.set_input({.steer_x = 1});
     flight.step();
     EXPECT_NEAR(flight.player_lean.x, 0.18126924692201818, 1e-6);
     EXPECT_NEAR(flight.player_roll, 0.6283185307179586 * flight.player_lean.x, 1e-6);
     EXPECT_NEAR(flight.player_bank, 0.05235987755982989 * flight.player_lean.x, 1e-6);
     EXPECT_EQ(flight.player_pitch, 0.0);
     EXPECT_FALSE(flight.player_collision_body.empty());
-    bench.keys.held.clear();
+    flight.set_input({});
     for (int i = 0; i < 200; ++i) flight.step();
     EXPECT_EQ(flight.player_lean, (Vec2{0.0f, 0.0f}));
     EXPECT_EQ(flight.player_roll, 0.0);
 
     // Reduced effects keep the hull level.
     flight.reduced_effects = true;
-    bench.keys.held = {scancode::right};
+    flight.set_input({.steer_x = 1});
     flight.step();
     EXPECT_EQ(flight.player_lean, (Vec2{0.0f, 0.0f}));
 }
@@ -158,7 +159,7 @@ TEST(FlightTick, PlayerBodyTurnsWithTheBankWithoutPoses) {
     const BodyShapes level = flight.player_nominal_body;
     ASSERT_FALSE(level.empty());
     flight.player = flight.target = {180.0f, 300.0f};
-    bench.keys.held = {scancode::right};
+    flight.set_input({.steer_x = 1});
     for (int i = 0; i < 10; ++i) flight.step();
     ASSERT_EQ(flight.player_body.size(), level.size());
     const double bank = flight.player_bank;

@@ -24,6 +24,7 @@
 #include "services/services.h"
 #include "shell/main.h"
 #include "shell/main_window.h"
+#include "shell/pilot_keys.h"
 #include "story/comic_view.h"
 
 namespace tolvane {
@@ -51,14 +52,14 @@ class TestWindow final : public MainWindow {
 // A window whose held keys are the automatic pilot's, for sorties flown through the shell.
 class PilotWindow final : public MainWindow {
   public:
-    explicit PilotWindow(AutoPilot& pilot) : pilot_(pilot) {}
+    explicit PilotWindow(AutoPilot& pilot) : keys_(pilot) {}
     Rect2 visible_rect() const override { return {0.0f, 0.0f, 360.0f, 640.0f}; }
     float pixel_scale() const override { return 1.0f; }
-    const KeyState& keys() override { return pilot_; }
+    const KeyState& keys() override { return keys_; }
     void set_merge_touch_motion(bool) override {}
 
   private:
-    AutoPilot& pilot_;
+    PilotKeys keys_;
 };
 
 class RecordingMain final : public Main {
