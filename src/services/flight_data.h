@@ -58,6 +58,12 @@ class FlightData {
     // whose table has the wrong type (with the first such key).
     static constexpr std::string_view FONT_MISSING = "Missing or unreadable game font; no text is drawn: ";
     static constexpr std::string_view TABLE_INVALID = "A data table is not a record and reads as empty in ";
+    // The warnings, followed by the path, of the tables read later that are missing or no record:
+    // the catalogue then shows no planned debut, a missing image no stand-in.
+    static constexpr std::string_view DEBUTS_UNREADABLE =
+        "The enemy catalogue's debut table is missing or unreadable; no planned debut is shown: ";
+    static constexpr std::string_view FALLBACKS_UNREADABLE =
+        "The visual fallback table is missing or unreadable; a missing image has no stand-in: ";
 
     // Loads every table at once. `diagnostics` receives a `visual_fallback` event per missing
     // image.
@@ -171,6 +177,9 @@ class FlightData {
     std::unordered_set<std::string, StringHash, std::equal_to<>> reported_missing_;
     Json visual_fallbacks_ = Json::object();
     mutable std::optional<Json> catalog_debuts_;
+    // Each unreadable later table warns once, though it is read again at later calls.
+    mutable bool debuts_warned_ = false;
+    bool fallbacks_warned_ = false;
 
     ById<std::vector<SizedOutline>> outlines_;
     // Areas of outlines this service handed out, by their address (they live as long as it does),

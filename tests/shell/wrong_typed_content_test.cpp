@@ -3,12 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <fstream>
 #include <functional>
-#include <sstream>
 
+#include "content_copy.h"
 #include "enemies/enemy_director.h"
 #include "flight/flight.h"
 #include "platform/canvas.h"
@@ -18,35 +15,6 @@
 
 namespace tolvane {
 namespace {
-
-namespace fs = std::filesystem;
-
-// A content folder beside the packaged one: every entry is a link to the packaged content except
-// the folders on the way to `file`, which are real, and `file` itself, a copy that `change` edits.
-fs::path content_with(const fs::path& root, const fs::path& file, const std::function<void(Json&)>& change) {
-    const fs::path packaged = TOLVANE_CONTENT_DIR;
-    const fs::path content = root / "content";
-    fs::path from = packaged, to = content;
-    fs::create_directories(to);
-    for (const fs::path& part : file.parent_path()) {
-        for (const auto& entry : fs::directory_iterator(from))
-            if (entry.path().filename() != part) fs::create_symlink(entry.path(), to / entry.path().filename());
-        from /= part;
-        to /= part;
-        fs::create_directory(to);
-    }
-    for (const auto& entry : fs::directory_iterator(from))
-        if (entry.path().filename() != file.filename())
-            fs::create_symlink(entry.path(), to / entry.path().filename());
-    std::ifstream in(packaged / file);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::optional<Json> value = parse_json(text.str());
-    if (!value) throw std::runtime_error("unreadable " + file.string());
-    change(*value);
-    std::ofstream(content / file) << dump_json(*value);
-    return content;
-}
 
 template <typename T = ui::Control>
 T* named(Main& main, std::string_view name) {
@@ -87,7 +55,8 @@ const std::vector<Row>& rows() {
              for (auto& [id, asset] : j["assets"].items())
                  if (id.size() > 3 && id.compare(id.size() - 3, 2, "_R") == 0) asset = "hull";
              for (const auto& refreshed : EnemyDirector::REFRESHED_HULLS)
-                 for (std::size_t n = 0; n < refreshed.count; ++n) j["assets"][std::string(refreshed.designs[n])] = 5;
+                 for (std::size_t n = 0; n < refreshed.count; ++n)
+                     j["assets"][std::string(refreshed.designs[n])] = 5;
          },
          true},
         {"an enemy variant without its asset", "data/flight.json",
@@ -97,7 +66,8 @@ const std::vector<Row>& rows() {
                  if (id.size() > 3 && id.compare(id.size() - 3, 2, "_R") == 0) variants.push_back(id);
              for (const std::string& id : variants) j["assets"].erase(id);
              for (const auto& refreshed : EnemyDirector::REFRESHED_HULLS)
-                 for (std::size_t n = 0; n < refreshed.count; ++n) j["assets"].erase(std::string(refreshed.designs[n]));
+                 for (std::size_t n = 0; n < refreshed.count; ++n)
+                     j["assets"].erase(std::string(refreshed.designs[n]));
          },
          true},
         {"an enemy variant's inlay as a number", "data/flight.json",
@@ -124,12 +94,12 @@ const std::vector<Row>& rows() {
 class WrongTypedContent : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(WrongTypedContent, EveryPageBuildsAndAChapterFlies) {
-    const fs::path scratch = fs::temp_directory_path() / ("tolvane_wrong_typed_" + std::to_string(::getpid()));
     const Row& row = rows()[GetParam()];
     SCOPED_TRACE(row.what);
+    ContentCopy content;
+    content.edit_json(row.file, row.change);
     {
-        fs::remove_all(scratch);
-        ShellBench bench(content_with(scratch, row.file, row.change));
+        ShellBench bench(content.root());
         Json cleared = Json::array();
         for (int n = 1; n < 9; ++n) cleared.push_back("S0" + std::to_string(n));
         bench.save({{"prologue_wave", -1}, {"cleared", cleared}});
@@ -175,8 +145,9 @@ TEST_P(WrongTypedContent, EveryPageBuildsAndAChapterFlies) {
             main.step();
             if (tick % 6 == 0) main.frame(1.0 / 10.0);
             if (tick % 20 != 19) continue;
-            const bool variant = std::any_of(flight.enemies.begin(), flight.enemies.end(),
-                                             [](const auto& enemy) { return enemy->resistance_variant != 0; });
+            const bool variant =
+                std::any_of(flight.enemies.begin(), flight.enemies.end(),
+                            [](const auto& enemy) { return enemy->resistance_variant != 0; });
             if (!variant && tick % 100 != 99) continue;
             RecordingCanvas canvas;
             main.draw(canvas);
@@ -187,8 +158,6 @@ TEST_P(WrongTypedContent, EveryPageBuildsAndAChapterFlies) {
             EXPECT_GT(variants_drawn, 0) << "no resistant variant came to be drawn";
         }
     }
-    std::error_code ignored;
-    fs::remove_all(scratch, ignored);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachValue, WrongTypedContent, ::testing::Range<std::size_t>(0, rows().size()));
