@@ -39,7 +39,8 @@ TEST(TypedReads, TheSourceTreeHasNoThrowingValueCall) {
     std::size_t files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(source)) {
         const std::string extension = entry.path().extension().string();
-        if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h" && extension != ".cc")) continue;
+        if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h" && extension != ".cc"))
+            continue;
         ++files;
         std::ifstream in(entry.path());
         std::stringstream text;
