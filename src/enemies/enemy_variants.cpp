@@ -74,7 +74,7 @@ EnemySpec apply(const Flight& flight, const SpawnRequest& request, const EnemySp
 bool mark(Canvas& canvas, const Flight& flight, const EnemyRecord& enemy, bool /*quiet*/) {
     if (enemy.resistance_variant == 0) return false;
     const std::string& asset = enemy.asset.empty() ? enemy.id : enemy.asset;
-    const Json& inlay = flight.data().entry("assets", asset).value("resistance_inlay", Json::array());
+    const Json& inlay = json_at(flight.data().entry("assets", asset), "resistance_inlay");
     if (!inlay.is_array() || inlay.size() < 3) return false;
     const Vec2 size =
         flight.data().sprite_size(asset, {32.0f, 32.0f}) * static_cast<float>(2.0 * enemy.visual_scale);
@@ -99,7 +99,7 @@ bool hit(Canvas& canvas, const Flight& /*flight*/, const EffectRecord& effect, b
     if (quiet) return false;
     const double t =
         static_cast<double>(effect.age) / static_cast<double>(std::max<std::int64_t>(1, effect.limit));
-    const double r = json_real(effect.extra.value("radius", Json()), 0.0) * (1.0 + 0.25 * t);
+    const double r = json_real(effect.extra, "radius", 0.0) * (1.0 + 0.25 * t);
     const Color color = Color::from_hex(json_string(effect.extra, "color", "#FFFFFF"), Color::white());
     const double pi = std::numbers::pi;
     // The upper part of a ring about the hit, spreading as it fades.

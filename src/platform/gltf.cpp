@@ -1,6 +1,7 @@
 #include "platform/gltf.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -178,6 +179,14 @@ struct Reader {
         if (i < 0 || static_cast<std::size_t>(i) >= size) throw Unreadable{};
         return i;
     }
+    // A byte offset, length or stride: a whole number from 0 up, or `absent` when the key is
+    // missing (a negative `absent` makes the key required).
+    static std::uint64_t byte_count(const Json& v, std::int64_t absent) {
+        if (v.is_null() && absent >= 0) return static_cast<std::uint64_t>(absent);
+        if (v.is_number_unsigned()) return v.get<std::uint64_t>();
+        if (!v.is_number_integer() || v.get<std::int64_t>() < 0) throw Unreadable{};
+        return static_cast<std::uint64_t>(v.get<std::int64_t>());
+    }
     static float number(const Json& v) {
         if (!v.is_number()) throw Unreadable{};
         const double d = v.get<double>();
@@ -210,22 +219,27 @@ struct Reader {
         const Json& views = list("bufferViews");
         const Json& view = views[index(json_at(a, "bufferView"), views.size())];
         if (json_int(view, "buffer", 0) != 0) throw Unreadable{};
-        const std::int64_t view_offset = json_int(view, "byteOffset", 0);
-        const std::int64_t view_length = json_int(view, "byteLength", -1);
-        const std::int64_t offset = view_offset + json_int(a, "byteOffset", 0);
-        const std::int64_t element = static_cast<std::int64_t>(size) * width;
-        const std::int64_t stride = json_int(view, "byteStride", element);
-        if (view_offset < 0 || view_length < 0 || offset < view_offset || stride < element)
+        // Every range is checked as a length left over, never as a sum or product that could wrap.
+        const std::uint64_t element = static_cast<std::uint64_t>(size) * static_cast<std::uint64_t>(width);
+        const std::uint64_t view_offset = byte_count(json_at(view, "byteOffset"), 0);
+        const std::uint64_t view_length = byte_count(json_at(view, "byteLength"), -1);
+        const std::uint64_t inner_offset = byte_count(json_at(a, "byteOffset"), 0);
+        const std::uint64_t stride =
+            byte_count(json_at(view, "byteStride"), static_cast<std::int64_t>(element));
+        if (stride < element) throw Unreadable{};
+        if (view_offset > bin.size() || view_length > bin.size() - view_offset) throw Unreadable{};
+        if (inner_offset > view_length) throw Unreadable{};
+        const std::uint64_t room = view_length - inner_offset;
+        const auto items = static_cast<std::uint64_t>(count);
+        if (items > 0 && (element > room || (items > 1 && stride > (room - element) / (items - 1))))
             throw Unreadable{};
-        const std::int64_t end = count == 0 ? offset : offset + (count - 1) * stride + element;
-        if (end > view_offset + view_length || end > static_cast<std::int64_t>(bin.size()))
-            throw Unreadable{};
+        const std::uint64_t offset = view_offset + inner_offset;
         std::vector<double> out;
         out.reserve(static_cast<std::size_t>(count * width));
         for (std::int64_t i = 0; i < count; ++i) {
             for (int c = 0; c < width; ++c) {
-                const std::size_t at =
-                    static_cast<std::size_t>(offset + i * stride + c * static_cast<std::int64_t>(size));
+                const std::size_t at = static_cast<std::size_t>(
+                    offset + static_cast<std::uint64_t>(i) * stride + static_cast<std::uint64_t>(c) * size);
                 if (component == FLOAT) {
                     float f;
                     const std::uint32_t raw = get_u32(bin, at);

@@ -61,6 +61,7 @@ void Log::error(std::string_view message) {
 
 void Log::write(LogLevel level, std::string_view message) {
     Capture capture;
+    std::string lost;
     {
         std::lock_guard lock(mutex_);
         if (stderr_enabled_ && level >= stderr_level_) {
@@ -70,11 +71,19 @@ void Log::write(LogLevel level, std::string_view message) {
         if (file_.is_open()) {
             file_ << level_name(level) << ": " << message << '\n';
             file_.flush();
+            // A file that takes no more (a full disk) is closed once, with one word about it.
+            if (!file_) {
+                file_.close();
+                lost = std::string(FILE_LOST) + file_path_.string();
+                if (stderr_enabled_ && LogLevel::warning >= stderr_level_)
+                    std::fprintf(stderr, "%s: %s\n", level_name(LogLevel::warning), lost.c_str());
+            }
         }
         capture = capture_;
     }
     // The hook runs outside our lock so that it may log or take its own lock freely.
     if (capture && level != LogLevel::info) capture(level, message);
+    if (capture && !lost.empty()) capture(LogLevel::warning, lost);
 }
 
 void Log::set_capture(Capture capture) {

@@ -18,6 +18,11 @@ class Log {
   public:
     using Capture = std::function<void(LogLevel, std::string_view message)>;
 
+    // The warning, followed by the path, when the log file stops taking messages (a full disk):
+    // the file is closed and later messages reach stderr and the hook only.
+    static constexpr std::string_view FILE_LOST =
+        "The log file cannot be written; messages go to stderr only: ";
+
     Log() = default;
     Log(const Log&) = delete;
     Log& operator=(const Log&) = delete;

@@ -164,6 +164,8 @@ void AudioDirector::_load_catalog() {
                     case SoundFormat::ogg:
                         // Music is authored as seamless loops and streamed; short Ogg sounds
                         // are decoded whole and keep their own one-shot setting.
+                        if (music && !ogg_ends_whole(*bytes))
+                            log_.warning(std::string(MUSIC_CUT_SHORT) + relative);
                         if (music)
                             sound = open_ogg_stream(std::move(*bytes), true, error);
                         else

@@ -79,6 +79,8 @@ class AudioDirector {
     static constexpr int VOICE_COUNT = 24;
     static constexpr int RESERVED_VOICES = 4;
     static constexpr std::int64_t CRITICAL_PRIORITY = 100;
+    // The warning, followed by the path, of a music file cut short: it plays up to the cut.
+    static constexpr std::string_view MUSIC_CUT_SHORT = "A music file is cut short and plays only in part: ";
     static constexpr std::array<std::string_view, 9> LOOP_IDS = {
         "AB_PULSE_LOOP", "WP_W04_LOOP", "WP_W05_LOOP",    "WP_W06_FLIGHT", "WP_W07_FLIGHT",
         "WP_W09_BURN",   "WP_W10_SPIN", "WP_W10_CONTACT", "WP_W12_LOOP"};

@@ -271,7 +271,11 @@ const Json& FlightData::catalog_debuts() const {
     if (catalog_debuts_) return *catalog_debuts_;
     const std::optional<std::string> text = files_.read_text(CATALOG_DEBUTS_FILE);
     std::optional<Json> parsed = text ? parse_json(*text) : std::nullopt;
-    if (!parsed || !parsed->is_object()) return empty_record();
+    if (!parsed || !parsed->is_object()) {
+        if (!debuts_warned_) log_.warning(std::string(DEBUTS_UNREADABLE) + std::string(CATALOG_DEBUTS_FILE));
+        debuts_warned_ = true;
+        return empty_record();
+    }
     catalog_debuts_ = std::move(*parsed);
     return *catalog_debuts_;
 }
@@ -337,7 +341,12 @@ TextureRef FlightData::texture(std::string_view asset_id) {
             std::optional<Json> table;
             if (std::optional<std::string> text = files_.read_text(VISUAL_FALLBACKS_FILE))
                 table = parse_json(*text);
-            if (table && table->is_object()) visual_fallbacks_ = std::move(*table);
+            if (table && table->is_object()) {
+                visual_fallbacks_ = std::move(*table);
+            } else if (!fallbacks_warned_) {
+                fallbacks_warned_ = true;
+                log_.warning(std::string(FALLBACKS_UNREADABLE) + std::string(VISUAL_FALLBACKS_FILE));
+            }
         }
         const std::string fallback = json_string(visual_fallbacks_, asset_id, "");
         if (!fallback.empty()) {

@@ -69,6 +69,12 @@ class FlightData {
     // than the bounds above; each such value reads as its bound.
     static constexpr std::string_view VALUE_BOUNDED =
         "A wave value is out of range and reads as its bound in ";
+    // The warnings, followed by the path, of the tables read later that are missing or no record:
+    // the catalogue then shows no planned debut, a missing image no stand-in.
+    static constexpr std::string_view DEBUTS_UNREADABLE =
+        "The enemy catalogue's debut table is missing or unreadable; no planned debut is shown: ";
+    static constexpr std::string_view FALLBACKS_UNREADABLE =
+        "The visual fallback table is missing or unreadable; a missing image has no stand-in: ";
 
     // Loads every table at once. `diagnostics` receives a `visual_fallback` event per missing
     // image.
@@ -189,6 +195,9 @@ class FlightData {
     std::unordered_set<std::string, StringHash, std::equal_to<>> reported_missing_;
     Json visual_fallbacks_ = Json::object();
     mutable std::optional<Json> catalog_debuts_;
+    // Each unreadable later table warns once, though it is read again at later calls.
+    mutable bool debuts_warned_ = false;
+    bool fallbacks_warned_ = false;
 
     ById<std::vector<SizedOutline>> outlines_;
     // Areas of outlines this service handed out, by their address (they live as long as it does),

@@ -60,11 +60,14 @@ TranslationCatalogue::Table table_of(const Json& object) {
 }
 
 // A file of code -> table; empty when the file is missing or not an object.
-GameLocale::CodeTables read_tables(const ContentFiles& content, std::string_view path) {
+GameLocale::CodeTables read_tables(const ContentFiles& content, Log& log, std::string_view path) {
     GameLocale::CodeTables tables;
     std::optional<Json> file;
     if (std::optional<std::string> text = content.read_text(path)) file = parse_json(*text);
-    if (!file || !file->is_object()) return tables;
+    if (!file || !file->is_object()) {
+        log.warning(std::string(GameLocale::TABLES_MISSING) + std::string(path));
+        return tables;
+    }
     for (const auto& [code, entries] : file->items()) {
         if (entries.is_object()) tables.emplace(code, table_of(entries));
     }
@@ -98,8 +101,8 @@ GameLocale::GameLocale(const ContentFiles& content, Log& log, PilotProfile* prof
     : content_(content), log_(log), profile_(profile), device_locale_(std::move(device_locale)) {
     // English first: it is the fallback of every other language and the key list of Chinese.
     load(FALLBACK);
-    enemy_names_ = read_tables(content_, ENEMY_NAMES_FILE);
-    compact_labels_ = read_tables(content_, COMPACT_LABELS_FILE);
+    enemy_names_ = read_tables(content_, log_, ENEMY_NAMES_FILE);
+    compact_labels_ = read_tables(content_, log_, COMPACT_LABELS_FILE);
     if (profile_ != nullptr) {
         const std::string saved = json_string(profile_->state(), "language", AUTOMATIC);
         preference_ = is_language(saved) ? saved : std::string(AUTOMATIC);

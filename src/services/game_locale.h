@@ -58,6 +58,10 @@ class GameLocale {
     static constexpr std::string_view COMPACT_LABELS_FILE = "locales/compact_labels.json";
     // The warning logged, followed by the code, when a language pack is missing or empty.
     static constexpr std::string_view PACK_MISSING = "Unable to load the language pack for ";
+    // The warning, followed by the path, of the enemy names or the short labels when their file
+    // is missing or no record: the names then show their ids, the labels their full texts.
+    static constexpr std::string_view TABLES_MISSING =
+        "Missing or invalid locale table; its texts fall back: ";
 
     // Reads the saved language of `profile` (none: "auto") and applies it on a device whose
     // locale is `device_locale` (e.g. "pt_BR"); `choose` saves through the profile.

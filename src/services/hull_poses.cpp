@@ -132,15 +132,16 @@ bool HullPoses::ensure_loaded() {
             if (value.is_object()) table_[id] = Entry{PoseAtlas::from_json(id, value), {}, {}};
         }
     }
-    if (const auto expansion_text = content_.read_text(EXPANSION_POSES_FILE)) {
-        const auto expansion = parse_json(*expansion_text);
-        if (expansion && expansion->is_object()) {
-            for (const auto& [id, value] : expansion->items()) {
-                if (value.is_object() && !table_.contains(id)) {
-                    table_[id] = Entry{PoseAtlas::from_json(id, value), {}, {}};
-                }
+    const auto expansion_text = content_.read_text(EXPANSION_POSES_FILE);
+    const auto expansion = expansion_text ? parse_json(*expansion_text) : std::nullopt;
+    if (expansion && expansion->is_object()) {
+        for (const auto& [id, value] : expansion->items()) {
+            if (value.is_object() && !table_.contains(id)) {
+                table_[id] = Entry{PoseAtlas::from_json(id, value), {}, {}};
             }
         }
+    } else {
+        log_.warning(std::string(MISSING_EXPANSION_POSES) + std::string(EXPANSION_POSES_FILE));
     }
     return !table_.empty();
 }

@@ -162,6 +162,10 @@ class HullPoses {
     // The warning, followed by the path, of a pose table that cannot be read.
     static constexpr std::string_view MISSING_POSES =
         "Missing or invalid hull pose data; using static images: ";
+    // The warning, followed by the path, of an expansion pose table that cannot be read: the
+    // expansion hulls then fly in their static images.
+    static constexpr std::string_view MISSING_EXPANSION_POSES =
+        "Missing or invalid expansion hull pose data; those hulls use static images: ";
     // The atlas cache keeps at most this many images besides the pinned and held ones.
     static constexpr std::size_t ATLAS_CACHE = 6;
     bool atlas_cached(std::string_view asset_id) const { return atlases_.contains(asset_id); }

@@ -56,7 +56,7 @@ EnemyPortrait& EnemyPortrait::place(Services& services, ui::Control& parent, con
 
 double EnemyPortrait::visual_scale() const {
     if (!model.is_object() || model.empty()) return 0.0;
-    const double side = model.value("side", 0.0);
+    const double side = json_real(model, "side", 0.0);
     if (!(side > 0.0)) return 0.0;
     return std::min(size().x, size().y) / side;
 }

@@ -136,7 +136,7 @@ void Main::show_home() {
     const std::string next = _continue_id();
     const Json& chapter = services.flight_data->entry("chapters", next);
     const std::string chapter_name = services.locale->text(string_field(chapter, "name"));
-    const std::int64_t number = chapter.is_object() ? chapter.value("index", std::int64_t{0}) : 0;
+    const std::int64_t number = json_int(chapter, "index", 0);
     const Json& chapters = services.flight_data->records("chapters");
     const std::int64_t total = chapters.is_object() ? static_cast<std::int64_t>(chapters.size()) : 0;
     const std::int64_t cleared = std::clamp<std::int64_t>(services.profile->cleared_count(), 0, total);

@@ -36,7 +36,7 @@ Prologue* Main::_flight_prologue() const {
 
 ComicDesk Main::_comic_desk() const {
     return {&services.platform.content, services.diagnostics.get(), services.flight_data->ui_font(),
-            services.locale.get()};
+            services.locale.get(), &services.platform.log};
 }
 
 void Main::_open_story_world(ui::Control& behind) {

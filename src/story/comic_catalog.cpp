@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/log.h"
 #include "services/flight_data.h"
 #include "services/game_locale.h"
 #include "services/pilot_profile.h"
@@ -101,9 +102,11 @@ ComicCatalog::ComicCatalog(const ContentFiles& content, const FlightData* data, 
                            const PilotProfile* profile)
     : content_(content), data_(data), locale_(locale), profile_(profile) {
     const auto text = content.read_text(CATALOG_FILE);
-    if (!text) return;
-    const Json parsed = parse_json(*text).value_or(Json());
-    if (!parsed.is_object()) return;
+    const Json parsed = text ? parse_json(*text).value_or(Json()) : Json();
+    if (!parsed.is_object()) {
+        if (data_) data_->log().warning(std::string(CATALOG_UNREADABLE) + std::string(CATALOG_FILE));
+        return;
+    }
     const Json& stages = json_at(parsed, "stages");
     if (stages.is_object()) {
         for (const auto& [id, entry] : stages.items())

@@ -85,6 +85,10 @@ class ComicCatalog {
   public:
     static constexpr std::string_view PROLOGUE = "prologue";
     static constexpr std::string_view CATALOG_FILE = "data/story_catalog.json";
+    // The warning, followed by the path, of a catalogue that is missing or no record: the game
+    // then plays without comics.
+    static constexpr std::string_view CATALOG_UNREADABLE =
+        "Missing or invalid story catalogue; no comic is shown: ";
     // The story pack of a language, %s being its code; Chinese, the source, has none.
     static constexpr std::string_view PACK_FILE = "locales/story_%s.json";
     static constexpr std::string_view ART_PATH = "assets/story/cards/";
@@ -105,7 +109,8 @@ class ComicCatalog {
     // An empty catalogue.
     ComicCatalog() = default;
     // Reads the packaged catalogue. The labels read the chapters table and the texts, the archive
-    // rules the profile; each may be missing (no names, Chinese, nothing reached).
+    // rules the profile; each may be missing (no names, Chinese, nothing reached). A catalogue
+    // that cannot be read warns in the data's log.
     explicit ComicCatalog(const ContentFiles& content, const FlightData* data = nullptr,
                           const GameLocale* locale = nullptr, const PilotProfile* profile = nullptr);
 

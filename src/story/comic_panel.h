@@ -21,6 +21,7 @@ namespace tolvane {
 class ContentFiles;
 class Font;
 class GameLocale;
+class Log;
 class RuntimeDiagnostics;
 
 // What the comic screens need of the game: the packaged content (card art, the hint's sheet),
@@ -32,6 +33,8 @@ struct ComicDesk {
     RuntimeDiagnostics* diagnostics = nullptr;
     std::shared_ptr<Font> font;
     const GameLocale* locale = nullptr;
+    // Where a picture of the comic's own that cannot be read is told.
+    Log* log = nullptr;
 
     // The active language code.
     std::string language() const;

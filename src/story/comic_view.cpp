@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/files.h"
+#include "platform/log.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ui_tree.h"
@@ -172,9 +173,12 @@ void ComicView::_build_hint() {
 
     if (!sheet_loaded_) {
         sheet_loaded_ = true;
-        if (desk_.content)
+        if (desk_.content) {
             if (auto image = desk_.content->load_image(HAND_PATH))
                 sheet_ = make_texture(std::move(*image), "hand");
+            else if (desk_.log)
+                desk_.log->warning(std::string(HAND_UNREADABLE) + std::string(HAND_PATH));
+        }
     }
     hand_clock_ = 0.0;
     hand_running_ = false;

@@ -30,6 +30,10 @@ class TextureRect;
 class ComicView final : public ui::Control {
   public:
     static constexpr std::string_view HAND_PATH = "assets/story/hand.png";
+    // The warning, followed by the path, of a hint sheet that cannot be read: the hint then shows
+    // its text without the hand.
+    static constexpr std::string_view HAND_UNREADABLE =
+        "Missing or damaged continue hint sheet; no hand is shown: ";
     static constexpr float HINT_HEIGHT = 44.0f;
     static constexpr float HINT_GAP = 3.0f;
     static constexpr float TAG_GAP = 4.0f;

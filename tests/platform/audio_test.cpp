@@ -191,6 +191,23 @@ TEST(SoundDecoding, AnOggFileWhoseSoundDoesNotDecodeIsRefused) {
     EXPECT_EQ(error, "no sound decodes");
 }
 
+// A file ends whole on the last page of its stream; one cut anywhere, even at a page boundary
+// before the last page, does not.
+TEST(SoundDecoding, AnOggFileCutShortIsToldFromAWholeOne) {
+    std::ifstream file(std::string(TOLVANE_FIXTURES_DIR) + "/audio/tone.ogg", std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                          std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 64u);
+    EXPECT_TRUE(ogg_ends_whole(bytes));
+    std::vector<std::size_t> cuts = {0, 4, 27, bytes.size() / 3, bytes.size() / 2, bytes.size() - 1};
+    for (std::size_t at = 1; at + 4 <= bytes.size(); ++at)
+        if (std::memcmp(&bytes[at], "OggS", 4) == 0) cuts.push_back(at);
+    for (const std::size_t cut : cuts) {
+        const std::vector<std::uint8_t> part(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+        EXPECT_FALSE(ogg_ends_whole(part)) << "cut at " << cut << " of " << bytes.size();
+    }
+}
+
 TEST(MixerRender, LoopAcrossItsSeamHasNoDiscontinuityAtAnyFileRate) {
     for (int file_rate : {48000, 44100, 32000}) {
         Mixer mixer(RATE);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -190,6 +191,63 @@ TEST(Gltf, RefusesDamagedFiles) {
         {"a scene index past the list", [](Json& j) { j["scene"] = 3; }},
     };
     const Parts parts = unpack(write_glb(sample_scene()));
+    for (const Case& c : cases) {
+        Json damaged = parts.json;
+        c.damage(damaged);
+        EXPECT_FALSE(read_glb(pack(dump_json(damaged), parts.bin)).has_value()) << c.what;
+    }
+}
+
+// Offsets, lengths and strides at the ends of the 64-bit range, where a sum or product in the
+// range check could wrap around and let a read past the binary chunk through.
+TEST(Gltf, RefusesRangesAtTheEndsOfTheIntegers) {
+    static constexpr std::uint64_t top = std::numeric_limits<std::uint64_t>::max();
+    static constexpr std::int64_t high = std::numeric_limits<std::int64_t>::max();
+    static constexpr std::int64_t low = std::numeric_limits<std::int64_t>::min();
+    struct Case {
+        const char* what;
+        std::function<void(Json&)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"a view offset of 2^63 - 1", [](Json& j) { j["bufferViews"][0]["byteOffset"] = high; }},
+        {"a view offset of 2^63",
+         [](Json& j) { j["bufferViews"][0]["byteOffset"] = std::uint64_t{1} << 63; }},
+        {"a view offset of 2^64 - 1", [](Json& j) { j["bufferViews"][0]["byteOffset"] = top; }},
+        {"a negative view offset", [](Json& j) { j["bufferViews"][0]["byteOffset"] = -4; }},
+        {"the lowest view offset", [](Json& j) { j["bufferViews"][0]["byteOffset"] = low; }},
+        {"a view length of 2^63 - 1", [](Json& j) { j["bufferViews"][0]["byteLength"] = high; }},
+        {"a view length of 2^64 - 1 past its offset",
+         [](Json& j) {
+             j["bufferViews"][0]["byteOffset"] = 16;
+             j["bufferViews"][0]["byteLength"] = top;
+             j["accessors"][0]["byteOffset"] = high - 8;
+         }},
+        {"a negative view length", [](Json& j) { j["bufferViews"][0]["byteLength"] = -1; }},
+        {"an offset and a length that wrap to a small end",
+         [](Json& j) {
+             j["bufferViews"][0]["byteOffset"] = high;
+             j["bufferViews"][0]["byteLength"] = high;
+         }},
+        {"an accessor offset of 2^63 - 1", [](Json& j) { j["accessors"][0]["byteOffset"] = high; }},
+        {"an accessor offset that wraps the view's",
+         [](Json& j) {
+             j["bufferViews"][0]["byteOffset"] = 8;
+             j["accessors"][0]["byteOffset"] = high - 4;
+         }},
+        {"an accessor offset of 2^64 - 1", [](Json& j) { j["accessors"][0]["byteOffset"] = top; }},
+        {"a negative accessor offset", [](Json& j) { j["accessors"][0]["byteOffset"] = -12; }},
+        {"an accessor offset past its view's length",
+         [](Json& j) { j["accessors"][0]["byteOffset"] = j["bufferViews"][0]["byteLength"].get<int>() + 4; }},
+        {"a stride of 2^63 - 1", [](Json& j) { j["bufferViews"][0]["byteStride"] = high; }},
+        {"a stride that wraps to a small step",
+         [](Json& j) { j["bufferViews"][0]["byteStride"] = (std::int64_t{1} << 62) + 4; }},
+        {"a stride of 2^64 - 1", [](Json& j) { j["bufferViews"][0]["byteStride"] = top; }},
+        {"a negative stride", [](Json& j) { j["bufferViews"][0]["byteStride"] = -12; }},
+        {"a count of 2^63 - 1", [](Json& j) { j["accessors"][0]["count"] = high; }},
+        {"a count of 2^64 - 1", [](Json& j) { j["accessors"][0]["count"] = top; }},
+    };
+    const Parts parts = unpack(write_glb(sample_scene()));
+    ASSERT_GE(parts.json["accessors"][0]["count"].get<int>(), 2) << "the strides need two elements";
     for (const Case& c : cases) {
         Json damaged = parts.json;
         c.damage(damaged);

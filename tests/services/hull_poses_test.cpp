@@ -97,6 +97,8 @@ class HullPosesTest : public ::testing::Test {
                       {"E05", turning_atlas("assets/poses/E05.png", "E05")},
                       {"E15", turning_atlas("assets/poses/E15.png", "E05")}};
         write_poses();
+        // No expansion hull here, though the table is there, as in the packaged content.
+        write_file("data/enemy_expansion_poses.json", "{}");
         fs::create_directories(root_ / "assets/fonts");
         fs::create_symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                            root_ / "assets/fonts/GameFont.ttf");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -105,6 +106,11 @@ struct Stage {
         desk.content = &content.files();
         desk.diagnostics = &diagnostics;
         desk.font = game_font();
+        log.set_stderr_enabled(false);
+        log.set_capture([this](LogLevel level, std::string_view message) {
+            if (level == LogLevel::warning) warnings.emplace_back(message);
+        });
+        desk.log = &log;
         view = std::make_shared<ComicView>(desk);
         tree.root().add_child(view);
         view->set_rect({{0.0f, 0.0f}, screen});
@@ -128,6 +134,8 @@ struct Stage {
 
     ComicContent content;
     RecordedDiagnostics diagnostics;
+    Log log;
+    std::vector<std::string> warnings;
     ComicDesk desk;
     ui::UiTree tree;
     std::shared_ptr<ComicView> view;
@@ -754,6 +762,26 @@ TEST(ComicView, AMissingSheetLeavesTheIconsEmpty) {
     auto* hand = stage.view->hint()->find_as<ui::TextureRect>("ContinueHand");
     ASSERT_NE(hand, nullptr);
     EXPECT_FALSE(hand->texture().valid());
+}
+
+// A sheet that is there but does not decode is told once, naming it; a readable one is not.
+TEST(ComicView, ADamagedSheetIsToldOnce) {
+    const std::string told = std::string(ComicView::HAND_UNREADABLE) + std::string(ComicView::HAND_PATH);
+    for (const bool damaged : {false, true}) {
+        Stage stage;
+        if (damaged) std::ofstream(stage.content.files().root() / ComicView::HAND_PATH) << "PNG, cut short";
+        stage.play({page("一"), page("二")});
+        stage.until_offered();
+        stage.send(touch(InputKind::touch_down, 0, {180, 320}));
+        stage.send(touch(InputKind::touch_up, 0, {180, 320}));
+        stage.run(1.0);
+        stage.until_offered();
+        EXPECT_EQ(std::count(stage.warnings.begin(), stage.warnings.end(), told), damaged ? 1 : 0)
+            << ::testing::PrintToString(stage.warnings);
+        auto* hand = stage.view->hint()->find_as<ui::TextureRect>("ContinueHand");
+        ASSERT_NE(hand, nullptr);
+        EXPECT_EQ(hand->texture().valid(), !damaged);
+    }
 }
 
 }  // namespace

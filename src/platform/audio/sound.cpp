@@ -193,6 +193,27 @@ std::optional<Sound> open_ogg_stream(std::vector<std::uint8_t> bytes, bool loop,
     return sound;
 }
 
+bool ogg_ends_whole(std::span<const std::uint8_t> bytes) {
+    // A page: "OggS", version, flags (4 = the stream's last page), granule, serial, sequence,
+    // checksum, the segment count and the segment sizes, then the segments. The last page is at
+    // most 27 + 255 + 255 * 255 bytes long.
+    constexpr std::size_t HEADER = 27;
+    constexpr std::size_t LONGEST = HEADER + 255 + 255 * 255;
+    const std::size_t size = bytes.size();
+    if (size < HEADER) return false;
+    const std::size_t lowest = size > LONGEST ? size - LONGEST : 0;
+    for (std::size_t at = size - HEADER + 1; at-- > lowest;) {
+        if (bytes[at] != 'O' || bytes[at + 1] != 'g' || bytes[at + 2] != 'g' || bytes[at + 3] != 'S')
+            continue;
+        const std::size_t segments = bytes[at + 26];
+        if (at + HEADER + segments > size) continue;
+        std::size_t end = at + HEADER + segments;
+        for (std::size_t s = 0; s < segments; ++s) end += bytes[at + HEADER + s];
+        if (end == size && (bytes[at + 5] & 0x04) != 0) return true;
+    }
+    return false;
+}
+
 std::vector<float> resample(const std::vector<float>& samples, int channels, int from_rate, int to_rate,
                             bool wrap) {
     const std::int64_t in_frames = static_cast<std::int64_t>(samples.size()) / channels;

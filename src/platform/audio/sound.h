@@ -50,6 +50,10 @@ std::optional<Sound> decode_ogg(std::span<const std::uint8_t> bytes, bool loop, 
 // An Ogg Vorbis file checked and kept compressed, to be decoded while it plays.
 std::optional<Sound> open_ogg_stream(std::vector<std::uint8_t> bytes, bool loop, std::string& error);
 
+// Whether an Ogg file ends with the last page of its stream, whole: false for a file cut short
+// (it still plays, up to where it was cut).
+bool ogg_ends_whole(std::span<const std::uint8_t> bytes);
+
 // Resamples interleaved frames from `from_rate` to `to_rate` (Catmull-Rom). With `wrap`, the
 // frames are one loop period: the result has round(frames * to / from) frames and reads across
 // its end into its start, so it loops seamlessly.
