@@ -22,6 +22,7 @@
 #include "services/services.h"
 #include "shell/main.h"
 #include "shell/main_window.h"
+#include "shell/pilot_keys.h"
 #include "story/comic_view.h"
 #include "story/prologue_view.h"
 
@@ -44,6 +45,19 @@ class FixedWindow final : public MainWindow {
   private:
     Vec2 size_;
     NoKeys keys_;
+};
+
+// A portrait window whose held keys are the automatic pilot's, for sorties flown through the shell.
+class PilotWindow final : public MainWindow {
+  public:
+    explicit PilotWindow(AutoPilot& pilot) : keys_(pilot) {}
+    Rect2 visible_rect() const override { return {0.0f, 0.0f, 360.0f, 640.0f}; }
+    float pixel_scale() const override { return 1.0f; }
+    const KeyState& keys() override { return keys_; }
+    void set_merge_touch_motion(bool) override {}
+
+  private:
+    PilotKeys keys_;
 };
 
 inline InputEvent touch_at(InputKind kind, Vec2 at, int index = 0) {

@@ -34,21 +34,11 @@
 #include "shell/main_window.h"
 #include "story/comic_view.h"
 
+#include "headless_shell.h"
+
 using namespace tolvane;
 
 namespace {
-
-class PilotWindow final : public MainWindow {
-  public:
-    explicit PilotWindow(AutoPilot& pilot) : pilot_(pilot) {}
-    Rect2 visible_rect() const override { return {0.0f, 0.0f, 360.0f, 640.0f}; }
-    float pixel_scale() const override { return 1.0f; }
-    const KeyState& keys() override { return pilot_; }
-    void set_merge_touch_motion(bool) override {}
-
-  private:
-    AutoPilot& pilot_;
-};
 
 // Peak and current resident size in kB.
 struct Resident {

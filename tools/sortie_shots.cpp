@@ -38,18 +38,6 @@ using namespace tolvane;
 
 namespace {
 
-class PilotWindow final : public MainWindow {
-  public:
-    explicit PilotWindow(AutoPilot& pilot) : keys_(pilot) {}
-    Rect2 visible_rect() const override { return {0.0f, 0.0f, 360.0f, 640.0f}; }
-    float pixel_scale() const override { return 1.0f; }
-    const KeyState& keys() override { return keys_; }
-    void set_merge_touch_motion(bool) override {}
-
-  private:
-    PilotKeys keys_;
-};
-
 InputEvent event_of(InputKind kind, Vec2 at = {}, int code = 0) {
     InputEvent e;
     e.kind = kind;
