@@ -34,8 +34,8 @@ struct World {
     Host host;
     World() {
         std::error_code ignored;
-        std::filesystem::create_symlink(std::filesystem::path(TOLVANE_CONTENT_DIR) / "assets", root / "assets",
-                                        ignored);
+        std::filesystem::create_symlink(std::filesystem::path(TOLVANE_CONTENT_DIR) / "assets",
+                                        root / "assets", ignored);
     }
 };
 

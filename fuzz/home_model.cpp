@@ -29,7 +29,8 @@ void show_mesh(const Mesh& mesh) {
         camera.rotation = Mat3::pitch_then_roll(0.35f, roll);
         camera.scale = static_cast<float>(PICTURE) / 80.0f;
         camera.center = {PICTURE * 0.5f, PICTURE * 0.5f};
-        const auto triangles = project(mesh, camera, Lighting{}, roll < 0.0f ? FaceCulling::none : FaceCulling::back);
+        const auto triangles =
+            project(mesh, camera, Lighting{}, roll < 0.0f ? FaceCulling::none : FaceCulling::back);
         RecordingCanvas canvas;
         draw_triangles(canvas, triangles);
         (void)rasterize(triangles, PICTURE, PICTURE, 2);

@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     World& w = world();
     const std::string_view input(reinterpret_cast<const char*>(bytes) + 1, size - 1);
     const bool pack_chosen = bytes[0] % 2 == 1;
-    fuzzing::write_file(w.root / ComicCatalog::CATALOG_FILE, pack_chosen ? std::string_view(w.catalogue) : input);
+    fuzzing::write_file(w.root / ComicCatalog::CATALOG_FILE,
+                        pack_chosen ? std::string_view(w.catalogue) : input);
     fuzzing::write_file(w.root / STORY_PACK, pack_chosen ? input : std::string_view(w.pack));
 
     GameLocale locale(w.content, fuzzing::quiet_log(), nullptr, "en_US");
@@ -80,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         (void)catalog.chapter_name(chapter, true);
         (void)catalog.chapter_number(chapter);
         (void)catalog.archive_chapter_ready(chapter);
-        for (const ArchiveScene& scene : catalog.archive_scenes(chapter, true)) read_frames(catalog, scene.frames);
+        for (const ArchiveScene& scene : catalog.archive_scenes(chapter, true))
+            read_frames(catalog, scene.frames);
     }
     // The continue hint's loop: its length and the tile shown at each moment stay in range.
     const StoryHand& hand = catalog.hand();

@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -108,9 +108,10 @@ class Session {
             }
             Flight& flight = *main_.flight();
             if (main_.page() == "upgrade") {
-                auto* card = flight.offer.empty()
-                                 ? nullptr
-                                 : main_.ui_layer->find_as<ui::Button>("UpgradeChoice_" + flight.offer.front());
+                auto* card =
+                    flight.offer.empty()
+                        ? nullptr
+                        : main_.ui_layer->find_as<ui::Button>("UpgradeChoice_" + flight.offer.front());
                 if (card && !main_.upgrade_transition && !card->disabled())
                     tap_at(main_, card->screen_transform().apply(card->size() * 0.5f));
                 frames(1);

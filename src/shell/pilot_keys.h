@@ -12,7 +12,8 @@ class PilotKeys final : public KeyState {
     explicit PilotKeys(const AutoPilot& pilot) : pilot_(pilot) {}
     bool is_down(int code) const override {
         const TickInput& input = pilot_.input();
-        return (code == scancode::left && input.steer_x < 0) || (code == scancode::right && input.steer_x > 0) ||
+        return (code == scancode::left && input.steer_x < 0) ||
+               (code == scancode::right && input.steer_x > 0) ||
                (code == scancode::up && input.steer_y < 0) || (code == scancode::down && input.steer_y > 0);
     }
 

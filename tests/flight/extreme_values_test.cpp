@@ -44,8 +44,7 @@ TEST(ExtremeWaveValues, ReadAsTheirBoundsAndTheChapterFlies) {
         std::function<void(const Flight&)> check;
     };
     const std::vector<Case> cases = {
-        {"an event of 2^63 - 1 members",
-         [](Json& d) { d["waves"]["T01_W01"]["events"][0]["count"] = HUGE; },
+        {"an event of 2^63 - 1 members", [](Json& d) { d["waves"]["T01_W01"]["events"][0]["count"] = HUGE; },
          [](const Flight& f) {
              EXPECT_GE(f.wave_total, MOST);
              EXPECT_LE(f.wave_total, MOST + 16);
