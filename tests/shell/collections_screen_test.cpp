@@ -478,5 +478,40 @@ TEST(CollectionsClaims, AFailedWritePaysNothingAndAfterRecoveryPaysOnce) {
     }
 }
 
+// A mouse dragged slowly (a pixel a frame) from a medal scrolls the list once past the dead zone;
+// the medal under the press opens nothing and its highlight goes off while the list moves.
+TEST(CollectionsMedals, ASlowMouseDragFromAMedalScrollsTheListAndDropsItsHighlight) {
+    CollectionsBench bench({{"counts", {{"regular", 300}}}}, 2);
+    bench.open("medals");
+    ui::ScrollContainer& scroll = bench.scroll();
+    auto& stamp = named<ui::Button>(*bench.game, "MedalStamp_regular_0");
+    auto* card = stamp.find_as<Stamp>("StampCard");
+    ASSERT_NE(card, nullptr);
+    const Vec2 at = stamp.screen_transform().apply(stamp.size() * 0.5f);
+    auto mouse = [&](InputKind kind, Vec2 where) {
+        InputEvent e;
+        e.kind = kind;
+        e.button = kind == InputKind::mouse_move ? MouseButton::none : MouseButton::left;
+        e.pressed = kind != InputKind::mouse_up;
+        e.position = where;
+        bench.game->input(e);
+    };
+    InputEvent rest;
+    rest.kind = InputKind::mouse_move;
+    rest.position = at;
+    bench.game->input(rest);
+    ASSERT_TRUE(card->highlighted()) << "the pointer resting on a medal lights it";
+    mouse(InputKind::mouse_down, at);
+    for (int i = 1; i <= 40; ++i) {
+        mouse(InputKind::mouse_move, at - Vec2(0, static_cast<float>(i)));
+        bench.frames(1);
+    }
+    EXPECT_NEAR(scroll.scroll_vertical(), 30.0f, 1.5f) << "40 px less the 10 px dead zone";
+    EXPECT_FALSE(card->highlighted());
+    mouse(InputKind::mouse_up, at - Vec2(0, 40));
+    bench.settle();
+    EXPECT_EQ(bench.game->overlay_page.lock(), nullptr) << "no medal dialog";
+}
+
 }  // namespace
 }  // namespace tolvane
