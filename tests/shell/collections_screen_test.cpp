@@ -513,5 +513,35 @@ TEST(CollectionsMedals, ASlowMouseDragFromAMedalScrollsTheListAndDropsItsHighlig
     EXPECT_EQ(bench.game->overlay_page.lock(), nullptr) << "no medal dialog";
 }
 
+// Every medal card keeps its texts off the rule that its card draws 23 above its bottom edge.
+TEST(CollectionsMedals, NoTitleCrossesItsCardsRule) {
+    CollectionsBench bench({{"counts", {{"regular", 3400}, {"weapon_W01", 3200}}}}, 2);
+    for (const bool weapons : {false, true}) {
+        SCOPED_TRACE(weapons);
+        bench.open("medals");
+        bench.view()._select_medal_tab(weapons);
+        bench.settle();
+        int checked = 0;
+        std::function<void(const ui::Control&)> walk = [&](const ui::Control& control) {
+            if (control.name().starts_with("MedalStamp_") || control.name().starts_with("MonthlyMedal_")) {
+                const float rule = control.size().y - 23.0f;
+                for (int i = 0; i < control.child_count(); ++i) {
+                    const auto* text = dynamic_cast<const ui::Label*>(control.child(i));
+                    if (!text || !text->visible()) continue;
+                    ++checked;
+                    const bool above = text->position().y + text->size().y <= rule - 0.5f;
+                    const bool below = text->position().y >= rule + 0.5f;
+                    EXPECT_TRUE(above || below)
+                        << control.name() << " " << text->name() << " spans " << text->position().y << ".."
+                        << text->position().y + text->size().y << " across " << rule;
+                }
+            }
+            for (int i = 0; i < control.child_count(); ++i) walk(*control.child(i));
+        };
+        walk(*bench.view().list());
+        EXPECT_GE(checked, 3);
+    }
+}
+
 }  // namespace
 }  // namespace tolvane
