@@ -148,7 +148,7 @@ void render(Main& host, ui::Control& base, std::string_view notice, bool changed
     float top = SCROLL_TOP;
     if (!notice.empty()) {
         const Color tint = notice.starts_with("保存失败") ? UiKit::RED : UiKit::ACCENT;
-        host._text(base, notice, Rect2(20, 120, 320, 18), 11, tint).set_name("WorkshopNotice");
+        host._text(base, notice, Rect2(20, 120, 320, 11), 11, tint).set_name("WorkshopNotice");
         top = SCROLL_TOP_WITH_NOTICE;
     }
     const float bottom = Main::SCREEN.y - SCROLL_BOTTOM_MARGIN;
@@ -198,6 +198,10 @@ void render(Main& host, ui::Control& base, std::string_view notice, bool changed
         compact_delta.set_text(delta > 0 ? "+" + std::to_string(delta) : std::to_string(delta));
     host._text(compact, "展开总览 ↓", Rect2(200, 17, 110, 20), 12, UiKit::ACCENT, ui::HAlign::right);
     compact.set_visible(start_open);
+    // The notice's line is taller than the gap between the wallet and the compact header: it
+    // draws over the header's top rim rather than under it.
+    if (ui::Control* line = base.find("WorkshopNotice", false))
+        base.move_child(*line, base.child_count() - 1);
     host.workshop_compact = compact.weak();
 
     scroll->v_scroll_bar().value_changed.connect(

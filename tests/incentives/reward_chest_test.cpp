@@ -420,6 +420,34 @@ TEST(RewardChestFlights, ItemsFlyToTheirCountersAndTheChestClosesAfterTheLastArr
     EXPECT_EQ(b.closed_with.front(), PAID);
 }
 
+// The receipt has folded and the shade has faded by 0.47 s while the flights still run: a tap
+// there must not vanish under the invisible shade. Before that the chest still takes it.
+TEST(RewardChestFlights, ATapAfterTheFoldClosesTheChestAndReachesThePage) {
+    ChestBench b;
+    int presses = 0;
+    ui::Button& button =
+        b.main->_button(*b.main->current.lock(), "", Rect2(20, 560, 120, 44), [&presses] { ++presses; });
+    reach(b, Stage::COLLECTING);
+    b.mark();
+    const Vec2 at = button.screen_transform().apply(button.size() * 0.5f);
+    const auto tap = [&] {
+        b.main->input(touch_event(InputKind::touch_down, at));
+        b.main->input(touch_event(InputKind::touch_up, at));
+    };
+    b.run_to(0.3);  // still folding, the shade still shows
+    tap();
+    EXPECT_TRUE(b.main->reward_chest.lock());
+    EXPECT_EQ(presses, 0);
+    b.run_to(0.6);  // folded and faded, the items still in the air
+    ASSERT_TRUE(b.main->reward_chest.lock());
+    tap();
+    EXPECT_FALSE(b.main->reward_chest.lock());
+    ASSERT_EQ(b.closed_with.size(), 1u) << "the page hears of the claim first";
+    EXPECT_EQ(b.closed_with.front(), PAID);
+    EXPECT_EQ(presses, 1) << "the tap reaches the page";
+    EXPECT_EQ(b.claims, 1);
+}
+
 TEST(RewardChestFlights, AMedkitWithoutABagGetsATemporaryHeaderBag) {
     ChestBench b;
     b.main->backpack_entry.reset();

@@ -500,5 +500,70 @@ TEST(CollectionsClaims, AFailedWritePaysNothingAndAfterRecoveryPaysOnce) {
     }
 }
 
+// A mouse dragged slowly (a pixel a frame) from a medal scrolls the list once past the dead zone;
+// the medal under the press opens nothing and its highlight goes off while the list moves.
+TEST(CollectionsMedals, ASlowMouseDragFromAMedalScrollsTheListAndDropsItsHighlight) {
+    CollectionsBench bench({{"counts", {{"regular", 300}}}}, 2);
+    bench.open("medals");
+    ui::ScrollContainer& scroll = bench.scroll();
+    auto& stamp = named<ui::Button>(*bench.game, "MedalStamp_regular_0");
+    auto* card = stamp.find_as<Stamp>("StampCard");
+    ASSERT_NE(card, nullptr);
+    const Vec2 at = stamp.screen_transform().apply(stamp.size() * 0.5f);
+    auto mouse = [&](InputKind kind, Vec2 where) {
+        InputEvent e;
+        e.kind = kind;
+        e.button = kind == InputKind::mouse_move ? MouseButton::none : MouseButton::left;
+        e.pressed = kind != InputKind::mouse_up;
+        e.position = where;
+        bench.game->input(e);
+    };
+    InputEvent rest;
+    rest.kind = InputKind::mouse_move;
+    rest.position = at;
+    bench.game->input(rest);
+    ASSERT_TRUE(card->highlighted()) << "the pointer resting on a medal lights it";
+    mouse(InputKind::mouse_down, at);
+    for (int i = 1; i <= 40; ++i) {
+        mouse(InputKind::mouse_move, at - Vec2(0, static_cast<float>(i)));
+        bench.frames(1);
+    }
+    EXPECT_NEAR(scroll.scroll_vertical(), 30.0f, 1.5f) << "40 px less the 10 px dead zone";
+    EXPECT_FALSE(card->highlighted());
+    mouse(InputKind::mouse_up, at - Vec2(0, 40));
+    bench.settle();
+    EXPECT_EQ(bench.game->overlay_page.lock(), nullptr) << "no medal dialog";
+}
+
+// Every medal card keeps its texts off the rule that its card draws 23 above its bottom edge.
+TEST(CollectionsMedals, NoTitleCrossesItsCardsRule) {
+    CollectionsBench bench({{"counts", {{"regular", 3400}, {"weapon_W01", 3200}}}}, 2);
+    for (const bool weapons : {false, true}) {
+        SCOPED_TRACE(weapons);
+        bench.open("medals");
+        bench.view()._select_medal_tab(weapons);
+        bench.settle();
+        int checked = 0;
+        std::function<void(const ui::Control&)> walk = [&](const ui::Control& control) {
+            if (control.name().starts_with("MedalStamp_") || control.name().starts_with("MonthlyMedal_")) {
+                const float rule = control.size().y - 23.0f;
+                for (int i = 0; i < control.child_count(); ++i) {
+                    const auto* text = dynamic_cast<const ui::Label*>(control.child(i));
+                    if (!text || !text->visible()) continue;
+                    ++checked;
+                    const bool above = text->position().y + text->size().y <= rule - 0.5f;
+                    const bool below = text->position().y >= rule + 0.5f;
+                    EXPECT_TRUE(above || below)
+                        << control.name() << " " << text->name() << " spans " << text->position().y << ".."
+                        << text->position().y + text->size().y << " across " << rule;
+                }
+            }
+            for (int i = 0; i < control.child_count(); ++i) walk(*control.child(i));
+        };
+        walk(*bench.view().list());
+        EXPECT_GE(checked, 3);
+    }
+}
+
 }  // namespace
 }  // namespace tolvane

@@ -66,6 +66,14 @@ TEST(WorkshopGeometry, ANoticeMovesTheListDownAndLeavesTheCompactHeader) {
     bench.settle();
     EXPECT_FLOAT_EQ(named(main, "WorkshopList").position().y, 142.0f);
     EXPECT_FLOAT_EQ(named(main, "WorkshopCompact").position().y, 131.0f);
+    // The notice's line sits between the wallet and the compact header, and the few pixels of
+    // it that reach the header's rim draw over the header, not under it.
+    ui::Control& notice = named(main, "WorkshopNotice");
+    ui::Control& compact = named(main, "WorkshopCompact");
+    EXPECT_GE(notice.screen_rect().position.y, named(main, "Wallet_coins").screen_rect().end().y);
+    EXPECT_LE(notice.screen_rect().end().y - compact.screen_rect().position.y, 2.0f);
+    EXPECT_EQ(notice.parent(), compact.parent());
+    EXPECT_GT(notice.index_in_parent(), compact.index_in_parent());
     EXPECT_EQ(named<ui::Label>(main, "WorkshopNotice").font_color(), UiKit::ACCENT);
     main._show_workshop("weapon", 0, "保存失败，请重试", false);
     EXPECT_EQ(named<ui::Label>(main, "WorkshopNotice").font_color(), UiKit::RED);

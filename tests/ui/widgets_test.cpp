@@ -119,6 +119,31 @@ TEST(ScrollContainer, ReleasedWhileMovingItGlidesToAStopWithinTheList) {
     EXPECT_FALSE(list.scroll->is_gliding());
 }
 
+TEST(ScrollContainer, ARowHoveredByTheMouseLosesItsHoverWhenTheListTakesTheDrag) {
+    ListFixture list;
+    int exits = 0;
+    list.buttons[1]->mouse_exited.connect([&] { ++exits; });
+    InputEvent hover;
+    hover.kind = InputKind::mouse_move;
+    hover.position = {50, 190};  // row 1
+    list.tree.input(hover);
+    ASSERT_TRUE(list.buttons[1]->is_hovered());
+    // Within the dead zone the row keeps its hover; once the list scrolls, it loses it.
+    list.tree.input(touch(InputKind::touch_down, {50, 190}));
+    list.tree.input(touch(InputKind::touch_move, {50, 184}));
+    EXPECT_TRUE(list.buttons[1]->is_hovered());
+    for (float y = 180; y >= 150; y -= 5) list.tree.input(touch(InputKind::touch_move, {50, y}));
+    ASSERT_GT(list.scroll->scroll_vertical(), 0.0f);
+    EXPECT_FALSE(list.buttons[1]->is_hovered());
+    EXPECT_EQ(exits, 1);
+    list.tree.input(touch(InputKind::touch_up, {50, 150}));
+    // The next free move of the mouse hovers whatever row lies under it now.
+    hover.position = {50, 150};
+    list.tree.input(hover);
+    EXPECT_NE(list.tree.hovered(), nullptr);
+    EXPECT_EQ(list.presses, std::vector<int>(10, 0));
+}
+
 TEST(ScrollContainer, FollowsFocusAndTheWheel) {
     ListFixture list;
     list.scroll->follow_focus = true;

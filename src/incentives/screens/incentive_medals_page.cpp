@@ -195,9 +195,12 @@ void IncentiveView::_medal_stamp(ui::Control& row, const Merits::Track& track, s
                                      unlocked ? Color::white() : LOCKED_TINT, _medal_picture(stem));
     picture.set_name("MedalPicture");
     picture.mouse_filter = ui::MouseFilter::ignore;
-    kit._text(stamp, title, Rect2(4, 86, MEDAL_STAMP_WIDTH - 8.0f, 34), 11,
-              unlocked ? UiKit::TEXT : UiKit::MUTED, ui::HAlign::center, true)
-        .set_name("MedalTitle");
+    // The title is the card's caption, on the strip under the card's rule.
+    ui::Label& caption =
+        kit._text(stamp, title, Rect2(4, MEDAL_STAMP_HEIGHT - 22.0f, MEDAL_STAMP_WIDTH - 8.0f, 18), 11,
+                  unlocked ? UiKit::TEXT : UiKit::MUTED, ui::HAlign::center);
+    caption.set_ellipsis(true);
+    caption.set_name("MedalTitle");
 
     const Rect2 below(x, 34 + MEDAL_STAMP_HEIGHT + 6.0f, MEDAL_STAMP_WIDTH, 32);
     if (ready) {

@@ -629,6 +629,19 @@ void RewardChest::collect() {
     fold_line_ = line.weak();
 
     start_flights();
+    // Once the receipt has folded and the shade has faded, the chest no longer holds the
+    // screen: a press on the page closes it now (everything was paid at the opening) and then
+    // reaches the page, rather than vanishing under an invisible shade until the flights end.
+    const std::weak_ptr<ui::Control> self = weak();
+    press_hook_ = kit.tree.add_input_hook([self](ui::UiEvent& event) {
+        auto* chest = dynamic_cast<RewardChest*>(self.lock().get());
+        if (!chest || chest->dismissed_ || chest->phase_ != Phase::collecting) return;
+        if (chest->phase_time_ < SHADE_AT + SHADE_FADE) return;
+        const InputEvent& in = event.input;
+        const bool press = in.kind == InputKind::touch_down ||
+                           (in.kind == InputKind::mouse_down && in.button == MouseButton::left);
+        if (press) chest->finish();
+    });
     phase_ = Phase::collecting;
     phase_time_ = 0.0;
     step_collecting(0.0);
@@ -767,10 +780,20 @@ void RewardChest::arrive(Flight& flight) {
     }
 }
 
+void RewardChest::release_screen() {
+    if (press_hook_ != 0 && host) host->tree.remove_hook(press_hook_);
+    press_hook_ = 0;
+}
+
+void RewardChest::exiting_tree() {
+    release_screen();
+}
+
 void RewardChest::finish() {
     if (dismissed_) return;
     dismissed_ = true;
     set_process(false);
+    release_screen();
     Main* owner = host;
     const Json shown = result;
     const bool with_result = claimed_ && !shown.is_null() && !shown.empty();

@@ -133,6 +133,9 @@ class RewardChest final : public ui::Control {
 
     void process(double delta_seconds) override;
 
+  protected:
+    void exiting_tree() override;
+
   private:
     enum class Phase { still, arriving, breathing, opening, unfolding_panel, unfolding_cards, collecting };
 
@@ -148,6 +151,7 @@ class RewardChest final : public ui::Control {
     void start_flights();
     void arrive(Flight& flight);
     void finish();
+    void release_screen();
     void step_arrival(double t);
     void step_opening(double t);
     void step_cards(double t);
@@ -177,6 +181,8 @@ class RewardChest final : public ui::Control {
     int status_step_ = 0;
     int atlas_shown_ = -1;
     double close_after_ = 0.0;
+    // While the flights end, a press on the page closes the chest and goes on to the page.
+    std::uint64_t press_hook_ = 0;
     std::int64_t bag_shown_ = 0;
     std::int64_t bag_total_ = 0;
     std::vector<Flight> flights_;

@@ -306,7 +306,11 @@ int App::run(AppHandler& handler) {
                     break;
                 case SDL_MOUSEWHEEL:
                     in.kind = InputKind::mouse_wheel;
+                    // The wheel turns the list under the pointer, so the turn carries where it is.
+                    in.position = d.to_design(static_cast<float>(event.wheel.mouseX),
+                                              static_cast<float>(event.wheel.mouseY));
                     in.relative = {event.wheel.preciseX, event.wheel.preciseY};
+                    if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) in.relative = -in.relative;
                     events.push_back(in);
                     break;
                 case SDL_KEYDOWN:

@@ -445,6 +445,15 @@ void UiTree::capture_pointer(Control& control, int pointer) {
         auto other = weak.lock();
         if (other && other.get() != &control) other->pointer_cancelled(pointer);
     }
+    // A list that takes a drag over moves its rows from under the pointer: the row that was
+    // hovered loses its hover look until the pointer moves freely again.
+    if (auto hovered = hovered_.lock();
+        hovered && hovered.get() != &control && control.is_ancestor_of(*hovered)) {
+        hovered_.reset();
+        hide_tooltip(false);
+        hovered->mouse_exited.emit();
+        hovered->queue_redraw();
+    }
 }
 
 Control* UiTree::pointer_owner(int pointer) const {
