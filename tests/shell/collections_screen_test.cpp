@@ -120,35 +120,45 @@ TEST(CollectionsCatalog, KnownModelsBeyondTheListShowAfterItButAreNotCounted) {
     EXPECT_EQ(bench.label("CatalogDetailRecord"), "首遇第 2 关  ·  击毁 0 架");
 }
 
-// The series button: the given title and disabled until the group is complete, enabled then, and
-// once queued "待补发" until every resource is funded, "已登记" after.
-TEST(CollectionsCatalog, TheSeriesButtonFollowsItsRecord) {
-    struct Case {
-        const char* what;
-        Json award;  // the series record, null for none
-        std::string_view caption;
-        bool enabled;
-    };
-    const Case cases[] = {
-        {"no record", Json(), "系列情报箱", false},
-        {"complete", Json{{"amount", 40}, {"queued", false}, {"funded", {0, 0, 0}}}, "系列情报箱", true},
-        {"queued, part funded", Json{{"amount", 40}, {"queued", true}, {"funded", {40, 12, 40}}}, "待补发",
-         false},
-        {"queued, funded", Json{{"amount", 40}, {"queued", true}, {"funded", {40, 40, 40}}}, "已登记", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Json awards = Json::object();
-        if (!c.award.is_null()) awards["series:elite"] = c.award;
-        // Two of the three elite models: the rules make no series record of their own.
-        CollectionsBench bench(
-            Json{{"known", {{"E10", sighting(1)}, {"E11", sighting(1)}}}, {"awards", awards}});
-        bench.open("catalog");
-        bench.press("CatalogTab_elite");
-        EXPECT_EQ(bench.caption("SeriesRecord"), c.caption);
-        EXPECT_EQ(bench.disabled("SeriesRecord"), !c.enabled);
-    }
+struct SeriesCase {
+    const char* what;
+    Json award;  // the series record, null for none
+    std::string_view caption;
+    bool enabled;
+};
+
+void PrintTo(const SeriesCase& c, std::ostream* out) {
+    *out << c.what;
 }
+
+// The series button: the given title and disabled until the group is complete, enabled then, and
+// once queued "待补发" until every resource is funded, "已登记" after. One record a test, so that
+// the benches spread over the test runners.
+class CollectionsSeriesButton : public ::testing::TestWithParam<SeriesCase> {};
+
+TEST_P(CollectionsSeriesButton, TheSeriesButtonFollowsItsRecord) {
+    const SeriesCase& c = GetParam();
+    Json awards = Json::object();
+    if (!c.award.is_null()) awards["series:elite"] = c.award;
+    // Two of the three elite models: the rules make no series record of their own.
+    CollectionsBench bench(Json{{"known", {{"E10", sighting(1)}, {"E11", sighting(1)}}}, {"awards", awards}});
+    bench.open("catalog");
+    bench.press("CatalogTab_elite");
+    EXPECT_EQ(bench.caption("SeriesRecord"), c.caption);
+    EXPECT_EQ(bench.disabled("SeriesRecord"), !c.enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CollectionsSeriesButton,
+    ::testing::Values(SeriesCase{"no record", Json(), "系列情报箱", false},
+                      SeriesCase{"complete", Json{{"amount", 40}, {"queued", false}, {"funded", {0, 0, 0}}},
+                                 "系列情报箱", true},
+                      SeriesCase{"queued, part funded",
+                                 Json{{"amount", 40}, {"queued", true}, {"funded", {40, 12, 40}}}, "待补发",
+                                 false},
+                      SeriesCase{"queued, funded",
+                                 Json{{"amount", 40}, {"queued", true}, {"funded", {40, 40, 40}}}, "已登记",
+                                 false}));
 
 // A complete series is queued on the collection pool and pays what the pool funds: with an empty
 // pool nothing (the chest says it is registered, the button reads "待补发"), with a full one the
@@ -363,46 +373,53 @@ TEST(CollectionsMedals, TheDialogTurnsTheMedalAndGivesTheFocusBack) {
 
 // ---- The bag -----------------------------------------------------------------------------------
 
-TEST(CollectionsBag, TheEmblemSectionShowsOnlyWithAnEmblemOrADrone) {
-    std::string drone;
-    {
-        CollectionsBench maker(Json::object());
-        const Json& drones = DroneSystem::drones(maker.game->data());
-        ASSERT_FALSE(drones.empty());
-        drone = drones.begin().key();
-    }
-    struct Case {
-        const char* what;
-        Json changes;
-        Json saved;
-        std::vector<std::string> extra;  // the cards of the last section
-    };
-    const Case cases[] = {
-        {"nothing more", Json::object(), Json::object(), {}},
-        {"an unclaimed emblem", Json{{"unclaimed_emblems", {202601}}}, Json::object(), {}},
-        {"a claimed emblem", Json{{"emblems", {202601}}}, Json::object(), {"emblems"}},
-        {"a drone", Json::object(), Json{{"owned", {drone}}}, {drone}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        CollectionsBench bench(c.changes, 0, c.saved);
-        bench.open("bag");
-        std::vector<std::string> titles;
-        for (int i = 0; i < bench.view().list()->child_count(); ++i) {
-            const ui::Control& row = *bench.view().list()->child(i);
-            if (row.name() != "BagSection") continue;
-            titles.push_back(row.find_as<ui::Label>("HeadingTitle")->text());
-        }
-        std::vector<std::string> expected = {"道具与碎片", "玩法道具", "资源"};
-        if (!c.extra.empty()) expected.push_back("徽记与僚机");
-        EXPECT_EQ(titles, expected);
-        for (const std::string& key : c.extra)
-            EXPECT_NE(maybe(*bench.game, "BagCard_" + key), nullptr) << key;
-        EXPECT_EQ(maybe(*bench.game, "BagCard_emblems") != nullptr,
-                  !c.extra.empty() && c.extra[0] == "emblems");
-        EXPECT_NE(maybe(*bench.game, "BagCard_training_xp"), nullptr);
-    }
+struct BagCase {
+    const char* what;
+    Json changes;
+    bool emblems;  // the last section shows the emblems' card
+    bool drone;    // a drone is owned: the last section shows its card
+};
+
+void PrintTo(const BagCase& c, std::ostream* out) {
+    *out << c.what;
 }
+
+// One book a test, so that the benches spread over the test runners.
+class CollectionsBagSections : public ::testing::TestWithParam<BagCase> {};
+
+TEST_P(CollectionsBagSections, TheEmblemSectionShowsOnlyWithAnEmblemOrADrone) {
+    const BagCase& c = GetParam();
+    Json saved = Json::object();
+    std::vector<std::string> extra;  // the cards of the last section
+    if (c.emblems) extra.push_back("emblems");
+    if (c.drone) {
+        const Json& drones = DroneSystem::drones(book_maker(PAST_PROLOGUE).game->data());
+        ASSERT_FALSE(drones.empty());
+        extra.push_back(drones.begin().key());
+        saved["owned"] = Json::array({extra.back()});
+    }
+    CollectionsBench bench(c.changes, 0, saved);
+    bench.open("bag");
+    std::vector<std::string> titles;
+    for (int i = 0; i < bench.view().list()->child_count(); ++i) {
+        const ui::Control& row = *bench.view().list()->child(i);
+        if (row.name() != "BagSection") continue;
+        titles.push_back(row.find_as<ui::Label>("HeadingTitle")->text());
+    }
+    std::vector<std::string> expected = {"道具与碎片", "玩法道具", "资源"};
+    if (!extra.empty()) expected.push_back("徽记与僚机");
+    EXPECT_EQ(titles, expected);
+    for (const std::string& key : extra) EXPECT_NE(maybe(*bench.game, "BagCard_" + key), nullptr) << key;
+    EXPECT_EQ(maybe(*bench.game, "BagCard_emblems") != nullptr, c.emblems);
+    EXPECT_NE(maybe(*bench.game, "BagCard_training_xp"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CollectionsBagSections,
+    ::testing::Values(BagCase{"nothing more", Json::object(), false, false},
+                      BagCase{"an unclaimed emblem", Json{{"unclaimed_emblems", {202601}}}, false, false},
+                      BagCase{"a claimed emblem", Json{{"emblems", {202601}}}, true, false},
+                      BagCase{"a drone", Json::object(), false, true}));
 
 // ---- Claims pay exactly once -------------------------------------------------------------------
 
