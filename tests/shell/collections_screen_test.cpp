@@ -244,45 +244,52 @@ TEST(CollectionsCatalog, EveryGroupAndMedalTabKeepsItsOwnOffset) {
 
 // A regular medal's stamp through its life: not reached, reached before any clear, ready after the
 // first clear, claimed.
-TEST(CollectionsMedals, StatusesFollowInTheirOrder) {
-    struct Case {
-        const char* what;
-        std::int64_t kills;
-        int cleared;
-        bool paid;
-        std::string_view status;
-        bool claim;
-        bool reward;
-    };
-    const Case cases[] = {
-        {"short of the threshold", 299, 2, false, "未达标", false, true},
-        {"reached, nothing cleared", 300, 0, false, "待通关", false, false},
-        {"reached and cleared", 300, 2, false, "待领取", true, true},
-        {"claimed", 300, 2, true, "已领取", false, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Json changes = {{"counts", {{"regular", c.kills}}}};
-        if (c.paid)
-            changes["awards"] = {
-                {"medal:regular:0",
-                 {{"amount", 5}, {"direct_paid", true}, {"basis_stage", 2}, {"funded", {5, 5, 5}}}}};
-        CollectionsBench bench(changes, c.cleared);
-        bench.open("medals");
-        EXPECT_EQ(named<ui::Button>(*bench.game, "MedalStamp_regular_0").accessible_name,
-                  "常规歼敌 · 铜章 · " + std::string(c.status));
-        EXPECT_EQ(maybe<ui::Button>(*bench.game, "ClaimMedal_regular_0") != nullptr, c.claim);
-        if (!c.claim) {
-            EXPECT_EQ(bench.label("MedalStatus_regular_0"), c.status);
-        }
-        EXPECT_EQ(bench.label("MedalHighest"),
-                  c.cleared > 0 ? "最高通关第 " + std::to_string(c.cleared) + " 关" : "通关第 1 关后可领取");
-        // The dialog carries the reward text only once a chapter is cleared.
-        bench.press("MedalStamp_regular_0");
-        EXPECT_EQ(maybe<ui::Label>(*bench.game, "MedalDetailReward") != nullptr, c.reward);
-        EXPECT_EQ(bench.label("MedalDetailProgress"), "进度 " + std::to_string(c.kills) + " / 300");
-    }
+struct StatusCase {
+    const char* what;
+    std::int64_t kills;
+    int cleared;
+    bool paid;
+    std::string_view status;
+    bool claim;
+    bool reward;
+};
+
+void PrintTo(const StatusCase& c, std::ostream* out) {
+    *out << c.what;
 }
+
+// One status a test, so that the benches spread over the test runners.
+class CollectionsMedalStatus : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(CollectionsMedalStatus, StatusesFollowInTheirOrder) {
+    const StatusCase& c = GetParam();
+    Json changes = {{"counts", {{"regular", c.kills}}}};
+    if (c.paid)
+        changes["awards"] = {
+            {"medal:regular:0",
+             {{"amount", 5}, {"direct_paid", true}, {"basis_stage", 2}, {"funded", {5, 5, 5}}}}};
+    CollectionsBench bench(changes, c.cleared);
+    bench.open("medals");
+    EXPECT_EQ(named<ui::Button>(*bench.game, "MedalStamp_regular_0").accessible_name,
+              "常规歼敌 · 铜章 · " + std::string(c.status));
+    EXPECT_EQ(maybe<ui::Button>(*bench.game, "ClaimMedal_regular_0") != nullptr, c.claim);
+    if (!c.claim) {
+        EXPECT_EQ(bench.label("MedalStatus_regular_0"), c.status);
+    }
+    EXPECT_EQ(bench.label("MedalHighest"),
+              c.cleared > 0 ? "最高通关第 " + std::to_string(c.cleared) + " 关" : "通关第 1 关后可领取");
+    // The dialog carries the reward text only once a chapter is cleared.
+    bench.press("MedalStamp_regular_0");
+    EXPECT_EQ(maybe<ui::Label>(*bench.game, "MedalDetailReward") != nullptr, c.reward);
+    EXPECT_EQ(bench.label("MedalDetailProgress"), "进度 " + std::to_string(c.kills) + " / 300");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, CollectionsMedalStatus,
+    ::testing::Values(StatusCase{"short of the threshold", 299, 2, false, "未达标", false, true},
+                      StatusCase{"reached, nothing cleared", 300, 0, false, "待通关", false, false},
+                      StatusCase{"reached and cleared", 300, 2, false, "待领取", true, true},
+                      StatusCase{"claimed", 300, 2, true, "已领取", false, true}));
 
 TEST(CollectionsMedals, TheFinalTrackHasOneGoldStamp) {
     CollectionsBench bench(Json::object());

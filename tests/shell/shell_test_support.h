@@ -173,10 +173,11 @@ inline InputEvent touch_event(InputKind kind, Vec2 at, int index = 0) {
 // of a few pages read in phone frames takes many seconds: that build steps frames four times as
 // long, which plays the same fades, pages and globe moves in a quarter of the frames.
 #if defined(__SANITIZE_ADDRESS__)
-inline constexpr double COMIC_FRAME = 4.0 / 60.0;
+inline constexpr int COMIC_FRAME_TICKS = 4;
 #else
-inline constexpr double COMIC_FRAME = 1.0 / 60.0;
+inline constexpr int COMIC_FRAME_TICKS = 1;
 #endif
+inline constexpr double COMIC_FRAME = COMIC_FRAME_TICKS / 60.0;
 
 // Frames of COMIC_FRAME for about `seconds` (at least one).
 inline void comic_frames(Main& main, double seconds) {
