@@ -442,6 +442,13 @@ const ClaimCase CLAIMS[] = {
     {"the monthly box", "medals", "ClaimMonthlyEmblems", "medkits"},
 };
 
+void PrintTo(const ClaimCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+// One claim a test, so that the benches spread over the test runners.
+class CollectionsClaims : public ::testing::TestWithParam<ClaimCase> {};
+
 Json claimable_book() {
     return Json{{"counts", {{"regular", 300}}},
                 {"known", {{"E01", sighting(1)}}},
@@ -456,73 +463,69 @@ std::int64_t counter_of(CollectionsBench& bench, std::string_view key) {
     return json_int(saved, key, 0);
 }
 
-TEST(CollectionsClaims, EachPaysOnceThroughTheChestAndAgainIsRefused) {
-    for (const ClaimCase& c : CLAIMS) {
-        SCOPED_TRACE(c.what);
-        CollectionsBench bench(claimable_book(), 2);
-        bench.open("catalog");
-        bench.view().inspected = "E01";
-        bench.open(c.route);
-        const std::int64_t before = counter_of(bench, c.counter);
-        const std::string emblems_before =
-            dump_json(json_at(json_at(bench.saved(), "incentives"), "emblems"));
-        bench.press(c.button);
-        ASSERT_NE(bench.chest(), nullptr);
-        bench.open_chest();
-        bench.take_chest();
-        const std::string paid_text = bench.save_text();
-        const Json paid = bench.saved();
-        const bool raised = counter_of(bench, c.counter) > before ||
-                            dump_json(json_at(json_at(paid, "incentives"), "emblems")) != emblems_before;
-        EXPECT_TRUE(raised);
-        // Once paid the claim is gone from the page, and asking again through the rules is refused.
-        EXPECT_EQ(maybe(*bench.game, c.button) == nullptr || bench.disabled(c.button), true);
-        const std::string again_id = c.button == "ClaimCatalogModel" ? "model:E01" : "medal:regular:0";
-        const IncentiveResult again =
-            c.button == "ClaimMonthlyEmblems"
-                ? bench.profile().incentive_action("claim", Json{{"key", "monthly"}})
-                : bench.profile().incentive_action("record", Json{{"id", again_id}});
-        EXPECT_FALSE(json_bool(again, "ok", true));
-        EXPECT_EQ(bench.save_text(), paid_text);
-    }
+TEST_P(CollectionsClaims, EachPaysOnceThroughTheChestAndAgainIsRefused) {
+    const ClaimCase& c = GetParam();
+    CollectionsBench bench(claimable_book(), 2);
+    bench.open("catalog");
+    bench.view().inspected = "E01";
+    bench.open(c.route);
+    const std::int64_t before = counter_of(bench, c.counter);
+    const std::string emblems_before = dump_json(json_at(json_at(bench.saved(), "incentives"), "emblems"));
+    bench.press(c.button);
+    ASSERT_NE(bench.chest(), nullptr);
+    bench.open_chest();
+    bench.take_chest();
+    const std::string paid_text = bench.save_text();
+    const Json paid = bench.saved();
+    const bool raised = counter_of(bench, c.counter) > before ||
+                        dump_json(json_at(json_at(paid, "incentives"), "emblems")) != emblems_before;
+    EXPECT_TRUE(raised);
+    // Once paid the claim is gone from the page, and asking again through the rules is refused.
+    EXPECT_EQ(maybe(*bench.game, c.button) == nullptr || bench.disabled(c.button), true);
+    const std::string again_id = c.button == "ClaimCatalogModel" ? "model:E01" : "medal:regular:0";
+    const IncentiveResult again = c.button == "ClaimMonthlyEmblems"
+                                      ? bench.profile().incentive_action("claim", Json{{"key", "monthly"}})
+                                      : bench.profile().incentive_action("record", Json{{"id", again_id}});
+    EXPECT_FALSE(json_bool(again, "ok", true));
+    EXPECT_EQ(bench.save_text(), paid_text);
 }
 
-TEST(CollectionsClaims, AFailedWritePaysNothingAndAfterRecoveryPaysOnce) {
-    for (const ClaimCase& c : CLAIMS) {
-        SCOPED_TRACE(c.what);
-        CollectionsBench bench(claimable_book(), 2);
-        bench.open("catalog");
-        bench.view().inspected = "E01";
-        IncentiveView& view = bench.open(c.route);
-        const std::string before = bench.save_text();
-        bench.fail_writes();
-        bench.press(c.button);
-        bench.open_chest();
-        ASSERT_NE(bench.chest(), nullptr);
-        EXPECT_EQ(json_string(bench.chest()->result, "message", ""), "保存失败，请重试");
-        EXPECT_EQ(named<ui::Label>(*bench.game, "RewardChestStatus").text(), "保存失败，请重试");
-        bench.take_chest();
-        EXPECT_EQ(bench.save_text(), before);
-        EXPECT_EQ(bench.label("IncentiveNotice"), "保存失败，请重试");
-        bench.allow_writes();
-        bench.press(c.button);
-        bench.open_chest();
-        bench.take_chest();
-        EXPECT_NE(bench.save_text(), before);
-        EXPECT_TRUE(view.notice().empty());
-        const std::string paid = bench.save_text();
-        if (ui::Button* again = maybe<ui::Button>(*bench.game, c.button)) {
-            EXPECT_TRUE(again->disabled());
-            again->pressed.emit();
-            bench.settle();
-            if (bench.chest()) {
-                bench.open_chest();
-                bench.take_chest();
-            }
+TEST_P(CollectionsClaims, AFailedWritePaysNothingAndAfterRecoveryPaysOnce) {
+    const ClaimCase& c = GetParam();
+    CollectionsBench bench(claimable_book(), 2);
+    bench.open("catalog");
+    bench.view().inspected = "E01";
+    IncentiveView& view = bench.open(c.route);
+    const std::string before = bench.save_text();
+    bench.fail_writes();
+    bench.press(c.button);
+    bench.open_chest();
+    ASSERT_NE(bench.chest(), nullptr);
+    EXPECT_EQ(json_string(bench.chest()->result, "message", ""), "保存失败，请重试");
+    EXPECT_EQ(named<ui::Label>(*bench.game, "RewardChestStatus").text(), "保存失败，请重试");
+    bench.take_chest();
+    EXPECT_EQ(bench.save_text(), before);
+    EXPECT_EQ(bench.label("IncentiveNotice"), "保存失败，请重试");
+    bench.allow_writes();
+    bench.press(c.button);
+    bench.open_chest();
+    bench.take_chest();
+    EXPECT_NE(bench.save_text(), before);
+    EXPECT_TRUE(view.notice().empty());
+    const std::string paid = bench.save_text();
+    if (ui::Button* again = maybe<ui::Button>(*bench.game, c.button)) {
+        EXPECT_TRUE(again->disabled());
+        again->pressed.emit();
+        bench.settle();
+        if (bench.chest()) {
+            bench.open_chest();
+            bench.take_chest();
         }
-        EXPECT_EQ(bench.save_text(), paid);
     }
+    EXPECT_EQ(bench.save_text(), paid);
 }
+
+INSTANTIATE_TEST_SUITE_P(Claims, CollectionsClaims, ::testing::ValuesIn(CLAIMS));
 
 }  // namespace
 }  // namespace tolvane
