@@ -301,23 +301,35 @@ INSTANTIATE_TEST_SUITE_P(
                       NearestCase{true, {0, 2}, -1, -1}  // nothing below the view at all
                       ));
 
-TEST(RewardScrollHint, ReadsReducedEffectsFromTheProfileUnlessTold) {
-    struct Case {
-        std::optional<bool> told;
-        bool profile;
-        bool reduced;
-    };
-    for (const Case c : {Case{std::nullopt, true, true}, Case{std::nullopt, false, false},
-                         Case{false, true, false}, Case{true, false, true}}) {
-        HintBench b(false, c.told, c.profile);
-        EXPECT_EQ(b.hint->reduced(), c.reduced) << c.profile;
-        // Reduced, the tray is in place the moment it shows; else it slides in.
-        b.hint->targets.push_back(b.buttons[9]->weak());
-        b.hint->refresh();
-        EXPECT_TRUE(b.hint->showing());
-        EXPECT_EQ(b.hint->offset(), c.reduced ? 0.0f : 1.0f);
-    }
+struct ReducedCase {
+    std::optional<bool> told;
+    bool profile;
+    bool reduced;
+};
+
+void PrintTo(const ReducedCase& c, std::ostream* out) {
+    *out << "told " << (c.told ? (*c.told ? "reduced" : "full") : "nothing") << ", profile "
+         << (c.profile ? "reduced" : "full");
 }
+
+// One setting a test, so that the benches spread over the test runners.
+class RewardScrollHintReduced : public ::testing::TestWithParam<ReducedCase> {};
+
+TEST_P(RewardScrollHintReduced, ReadsReducedEffectsFromTheProfileUnlessTold) {
+    const ReducedCase& c = GetParam();
+    HintBench b(false, c.told, c.profile);
+    EXPECT_EQ(b.hint->reduced(), c.reduced) << c.profile;
+    // Reduced, the tray is in place the moment it shows; else it slides in.
+    b.hint->targets.push_back(b.buttons[9]->weak());
+    b.hint->refresh();
+    EXPECT_TRUE(b.hint->showing());
+    EXPECT_EQ(b.hint->offset(), c.reduced ? 0.0f : 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RewardScrollHintReduced,
+                         ::testing::Values(ReducedCase{std::nullopt, true, true},
+                                           ReducedCase{std::nullopt, false, false},
+                                           ReducedCase{false, true, false}, ReducedCase{true, false, true}));
 
 TEST(RewardScrollHint, SlidesAwayAndThenHidesOnceTheLastTargetIsClaimed) {
     HintBench b(false);

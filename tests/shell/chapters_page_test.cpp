@@ -524,9 +524,9 @@ TEST(CampaignRoad, S01FromItsBriefingReadsItsOpeningComicThenFlies) {
         EXPECT_EQ(comic->frames()[i].title, story.opening[i].title) << "page " << i;
     EXPECT_TRUE(flight.suspended);
     EXPECT_FALSE(flight.story_aircraft_visible);
-    // Held frames neither advance the flight nor end the comic.
+    // Two seconds of held frames neither advance the flight nor end the comic.
     const std::int64_t tick = flight.run_tick;
-    for (int i = 0; i < 120; ++i) main.frame(1.0 / 60.0);
+    comic_frames(main, 2.0);
     EXPECT_EQ(flight.run_tick, tick);
     EXPECT_TRUE(main.comic_view.lock()) << "the comic waits for taps";
     EXPECT_EQ(backdrop->ascent, 1.0) << "the globe stands raised under the comic";
@@ -538,8 +538,8 @@ TEST(CampaignRoad, S01FromItsBriefingReadsItsOpeningComicThenFlies) {
     EXPECT_TRUE(flight.story_aircraft_visible);
     EXPECT_GT(offset, 0.0f) << "the aircraft starts below its place";
     bool sank = false, slid = false;
-    for (int i = 0; i < 120 && (main.story_busy || backdrop->ascent > 0.0); ++i) {
-        main.frame(1.0 / 60.0);
+    for (double t = 0.0; t < 2.0 && (main.story_busy || backdrop->ascent > 0.0); t += COMIC_FRAME) {
+        main.frame(COMIC_FRAME);
         EXPECT_LE(backdrop->ascent, ascent) << "the globe only sinks";
         EXPECT_LE(flight.story_aircraft_offset.y, offset) << "the aircraft only rises";
         sank = sank || backdrop->ascent < ascent;
@@ -553,7 +553,7 @@ TEST(CampaignRoad, S01FromItsBriefingReadsItsOpeningComicThenFlies) {
     EXPECT_EQ(flight.story_aircraft_offset, Vec2{});
     ASSERT_FALSE(main.story_busy);
     EXPECT_FALSE(flight.suspended);
-    for (int i = 0; i < 30; ++i) main.frame(1.0 / 60.0);
+    comic_frames(main, 0.5);
     EXPECT_FALSE(main.comic_backdrop.lock()) << "the backdrop leaves with the comic";
 
     // The opening cards come first; a taken card sends the aircraft flying.

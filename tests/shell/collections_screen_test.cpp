@@ -120,35 +120,45 @@ TEST(CollectionsCatalog, KnownModelsBeyondTheListShowAfterItButAreNotCounted) {
     EXPECT_EQ(bench.label("CatalogDetailRecord"), "首遇第 2 关  ·  击毁 0 架");
 }
 
-// The series button: the given title and disabled until the group is complete, enabled then, and
-// once queued "待补发" until every resource is funded, "已登记" after.
-TEST(CollectionsCatalog, TheSeriesButtonFollowsItsRecord) {
-    struct Case {
-        const char* what;
-        Json award;  // the series record, null for none
-        std::string_view caption;
-        bool enabled;
-    };
-    const Case cases[] = {
-        {"no record", Json(), "系列情报箱", false},
-        {"complete", Json{{"amount", 40}, {"queued", false}, {"funded", {0, 0, 0}}}, "系列情报箱", true},
-        {"queued, part funded", Json{{"amount", 40}, {"queued", true}, {"funded", {40, 12, 40}}}, "待补发",
-         false},
-        {"queued, funded", Json{{"amount", 40}, {"queued", true}, {"funded", {40, 40, 40}}}, "已登记", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Json awards = Json::object();
-        if (!c.award.is_null()) awards["series:elite"] = c.award;
-        // Two of the three elite models: the rules make no series record of their own.
-        CollectionsBench bench(
-            Json{{"known", {{"E10", sighting(1)}, {"E11", sighting(1)}}}, {"awards", awards}});
-        bench.open("catalog");
-        bench.press("CatalogTab_elite");
-        EXPECT_EQ(bench.caption("SeriesRecord"), c.caption);
-        EXPECT_EQ(bench.disabled("SeriesRecord"), !c.enabled);
-    }
+struct SeriesCase {
+    const char* what;
+    Json award;  // the series record, null for none
+    std::string_view caption;
+    bool enabled;
+};
+
+void PrintTo(const SeriesCase& c, std::ostream* out) {
+    *out << c.what;
 }
+
+// The series button: the given title and disabled until the group is complete, enabled then, and
+// once queued "待补发" until every resource is funded, "已登记" after. One record a test, so that
+// the benches spread over the test runners.
+class CollectionsSeriesButton : public ::testing::TestWithParam<SeriesCase> {};
+
+TEST_P(CollectionsSeriesButton, TheSeriesButtonFollowsItsRecord) {
+    const SeriesCase& c = GetParam();
+    Json awards = Json::object();
+    if (!c.award.is_null()) awards["series:elite"] = c.award;
+    // Two of the three elite models: the rules make no series record of their own.
+    CollectionsBench bench(Json{{"known", {{"E10", sighting(1)}, {"E11", sighting(1)}}}, {"awards", awards}});
+    bench.open("catalog");
+    bench.press("CatalogTab_elite");
+    EXPECT_EQ(bench.caption("SeriesRecord"), c.caption);
+    EXPECT_EQ(bench.disabled("SeriesRecord"), !c.enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CollectionsSeriesButton,
+    ::testing::Values(SeriesCase{"no record", Json(), "系列情报箱", false},
+                      SeriesCase{"complete", Json{{"amount", 40}, {"queued", false}, {"funded", {0, 0, 0}}},
+                                 "系列情报箱", true},
+                      SeriesCase{"queued, part funded",
+                                 Json{{"amount", 40}, {"queued", true}, {"funded", {40, 12, 40}}}, "待补发",
+                                 false},
+                      SeriesCase{"queued, funded",
+                                 Json{{"amount", 40}, {"queued", true}, {"funded", {40, 40, 40}}}, "已登记",
+                                 false}));
 
 // A complete series is queued on the collection pool and pays what the pool funds: with an empty
 // pool nothing (the chest says it is registered, the button reads "待补发"), with a full one the
@@ -234,45 +244,52 @@ TEST(CollectionsCatalog, EveryGroupAndMedalTabKeepsItsOwnOffset) {
 
 // A regular medal's stamp through its life: not reached, reached before any clear, ready after the
 // first clear, claimed.
-TEST(CollectionsMedals, StatusesFollowInTheirOrder) {
-    struct Case {
-        const char* what;
-        std::int64_t kills;
-        int cleared;
-        bool paid;
-        std::string_view status;
-        bool claim;
-        bool reward;
-    };
-    const Case cases[] = {
-        {"short of the threshold", 299, 2, false, "未达标", false, true},
-        {"reached, nothing cleared", 300, 0, false, "待通关", false, false},
-        {"reached and cleared", 300, 2, false, "待领取", true, true},
-        {"claimed", 300, 2, true, "已领取", false, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Json changes = {{"counts", {{"regular", c.kills}}}};
-        if (c.paid)
-            changes["awards"] = {
-                {"medal:regular:0",
-                 {{"amount", 5}, {"direct_paid", true}, {"basis_stage", 2}, {"funded", {5, 5, 5}}}}};
-        CollectionsBench bench(changes, c.cleared);
-        bench.open("medals");
-        EXPECT_EQ(named<ui::Button>(*bench.game, "MedalStamp_regular_0").accessible_name,
-                  "常规歼敌 · 铜章 · " + std::string(c.status));
-        EXPECT_EQ(maybe<ui::Button>(*bench.game, "ClaimMedal_regular_0") != nullptr, c.claim);
-        if (!c.claim) {
-            EXPECT_EQ(bench.label("MedalStatus_regular_0"), c.status);
-        }
-        EXPECT_EQ(bench.label("MedalHighest"),
-                  c.cleared > 0 ? "最高通关第 " + std::to_string(c.cleared) + " 关" : "通关第 1 关后可领取");
-        // The dialog carries the reward text only once a chapter is cleared.
-        bench.press("MedalStamp_regular_0");
-        EXPECT_EQ(maybe<ui::Label>(*bench.game, "MedalDetailReward") != nullptr, c.reward);
-        EXPECT_EQ(bench.label("MedalDetailProgress"), "进度 " + std::to_string(c.kills) + " / 300");
-    }
+struct StatusCase {
+    const char* what;
+    std::int64_t kills;
+    int cleared;
+    bool paid;
+    std::string_view status;
+    bool claim;
+    bool reward;
+};
+
+void PrintTo(const StatusCase& c, std::ostream* out) {
+    *out << c.what;
 }
+
+// One status a test, so that the benches spread over the test runners.
+class CollectionsMedalStatus : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(CollectionsMedalStatus, StatusesFollowInTheirOrder) {
+    const StatusCase& c = GetParam();
+    Json changes = {{"counts", {{"regular", c.kills}}}};
+    if (c.paid)
+        changes["awards"] = {
+            {"medal:regular:0",
+             {{"amount", 5}, {"direct_paid", true}, {"basis_stage", 2}, {"funded", {5, 5, 5}}}}};
+    CollectionsBench bench(changes, c.cleared);
+    bench.open("medals");
+    EXPECT_EQ(named<ui::Button>(*bench.game, "MedalStamp_regular_0").accessible_name,
+              "常规歼敌 · 铜章 · " + std::string(c.status));
+    EXPECT_EQ(maybe<ui::Button>(*bench.game, "ClaimMedal_regular_0") != nullptr, c.claim);
+    if (!c.claim) {
+        EXPECT_EQ(bench.label("MedalStatus_regular_0"), c.status);
+    }
+    EXPECT_EQ(bench.label("MedalHighest"),
+              c.cleared > 0 ? "最高通关第 " + std::to_string(c.cleared) + " 关" : "通关第 1 关后可领取");
+    // The dialog carries the reward text only once a chapter is cleared.
+    bench.press("MedalStamp_regular_0");
+    EXPECT_EQ(maybe<ui::Label>(*bench.game, "MedalDetailReward") != nullptr, c.reward);
+    EXPECT_EQ(bench.label("MedalDetailProgress"), "进度 " + std::to_string(c.kills) + " / 300");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, CollectionsMedalStatus,
+    ::testing::Values(StatusCase{"short of the threshold", 299, 2, false, "未达标", false, true},
+                      StatusCase{"reached, nothing cleared", 300, 0, false, "待通关", false, false},
+                      StatusCase{"reached and cleared", 300, 2, false, "待领取", true, true},
+                      StatusCase{"claimed", 300, 2, true, "已领取", false, true}));
 
 TEST(CollectionsMedals, TheFinalTrackHasOneGoldStamp) {
     CollectionsBench bench(Json::object());
@@ -363,46 +380,53 @@ TEST(CollectionsMedals, TheDialogTurnsTheMedalAndGivesTheFocusBack) {
 
 // ---- The bag -----------------------------------------------------------------------------------
 
-TEST(CollectionsBag, TheEmblemSectionShowsOnlyWithAnEmblemOrADrone) {
-    std::string drone;
-    {
-        CollectionsBench maker(Json::object());
-        const Json& drones = DroneSystem::drones(maker.game->data());
-        ASSERT_FALSE(drones.empty());
-        drone = drones.begin().key();
-    }
-    struct Case {
-        const char* what;
-        Json changes;
-        Json saved;
-        std::vector<std::string> extra;  // the cards of the last section
-    };
-    const Case cases[] = {
-        {"nothing more", Json::object(), Json::object(), {}},
-        {"an unclaimed emblem", Json{{"unclaimed_emblems", {202601}}}, Json::object(), {}},
-        {"a claimed emblem", Json{{"emblems", {202601}}}, Json::object(), {"emblems"}},
-        {"a drone", Json::object(), Json{{"owned", {drone}}}, {drone}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        CollectionsBench bench(c.changes, 0, c.saved);
-        bench.open("bag");
-        std::vector<std::string> titles;
-        for (int i = 0; i < bench.view().list()->child_count(); ++i) {
-            const ui::Control& row = *bench.view().list()->child(i);
-            if (row.name() != "BagSection") continue;
-            titles.push_back(row.find_as<ui::Label>("HeadingTitle")->text());
-        }
-        std::vector<std::string> expected = {"道具与碎片", "玩法道具", "资源"};
-        if (!c.extra.empty()) expected.push_back("徽记与僚机");
-        EXPECT_EQ(titles, expected);
-        for (const std::string& key : c.extra)
-            EXPECT_NE(maybe(*bench.game, "BagCard_" + key), nullptr) << key;
-        EXPECT_EQ(maybe(*bench.game, "BagCard_emblems") != nullptr,
-                  !c.extra.empty() && c.extra[0] == "emblems");
-        EXPECT_NE(maybe(*bench.game, "BagCard_training_xp"), nullptr);
-    }
+struct BagCase {
+    const char* what;
+    Json changes;
+    bool emblems;  // the last section shows the emblems' card
+    bool drone;    // a drone is owned: the last section shows its card
+};
+
+void PrintTo(const BagCase& c, std::ostream* out) {
+    *out << c.what;
 }
+
+// One book a test, so that the benches spread over the test runners.
+class CollectionsBagSections : public ::testing::TestWithParam<BagCase> {};
+
+TEST_P(CollectionsBagSections, TheEmblemSectionShowsOnlyWithAnEmblemOrADrone) {
+    const BagCase& c = GetParam();
+    Json saved = Json::object();
+    std::vector<std::string> extra;  // the cards of the last section
+    if (c.emblems) extra.push_back("emblems");
+    if (c.drone) {
+        const Json& drones = DroneSystem::drones(book_maker(PAST_PROLOGUE).game->data());
+        ASSERT_FALSE(drones.empty());
+        extra.push_back(drones.begin().key());
+        saved["owned"] = Json::array({extra.back()});
+    }
+    CollectionsBench bench(c.changes, 0, saved);
+    bench.open("bag");
+    std::vector<std::string> titles;
+    for (int i = 0; i < bench.view().list()->child_count(); ++i) {
+        const ui::Control& row = *bench.view().list()->child(i);
+        if (row.name() != "BagSection") continue;
+        titles.push_back(row.find_as<ui::Label>("HeadingTitle")->text());
+    }
+    std::vector<std::string> expected = {"道具与碎片", "玩法道具", "资源"};
+    if (!extra.empty()) expected.push_back("徽记与僚机");
+    EXPECT_EQ(titles, expected);
+    for (const std::string& key : extra) EXPECT_NE(maybe(*bench.game, "BagCard_" + key), nullptr) << key;
+    EXPECT_EQ(maybe(*bench.game, "BagCard_emblems") != nullptr, c.emblems);
+    EXPECT_NE(maybe(*bench.game, "BagCard_training_xp"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CollectionsBagSections,
+    ::testing::Values(BagCase{"nothing more", Json::object(), false, false},
+                      BagCase{"an unclaimed emblem", Json{{"unclaimed_emblems", {202601}}}, false, false},
+                      BagCase{"a claimed emblem", Json{{"emblems", {202601}}}, true, false},
+                      BagCase{"a drone", Json::object(), false, true}));
 
 // ---- Claims pay exactly once -------------------------------------------------------------------
 
@@ -418,6 +442,13 @@ const ClaimCase CLAIMS[] = {
     {"the monthly box", "medals", "ClaimMonthlyEmblems", "medkits"},
 };
 
+void PrintTo(const ClaimCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+// One claim a test, so that the benches spread over the test runners.
+class CollectionsClaims : public ::testing::TestWithParam<ClaimCase> {};
+
 Json claimable_book() {
     return Json{{"counts", {{"regular", 300}}},
                 {"known", {{"E01", sighting(1)}}},
@@ -432,73 +463,69 @@ std::int64_t counter_of(CollectionsBench& bench, std::string_view key) {
     return json_int(saved, key, 0);
 }
 
-TEST(CollectionsClaims, EachPaysOnceThroughTheChestAndAgainIsRefused) {
-    for (const ClaimCase& c : CLAIMS) {
-        SCOPED_TRACE(c.what);
-        CollectionsBench bench(claimable_book(), 2);
-        bench.open("catalog");
-        bench.view().inspected = "E01";
-        bench.open(c.route);
-        const std::int64_t before = counter_of(bench, c.counter);
-        const std::string emblems_before =
-            dump_json(json_at(json_at(bench.saved(), "incentives"), "emblems"));
-        bench.press(c.button);
-        ASSERT_NE(bench.chest(), nullptr);
-        bench.open_chest();
-        bench.take_chest();
-        const std::string paid_text = bench.save_text();
-        const Json paid = bench.saved();
-        const bool raised = counter_of(bench, c.counter) > before ||
-                            dump_json(json_at(json_at(paid, "incentives"), "emblems")) != emblems_before;
-        EXPECT_TRUE(raised);
-        // Once paid the claim is gone from the page, and asking again through the rules is refused.
-        EXPECT_EQ(maybe(*bench.game, c.button) == nullptr || bench.disabled(c.button), true);
-        const std::string again_id = c.button == "ClaimCatalogModel" ? "model:E01" : "medal:regular:0";
-        const IncentiveResult again =
-            c.button == "ClaimMonthlyEmblems"
-                ? bench.profile().incentive_action("claim", Json{{"key", "monthly"}})
-                : bench.profile().incentive_action("record", Json{{"id", again_id}});
-        EXPECT_FALSE(json_bool(again, "ok", true));
-        EXPECT_EQ(bench.save_text(), paid_text);
-    }
+TEST_P(CollectionsClaims, EachPaysOnceThroughTheChestAndAgainIsRefused) {
+    const ClaimCase& c = GetParam();
+    CollectionsBench bench(claimable_book(), 2);
+    bench.open("catalog");
+    bench.view().inspected = "E01";
+    bench.open(c.route);
+    const std::int64_t before = counter_of(bench, c.counter);
+    const std::string emblems_before = dump_json(json_at(json_at(bench.saved(), "incentives"), "emblems"));
+    bench.press(c.button);
+    ASSERT_NE(bench.chest(), nullptr);
+    bench.open_chest();
+    bench.take_chest();
+    const std::string paid_text = bench.save_text();
+    const Json paid = bench.saved();
+    const bool raised = counter_of(bench, c.counter) > before ||
+                        dump_json(json_at(json_at(paid, "incentives"), "emblems")) != emblems_before;
+    EXPECT_TRUE(raised);
+    // Once paid the claim is gone from the page, and asking again through the rules is refused.
+    EXPECT_EQ(maybe(*bench.game, c.button) == nullptr || bench.disabled(c.button), true);
+    const std::string again_id = c.button == "ClaimCatalogModel" ? "model:E01" : "medal:regular:0";
+    const IncentiveResult again = c.button == "ClaimMonthlyEmblems"
+                                      ? bench.profile().incentive_action("claim", Json{{"key", "monthly"}})
+                                      : bench.profile().incentive_action("record", Json{{"id", again_id}});
+    EXPECT_FALSE(json_bool(again, "ok", true));
+    EXPECT_EQ(bench.save_text(), paid_text);
 }
 
-TEST(CollectionsClaims, AFailedWritePaysNothingAndAfterRecoveryPaysOnce) {
-    for (const ClaimCase& c : CLAIMS) {
-        SCOPED_TRACE(c.what);
-        CollectionsBench bench(claimable_book(), 2);
-        bench.open("catalog");
-        bench.view().inspected = "E01";
-        IncentiveView& view = bench.open(c.route);
-        const std::string before = bench.save_text();
-        bench.fail_writes();
-        bench.press(c.button);
-        bench.open_chest();
-        ASSERT_NE(bench.chest(), nullptr);
-        EXPECT_EQ(json_string(bench.chest()->result, "message", ""), "保存失败，请重试");
-        EXPECT_EQ(named<ui::Label>(*bench.game, "RewardChestStatus").text(), "保存失败，请重试");
-        bench.take_chest();
-        EXPECT_EQ(bench.save_text(), before);
-        EXPECT_EQ(bench.label("IncentiveNotice"), "保存失败，请重试");
-        bench.allow_writes();
-        bench.press(c.button);
-        bench.open_chest();
-        bench.take_chest();
-        EXPECT_NE(bench.save_text(), before);
-        EXPECT_TRUE(view.notice().empty());
-        const std::string paid = bench.save_text();
-        if (ui::Button* again = maybe<ui::Button>(*bench.game, c.button)) {
-            EXPECT_TRUE(again->disabled());
-            again->pressed.emit();
-            bench.settle();
-            if (bench.chest()) {
-                bench.open_chest();
-                bench.take_chest();
-            }
+TEST_P(CollectionsClaims, AFailedWritePaysNothingAndAfterRecoveryPaysOnce) {
+    const ClaimCase& c = GetParam();
+    CollectionsBench bench(claimable_book(), 2);
+    bench.open("catalog");
+    bench.view().inspected = "E01";
+    IncentiveView& view = bench.open(c.route);
+    const std::string before = bench.save_text();
+    bench.fail_writes();
+    bench.press(c.button);
+    bench.open_chest();
+    ASSERT_NE(bench.chest(), nullptr);
+    EXPECT_EQ(json_string(bench.chest()->result, "message", ""), "保存失败，请重试");
+    EXPECT_EQ(named<ui::Label>(*bench.game, "RewardChestStatus").text(), "保存失败，请重试");
+    bench.take_chest();
+    EXPECT_EQ(bench.save_text(), before);
+    EXPECT_EQ(bench.label("IncentiveNotice"), "保存失败，请重试");
+    bench.allow_writes();
+    bench.press(c.button);
+    bench.open_chest();
+    bench.take_chest();
+    EXPECT_NE(bench.save_text(), before);
+    EXPECT_TRUE(view.notice().empty());
+    const std::string paid = bench.save_text();
+    if (ui::Button* again = maybe<ui::Button>(*bench.game, c.button)) {
+        EXPECT_TRUE(again->disabled());
+        again->pressed.emit();
+        bench.settle();
+        if (bench.chest()) {
+            bench.open_chest();
+            bench.take_chest();
         }
-        EXPECT_EQ(bench.save_text(), paid);
     }
+    EXPECT_EQ(bench.save_text(), paid);
 }
+
+INSTANTIATE_TEST_SUITE_P(Claims, CollectionsClaims, ::testing::ValuesIn(CLAIMS));
 
 // A mouse dragged slowly (a pixel a frame) from a medal scrolls the list once past the dead zone;
 // the medal under the press opens nothing and its highlight goes off while the list moves.

@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -250,58 +251,67 @@ TEST(ComicCatalogue, ArchiveReadinessFollowsThePrologueAndTheClearedChapters) {
     }
 }
 
-TEST(ComicCatalogue, ArchiveScenesListWhatWasReachedOrSeenInPlayingOrder) {
-    const Json complete = PilotProfile::PROLOGUE_COMPLETE;
-    struct Case {
-        const char* name;
-        Json save;
-        const char* chapter;
-        std::vector<std::string> scenes;       // unlocked only
-        std::vector<std::string> with_locked;  // locked ones asked for too
-    };
-    const Json three = {{"prologue_wave", complete},
-                        {"cleared", cleared_chapter_ids(3)},
-                        {"story_scenes", {{"S04/opening", true}, {"S04/boss/10", true}}}};
-    for (const Case& c : {
-             Case{"prologue at checkpoint 0, opening seen",
-                  {{"prologue_wave", 0}, {"story_scenes", {{"prologue/opening", true}}}},
-                  "prologue",
-                  {"prologue/opening"},
-                  {"prologue/opening", "prologue/carrier locked", "prologue/return locked"}},
-             Case{"prologue past the carrier's checkpoint",
-                  {{"prologue_wave", 4}},
-                  "prologue",
-                  {"prologue/opening", "prologue/carrier"},
-                  {"prologue/opening", "prologue/carrier", "prologue/return locked"}},
-             Case{"prologue at the carrier's checkpoint",
-                  {{"prologue_wave", 3}},
-                  "prologue",
-                  {"prologue/opening"},
-                  {"prologue/opening", "prologue/carrier locked", "prologue/return locked"}},
-             Case{"prologue complete",
-                  {{"prologue_wave", complete}},
-                  "prologue",
-                  {"prologue/opening", "prologue/carrier", "prologue/return"},
-                  {"prologue/opening", "prologue/carrier", "prologue/return"}},
-             Case{"a cleared chapter",
-                  three,
-                  "S02",
-                  {"S02/opening", "S02/boss/5"},
-                  {"S02/opening", "S02/boss/5"}},
-             Case{"the next chapter with its seen scenes",
-                  three,
-                  "S04",
-                  {"S04/opening", "S04/boss/10"},
-                  {"S04/opening", "S04/boss/9 locked", "S04/boss/10", "S04/victory locked"}},
-             Case{"a chapter not ready", three, "S05", {}, {}},
-             Case{"a chapter without a stage", three, "S06", {}, {}},
-         }) {
-        CatalogBench bench(c.save);
-        const ComicCatalog catalog = bench.catalog();
-        EXPECT_EQ(keys_of(catalog.archive_scenes(c.chapter)), c.scenes) << c.name;
-        EXPECT_EQ(keys_of(catalog.archive_scenes(c.chapter, true)), c.with_locked) << c.name;
-    }
+struct SceneCase {
+    const char* name;
+    Json save;
+    const char* chapter;
+    std::vector<std::string> scenes;       // unlocked only
+    std::vector<std::string> with_locked;  // locked ones asked for too
+};
+
+void PrintTo(const SceneCase& c, std::ostream* out) {
+    *out << c.name;
 }
+
+const Json THREE_CLEARED = {{"prologue_wave", PilotProfile::PROLOGUE_COMPLETE},
+                            {"cleared", cleared_chapter_ids(3)},
+                            {"story_scenes", {{"S04/opening", true}, {"S04/boss/10", true}}}};
+
+// One save and chapter a test, so that the benches spread over the test runners.
+class ComicArchiveScenes : public ::testing::TestWithParam<SceneCase> {};
+
+TEST_P(ComicArchiveScenes, ArchiveScenesListWhatWasReachedOrSeenInPlayingOrder) {
+    const SceneCase& c = GetParam();
+    CatalogBench bench(c.save);
+    const ComicCatalog catalog = bench.catalog();
+    EXPECT_EQ(keys_of(catalog.archive_scenes(c.chapter)), c.scenes) << c.name;
+    EXPECT_EQ(keys_of(catalog.archive_scenes(c.chapter, true)), c.with_locked) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, ComicArchiveScenes,
+    ::testing::Values(SceneCase{"prologue at checkpoint 0, opening seen",
+                                {{"prologue_wave", 0}, {"story_scenes", {{"prologue/opening", true}}}},
+                                "prologue",
+                                {"prologue/opening"},
+                                {"prologue/opening", "prologue/carrier locked", "prologue/return locked"}},
+                      SceneCase{"prologue past the carrier's checkpoint",
+                                {{"prologue_wave", 4}},
+                                "prologue",
+                                {"prologue/opening", "prologue/carrier"},
+                                {"prologue/opening", "prologue/carrier", "prologue/return locked"}},
+                      SceneCase{"prologue at the carrier's checkpoint",
+                                {{"prologue_wave", 3}},
+                                "prologue",
+                                {"prologue/opening"},
+                                {"prologue/opening", "prologue/carrier locked", "prologue/return locked"}},
+                      SceneCase{"prologue complete",
+                                {{"prologue_wave", PilotProfile::PROLOGUE_COMPLETE}},
+                                "prologue",
+                                {"prologue/opening", "prologue/carrier", "prologue/return"},
+                                {"prologue/opening", "prologue/carrier", "prologue/return"}},
+                      SceneCase{"a cleared chapter",
+                                THREE_CLEARED,
+                                "S02",
+                                {"S02/opening", "S02/boss/5"},
+                                {"S02/opening", "S02/boss/5"}},
+                      SceneCase{"the next chapter with its seen scenes",
+                                THREE_CLEARED,
+                                "S04",
+                                {"S04/opening", "S04/boss/10"},
+                                {"S04/opening", "S04/boss/9 locked", "S04/boss/10", "S04/victory locked"}},
+                      SceneCase{"a chapter not ready", THREE_CLEARED, "S05", {}, {}},
+                      SceneCase{"a chapter without a stage", THREE_CLEARED, "S06", {}, {}}));
 
 TEST(ComicCatalogue, ArchiveScenesCarryTranslatedTitlesAndTheirPages) {
     const Json save = {{"prologue_wave", PilotProfile::PROLOGUE_COMPLETE},

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string_view>
+
 #include "incentives/screens/incentive_view.h"
 #include "incentives/screens/reward_chest.h"
 #include "platform/font.h"
@@ -148,32 +151,42 @@ TEST_F(KitTest, ButtonsAreDressedByThePageTheyAreBuiltOn) {
     }
 }
 
-TEST_F(KitTest, PressCuesFollowThePageAndTheTitle) {
-    struct Case {
-        const char* page;
-        const char* title;
-        const char* cue;
-    };
-    const Case cases[] = {
-        {"settings", "返回首页", "UI_BACK"},
-        {"settings", "‹", "UI_BACK"},
-        {"settings", "战役数据载入失败", "UI_CLICK"},
-        {"home", "返回首页", "UI_MECH_PRESS"},
-    };
-    for (const Case& c : cases) {
-        // Past the prologue: the start-up flies nothing under the page.
-        ShellBench fresh;
-        fresh.save({{"prologue_wave", PilotProfile::PROLOGUE_COMPLETE}});
-        RecordingMain& host = fresh.start();
-        host._new_screen(c.page);
-        ui::Button& button = host._button(*host.current.lock(), c.title, Rect2(0, 0, 100, 40), [] {});
-        button.pressed.emit();
-        EXPECT_EQ(fresh.cue_count(c.cue), 1) << c.page << " " << c.title;
-        if (std::string_view(c.page) == "home") {
-            EXPECT_EQ(fresh.cue_count("UI_BACK"), 0) << "home never plays a fallback";
-        }
+struct CueCase {
+    const char* what;
+    const char* page;
+    const char* title;
+    const char* cue;
+};
+
+void PrintTo(const CueCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+// One button a test, each on a game of its own (no cue played before), so that the start-ups
+// spread over the test runners.
+class KitPressCues : public ::testing::TestWithParam<CueCase> {};
+
+TEST_P(KitPressCues, PressCuesFollowThePageAndTheTitle) {
+    const CueCase& c = GetParam();
+    // Past the prologue: the start-up flies nothing under the page.
+    ShellBench fresh;
+    fresh.save({{"prologue_wave", PilotProfile::PROLOGUE_COMPLETE}});
+    RecordingMain& host = fresh.start();
+    host._new_screen(c.page);
+    ui::Button& button = host._button(*host.current.lock(), c.title, Rect2(0, 0, 100, 40), [] {});
+    button.pressed.emit();
+    EXPECT_EQ(fresh.cue_count(c.cue), 1) << c.page << " " << c.title;
+    if (std::string_view(c.page) == "home") {
+        EXPECT_EQ(fresh.cue_count("UI_BACK"), 0) << "home never plays a fallback";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KitPressCues,
+    ::testing::Values(CueCase{"settings, back to home", "settings", "返回首页", "UI_BACK"},
+                      CueCase{"settings, the arrow", "settings", "‹", "UI_BACK"},
+                      CueCase{"settings, another title", "settings", "战役数据载入失败", "UI_CLICK"},
+                      CueCase{"home, back to home", "home", "返回首页", "UI_MECH_PRESS"}));
 
 TEST_F(KitTest, FocusReturnsAButtonToItsFormerTint) {
     ui::Button& button = main()._button(page(), "", Rect2(0, 0, 100, 40), nullptr);

@@ -548,10 +548,11 @@ TEST(PrologueStartUp, AReplayLeavesTheSaveByteIdentical) {
     ASSERT_TRUE(main.flight()->is_prologue());
     EXPECT_TRUE(main.prologue_replay);
     EXPECT_EQ(main.flight()->wave_index, 0);
-    // Its opening comic and flight run as the first prologue's do.
+    // Its opening comic and flight run as the first prologue's do, a frame every COMIC_FRAME_TICKS
+    // ticks.
     for (int tick = 0; tick < 240; ++tick) {
         main.step();
-        main.frame(1.0 / 60.0);
+        if ((tick + 1) % COMIC_FRAME_TICKS == 0) main.frame(COMIC_FRAME);
     }
     for (std::int64_t wave = 1; wave <= 4; ++wave) main.flight()->prologue_checkpoint.emit(wave);
     main.flight()->pause(true);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -168,10 +169,27 @@ inline InputEvent touch_event(InputKind kind, Vec2 at, int index = 0) {
     return e;
 }
 
+// A UI frame as the comic tests step it: 1/60 s, as on a phone. Under the address sanitizer a
+// frame under a comic (its globe painted again every frame) costs tens of milliseconds, and a comic
+// of a few pages read in phone frames takes many seconds: that build steps frames four times as
+// long, which plays the same fades, pages and globe moves in a quarter of the frames.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int COMIC_FRAME_TICKS = 4;
+#else
+inline constexpr int COMIC_FRAME_TICKS = 1;
+#endif
+inline constexpr double COMIC_FRAME = COMIC_FRAME_TICKS / 60.0;
+
+// Frames of COMIC_FRAME for about `seconds` (at least one).
+inline void comic_frames(Main& main, double seconds) {
+    const long count = std::max(1L, std::lround(seconds / COMIC_FRAME));
+    for (long i = 0; i < count; ++i) main.frame(COMIC_FRAME);
+}
+
 // Reads the comic on screen to its end: every page is tapped through the main object's input as
 // soon as it may be turned, and frames of `step` seconds run until the player is gone. Gives the
 // taps made.
-inline int read_comic(Main& main, double limit = 10.0, double step = 0.01) {
+inline int read_comic(Main& main, double limit = 10.0, double step = COMIC_FRAME) {
     int taps = 0;
     for (double t = 0.0; t < limit && main.comic_view.lock(); t += step) {
         auto* comic = dynamic_cast<ComicView*>(main.comic_view.lock().get());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -239,69 +240,77 @@ TEST(StoryArchive, UnderReducedEffectsATurnJumps) {
     EXPECT_FLOAT_EQ(archive.scroll_position(), std::floor(0.82f * bench.scroll().height()));
 }
 
-TEST(StoryArchive, TapsOnTheReadingAreaTurnThePage) {
-    struct Case {
-        const char* name;
-        InputKind down, up;
-        Vec2 press, release;
-        bool emulated, cancelled;
-        bool turns;
-    };
-    const Vec2 inside{150.0f, 300.0f};
-    const std::vector<Case> cases = {
-        {"a still tap", InputKind::touch_down, InputKind::touch_up, inside, inside, false, false, true},
-        {"moved 12", InputKind::touch_down, InputKind::touch_up, inside, inside + Vec2{12.0f, 0.0f}, false,
-         false, true},
-        {"moved 13", InputKind::touch_down, InputKind::touch_up, inside, inside + Vec2{0.0f, 13.0f}, false,
-         false, false},
-        {"a mouse click", InputKind::mouse_down, InputKind::mouse_up, inside, inside, false, false, true},
-        {"a touch made from the mouse", InputKind::touch_down, InputKind::touch_up, inside, inside, true,
-         false, false},
-        {"a click made from a touch", InputKind::mouse_down, InputKind::mouse_up, inside, inside, true, false,
-         false},
-        {"a cancelled release", InputKind::touch_down, InputKind::touch_up, inside, inside, false, true,
-         false},
-        {"on the bar strip",
-         InputKind::touch_down,
-         InputKind::touch_up,
-         {337.0f, 300.0f},
-         {337.0f, 300.0f},
-         false,
-         false,
-         false},
-        {"above the scroll",
-         InputKind::touch_down,
-         InputKind::touch_up,
-         {150.0f, 120.0f},
-         {150.0f, 120.0f},
-         false,
-         false,
-         false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ArchiveBench bench;
-        bench.begin(8, cleared_save(7));
-        ComicArchive& archive = bench.open();
-        ASSERT_TRUE(bench.scroll().v_scroll_bar().is_visible_in_tree());
-        InputEvent down = pointer(c.down, c.press);
-        down.emulated = c.emulated;
-        bench.input(down);
-        if (c.release != c.press) {
-            InputEvent move = pointer(
-                c.down == InputKind::touch_down ? InputKind::touch_move : InputKind::mouse_move, c.release);
-            move.emulated = c.emulated;
-            move.pressed = true;
-            bench.input(move);
-        }
-        InputEvent up = pointer(c.up, c.release);
-        up.emulated = c.emulated;
-        up.cancelled = c.cancelled;
-        bench.input(up);
-        bench.frames(1);
-        EXPECT_EQ(archive.turning(), c.turns);
-    }
+struct TapCase {
+    const char* name;
+    InputKind down, up;
+    Vec2 press, release;
+    bool emulated, cancelled;
+    bool turns;
+};
+
+void PrintTo(const TapCase& c, std::ostream* out) {
+    *out << c.name;
 }
+
+const Vec2 INSIDE{150.0f, 300.0f};
+const TapCase TAPS[] = {
+    {"a still tap", InputKind::touch_down, InputKind::touch_up, INSIDE, INSIDE, false, false, true},
+    {"moved 12", InputKind::touch_down, InputKind::touch_up, INSIDE, INSIDE + Vec2{12.0f, 0.0f}, false, false,
+     true},
+    {"moved 13", InputKind::touch_down, InputKind::touch_up, INSIDE, INSIDE + Vec2{0.0f, 13.0f}, false, false,
+     false},
+    {"a mouse click", InputKind::mouse_down, InputKind::mouse_up, INSIDE, INSIDE, false, false, true},
+    {"a touch made from the mouse", InputKind::touch_down, InputKind::touch_up, INSIDE, INSIDE, true, false,
+     false},
+    {"a click made from a touch", InputKind::mouse_down, InputKind::mouse_up, INSIDE, INSIDE, true, false,
+     false},
+    {"a cancelled release", InputKind::touch_down, InputKind::touch_up, INSIDE, INSIDE, false, true, false},
+    {"on the bar strip",
+     InputKind::touch_down,
+     InputKind::touch_up,
+     {337.0f, 300.0f},
+     {337.0f, 300.0f},
+     false,
+     false,
+     false},
+    {"above the scroll",
+     InputKind::touch_down,
+     InputKind::touch_up,
+     {150.0f, 120.0f},
+     {150.0f, 120.0f},
+     false,
+     false,
+     false},
+};
+
+// One press a test, so that the benches spread over the test runners.
+class StoryArchiveTap : public ::testing::TestWithParam<TapCase> {};
+
+TEST_P(StoryArchiveTap, TapsOnTheReadingAreaTurnThePage) {
+    const TapCase& c = GetParam();
+    ArchiveBench bench;
+    bench.begin(8, cleared_save(7));
+    ComicArchive& archive = bench.open();
+    ASSERT_TRUE(bench.scroll().v_scroll_bar().is_visible_in_tree());
+    InputEvent down = pointer(c.down, c.press);
+    down.emulated = c.emulated;
+    bench.input(down);
+    if (c.release != c.press) {
+        InputEvent move = pointer(
+            c.down == InputKind::touch_down ? InputKind::touch_move : InputKind::mouse_move, c.release);
+        move.emulated = c.emulated;
+        move.pressed = true;
+        bench.input(move);
+    }
+    InputEvent up = pointer(c.up, c.release);
+    up.emulated = c.emulated;
+    up.cancelled = c.cancelled;
+    bench.input(up);
+    bench.frames(1);
+    EXPECT_EQ(archive.turning(), c.turns);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, StoryArchiveTap, ::testing::ValuesIn(TAPS));
 
 TEST(StoryArchive, PageDownTurnsUnlessTheDrawerIsOpen) {
     ArchiveBench bench;
