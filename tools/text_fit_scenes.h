@@ -147,6 +147,46 @@ inline void read_comic(Main& main, double limit = 30.0) {
     if (main.comic_view.lock()) throw std::runtime_error("the comic never ended");
 }
 
+// A flight of the first chapter won: its aircraft flies off and its victory comic opens.
+inline void win_a_flight(Main& main) {
+    armed_flight(main);
+    main._close_overlay();
+    main._set_page("flight");
+    main.flight()->state = FlightState::flying;
+    main._show_result(ended_run(true, "100-1-7"));
+    settle(main, 1.5, 0.1);
+    if (!main.comic_view.lock()) throw std::runtime_error("no victory comic");
+}
+
+// The first chapter's opening comic over a flight held for it.
+inline void opening_comic(Main& main) {
+    main._new_screen("flight");
+    main._build_hud();
+    main.flight()->begin("S01", 1, "20260101-1-2", false, nullptr, true);
+    const StoryFrames& opening = main.story_catalog.stage("S01").opening;
+    if (opening.empty()) throw std::runtime_error("no opening comic");
+    main._show_opening_story(opening, false);
+}
+
+// Turns the comic on screen to its next page as soon as it may turn.
+inline void turn_comic_page(Main& main) {
+    for (double t = 0.0; t < 5.0; t += 0.1) {
+        auto* comic = dynamic_cast<ComicView*>(main.comic_view.lock().get());
+        if (!comic) break;
+        if (comic->available()) {
+            InputEvent tap;
+            tap.position = comic->screen_rect().center();
+            tap.kind = InputKind::touch_down;
+            main.input(tap);
+            tap.kind = InputKind::touch_up;
+            main.input(tap);
+            return;
+        }
+        main.frame(0.1);
+    }
+    throw std::runtime_error("no comic page to turn");
+}
+
 // A chest over the page with the answer its claim gives, opened and run to its receipt.
 inline void opened_chest(Main& main, std::string_view title, Json answer) {
     main._show_reward_chest(
@@ -196,14 +236,10 @@ inline std::vector<Scene> scenes(Main& main) {
                        flight.state = FlightState::flying;
                        m._open_pause();
                    }});
-    // The results at the end of a flight: a win's after its victory comic, over the globe.
+    // The end of a flight: a win plays its victory comic, then shows its results over the globe.
+    all.push_back({"comic-victory", [](Main& m) { win_a_flight(m); }});
     all.push_back({"results-win", [](Main& m) {
-                       armed_flight(m);
-                       m._close_overlay();
-                       m._set_page("flight");
-                       m.flight()->state = FlightState::flying;
-                       m._show_result(ended_run(true, "100-1-7"));
-                       settle(m, 1.5, 0.1);
+                       if (!m.comic_view.lock()) win_a_flight(m);
                        read_comic(m);
                    }});
     all.push_back({"results-loss", [](Main& m) {
@@ -278,15 +314,12 @@ inline std::vector<Scene> scenes(Main& main) {
                        press(m, "MedalStamp_regular_1");
                    }});
     all.push_back({"error", [](Main& m) { m._show_error(); }});
-    // Last: the comic stays over whatever comes after it. The first chapter's opening comic over a
-    // flight held for it.
-    all.push_back({"comic", [](Main& m) {
-                       m._new_screen("flight");
-                       m._build_hud();
-                       m.flight()->begin("S01", 1, "20260101-1-2", false, nullptr, true);
-                       const StoryFrames& opening = m.story_catalog.stage("S01").opening;
-                       if (opening.empty()) throw std::runtime_error("no opening comic");
-                       m._show_opening_story(opening, false);
+    // Last: the comic stays over whatever comes after it. The first chapter's opening comic, its
+    // first page and its second.
+    all.push_back({"comic", opening_comic});
+    all.push_back({"comic-page-2", [](Main& m) {
+                       if (!m.comic_view.lock()) opening_comic(m);
+                       turn_comic_page(m);
                    }});
     return all;
 }
