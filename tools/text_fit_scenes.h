@@ -129,10 +129,10 @@ inline RunResult ended_run(bool won, std::string receipt) {
     return result;
 }
 
-// Reads the comic on screen through, each page tapped as soon as it may turn; frames of a tenth
+// Reads the comic on screen through, each page tapped as soon as it may turn; frames of a quarter
 // of a second, for at most `limit` seconds.
 inline void read_comic(Main& main, double limit = 30.0) {
-    for (double t = 0.0; t < limit && main.comic_view.lock(); t += 0.1) {
+    for (double t = 0.0; t < limit && main.comic_view.lock(); t += 0.25) {
         auto* comic = dynamic_cast<ComicView*>(main.comic_view.lock().get());
         if (comic && comic->available()) {
             InputEvent tap;
@@ -142,7 +142,7 @@ inline void read_comic(Main& main, double limit = 30.0) {
             tap.kind = InputKind::touch_up;
             main.input(tap);
         }
-        main.frame(0.1);
+        main.frame(0.25);
     }
     if (main.comic_view.lock()) throw std::runtime_error("the comic never ended");
 }
@@ -154,7 +154,7 @@ inline void win_a_flight(Main& main) {
     main._set_page("flight");
     main.flight()->state = FlightState::flying;
     main._show_result(ended_run(true, "100-1-7"));
-    settle(main, 1.5, 0.1);
+    settle(main, 1.5, 0.25);
     if (!main.comic_view.lock()) throw std::runtime_error("no victory comic");
 }
 

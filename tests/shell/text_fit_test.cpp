@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "../../tools/text_fit_scenes.h"
@@ -19,21 +20,21 @@ struct Screen {
     float height;
 };
 
-class TextFit : public ::testing::TestWithParam<Screen> {};
-
-TEST_P(TextFit, EveryScreenFitsItsTexts) {
-    const std::string language(GetParam().language);
-    const float height = GetParam().height;
-    int scenes = 0;
-    // The game past the prologue, then a game in the prologue for its overlays.
-    for (const bool prologue : {false, true}) {
+class TextFit : public ::testing::TestWithParam<Screen> {
+  protected:
+    // Starts a game on the save in the language and height of the case and checks the scenes it
+    // gives; the count of scenes run.
+    int check(const Json& save, const std::function<std::vector<text_fit::Scene>(Main&)>& scenes) {
+        const std::string language(GetParam().language);
+        const float height = GetParam().height;
         ShellBench bench;
         bench.window.visible = Rect2(0.0f, 0.0f, 360.0f, height);
-        bench.save(prologue ? text_fit::prologue_profile() : text_fit::profile());
+        bench.save(save);
         Main& main = bench.start_game();
-        ASSERT_TRUE(bench.services->locale->choose(language));
-        for (const text_fit::Scene& scene : prologue ? text_fit::prologue_scenes() : text_fit::scenes(main)) {
-            ++scenes;
+        EXPECT_TRUE(bench.services->locale->choose(language));
+        int count = 0;
+        for (const text_fit::Scene& scene : scenes(main)) {
+            ++count;
             // Long frames: only where the animations end matters here.
             for (const ui::FitFault& fault : text_fit::run(main, scene, 0.25)) {
                 ADD_FAILURE() << language << " " << height << " " << scene.name << ": "
@@ -41,8 +42,18 @@ TEST_P(TextFit, EveryScreenFitsItsTexts) {
                               << "\"" << (fault.other.empty() ? "" : " onto " + fault.other);
             }
         }
+        return count;
     }
-    EXPECT_GT(scenes, 60) << "the scenes cover every page, overlay and card";
+};
+
+TEST_P(TextFit, EveryScreenFitsItsTexts) {
+    EXPECT_GT(check(text_fit::profile(), text_fit::scenes), 60)
+        << "the scenes cover every page, overlay and card";
+}
+
+// The prologue's overlays, on a game in the prologue.
+TEST_P(TextFit, ThePrologueFitsItsTexts) {
+    EXPECT_EQ(check(text_fit::prologue_profile(), [](Main&) { return text_fit::prologue_scenes(); }), 4);
 }
 
 std::vector<Screen> screens() {
