@@ -1,4 +1,5 @@
-// The text-fit check of every page, overlay and card (tools/text_fit_scenes.h) in every language
+// The text-fit check of every page, overlay and card (tools/text_fit_scenes.h), the prologue's
+// among them, in every language
 // at 360 x 640 and 360 x 800: lists each label cut without its ellipsis, each text that leaves its
 // control or runs onto another, each control outside the safe frame, counts them per language and
 // writes a picture of each scene with a fault, its faults outlined (red: cut, orange: leaves its
@@ -103,30 +104,36 @@ int main(int argc, char** argv) {
         for (const float height : text_fit::HEIGHTS) {
             if (only_height > 0.0f && height != only_height) continue;
             const Vec2 window{360.0f, height};
-            HeadlessShell shell("tool_text_fit", text_fit::profile(), window);
-            if (!shell.services().locale->choose(code)) {
-                std::fprintf(stderr, "no language %s\n", code.c_str());
-                return 1;
-            }
-            Main& main = shell.main();
-            for (const text_fit::Scene& scene : text_fit::scenes(main)) {
-                if (!only_scene.empty() && scene.name != only_scene) continue;
-                ++scenes_run;
-                const auto faults = text_fit::run(main, scene);
-                for (const ui::FitFault& fault : faults) {
-                    std::printf("%s %d %s: %s %s \"%s\"%s%s\n", code.c_str(), static_cast<int>(height),
-                                scene.name.c_str(), std::string(ui::fit_fault_name(fault.kind)).c_str(),
-                                fault.control.c_str(), fault.text.c_str(),
-                                fault.other.empty() ? "" : " onto ", fault.other.c_str());
+            // The game past the prologue, then a game in the prologue for its overlays (one at a
+            // time: they share their folder).
+            for (const bool prologue : {false, true}) {
+                HeadlessShell shell("tool_text_fit",
+                                    prologue ? text_fit::prologue_profile() : text_fit::profile(), window);
+                if (!shell.services().locale->choose(code)) {
+                    std::fprintf(stderr, "no language %s\n", code.c_str());
+                    return 1;
                 }
-                per_language[code] += static_cast<int>(faults.size());
-                total += static_cast<int>(faults.size());
-                if (all || !faults.empty()) {
-                    const std::string path =
-                        (folder /
-                         (code + "-" + std::to_string(static_cast<int>(height)) + "-" + scene.name + ".png"))
-                            .string();
-                    if (!shoot(main, window, faults, path)) return 1;
+                Main& main = shell.main();
+                for (const text_fit::Scene& scene :
+                     prologue ? text_fit::prologue_scenes() : text_fit::scenes(main)) {
+                    if (!only_scene.empty() && scene.name != only_scene) continue;
+                    ++scenes_run;
+                    const auto faults = text_fit::run(main, scene);
+                    for (const ui::FitFault& fault : faults) {
+                        std::printf("%s %d %s: %s %s \"%s\"%s%s\n", code.c_str(), static_cast<int>(height),
+                                    scene.name.c_str(), std::string(ui::fit_fault_name(fault.kind)).c_str(),
+                                    fault.control.c_str(), fault.text.c_str(),
+                                    fault.other.empty() ? "" : " onto ", fault.other.c_str());
+                    }
+                    per_language[code] += static_cast<int>(faults.size());
+                    total += static_cast<int>(faults.size());
+                    if (all || !faults.empty()) {
+                        const std::string path =
+                            (folder / (code + "-" + std::to_string(static_cast<int>(height)) + "-" +
+                                       scene.name + ".png"))
+                                .string();
+                        if (!shoot(main, window, faults, path)) return 1;
+                    }
                 }
             }
         }

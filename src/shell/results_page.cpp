@@ -174,10 +174,11 @@ void show_result(Main& host, const RunResult& result, bool sound, const std::opt
     stars.set_rect(Rect2(50, 157, 260, 70));
     stars.set_process(!reduced);
 
-    ui::Label& score = host._text(band, std::to_string(rating.score), Rect2(24, 224, 312, 44), 38, Main::TEXT,
+    // The score and its caption lie within the skip button below, which covers them.
+    ui::Label& score = host._text(band, std::to_string(rating.score), Rect2(50, 224, 260, 44), 38, Main::TEXT,
                                   ui::HAlign::center);
     score.set_name("ClearQualityScore");
-    host._text(band, "通关评分", Rect2(24, 268, 312, 16), 10, Main::MUTED, ui::HAlign::center);
+    host._text(band, "通关评分", Rect2(50, 268, 260, 16), 10, Main::MUTED, ui::HAlign::center);
 
     std::string condition;
     if (result.won) {

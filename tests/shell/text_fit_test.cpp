@@ -1,10 +1,11 @@
 // The text-fit gate: every page, overlay and card of the game, on a profile that shows each
-// state, in every language at 360 x 640 and 360 x 800, with no label cut without its ellipsis,
-// no text outside its control or over another, and no control outside the safe frame. The
-// pictures of the same check come from tool_text_fit.
+// state (and the prologue's overlays on a save in the prologue), in every language at 360 x 640 and 360 x
+// 800, with no label cut without its ellipsis, no text outside its control or over another, and no control
+// outside the safe frame. The pictures of the same check come from tool_text_fit.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "../../tools/text_fit_scenes.h"
@@ -19,27 +20,40 @@ struct Screen {
     float height;
 };
 
-class TextFit : public ::testing::TestWithParam<Screen> {};
+class TextFit : public ::testing::TestWithParam<Screen> {
+  protected:
+    // Starts a game on the save in the language and height of the case and checks the scenes it
+    // gives; the count of scenes run.
+    int check(const Json& save, const std::function<std::vector<text_fit::Scene>(Main&)>& scenes) {
+        const std::string language(GetParam().language);
+        const float height = GetParam().height;
+        ShellBench bench;
+        bench.window.visible = Rect2(0.0f, 0.0f, 360.0f, height);
+        bench.save(save);
+        Main& main = bench.start_game();
+        EXPECT_TRUE(bench.services->locale->choose(language));
+        int count = 0;
+        for (const text_fit::Scene& scene : scenes(main)) {
+            ++count;
+            // Long frames: only where the animations end matters here.
+            for (const ui::FitFault& fault : text_fit::run(main, scene, 0.25)) {
+                ADD_FAILURE() << language << " " << height << " " << scene.name << ": "
+                              << ui::fit_fault_name(fault.kind) << " " << fault.control << " \"" << fault.text
+                              << "\"" << (fault.other.empty() ? "" : " onto " + fault.other);
+            }
+        }
+        return count;
+    }
+};
 
 TEST_P(TextFit, EveryScreenFitsItsTexts) {
-    const std::string language(GetParam().language);
-    const float height = GetParam().height;
-    ShellBench bench;
-    bench.window.visible = Rect2(0.0f, 0.0f, 360.0f, height);
-    bench.save(text_fit::profile());
-    Main& main = bench.start_game();
-    ASSERT_TRUE(bench.services->locale->choose(language));
-    int scenes = 0;
-    for (const text_fit::Scene& scene : text_fit::scenes(main)) {
-        ++scenes;
-        // Long frames: only where the animations end matters here.
-        for (const ui::FitFault& fault : text_fit::run(main, scene, 0.25)) {
-            ADD_FAILURE() << language << " " << height << " " << scene.name << ": "
-                          << ui::fit_fault_name(fault.kind) << " " << fault.control << " \"" << fault.text
-                          << "\"" << (fault.other.empty() ? "" : " onto " + fault.other);
-        }
-    }
-    EXPECT_GT(scenes, 40) << "the scenes cover every page and card";
+    EXPECT_GT(check(text_fit::profile(), text_fit::scenes), 60)
+        << "the scenes cover every page, overlay and card";
+}
+
+// The prologue's overlays, on a game in the prologue.
+TEST_P(TextFit, ThePrologueFitsItsTexts) {
+    EXPECT_EQ(check(text_fit::prologue_profile(), [](Main&) { return text_fit::prologue_scenes(); }), 4);
 }
 
 std::vector<Screen> screens() {
