@@ -543,12 +543,22 @@ std::pair<std::vector<std::uint64_t>, int> fly_deck_carrier_wave() {
     EXPECT_TRUE(run.begin("S22"));
     std::vector<std::uint64_t> digests;
     std::set<std::int64_t> fourth_bay;
+#if defined(__SANITIZE_ADDRESS__)
+    // Under the sanitizers (some twenty times slower) the flights stop a while after the batch
+    // launch; the normal build flies them to the end of the run.
+    constexpr bool stop_after_launch = true;
+#else
+    constexpr bool stop_after_launch = false;
+#endif
+    int launched_at = -1;
     for (int tick = 0; tick < 24000 && !run.result(); ++tick) {
         if (tick % 600 == 0) digests.push_back(flight_digest(run.flight()));
+        if (stop_after_launch && launched_at >= 0 && tick >= launched_at + 1200 && tick % 600 == 0) break;
         run.step();
         run.flight().player_hp = run.flight().player_max_hp;
         for (const EnemyRef& e : run.flight().enemies)
             if (e->launch_lane == 3) fourth_bay.insert(e->serial);
+        if (launched_at < 0 && !fourth_bay.empty()) launched_at = tick;
     }
     return {digests, static_cast<int>(fourth_bay.size())};
 }

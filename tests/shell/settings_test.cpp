@@ -179,57 +179,65 @@ TEST(DiagnosticExport, APressOnTheNameKeepsTheCount) {
     EXPECT_GE(main.diagnostic_taps, 1);
 }
 
-TEST(UpdateFlow, ButtonFollowsEveryReportedState) {
-    struct Case {
-        const char* state;
-        std::int64_t percent;
-        const char* caption;
-        bool enabled;
-        bool bar;
-        const char* press;  // the plug-in call a press makes, or empty
-    };
-    const Case cases[] = {
-        {"", 0, "检查更新", true, false, "checkForUpdate"},
-        {"checking", 0, "正在检查更新…", false, false, ""},
-        {"available", 0, "立即升级", true, false, "startUpdateDownload"},
-        {"downloading", 42, "正在下载更新 42%", false, true, ""},
-        {"verifying", 100, "正在校验更新…", false, true, ""},
-        {"ready", 100, "更新已就绪", true, true, "startUpdateDownload"},
-        {"permission", 100, "允许安装更新", true, true, "startUpdateDownload"},
-        {"installing", 100, "正在安装更新…", false, true, ""},
-        {"current", 0, "已是最新版本 · 重新检查", true, false, "checkForUpdate"},
-        {"error", 0, "更新失败 · 重试", true, false, "checkForUpdate"},
-        {"download_error", 0, "下载中断 · 继续", true, false, "startUpdateDownload"},
-        {"download_error", 30, "下载中断 · 继续", true, true, "startUpdateDownload"},
-        {"install_error", 100, "安装失败 · 重试", true, true, "startUpdateDownload"},
-        {"something_new", 0, "检查更新", true, false, "checkForUpdate"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.state) + " " + std::to_string(c.percent));
-        SettingsBench bench;
-        Main& main = bench.open(true, false);
-        bench.send(report(c.state, c.percent));
-        auto& button = on_page<ui::Button>(main, "CheckAndroidUpdate");
-        auto& bar = on_page<ui::ProgressBar>(main, "AndroidUpdateProgress");
-        EXPECT_EQ(button.text(), c.caption);
-        EXPECT_EQ(button.disabled(), !c.enabled);
-        EXPECT_EQ(bar.is_visible_in_tree(), c.bar);
-        EXPECT_DOUBLE_EQ(bar.value(), static_cast<double>(c.percent));
-        if (*c.press) {
-            bench.updates.forget_calls();
-            button.pressed.emit();
-            ASSERT_EQ(bench.updates.calls().size(), 1u);
-            EXPECT_EQ(bench.updates.calls()[0].method, c.press);
-            const Json expected = std::string(c.press) == "startUpdateDownload"
-                                      ? Json::array({"offer-a"})
-                                      : Json::array({bench.services->profile->calendar_day()});
-            EXPECT_EQ(bench.updates.calls()[0].arguments, expected);
-        }
-        // The page built again shows the same state.
-        main._show_settings();
-        EXPECT_EQ(on_page<ui::Button>(main, "CheckAndroidUpdate").text(), c.caption);
+struct UpdateState {
+    const char* name;
+    const char* state;
+    std::int64_t percent;
+    const char* caption;
+    bool enabled;
+    bool bar;
+    const char* press;  // the plug-in call a press makes, or empty
+};
+
+const UpdateState UPDATE_STATES[] = {
+    {"NoState", "", 0, "检查更新", true, false, "checkForUpdate"},
+    {"Checking", "checking", 0, "正在检查更新…", false, false, ""},
+    {"Available", "available", 0, "立即升级", true, false, "startUpdateDownload"},
+    {"Downloading", "downloading", 42, "正在下载更新 42%", false, true, ""},
+    {"Verifying", "verifying", 100, "正在校验更新…", false, true, ""},
+    {"Ready", "ready", 100, "更新已就绪", true, true, "startUpdateDownload"},
+    {"Permission", "permission", 100, "允许安装更新", true, true, "startUpdateDownload"},
+    {"Installing", "installing", 100, "正在安装更新…", false, true, ""},
+    {"Current", "current", 0, "已是最新版本 · 重新检查", true, false, "checkForUpdate"},
+    {"Error", "error", 0, "更新失败 · 重试", true, false, "checkForUpdate"},
+    {"DownloadError", "download_error", 0, "下载中断 · 继续", true, false, "startUpdateDownload"},
+    {"DownloadErrorPart", "download_error", 30, "下载中断 · 继续", true, true, "startUpdateDownload"},
+    {"InstallError", "install_error", 100, "安装失败 · 重试", true, true, "startUpdateDownload"},
+    {"UnknownState", "something_new", 0, "检查更新", true, false, "checkForUpdate"},
+};
+
+class UpdateButton : public ::testing::TestWithParam<UpdateState> {};
+
+TEST_P(UpdateButton, FollowsTheReportedState) {
+    const UpdateState& c = GetParam();
+    SettingsBench bench;
+    Main& main = bench.open(true, false);
+    bench.send(report(c.state, c.percent));
+    auto& button = on_page<ui::Button>(main, "CheckAndroidUpdate");
+    auto& bar = on_page<ui::ProgressBar>(main, "AndroidUpdateProgress");
+    EXPECT_EQ(button.text(), c.caption);
+    EXPECT_EQ(button.disabled(), !c.enabled);
+    EXPECT_EQ(bar.is_visible_in_tree(), c.bar);
+    EXPECT_DOUBLE_EQ(bar.value(), static_cast<double>(c.percent));
+    if (*c.press) {
+        bench.updates.forget_calls();
+        button.pressed.emit();
+        ASSERT_EQ(bench.updates.calls().size(), 1u);
+        EXPECT_EQ(bench.updates.calls()[0].method, c.press);
+        const Json expected = std::string(c.press) == "startUpdateDownload"
+                                  ? Json::array({"offer-a"})
+                                  : Json::array({bench.services->profile->calendar_day()});
+        EXPECT_EQ(bench.updates.calls()[0].arguments, expected);
     }
+    // The page built again shows the same state.
+    main._show_settings();
+    EXPECT_EQ(on_page<ui::Button>(main, "CheckAndroidUpdate").text(), c.caption);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryReportedState, UpdateButton, ::testing::ValuesIn(UPDATE_STATES),
+                         [](const ::testing::TestParamInfo<UpdateState>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(UpdateFlow, SizeInMegabytes) {
     struct Case {

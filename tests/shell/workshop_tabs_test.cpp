@@ -274,66 +274,75 @@ TEST(WorkshopWeapons, ThePerLevelOverlayShowsTheCurrentLevelThirdAndGivesTheFocu
 }
 
 // Every operation of the lists, once saved (its message and cue) and once with the write failing
-// (the red notice, UI_DENIED, the same tab and offset, the save unchanged).
-TEST(WorkshopOperations, EveryRowSavesWithItsMessageOrFailsLeavingEverythingAsItWas) {
-    struct Case {
-        const char* tab;
-        const char* control;
-        const char* message;
-        const char* cue;
-    };
-    const Case cases[] = {
-        {"weapon", "WeaponLoadout_W03", "武器已更换", "UI_EQUIP"},
-        {"weapon", "MetaUpgrade_W01", "升级成功", "UI_UPGRADE"},
-        {"drone", "Equipment_DR01", "僚机已卸下", "UI_EQUIP"},
-        {"drone", "Equipment_DR02", "僚机已安装", "UI_EQUIP"},
-        {"drone", "MetaUpgrade_DR01", "僚机已升级", "UI_UPGRADE"},
-        {"gear", "Equipment_GE01", "载装已更新", "UI_EQUIP"},
-        {"gear", "GearUpgrade_GE01", "装备已升级", "UI_UPGRADE"},
-        {"rescue", "RescueUpgrade_speed", "救援包已升级", "UI_UPGRADE"},
-        {"rescue", "RescueCarryMedical", "急救载装已更新", "UI_EQUIP"},
-    };
-    for (const Case& c : cases) {
-        for (const bool failing : {false, true}) {
-            SCOPED_TRACE(std::string(c.control) + (failing ? " failing" : " saved"));
-            WorkshopBench bench;
-            bench.save({{"cleared", chapters_up_to(108)},
-                        {"owned", {"GE01", "DR01", "DR02"}},
-                        {"first_drone_claimed", true},
-                        {"drone", "DR01"},
-                        {"energy_gems", 999999},
-                        {"coins", 999999},
-                        {"medkits", 2},
-                        {"incentives", fragments(999)}});
-            Main& main = bench.begin();
-            main._show_workshop(c.tab);
-            bench.settle();
-            const int target = main._workshop_list_target();
-            main._workshop_scroll_to(target + 20, false);
-            auto& button = named<ui::Button>(main, c.control);
-            ASSERT_FALSE(button.disabled());
-            if (failing) bench.fail_writes();
-            const std::string before = bench.save_text();
-            const std::int64_t gems = bench.profile().balance("energy_gems");
-            const std::string_view cue = failing ? "UI_DENIED" : c.cue;
-            const int cues = bench.cue_count(cue);
-            button.pressed.emit();
-            bench.settle();
-            EXPECT_EQ(bench.cue_count(cue), cues + 1);
-            auto& notice = named<ui::Label>(main, "WorkshopNotice");
-            EXPECT_EQ(notice.text(), failing ? "保存失败，请重试" : c.message);
-            EXPECT_EQ(notice.font_color(), failing ? UiKit::RED : UiKit::ACCENT);
-            EXPECT_EQ(main.workshop_tab, c.tab);
-            EXPECT_DOUBLE_EQ(main._workshop_scroll_position(), target + 20);
-            if (failing) {
-                EXPECT_EQ(bench.save_text(), before);
-                EXPECT_EQ(bench.profile().balance("energy_gems"), gems);
-            } else {
-                EXPECT_NE(bench.save_text(), before);
-            }
+// (the red notice, UI_DENIED, the same tab and offset, the save unchanged). One test per row.
+struct WorkshopOperation {
+    const char* name;
+    const char* tab;
+    const char* control;
+    const char* message;
+    const char* cue;
+};
+
+const WorkshopOperation WORKSHOP_OPERATIONS[] = {
+    {"EquipAWeapon", "weapon", "WeaponLoadout_W03", "武器已更换", "UI_EQUIP"},
+    {"UpgradeAWeapon", "weapon", "MetaUpgrade_W01", "升级成功", "UI_UPGRADE"},
+    {"TakeOffADrone", "drone", "Equipment_DR01", "僚机已卸下", "UI_EQUIP"},
+    {"FitADrone", "drone", "Equipment_DR02", "僚机已安装", "UI_EQUIP"},
+    {"UpgradeADrone", "drone", "MetaUpgrade_DR01", "僚机已升级", "UI_UPGRADE"},
+    {"EquipGear", "gear", "Equipment_GE01", "载装已更新", "UI_EQUIP"},
+    {"UpgradeGear", "gear", "GearUpgrade_GE01", "装备已升级", "UI_UPGRADE"},
+    {"UpgradeARescuePack", "rescue", "RescueUpgrade_speed", "救援包已升级", "UI_UPGRADE"},
+    {"CarryTheMedicalPack", "rescue", "RescueCarryMedical", "急救载装已更新", "UI_EQUIP"},
+};
+
+class WorkshopOperations : public ::testing::TestWithParam<WorkshopOperation> {};
+
+TEST_P(WorkshopOperations, SavesWithItsMessageOrFailsLeavingEverythingAsItWas) {
+    const WorkshopOperation& c = GetParam();
+    for (const bool failing : {false, true}) {
+        SCOPED_TRACE(std::string(c.control) + (failing ? " failing" : " saved"));
+        WorkshopBench bench;
+        bench.save({{"cleared", chapters_up_to(108)},
+                    {"owned", {"GE01", "DR01", "DR02"}},
+                    {"first_drone_claimed", true},
+                    {"drone", "DR01"},
+                    {"energy_gems", 999999},
+                    {"coins", 999999},
+                    {"medkits", 2},
+                    {"incentives", fragments(999)}});
+        Main& main = bench.begin();
+        main._show_workshop(c.tab);
+        bench.settle();
+        const int target = main._workshop_list_target();
+        main._workshop_scroll_to(target + 20, false);
+        auto& button = named<ui::Button>(main, c.control);
+        ASSERT_FALSE(button.disabled());
+        if (failing) bench.fail_writes();
+        const std::string before = bench.save_text();
+        const std::int64_t gems = bench.profile().balance("energy_gems");
+        const std::string_view cue = failing ? "UI_DENIED" : c.cue;
+        const int cues = bench.cue_count(cue);
+        button.pressed.emit();
+        bench.settle();
+        EXPECT_EQ(bench.cue_count(cue), cues + 1);
+        auto& notice = named<ui::Label>(main, "WorkshopNotice");
+        EXPECT_EQ(notice.text(), failing ? "保存失败，请重试" : c.message);
+        EXPECT_EQ(notice.font_color(), failing ? UiKit::RED : UiKit::ACCENT);
+        EXPECT_EQ(main.workshop_tab, c.tab);
+        EXPECT_DOUBLE_EQ(main._workshop_scroll_position(), target + 20);
+        if (failing) {
+            EXPECT_EQ(bench.save_text(), before);
+            EXPECT_EQ(bench.profile().balance("energy_gems"), gems);
+        } else {
+            EXPECT_NE(bench.save_text(), before);
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryRow, WorkshopOperations, ::testing::ValuesIn(WORKSHOP_OPERATIONS),
+                         [](const ::testing::TestParamInfo<WorkshopOperation>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace tolvane
