@@ -47,7 +47,6 @@ World& world() {
 void fly(World& w, FlightData& data, HullPoses& poses, const std::string& chapter, std::int64_t seed) {
     Flight flight(data, poses, w.host, w.content, fuzzing::quiet_log());
     AutoPilot pilot(seed);
-    flight.use_keys(&pilot);
     flight.use_prologue_maker(Prologue::maker());
     if (!flight.begin(chapter, seed, "fuzz", true)) return;
     for (int tick = 0; tick < TICKS && flight.state != FlightState::finished; ++tick) {
