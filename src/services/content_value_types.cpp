@@ -193,8 +193,16 @@ std::vector<std::string> wrong_typed_values(const Json& file, std::span<const Ta
             check_record(*found, keys, name + ".", named, out);
             continue;
         }
+        bool entry_named = false;
         for (const auto& [id, entry] : found->items()) {
-            if (entry.is_object()) check_record(entry, keys, name + "." + id + ".", named, out);
+            if (entry.is_object()) {
+                check_record(entry, keys, name + "." + id + ".", named, out);
+            } else if (!entry_named) {
+                // Every entry of the table is a record: the first that is not is named.
+                entry_named = true;
+                out.push_back(name + "." + id + " is " + std::string(type_name(type_of(entry))) +
+                              ", not a record");
+            }
         }
     }
     return out;

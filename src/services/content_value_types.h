@@ -32,8 +32,9 @@ std::span<const TableValueTypes> boss_transformation_value_types();
 
 // For every table of `file` listed in `types`, one line per key whose value somewhere has another
 // type than listed, naming the first entry that holds it and both types
-// ("chapters.S09.index is text, not a number"). A table of `file` that is no record, or a key
-// without a listed type, is passed over. Linear in the values checked.
+// ("chapters.S09.index is text, not a number"), and for a table of entries its first entry that
+// is no record. A table of `file` that is no record, or a key without a listed type, is passed
+// over. Linear in the values checked.
 std::vector<std::string> wrong_typed_values(const Json& file, std::span<const TableValueTypes> types);
 
 }  // namespace tolvane

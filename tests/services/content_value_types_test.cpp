@@ -97,6 +97,13 @@ const std::vector<Row>& rows() {
          "data/boss_transformations.json",
          [](Json& j) { j["models"]["B02"]["ticks"] = nullptr; },
          {"data/boss_transformations.json: models.B02.ticks is null, not a number"}},
+        {"two enemy assets as text",
+         "data/flight.json",
+         [](Json& j) {
+             j["assets"]["E02"] = "hull";
+             j["assets"]["E03"] = "hull";
+         },
+         {"data/flight.json: assets.E02 is text, not a record"}},
         // A key the packaged table does not have, and a value of the right type, are not named.
         {"a new key and a real number for an integer",
          "data/flight.json",
