@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/font.h"
 #include "platform/log.h"
+#include "services/content_value_types.h"
 #include "services/game_locale.h"
 #include "services/runtime_diagnostics.h"
 
@@ -111,6 +112,12 @@ void FlightData::check_sections(std::string_view path, Json& file,
     }
 }
 
+void FlightData::check_value_types(std::string_view path, const Json& file,
+                                   std::span<const TableValueTypes> types) {
+    for (const std::string& wrong : wrong_typed_values(file, types))
+        log_.warning(std::string(VALUE_WRONG_TYPE) + std::string(path) + ": " + wrong);
+}
+
 FlightData::~FlightData() = default;
 
 std::optional<Json> FlightData::read_table(std::string_view path, std::string_view failure) {
@@ -126,6 +133,7 @@ std::optional<Json> FlightData::read_table(std::string_view path, std::string_vi
 void FlightData::load() {
     if (std::optional<Json> flight = read_table(FLIGHT_FILE, "Missing or invalid flight data.")) {
         check_sections(FLIGHT_FILE, *flight, {});
+        check_value_types(FLIGHT_FILE, *flight, flight_value_types());
         content_ = std::move(*flight);
     }
 
@@ -133,6 +141,7 @@ void FlightData::load() {
             read_table(REINFORCEMENTS_FILE, "Missing or invalid enemy reinforcement data.")) {
         check_sections(REINFORCEMENTS_FILE, *file,
                        {"assets", "enemies", "attacks", "capital_encounters", "debris_palettes"});
+        check_value_types(REINFORCEMENTS_FILE, *file, flight_value_types());
         merge_sections(*file, {"assets", "enemies", "attacks"});
         const Json& capital = json_at(*file, "capital_encounters");
         content_["capital_encounters"] = capital.is_object() ? capital : Json::object();
@@ -143,6 +152,7 @@ void FlightData::load() {
 
     if (std::optional<Json> file = read_table(EXPANSION_FILE, "Missing or invalid enemy expansion data.")) {
         check_sections(EXPANSION_FILE, *file, {"assets", "enemies", "attacks", "debris_palettes", "slots"});
+        check_value_types(EXPANSION_FILE, *file, flight_value_types());
         // The expansion's palettes join the table but recolour no asset.
         merge_sections(*file, {"assets", "enemies", "attacks", "debris_palettes"});
         const Json& slots = json_at(*file, "slots");
@@ -154,10 +164,12 @@ void FlightData::load() {
         content_["enemy_exhaust_ports"] = std::move(*file);
     }
     if (std::optional<Json> file = read_table(BOSS_FLEET_FILE, "Missing or invalid Boss fleet data.")) {
+        check_value_types(BOSS_FLEET_FILE, *file, boss_fleet_value_types());
         content_["boss_fleet"] = std::move(*file);
     }
     if (std::optional<Json> file =
             read_table(BOSS_TRANSFORMATIONS_FILE, "Missing or invalid Boss transformation data.")) {
+        check_value_types(BOSS_TRANSFORMATIONS_FILE, *file, boss_transformation_value_types());
         content_["boss_transformations"] = std::move(*file);
     }
 }

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,6 +38,7 @@ class Font;
 class GameLocale;
 class Log;
 class RuntimeDiagnostics;
+struct TableValueTypes;
 
 // A collision outline: convex polygons in display pixels, relative to the asset's anchor, y down.
 using BodyOutline = Geometry::Outline;
@@ -69,6 +71,11 @@ class FlightData {
     // than the bounds above; each such value reads as its bound.
     static constexpr std::string_view VALUE_BOUNDED =
         "A wave value is out of range and reads as its bound in ";
+    // The warning, followed by the path and what is wrong ("chapters.S09.index is text, not a
+    // number"), of a data value whose type is not the one the packaged content gives its key:
+    // one per table and key, naming the first entry that holds it.
+    static constexpr std::string_view VALUE_WRONG_TYPE =
+        "A data value has the wrong type and reads as its default in ";
     // The warnings, followed by the path, of the tables read later that are missing or no record:
     // the catalogue then shows no planned debut, a missing image no stand-in.
     static constexpr std::string_view DEBUTS_UNREADABLE =
@@ -168,6 +175,8 @@ class FlightData {
     // Empties every table of `file` named in `kinds` (all of them when `kinds` is empty) that is
     // not a record, with one warning naming the first.
     void check_sections(std::string_view path, Json& file, std::initializer_list<std::string_view> kinds);
+    // Warns of every value of `file` of another type than its key has in the packaged content.
+    void check_value_types(std::string_view path, const Json& file, std::span<const TableValueTypes> types);
     void merge_sections(const Json& file, std::initializer_list<std::string_view> kinds);
     void apply_reinforcement_palettes(const Json& file);
     // Brings every count and tick of the waves, pools and formations within the bounds above.
