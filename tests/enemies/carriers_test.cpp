@@ -544,9 +544,11 @@ std::pair<std::vector<std::uint64_t>, int> fly_deck_carrier_wave() {
     std::vector<std::uint64_t> digests;
     std::set<std::int64_t> fourth_bay;
 #if defined(__SANITIZE_ADDRESS__)
-    // Under the sanitizers (some twenty times slower) the flights stop a while after the batch
-    // launch; the normal build flies them to the end of the run.
+    // Under the sanitizers (some twenty times slower) the flights open the seventh wave afresh
+    // and stop a while after the batch launch; the normal build flies the run from its start.
     constexpr bool stop_after_launch = true;
+    run.flight().wave_index = 6;
+    run.flight()._open_wave(false, false);
 #else
     constexpr bool stop_after_launch = false;
 #endif
